@@ -1,0 +1,93 @@
+#include "CliApp.h"
+
+#include "CliWindow.h"
+#include "LocalScans.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage:\n"
+    "  quillon-cli file PATH [--summary]   scan one file\n"
+    "  quillon-cli text [--summary]        scan standard input as typed text\n"
+    "\n"
+    "Prints each address found once, in first-found order, one per line.\n"
+    "--summary  after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n";
+
+constexpr int kUsageError = 2;
+constexpr int kUnusableInput = 2;
+
+int Usage(const char* problem)
+{
+    if (problem)
+        std::fprintf(stderr, "quillon-cli: %s\n", problem);
+    std::fputs(kUsage, stderr);
+    return kUsageError;
+}
+
+QByteArray ReadAll(int fd)
+{
+    QByteArray bytes;
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(chunk, n);
+    }
+    return bytes;
+}
+
+struct Arguments
+{
+    QString command;
+    QStringList operands;
+    bool summary = false;
+};
+
+} // namespace
+
+int RunCli(int argc, char** argv)
+{
+    Arguments args;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QStringLiteral("--summary"))
+            args.summary = true;
+        else if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h"))
+            return Usage(nullptr);
+        else if (arg.startsWith(QStringLiteral("--")))
+            return Usage("unknown option");
+        else if (args.command.isEmpty())
+            args.command = arg;
+        else
+            args.operands.append(arg);
+    }
+
+    CliWindow window;
+    window.SetChecked(Control::CheckBox5, args.summary);
+
+    if (args.command == QStringLiteral("file")) {
+        if (args.operands.size() != 1)
+            return Usage("file needs one PATH");
+        window.SetText(Control::Edit1, args.operands.first());
+        RunScanFile(window);
+    } else if (args.command == QStringLiteral("text")) {
+        if (!args.operands.isEmpty())
+            return Usage("text reads standard input and takes no operand");
+        window.SetText(Control::Memo4, QString::fromUtf8(ReadAll(STDIN_FILENO)));
+        RunScanText(window);
+    } else {
+        return Usage(args.command.isEmpty() ? "no command given" : "unknown command");
+    }
+    window.Output().Flush();
+    return window.WarningShown() ? kUnusableInput : 0;
+}

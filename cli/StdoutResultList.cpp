@@ -1,0 +1,53 @@
+#include "StdoutResultList.h"
+
+#include <cstring>
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 16;
+}
+
+StdoutResultList::StdoutResultList(std::FILE* out)
+    : m_out(out)
+{
+    m_buffer.reserve(kBufferSize);
+}
+
+StdoutResultList::~StdoutResultList()
+{
+    Flush();
+}
+
+qsizetype StdoutResultList::IndexOf(std::string_view value)
+{
+    return m_index.Find(value);
+}
+
+void StdoutResultList::Add(std::string_view value)
+{
+    m_index.Insert(value, m_count++);
+    if (m_buffer.size() + value.size() + 1 > kBufferSize)
+        Flush();
+    m_buffer.insert(m_buffer.end(), value.begin(), value.end());
+    m_buffer.push_back('\n');
+}
+
+void StdoutResultList::Clear()
+{
+    // Lines already printed cannot be taken back; the list itself starts over.
+    m_index.Clear();
+    m_count = 0;
+}
+
+qsizetype StdoutResultList::Count() const
+{
+    return m_count;
+}
+
+void StdoutResultList::Flush()
+{
+    if (!m_buffer.empty()) {
+        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
+        m_buffer.clear();
+    }
+    std::fflush(m_out);
+}

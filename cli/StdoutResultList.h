@@ -1,0 +1,29 @@
+#pragma once
+// A result list that prints each new line to standard output at once, keeping
+// only the index that the duplicate test needs.
+
+#include "AddressIndex.h"
+#include "ResultList.h"
+
+#include <cstdio>
+#include <vector>
+
+class StdoutResultList : public ResultList
+{
+public:
+    explicit StdoutResultList(std::FILE* out = stdout);
+    ~StdoutResultList() override;
+
+    qsizetype IndexOf(std::string_view value) override;
+    void Add(std::string_view value) override;
+    void Clear() override;
+    qsizetype Count() const override;
+
+    void Flush();
+
+private:
+    std::FILE* m_out;
+    std::vector<char> m_buffer;
+    AddressIndex m_index;
+    qsizetype m_count = 0;
+};

@@ -1,0 +1,20 @@
+#include "ExtractionRun.h"
+
+#include "Exclusion.h"
+#include "RunFlags.h"
+
+bool ExtractionRun::Offer(std::string_view address)
+{
+    ProcessMessages();
+    if (AppClosing.load(std::memory_order_relaxed) || StopScan.load(std::memory_order_relaxed))
+        return false;
+    if (IsExcluded(address))
+        return true;
+    // The list is asked afresh every time: a Clear made through the pump
+    // lets later finds be listed again.
+    if (m_results.IndexOf(address) != -1)
+        return true;
+    m_results.Add(address);
+    ProcessMessages();
+    return true;
+}

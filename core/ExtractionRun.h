@@ -1,0 +1,24 @@
+#pragma once
+// The steps every found address goes through, in this order: the pump, the
+// stop test, the exclusion test, the duplicate test against the list's current
+// lines, the append and a second pump after it.
+
+#include "ResultList.h"
+
+#include <string_view>
+
+class ExtractionRun
+{
+public:
+    explicit ExtractionRun(ResultList& results)
+        : m_results(results)
+    {
+    }
+
+    // Handles one match; false when a stop or a close ends the run here.
+    // Errors of the exclusion test pass through: the caller's guard ends the run.
+    bool Offer(std::string_view address);
+
+private:
+    ResultList& m_results;
+};

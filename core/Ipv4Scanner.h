@@ -1,0 +1,37 @@
+#pragma once
+// A search specialised to IPv4Pattern. It finds exactly the matches that PCRE2
+// finds with the pattern's options when searching leftmost-first and resuming
+// at the end of each match, but works on bytes and only looks closer where a
+// dot has a digit on both sides.
+//
+// Why it is exact: the first three octets are each followed by a literal dot
+// and hold only digits, so each must cover its whole digit run up to that dot
+// (the first may start inside its run: the leftmost valid tail of at most three
+// digits wins). The last octet takes the first alternative that matches, with
+// greedy optional parts. Only ASCII digits and '.' can take part in a match,
+// so any other byte (also of a multi-byte character) only separates.
+//
+// The text may arrive in pieces: a call that is not told the text ends stops
+// before any dot whose outcome depends on bytes not yet seen, and says where
+// the next call must resume once more bytes are appended.
+
+#include <cstddef>
+
+struct Ipv4Match
+{
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+enum class ScanStep {
+    Match,    // match filled in; pos is its end
+    NeedMore, // keep data[pos..len) and append more text before calling again
+    End,      // the text holds no further match
+};
+
+// Searches data[pos..len) for the next match. final says that len is the end
+// of the whole text.
+ScanStep NextIpv4(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match& match);
+
+// Longest stretch of text a call may leave for the next one.
+inline constexpr std::size_t Ipv4ScanCarryMax = 16;

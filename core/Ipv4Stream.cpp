@@ -1,0 +1,57 @@
+#include "Ipv4Stream.h"
+
+#include "Ipv4Scanner.h"
+
+#include <cstring>
+#include <string_view>
+
+Ipv4Stream::Ipv4Stream(ExtractionRun& run, std::size_t pieceSize)
+    : m_run(run)
+    , m_pieceSize(pieceSize)
+    , m_buffer(pieceSize + Ipv4ScanCarryMax)
+{
+}
+
+char* Ipv4Stream::Space()
+{
+    // Keep only the unsearched tail, at most Ipv4ScanCarryMax bytes.
+    const std::size_t tail = m_len - m_pos;
+    if (m_pos > 0 && tail > 0)
+        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, tail);
+    m_len = tail;
+    m_pos = 0;
+    return m_buffer.data() + m_len;
+}
+
+bool Ipv4Stream::Commit(std::size_t n)
+{
+    m_len += n;
+    return Scan(false);
+}
+
+void Ipv4Stream::Finish()
+{
+    Scan(true);
+}
+
+bool Ipv4Stream::Scan(bool final)
+{
+    if (m_ended)
+        return false;
+    const char* data = m_buffer.data();
+    Ipv4Match match;
+    for (;;) {
+        switch (NextIpv4(data, m_len, m_pos, final, match)) {
+        case ScanStep::Match:
+            if (!m_run.Offer(std::string_view(data + match.start, match.length))) {
+                m_ended = true;
+                return false;
+            }
+            break;
+        case ScanStep::NeedMore:
+            return true;
+        case ScanStep::End:
+            return !final;
+        }
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Carries a text through the scanner in pieces, so a text never has to be held
+// whole and a match may cross the border between two pieces.
+
+#include "ExtractionRun.h"
+
+#include <cstddef>
+#include <vector>
+
+class Ipv4Stream
+{
+public:
+    explicit Ipv4Stream(ExtractionRun& run, std::size_t pieceSize = std::size_t(1) << 20);
+
+    // Room for the next piece, PieceSize() bytes long.
+    char* Space();
+    std::size_t PieceSize() const { return m_pieceSize; }
+    // Scans the n bytes just written into Space(); false once the run has ended.
+    bool Commit(std::size_t n);
+    // Scans what is left as the end of the text.
+    void Finish();
+
+private:
+    bool Scan(bool final);
+
+    ExtractionRun& m_run;
+    std::size_t m_pieceSize;
+    std::vector<char> m_buffer;
+    std::size_t m_len = 0; // bytes held
+    std::size_t m_pos = 0; // where the next search starts
+    bool m_ended = false;
+};

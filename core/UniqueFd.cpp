@@ -1,0 +1,33 @@
+#include "UniqueFd.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+UniqueFd::~UniqueFd()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+ssize_t UniqueFd::Read(void* buffer, std::size_t len) const
+{
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, len);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+ssize_t UniqueFd::ReadFull(void* buffer, std::size_t len) const
+{
+    std::size_t got = 0;
+    while (got < len) {
+        const ssize_t n = Read(static_cast<char*>(buffer) + got, len - got);
+        if (n < 0)
+            return got > 0 ? ssize_t(got) : -1;
+        if (n == 0)
+            break;
+        got += std::size_t(n);
+    }
+    return ssize_t(got);
+}

@@ -1,0 +1,57 @@
+#include "LocalScans.h"
+
+#include "ExtractIPs.h"
+#include "ExtractIPsFromFile.h"
+#include "PathTests.h"
+#include "ResultList.h"
+#include "RunClosing.h"
+#include "RunFlags.h"
+#include "Trim.h"
+
+void RunScanFile(MainWindowOps& window)
+{
+    StopScan = false;
+    const QString path = TrimControl(window.Text(Control::Edit1));
+    if (!IsExistingFile(path)) {
+        window.ShowWarning(QStringLiteral("File does not exist!"));
+        return;
+    }
+    window.SetEnabled(Control::Button26, true);
+    window.SetEnabled(Control::Button2, false);
+    window.Results(Control::Memo1).Clear();
+    window.SetMoving(Control::ProgressBar3, true);
+
+    ExtractIPsFromFile(path, window.Results(Control::Memo1));
+
+    UpdateResultButtons(window, ScanFilePanel);
+    window.SetEnabled(Control::Button2, true);
+    window.SetEnabled(Control::Button26, false);
+    window.SetMoving(Control::ProgressBar3, false);
+    ShowScanFinished(window, Control::Memo1);
+}
+
+void RunScanText(MainWindowOps& window)
+{
+    StopScan = false;
+    const QString text = window.Text(Control::Memo4);
+    if (TrimControl(text).isEmpty())
+        return;
+    window.SetMoving(Control::ProgressBar4, true);
+    window.SetEnabled(Control::Button6, false);
+    window.SetEnabled(Control::Button27, true);
+    window.Results(Control::Memo3).Clear();
+
+    // The whole text as typed: blanks around it change nothing that is found.
+    ExtractIPsFromText(text, window.Results(Control::Memo3));
+
+    UpdateResultButtons(window, ScanTextPanel);
+    window.SetEnabled(Control::Button6, true);
+    window.SetEnabled(Control::Button27, false);
+    window.SetMoving(Control::ProgressBar4, false);
+    ShowScanFinished(window, Control::Memo3);
+}
+
+void RequestStop()
+{
+    StopScan = true;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The Scan File and Scan Text runs. Both run on the calling (UI) thread and
+// stay responsive through the pump that the extraction calls at each match.
+
+#include "MainWindowOps.h"
+
+// Button2Click: scans the file named by the trimmed Edit1 into Memo1.
+void RunScanFile(MainWindowOps& window);
+// Button6Click: scans Memo4's text into Memo3.
+void RunScanText(MainWindowOps& window);
+// Button26Click, Button27Click (and every other Stop): the running scan ends at its next check.
+void RequestStop();

@@ -1,0 +1,31 @@
+#pragma once
+// The operations of the main window that run logic may use. Runs reach the
+// controls only through these, so they can be driven by plain substitutes
+// (tests, the command-line front end).
+
+#include "Control.h"
+
+#include <QString>
+
+class ResultList;
+
+class MainWindowOps
+{
+public:
+    virtual ~MainWindowOps() = default;
+
+    // Text of an edit box or text box.
+    virtual QString Text(Control control) const = 0;
+    virtual void SetCaption(Control button, const QString& caption) = 0;
+    virtual bool IsEnabled(Control control) const = 0;
+    virtual void SetEnabled(Control control, bool enabled) = 0;
+    virtual bool IsChecked(Control checkBox) const = 0;
+    virtual int Value(Control spinEdit) const = 0;
+    // Moving (marquee) or normal style of an activity bar.
+    virtual void SetMoving(Control progressBar, bool moving) = 0;
+    // The lines of a result box; clearing it empties the box.
+    virtual ResultList& Results(Control resultBox) = 0;
+
+    virtual void ShowWarning(const QString& text) = 0;
+    virtual void ShowInfo(const QString& text) = 0;
+};

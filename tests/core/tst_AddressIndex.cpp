@@ -1,0 +1,69 @@
+// The duplicate index beside a result list.
+
+#include "AddressIndex.h"
+#include "MemoryResultList.h"
+
+#include <QTest>
+
+class TestAddressIndex : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keepsWrittenFormsApart()
+    {
+        MemoryResultList list;
+        list.Add("192.168.1.10");
+        QCOMPARE(list.IndexOf("192.168.1.10"), 0);
+        QCOMPARE(list.IndexOf("192.168.001.010"), -1);
+        QCOMPARE(list.IndexOf("192.168.1.1"), -1);
+        list.Add("192.168.001.010");
+        QCOMPARE(list.IndexOf("192.168.001.010"), 1);
+    }
+
+    void otherLinesCompareIgnoringCase()
+    {
+        MemoryResultList list;
+        list.Add("Stra\xC3\x9F" "e");
+        list.Add("abc");
+        QCOMPARE(list.IndexOf("ABC"), 1);
+        QCOMPARE(list.IndexOf("abcd"), -1);
+        QCOMPARE(list.IndexOf("1.2.3"), -1);
+    }
+
+    void clearForgetsEverything()
+    {
+        MemoryResultList list;
+        for (int i = 0; i < 5000; ++i)
+            list.Add(QByteArray::number(i % 256).append(".0.").append(QByteArray::number(i / 256)).append(".1").toStdString());
+        QCOMPARE(list.IndexOf("7.0.3.1"), 3 * 256 + 7);
+        list.Clear();
+        QCOMPARE(list.Count(), 0);
+        QCOMPARE(list.IndexOf("7.0.3.1"), -1);
+        list.Add("7.0.3.1");
+        QCOMPARE(list.IndexOf("7.0.3.1"), 0);
+    }
+
+    void addressKeyNeedsFourRunsOfOneToThreeDigits_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("address");
+        QTest::newRow("plain") << QByteArray("1.2.3.4") << true;
+        QTest::newRow("widest") << QByteArray("255.255.255.255") << true;
+        QTest::newRow("four digits") << QByteArray("1.2.3.4567") << false;
+        QTest::newRow("three runs") << QByteArray("1.2.3") << false;
+        QTest::newRow("five runs") << QByteArray("1.2.3.4.5") << false;
+        QTest::newRow("empty run") << QByteArray("1..3.4") << false;
+        QTest::newRow("trailing dot") << QByteArray("1.2.3.4.") << false;
+        QTest::newRow("letter") << QByteArray("1.2.3.a") << false;
+    }
+    void addressKeyNeedsFourRunsOfOneToThreeDigits()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, address);
+        QCOMPARE(AddressIndex::AddressKey(value.toStdString()) != 0, address);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAddressIndex)
+#include "tst_AddressIndex.moc"

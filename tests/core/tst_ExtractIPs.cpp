@@ -1,0 +1,224 @@
+// The extraction run: what is listed for a text, and the steps around each match.
+
+#include "Exclusion.h"
+#include "ExtractIPs.h"
+#include "ResultListHelpers.h"
+#include "RunFlags.h"
+
+#include <QSet>
+#include <QTest>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+std::function<void()> g_pumpAction;
+int g_pumpCalls = 0;
+void TestPump()
+{
+    ++g_pumpCalls;
+    if (g_pumpAction)
+        g_pumpAction();
+}
+
+std::function<bool(std::string_view)> g_exclusion;
+bool TestExclusion(std::string_view address)
+{
+    return g_exclusion ? g_exclusion(address) : false;
+}
+
+} // namespace
+
+class TestExtractIPs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        StopScan = false;
+        AppClosing = false;
+        g_pumpAction = nullptr;
+        g_pumpCalls = 0;
+        g_exclusion = nullptr;
+        SetMessagePump(TestPump);
+        SetExclusionTest(TestExclusion);
+    }
+    void cleanup()
+    {
+        SetMessagePump(nullptr);
+        SetExclusionTest(nullptr);
+        StopScan = false;
+        AppClosing = false;
+    }
+
+    void listsAddressesOfText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        const auto row = [](const char* name, const QString& text, const char* expected) {
+            QTest::newRow(name) << text << Addresses(expected);
+        };
+        row("empty text", QString(), "");
+        row("one address", QStringLiteral("1.2.3.4"), "1.2.3.4");
+        row("repeated with blank", QStringLiteral("1.2.3.4 1.2.3.4"), "1.2.3.4");
+        row("repeated with comma", QStringLiteral("1.2.3.4,1.2.3.4"), "1.2.3.4");
+        row("first octet is longest valid tail", QStringLiteral("1234.5.6.7"), "234.5.6.7");
+        row("four nines", QStringLiteral("9999.1.1.1"), "99.1.1.1");
+        row("256 first", QStringLiteral("256.1.2.3"), "56.1.2.3");
+        row("300 first", QStringLiteral("300.1.2.3"), "00.1.2.3");
+        row("2001 first", QStringLiteral("2001.2.3.4"), "001.2.3.4");
+        row("last octet is longest valid head", QStringLiteral("1.2.3.456"), "1.2.3.45");
+        row("last octet 256", QStringLiteral("1.2.3.256"), "1.2.3.25");
+        row("last octet 2555", QStringLiteral("1.2.3.2555"), "1.2.3.255");
+        row("last octet 1234", QStringLiteral("123.123.123.1234"), "123.123.123.123");
+        row("invalid middle octet", QStringLiteral("1.256.3.4"), "");
+        row("all 999", QStringLiteral("999.999.999.999"), "");
+        row("five octets", QStringLiteral("11.22.33.44.55"), "11.22.33.44");
+        row("eight octets", QStringLiteral("12.34.56.78.90.12.34.56"), "12.34.56.78 90.12.34.56");
+        row("seven ones", QStringLiteral("1.1.1.1.1.1.1"), "1.1.1.1");
+        row("leading zeros kept", QStringLiteral("192.168.001.010 192.168.1.10"), "192.168.001.010 192.168.1.10");
+        row("extremes", QStringLiteral("0.0.0.0 255.255.255.255"), "0.0.0.0 255.255.255.255");
+        row("double dot", QStringLiteral("1..2.3.4"), "");
+        row("CR LF between", QStringLiteral("1.2.3.4\r\n5.6.7.8"), "1.2.3.4 5.6.7.8");
+        row("CR only between", QStringLiteral("1.2.3.4\r5.6.7.8\r"), "1.2.3.4 5.6.7.8");
+        row("no span over a line break", QStringLiteral("1.2.3.\r\n4"), "");
+        row("touching letters", QStringLiteral("abc10.0.0.1xyz"), "10.0.0.1");
+        row("prefix length", QStringLiteral("10.0.0.1/24"), "10.0.0.1");
+        row("NUL only separates", QStringLiteral("1.2.3.4") + QChar(0) + QStringLiteral("5.6.7.8"),
+            "1.2.3.4 5.6.7.8");
+        row("full-width digits are no digits",
+            QStringLiteral("\uFF11.\uFF12.\uFF13.\uFF14 \uFF11.2.3.4"), "");
+        row("Arabic-Indic digits are no digits", QStringLiteral("\u0661.\u0662.\u0663.\u0664 1.2.3.\u0664"), "");
+        row("non-ASCII around", QStringLiteral("\u00e9\u00e91.2.3.4\u00e9 \U0001F600""5.6.7.8"),
+            "1.2.3.4 5.6.7.8");
+    }
+    void listsAddressesOfText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        MemoryResultList fast;
+        ExtractIPsFromText(text, fast);
+        QCOMPARE(LinesOf(fast), expected);
+        MemoryResultList reference;
+        ExtractIPsWithPcre2(text, reference);
+        QCOMPARE(LinesOf(reference), expected);
+    }
+
+    void addressAlreadyListedIsNotAddedAgain()
+    {
+        MemoryResultList list;
+        list.Add("1.2.3.4");
+        ExtractIPs(QStringLiteral("5.6.7.8 1.2.3.4 9.9.9.9"), list);
+        QCOMPARE(LinesOf(list), Addresses("1.2.3.4 5.6.7.8 9.9.9.9"));
+    }
+
+    void pumpRunsAtEachMatchAndAfterEachAdd()
+    {
+        MemoryResultList list;
+        // Three matches: a new one, a duplicate, an excluded one.
+        g_exclusion = [](std::string_view a) { return a == "9.9.9.9"; };
+        ExtractIPs(QStringLiteral("1.2.3.4 1.2.3.4 9.9.9.9"), list);
+        QCOMPARE(LinesOf(list), Addresses("1.2.3.4"));
+        QCOMPARE(g_pumpCalls, 2 + 1 + 1);
+    }
+
+    void stopSetBeforeFirstMatchListsNothing()
+    {
+        StopScan = true;
+        MemoryResultList list;
+        ExtractIPs(QStringLiteral("1.2.3.4 5.6.7.8"), list);
+        QCOMPARE(list.Count(), 0);
+    }
+
+    void stopOrCloseThroughThePumpEndsTheRun_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("Stop") << false;
+        QTest::newRow("close") << true;
+    }
+    void stopOrCloseThroughThePumpEndsTheRun()
+    {
+        QFETCH(bool, close);
+        MemoryResultList list;
+        // The pump after the second add delivers the click.
+        g_pumpAction = [&] {
+            if (list.Count() == 2)
+                (close ? AppClosing : StopScan) = true;
+        };
+        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4"), list);
+        QCOMPARE(LinesOf(list), Addresses("1.1.1.1 2.2.2.2"));
+    }
+
+    void failingExclusionEndsTheRunQuietly()
+    {
+        MemoryResultList list;
+        int distinct = 0;
+        g_exclusion = [&](std::string_view) -> bool {
+            if (++distinct == 2)
+                throw std::runtime_error("not a valid mask");
+            return false;
+        };
+        ExtractIPs(QStringLiteral("1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3"), list);
+        // The duplicate 1.1.1.1 is tested too, and it is the second test that fails.
+        QCOMPARE(LinesOf(list), Addresses("1.1.1.1"));
+
+        MemoryResultList second;
+        distinct = 0;
+        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3"), second);
+        QCOMPARE(LinesOf(second), Addresses("1.1.1.1"));
+    }
+
+    void clearDuringRunListsLaterFindsAgain()
+    {
+        MemoryResultList list;
+        bool cleared = false;
+        g_pumpAction = [&] {
+            if (!cleared && list.Count() == 2) {
+                cleared = true;
+                list.Clear();
+            }
+        };
+        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 1.1.1.1 3.3.3.3 2.2.2.2"), list);
+        QCOMPARE(LinesOf(list), Addresses("1.1.1.1 3.3.3.3 2.2.2.2"));
+    }
+
+    void nestedRunThroughThePumpIsSafe()
+    {
+        MemoryResultList outer;
+        MemoryResultList inner;
+        bool nested = false;
+        g_pumpAction = [&] {
+            if (!nested) {
+                nested = true;
+                ExtractIPs(QStringLiteral("7.7.7.7 8.8.8.8"), inner);
+            }
+        };
+        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2"), outer);
+        QCOMPARE(LinesOf(outer), Addresses("1.1.1.1 2.2.2.2"));
+        QCOMPARE(LinesOf(inner), Addresses("7.7.7.7 8.8.8.8"));
+    }
+
+    void longTextCrossesPieces()
+    {
+        // Addresses placed across the 64 KiB pieces of a long text.
+        QString text;
+        QStringList expected;
+        QSet<QString> seen;
+        for (int i = 0; i < 40000; ++i) {
+            const QString a = QStringLiteral("%1.%2.7.%3").arg(i % 256).arg(i / 256).arg(i % 200);
+            text += a + (i % 3 ? QStringLiteral(" x") : QStringLiteral("\u00e9"));
+            if (!seen.contains(a)) {
+                seen.insert(a);
+                expected.append(a);
+            }
+        }
+        MemoryResultList list;
+        ExtractIPs(text, list);
+        QCOMPARE(LinesOf(list), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExtractIPs)
+#include "tst_ExtractIPs.moc"

@@ -1,0 +1,197 @@
+// The fast scanner against PCRE2 with IPv4Pattern and its options, the engine
+// of record: on random and adversarial texts, whole and cut into pieces, both
+// must find the same matches at the same places.
+
+#include "ExtractionRun.h"
+#include "Ipv4Scanner.h"
+#include "Ipv4Stream.h"
+#include "Pcre2Ipv4Matcher.h"
+#include "ResultList.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records every match that reaches the list, duplicates included.
+class RecordingList : public ResultList
+{
+public:
+    qsizetype IndexOf(std::string_view) override { return -1; }
+    void Add(std::string_view value) override { lines.emplace_back(value); }
+    void Clear() override { lines.clear(); }
+    qsizetype Count() const override { return qsizetype(lines.size()); }
+    std::vector<std::string> lines;
+};
+
+std::vector<std::string> Strings(const std::string& text, const std::vector<Ipv4Match>& matches)
+{
+    std::vector<std::string> out;
+    for (const Ipv4Match& m : matches)
+        out.push_back(text.substr(m.start, m.length));
+    return out;
+}
+
+std::vector<Ipv4Match> ScanWhole(const std::string& text)
+{
+    std::vector<Ipv4Match> matches;
+    std::size_t pos = 0;
+    Ipv4Match m;
+    while (NextIpv4(text.data(), text.size(), pos, true, m) == ScanStep::Match)
+        matches.push_back(m);
+    return matches;
+}
+
+std::vector<std::string> ScanInPieces(const std::string& text, std::size_t piece)
+{
+    RecordingList list;
+    ExtractionRun run(list);
+    Ipv4Stream stream(run, piece);
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+        const std::size_t n = std::min(piece, text.size() - at);
+        std::memcpy(stream.Space(), text.data() + at, n);
+        stream.Commit(n);
+    }
+    stream.Finish();
+    return list.lines;
+}
+
+std::string Printable(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text)
+        out += (c >= 32 && c < 127) ? std::string(1, char(c)) : "\\x" + QByteArray::number(c, 16).toStdString();
+    return out;
+}
+
+std::string RandomText(QRandomGenerator& rng, int maxLength)
+{
+    static const std::vector<std::string> alphabet = {
+        "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "2", "5", "0", "1", ".", ".", ".",
+        "a", " ", "\n", "\r", "\xC3\xA9", "/", "-", ",",
+    };
+    std::string text;
+    const int length = int(rng.bounded(maxLength + 1));
+    for (int i = 0; i < length; ++i)
+        text += alphabet[rng.bounded(int(alphabet.size()))];
+    return text;
+}
+
+std::string TokenText(QRandomGenerator& rng)
+{
+    static const std::vector<std::string> tokens = {
+        "25", "255", "256", "2", "0", "1", "00", "01", "001", "199", "249", "250", "259", "299", "300",
+        "999", "1234", "2555", ".", ".", ".", "..", "x", "\xE2\x80\xA8",
+    };
+    std::string text;
+    const int count = int(rng.bounded(14));
+    for (int i = 0; i < count; ++i)
+        text += tokens[rng.bounded(int(tokens.size()))];
+    return text;
+}
+
+std::string DigitRuns(QRandomGenerator& rng)
+{
+    std::string text;
+    const int runs = 1 + int(rng.bounded(8));
+    for (int r = 0; r < runs; ++r) {
+        if (r > 0)
+            text += rng.bounded(10) == 0 ? ".." : ".";
+        const int digits = 1 + int(rng.bounded(rng.bounded(5) == 0 ? 9 : 4));
+        for (int d = 0; d < digits; ++d)
+            text += char('0' + rng.bounded(10));
+    }
+    return text;
+}
+
+} // namespace
+
+class TestIpv4Scanner : public QObject
+{
+    Q_OBJECT
+
+private:
+    Pcre2Ipv4Matcher m_pcre;
+
+    void Compare(const std::string& text, bool pieces)
+    {
+        const std::vector<Ipv4Match> expected = m_pcre.FindAll(text);
+        const std::vector<Ipv4Match> found = ScanWhole(text);
+        const bool same = found.size() == expected.size()
+            && std::equal(found.begin(), found.end(), expected.begin(), [](const Ipv4Match& a, const Ipv4Match& b) {
+                   return a.start == b.start && a.length == b.length;
+               });
+        if (!same)
+            QFAIL(qPrintable(QStringLiteral("whole text differs from PCRE2: \"%1\"")
+                                 .arg(QString::fromStdString(Printable(text)))));
+        if (!pieces)
+            return;
+        const std::vector<std::string> expectedStrings = Strings(text, expected);
+        for (std::size_t piece : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7), std::size_t(13),
+                                  std::size_t(16), std::size_t(17), std::size_t(31)}) {
+            if (ScanInPieces(text, piece) != expectedStrings)
+                QFAIL(qPrintable(QStringLiteral("pieces of %1 differ from PCRE2: \"%2\"")
+                                     .arg(piece)
+                                     .arg(QString::fromStdString(Printable(text)))));
+        }
+    }
+
+private slots:
+    void randomTextsMatchPcre2()
+    {
+        QRandomGenerator rng(20261215);
+        for (int i = 0; i < 40000; ++i)
+            Compare(RandomText(rng, 60), i % 8 == 0);
+    }
+
+    void adversarialTokensMatchPcre2()
+    {
+        QRandomGenerator rng(4919);
+        for (int i = 0; i < 40000; ++i)
+            Compare(TokenText(rng), i % 8 == 0);
+    }
+
+    void digitRunsMatchPcre2()
+    {
+        QRandomGenerator rng(4918);
+        for (int i = 0; i < 40000; ++i)
+            Compare(DigitRuns(rng), i % 8 == 0);
+    }
+
+    void everyShortStringOverDigitsAndDots()
+    {
+        // All strings of 7 and 8 characters over a small alphabet that holds
+        // every decision of the pattern: 0, 1, 2, 5, 6 and the dot.
+        const std::string alphabet = "01256.";
+        std::vector<std::string> level = {""};
+        for (int length = 1; length <= 8; ++length) {
+            std::vector<std::string> next;
+            next.reserve(level.size() * alphabet.size());
+            for (const std::string& s : level)
+                for (char c : alphabet)
+                    next.push_back(s + c);
+            level = std::move(next);
+            if (length >= 7) // shorter ones are prefixes of these
+                for (const std::string& s : level)
+                    Compare(s, false);
+        }
+    }
+
+    void longTextInPiecesMatchesPcre2()
+    {
+        QRandomGenerator rng(7);
+        std::string text;
+        while (text.size() < 300000)
+            text += rng.bounded(3) == 0 ? DigitRuns(rng) : RandomText(rng, 20);
+        const std::vector<std::string> expected = Strings(text, m_pcre.FindAll(text));
+        QVERIFY(expected.size() > 1000);
+        for (std::size_t piece : {std::size_t(4096), std::size_t(65536), std::size_t(1) << 20})
+            QVERIFY(ScanInPieces(text, piece) == expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIpv4Scanner)
+#include "tst_Ipv4Scanner.moc"
