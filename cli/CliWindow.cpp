@@ -19,6 +19,14 @@ QString CliWindow::Text(Control control) const
     return m_texts.value(control);
 }
 
+void CliWindow::AppendLine(Control control, const QString& text)
+{
+    QString& box = m_texts[control];
+    if (!box.isEmpty() && !box.endsWith(QLatin1Char('\n')))
+        box += QStringLiteral("\r\n");
+    box += text;
+}
+
 bool CliWindow::IsEnabled(Control control) const
 {
     return m_enabled.value(control, true);

@@ -13,7 +13,6 @@ class CliWindow : public MainWindowOps
 public:
     CliWindow();
 
-    void SetText(Control control, const QString& text) { m_texts.insert(control, text); }
     void SetChecked(Control checkBox, bool checked) { m_checked.insert(checkBox, checked); }
     void SetValue(Control spinEdit, int value) { m_values.insert(spinEdit, value); }
     // True once a run refused its input with a warning.
@@ -21,6 +20,8 @@ public:
     StdoutResultList& Output() { return m_results; }
 
     QString Text(Control control) const override;
+    void SetText(Control control, const QString& text) override { m_texts.insert(control, text); }
+    void AppendLine(Control control, const QString& text) override;
     void SetCaption(Control, const QString&) override {}
     bool IsEnabled(Control control) const override;
     void SetEnabled(Control control, bool enabled) override;
@@ -28,6 +29,9 @@ public:
     int Value(Control spinEdit) const override;
     void SetMoving(Control, bool) override {}
     ResultList& Results(Control) override { return m_results; }
+    // The terminal's main thread only waits while a worker runs, so the worker
+    // may use the list directly.
+    ResultList& WorkerResults(Control) override { return m_results; }
     void ShowWarning(const QString& text) override;
     void ShowInfo(const QString& text) override;
 

@@ -16,6 +16,9 @@ public:
 
     // Text of an edit box or text box.
     virtual QString Text(Control control) const = 0;
+    virtual void SetText(Control control, const QString& text) = 0;
+    // Appends text as a new last line of a text box (Memo6).
+    virtual void AppendLine(Control control, const QString& text) = 0;
     virtual void SetCaption(Control button, const QString& caption) = 0;
     virtual bool IsEnabled(Control control) const = 0;
     virtual void SetEnabled(Control control, bool enabled) = 0;
@@ -23,8 +26,11 @@ public:
     virtual int Value(Control spinEdit) const = 0;
     // Moving (marquee) or normal style of an activity bar.
     virtual void SetMoving(Control progressBar, bool moving) = 0;
-    // The lines of a result box; clearing it empties the box.
+    // The lines of a result box; clearing it empties the box. UI thread only.
     virtual ResultList& Results(Control resultBox) = 0;
+    // The same lines for a worker thread: each call is carried out on the UI
+    // thread, which serves it whenever it processes events.
+    virtual ResultList& WorkerResults(Control resultBox) = 0;
 
     virtual void ShowWarning(const QString& text) = 0;
     virtual void ShowInfo(const QString& text) = 0;
