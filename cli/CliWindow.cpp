@@ -22,9 +22,10 @@ QString CliWindow::Text(Control control) const
 void CliWindow::AppendLine(Control control, const QString& text)
 {
     QString& box = m_texts[control];
-    if (!box.isEmpty() && !box.endsWith(QLatin1Char('\n')))
-        box += QStringLiteral("\r\n");
-    box += text;
+    if (box.isEmpty() || box.endsWith(QLatin1Char('\n')))
+        box += text + QStringLiteral("\r\n");
+    else
+        box += QStringLiteral("\r\n") + text;
 }
 
 bool CliWindow::IsEnabled(Control control) const

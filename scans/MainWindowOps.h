@@ -17,7 +17,9 @@ public:
     // Text of an edit box or text box.
     virtual QString Text(Control control) const = 0;
     virtual void SetText(Control control, const QString& text) = 0;
-    // Appends text as a new last line of a text box (Memo6).
+    // Appends text as a new last line of a text box (Memo6), as a text box's
+    // line list does: an empty box or one ending in a line break gets
+    // text + CR LF; otherwise CR LF + text is appended to the last line.
     virtual void AppendLine(Control control, const QString& text) = 0;
     virtual void SetCaption(Control button, const QString& caption) = 0;
     virtual bool IsEnabled(Control control) const = 0;
