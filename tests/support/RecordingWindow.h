@@ -6,6 +6,7 @@
 #include "MemoryResultList.h"
 
 #include <QHash>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -25,7 +26,13 @@ public:
             enabled[c] = false;
     }
 
-    QString Text(Control control) const override { return texts.value(control); }
+    QString Text(Control control) const override
+    {
+        const auto list = lists.find(int(control));
+        if (list != lists.end())
+            return QString::fromStdString(list->second.Text());
+        return texts.value(control);
+    }
     void SetText(Control control, const QString& text) override { texts[control] = text; }
     void AppendLine(Control control, const QString& text) override
     {
@@ -43,6 +50,21 @@ public:
     void SetMoving(Control bar, bool on) override { moving[bar] = on; }
     ResultList& Results(Control box) override { return lists[int(box)]; }
     ResultList& WorkerResults(Control box) override { return lists[int(box)]; }
+    QString SelectedText(Control box) const override
+    {
+        const auto range = selections.value(box);
+        return Text(box).mid(range.first, range.second);
+    }
+    void SelectAll(Control box) override { selections[box] = {0, int(Text(box).size())}; }
+    void SelectNone(Control box) override { selections[box] = {0, 0}; }
+    void KeepSelectionVisible(Control box) override { selectionVisible[box] = true; }
+    void CopySelection(Control box) override { clipboard = SelectedText(box); }
+    void SetClipboardText(const QString& text) override { clipboard = text; }
+    QString AskExportFileName() override
+    {
+        ++exportDialogs;
+        return exportAnswer;
+    }
     void ShowWarning(const QString& text) override { warnings.append(text); }
     void ShowInfo(const QString& text) override { infos.append(text); }
 
@@ -55,6 +77,11 @@ public:
     QHash<Control, int> values;
     QHash<Control, bool> moving;
     std::map<int, MemoryResultList> lists;
+    QHash<Control, QPair<int, int>> selections; // start, length
+    QHash<Control, bool> selectionVisible;
+    QString clipboard;
+    QString exportAnswer; // what the save dialog answers; empty = cancel
+    int exportDialogs = 0;
     QStringList warnings;
     QStringList infos;
 };
