@@ -27,17 +27,8 @@ using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
 class CurlAttachment
 {
 public:
-    CurlAttachment(CURLM* multi, CURL* easy)
-        : m_multi(multi)
-        , m_easy(easy)
-        , m_attached(curl_multi_add_handle(multi, easy) == CURLM_OK)
-    {
-    }
-    ~CurlAttachment()
-    {
-        if (m_attached)
-            curl_multi_remove_handle(m_multi, m_easy);
-    }
+    CurlAttachment(CURLM* multi, CURL* easy);
+    ~CurlAttachment();
     CurlAttachment(const CurlAttachment&) = delete;
     CurlAttachment& operator=(const CurlAttachment&) = delete;
 

@@ -52,13 +52,20 @@ struct Transfer
     }
 };
 
+// No exception may pass through libcurl's frames: the callbacks catch their
+// own and end the transfer instead.
+
 size_t OnBody(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
     transfer->Received();
     // A short count ends the transfer with CURLE_WRITE_ERROR; what came stays.
-    return transfer->body.Append(data, qint64(bytes)) ? bytes : 0;
+    try {
+        return transfer->body.Append(data, qint64(bytes)) ? bytes : 0;
+    } catch (...) {
+        return 0;
+    }
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user)
@@ -83,7 +90,13 @@ int OnConnected(void* user, char*, char*, int, int)
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<Transfer*>(user)->MustEnd() ? 1 : 0;
+    auto* transfer = static_cast<Transfer*>(user);
+    try {
+        return transfer->MustEnd() ? 1 : 0;
+    } catch (...) {
+        transfer->abandoned = true;
+        return 1;
+    }
 }
 
 bool IsHostCharacter(char c)
@@ -150,6 +163,9 @@ bool Configure(CURL* easy, const QByteArray& url, const QByteArray& body, const 
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, kHttpMaxRedirects);
     set(CURLOPT_NOSIGNAL, 1L);
+    // An abandoned or timed-out name look-up is left to finish on its own
+    // thread instead of holding this one until the resolver gives up.
+    set(CURLOPT_QUICK_EXIT, 1L);
     set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     set(CURLOPT_FRESH_CONNECT, 1L);
     set(CURLOPT_FORBID_REUSE, 1L);
