@@ -1,7 +1,9 @@
 #include "CliApp.h"
 
+#include "AppError.h"
 #include "CliWindow.h"
 #include "LocalScans.h"
+#include "UrlListScan.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +18,8 @@ constexpr char kUsage[] =
     "Usage:\n"
     "  quillon-cli file PATH [--summary]   scan one file\n"
     "  quillon-cli text [--summary]        scan standard input as typed text\n"
+    "  quillon-cli urls LISTFILE [--summary]\n"
+    "                                      scan the pages named in a URL list, one URL per line\n"
     "\n"
     "Prints each address found once, in first-found order, one per line.\n"
     "--summary  after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n";
@@ -85,6 +89,18 @@ int RunCli(int argc, char** argv)
             return Usage("text reads standard input and takes no operand");
         window.SetText(Control::Memo4, QString::fromUtf8(ReadAll(STDIN_FILENO)));
         RunScanText(window);
+    } else if (args.command == QStringLiteral("urls")) {
+        if (args.operands.size() != 1)
+            return Usage("urls needs one LISTFILE");
+        window.SetText(Control::Edit4, args.operands.first());
+        try {
+            RunScanUrls(window);
+        } catch (const AppError& error) {
+            // The list exists but cannot be read: the window would report it.
+            window.Output().Flush();
+            std::fprintf(stderr, "%s\n", error.Text().toLocal8Bit().constData());
+            return kUnusableInput;
+        }
     } else {
         return Usage(args.command.isEmpty() ? "no command given" : "unknown command");
     }

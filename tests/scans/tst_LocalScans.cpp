@@ -1,7 +1,7 @@
 // The Scan File and Scan Text runs, driven through a substitute window.
 
 #include "LocalScans.h"
-#include "RecordingWindow.h"
+#include "FakeWindow.h"
 #include "ResultListHelpers.h"
 #include "RunFlags.h"
 
@@ -40,11 +40,11 @@ private:
         return path;
     }
 
-    static void VerifyIdle(const RecordingWindow& w, Control scan, Control stop, Control bar)
+    static void VerifyIdle(const FakeWindow& w, Control scan, Control stop, Control bar)
     {
         QVERIFY(w.IsEnabled(scan));
         QVERIFY(!w.IsEnabled(stop));
-        QVERIFY(!w.moving.value(bar));
+        QVERIFY(!w.IsMoving(bar));
     }
 
 private slots:
@@ -59,14 +59,14 @@ private slots:
 
     void scanFileListsAndReports()
     {
-        RecordingWindow w;
+        FakeWindow w;
         const QString path = Write(QStringLiteral("a.txt"), "1.2.3.4 x 5.6.7.8\n1.2.3.4");
-        w.texts[Control::Edit1] = QStringLiteral("  ") + path + QStringLiteral(" \t");
+        w.SetText(Control::Edit1, QStringLiteral("  ") + path + QStringLiteral(" \t"));
         StopScan = true; // a stop left from an earlier run does not carry over
         RunScanFile(w);
-        QCOMPARE(LinesOf(w.List(Control::Memo1)), Addresses("1.2.3.4 5.6.7.8"));
-        QCOMPARE(w.infos, QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
-        QVERIFY(w.warnings.isEmpty());
+        QCOMPARE(LinesOf(w.Box(Control::Memo1)), Addresses("1.2.3.4 5.6.7.8"));
+        QCOMPARE(w.Infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
+        QVERIFY(w.Warnings().isEmpty());
         for (Control b : kFileButtons)
             QVERIFY(w.IsEnabled(b));
         VerifyIdle(w, Control::Button2, Control::Button26, Control::ProgressBar3);
@@ -82,29 +82,29 @@ private slots:
     void scanFileRefusesWhatIsNoFile()
     {
         QFETCH(QString, edit);
-        RecordingWindow w;
-        w.List(Control::Memo1).Add("9.9.9.9");
-        w.texts[Control::Edit1] = edit;
+        FakeWindow w;
+        w.Box(Control::Memo1).Add("9.9.9.9");
+        w.SetText(Control::Edit1, edit);
         RunScanFile(w);
-        QCOMPARE(w.warnings, QStringList{QStringLiteral("File does not exist!")});
-        QVERIFY(w.infos.isEmpty());
-        QCOMPARE(LinesOf(w.List(Control::Memo1)), Addresses("9.9.9.9"));
-        QVERIFY(w.enabled.value(Control::Button2, true));
-        QVERIFY(!w.moving.contains(Control::ProgressBar3));
+        QCOMPARE(w.Warnings(), QStringList{QStringLiteral("File does not exist!")});
+        QVERIFY(w.Infos().isEmpty());
+        QCOMPARE(LinesOf(w.Box(Control::Memo1)), Addresses("9.9.9.9"));
+        QVERIFY(w.IsEnabled(Control::Button2));
+        QVERIFY(!w.AnyBarSwitched());
     }
 
     void fileWithoutAddressesDisablesButtonsAndCountsZero()
     {
-        RecordingWindow w;
+        FakeWindow w;
         for (Control b : kFileButtons)
-            w.enabled[b] = true;
-        w.List(Control::Memo1).Add("9.9.9.9"); // an earlier run's results go
-        w.texts[Control::Edit1] = Write(QStringLiteral("none.txt"), "no addresses here 1.2.3");
+            w.SetEnabled(b, true);
+        w.Box(Control::Memo1).Add("9.9.9.9"); // an earlier run's results go
+        w.SetText(Control::Edit1, Write(QStringLiteral("none.txt"), "no addresses here 1.2.3"));
         RunScanFile(w);
-        QCOMPARE(w.List(Control::Memo1).Count(), 0);
+        QCOMPARE(w.Box(Control::Memo1).Count(), 0);
         for (Control b : kFileButtons)
             QVERIFY(!w.IsEnabled(b));
-        QCOMPARE(w.infos, QStringList{QStringLiteral("Scan finished. 0 IP(s) were found.")});
+        QCOMPARE(w.Infos(), QStringList{QStringLiteral("Scan finished. 0 IP(s) were found.")});
     }
 
     void repeatedAddressIsListedOnce()
@@ -112,23 +112,23 @@ private slots:
         QByteArray bytes;
         for (int i = 0; i < 1000; ++i)
             bytes += "seen 10.20.30.40 again\r\n";
-        RecordingWindow w;
-        w.texts[Control::Edit1] = Write(QStringLiteral("repeat.txt"), bytes);
+        FakeWindow w;
+        w.SetText(Control::Edit1, Write(QStringLiteral("repeat.txt"), bytes));
         RunScanFile(w);
-        QCOMPARE(LinesOf(w.List(Control::Memo1)), Addresses("10.20.30.40"));
-        QCOMPARE(w.infos, QStringList{QStringLiteral("Scan finished. 1 IP(s) were found.")});
+        QCOMPARE(LinesOf(w.Box(Control::Memo1)), Addresses("10.20.30.40"));
+        QCOMPARE(w.Infos(), QStringList{QStringLiteral("Scan finished. 1 IP(s) were found.")});
     }
 
     void busyStateWhileRunning()
     {
-        RecordingWindow w;
-        w.texts[Control::Edit1] = Write(QStringLiteral("b.txt"), "1.1.1.1");
+        FakeWindow w;
+        w.SetText(Control::Edit1, Write(QStringLiteral("b.txt"), "1.1.1.1"));
         bool seen = false;
         g_pumpAction = [&] {
             seen = true;
             QVERIFY(!w.IsEnabled(Control::Button2));
             QVERIFY(w.IsEnabled(Control::Button26));
-            QVERIFY(w.moving.value(Control::ProgressBar3));
+            QVERIFY(w.IsMoving(Control::ProgressBar3));
         };
         RunScanFile(w);
         QVERIFY(seen);
@@ -139,69 +139,69 @@ private slots:
         QByteArray bytes;
         for (int i = 0; i < 200; ++i)
             bytes += "10.0.0." + QByteArray::number(i) + " ";
-        RecordingWindow w;
-        w.texts[Control::Edit1] = Write(QStringLiteral("long.txt"), bytes);
+        FakeWindow w;
+        w.SetText(Control::Edit1, Write(QStringLiteral("long.txt"), bytes));
         g_pumpAction = [&] {
-            if (w.List(Control::Memo1).Count() == 3)
+            if (w.Box(Control::Memo1).Count() == 3)
                 RequestStop();
         };
         RunScanFile(w);
-        QCOMPARE(LinesOf(w.List(Control::Memo1)), Addresses("10.0.0.0 10.0.0.1 10.0.0.2"));
-        QCOMPARE(w.infos, QStringList{QStringLiteral("Scan finished. 3 IP(s) were found.")});
+        QCOMPARE(LinesOf(w.Box(Control::Memo1)), Addresses("10.0.0.0 10.0.0.1 10.0.0.2"));
+        QCOMPARE(w.Infos(), QStringList{QStringLiteral("Scan finished. 3 IP(s) were found.")});
         VerifyIdle(w, Control::Button2, Control::Button26, Control::ProgressBar3);
     }
 
     void noFinishMessageWithCheckBox5Off()
     {
-        RecordingWindow w;
-        w.checked[Control::CheckBox5] = false;
-        w.texts[Control::Edit1] = Write(QStringLiteral("c.txt"), "1.1.1.1");
+        FakeWindow w;
+        w.SetChecked(Control::CheckBox5, false);
+        w.SetText(Control::Edit1, Write(QStringLiteral("c.txt"), "1.1.1.1"));
         RunScanFile(w);
-        w.texts[Control::Memo4] = QStringLiteral("2.2.2.2");
+        w.SetText(Control::Memo4, QStringLiteral("2.2.2.2"));
         RunScanText(w);
-        QVERIFY(w.infos.isEmpty());
+        QVERIFY(w.Infos().isEmpty());
         QVERIFY(w.IsEnabled(Control::Button11));
         QVERIFY(w.IsEnabled(Control::Button19));
     }
 
     void scanTextUsesTheWholeText()
     {
-        RecordingWindow w;
-        w.texts[Control::Memo4] = QStringLiteral("\r\n  1.2.3.4\r\n5.6.7.8  \r\n");
+        FakeWindow w;
+        w.SetText(Control::Memo4, QStringLiteral("\r\n  1.2.3.4\r\n5.6.7.8  \r\n"));
         RunScanText(w);
-        QCOMPARE(LinesOf(w.List(Control::Memo3)), Addresses("1.2.3.4 5.6.7.8"));
-        QCOMPARE(w.infos, QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
+        QCOMPARE(LinesOf(w.Box(Control::Memo3)), Addresses("1.2.3.4 5.6.7.8"));
+        QCOMPARE(w.Infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
         for (Control b : kTextButtons)
             QVERIFY(w.IsEnabled(b));
         VerifyIdle(w, Control::Button6, Control::Button27, Control::ProgressBar4);
 
         // A second run starts from an empty box.
-        w.texts[Control::Memo4] = QStringLiteral("9.9.9.9");
+        w.SetText(Control::Memo4, QStringLiteral("9.9.9.9"));
         RunScanText(w);
-        QCOMPARE(LinesOf(w.List(Control::Memo3)), Addresses("9.9.9.9"));
+        QCOMPARE(LinesOf(w.Box(Control::Memo3)), Addresses("9.9.9.9"));
     }
 
     void blankTextDoesNothingAtAll()
     {
-        RecordingWindow w;
-        w.List(Control::Memo3).Add("9.9.9.9");
-        w.texts[Control::Memo4] = QStringLiteral(" \r\n\t \n ");
+        FakeWindow w;
+        w.Box(Control::Memo3).Add("9.9.9.9");
+        w.SetText(Control::Memo4, QStringLiteral(" \r\n\t \n "));
         StopScan = true;
         RunScanText(w);
         QVERIFY(!StopScan); // cleared even though nothing else happens
-        QCOMPARE(LinesOf(w.List(Control::Memo3)), Addresses("9.9.9.9"));
-        QVERIFY(w.infos.isEmpty() && w.warnings.isEmpty());
-        QVERIFY(w.moving.isEmpty());
-        QVERIFY(!w.enabled.contains(Control::Button6));
+        QCOMPARE(LinesOf(w.Box(Control::Memo3)), Addresses("9.9.9.9"));
+        QVERIFY(w.Messages().isEmpty());
+        QVERIFY(!w.AnyBarSwitched());
+        QVERIFY(w.IsEnabled(Control::Button6));
     }
 
     void nestedRunFromAnotherTab()
     {
         // A Scan Text click handled inside a Scan File run finishes first;
         // then the file run resumes with its own results.
-        RecordingWindow w;
-        w.texts[Control::Edit1] = Write(QStringLiteral("n.txt"), "1.1.1.1 2.2.2.2");
-        w.texts[Control::Memo4] = QStringLiteral("7.7.7.7");
+        FakeWindow w;
+        w.SetText(Control::Edit1, Write(QStringLiteral("n.txt"), "1.1.1.1 2.2.2.2"));
+        w.SetText(Control::Memo4, QStringLiteral("7.7.7.7"));
         bool nested = false;
         g_pumpAction = [&] {
             if (!nested) {
@@ -210,9 +210,9 @@ private slots:
             }
         };
         RunScanFile(w);
-        QCOMPARE(LinesOf(w.List(Control::Memo3)), Addresses("7.7.7.7"));
-        QCOMPARE(LinesOf(w.List(Control::Memo1)), Addresses("1.1.1.1 2.2.2.2"));
-        QCOMPARE(w.infos,
+        QCOMPARE(LinesOf(w.Box(Control::Memo3)), Addresses("7.7.7.7"));
+        QCOMPARE(LinesOf(w.Box(Control::Memo1)), Addresses("1.1.1.1 2.2.2.2"));
+        QCOMPARE(w.Infos(),
                  (QStringList{QStringLiteral("Scan finished. 1 IP(s) were found."),
                               QStringLiteral("Scan finished. 2 IP(s) were found.")}));
     }

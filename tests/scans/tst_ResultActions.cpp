@@ -1,6 +1,6 @@
 // The result panels' actions, one table over the four panels.
 
-#include "RecordingWindow.h"
+#include "FakeWindow.h"
 #include "ResultActions.h"
 #include "Unprivileged.h"
 
@@ -19,10 +19,10 @@ QByteArray Contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void Fill(RecordingWindow& w, const ResultPanel& panel)
+void Fill(FakeWindow& w, const ResultPanel& panel)
 {
     for (const char* a : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
-        w.List(panel.box).Add(a);
+        w.Box(panel.box).Add(a);
 }
 
 void AddPanelRows()
@@ -48,82 +48,82 @@ private slots:
     void selectAllToggles()
     {
         QFETCH(ResultPanel, panel);
-        RecordingWindow w;
+        FakeWindow w;
         Fill(w, panel);
         SelectAllClick(w, panel);
         QCOMPARE(w.SelectedText(panel.box), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
-        QCOMPARE(w.captions.value(panel.selectAll), QStringLiteral("UnSelect All"));
-        QVERIFY(w.selectionVisible.value(panel.box));
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("UnSelect All"));
+        QVERIFY(w.SelectionVisible(panel.box));
         SelectAllClick(w, panel);
         QCOMPARE(w.SelectedText(panel.box), QString());
-        QCOMPARE(w.captions.value(panel.selectAll), QStringLiteral("Select All"));
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("Select All"));
 
         // A part selected counts as "not all": the whole text gets selected.
-        w.selections[panel.box] = {2, 5};
+        w.Select(panel.box, 2, 5);
         SelectAllClick(w, panel);
-        QCOMPARE(w.captions.value(panel.selectAll), QStringLiteral("UnSelect All"));
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("UnSelect All"));
 
         // An empty box: its (empty) selection equals its (empty) text.
-        RecordingWindow empty;
+        FakeWindow empty;
         SelectAllClick(empty, panel);
-        QCOMPARE(empty.captions.value(panel.selectAll), QStringLiteral("Select All"));
+        QCOMPARE(empty.Caption(panel.selectAll), QStringLiteral("Select All"));
     }
 
     void clearEmptiesAndDisables_data() { AddPanelRows(); }
     void clearEmptiesAndDisables()
     {
         QFETCH(ResultPanel, panel);
-        RecordingWindow w;
+        FakeWindow w;
         Fill(w, panel);
-        w.captions[panel.selectAll] = QStringLiteral("UnSelect All");
+        w.SetCaption(panel.selectAll, QStringLiteral("UnSelect All"));
         ClearClick(w, panel);
-        QCOMPARE(w.List(panel.box).Count(), 0);
+        QCOMPARE(w.Box(panel.box).Count(), 0);
         for (Control b : {panel.selectAll, panel.exportButton, panel.clipboard, panel.clear})
             QVERIFY(!w.IsEnabled(b));
-        QCOMPARE(w.captions.value(panel.selectAll), QStringLiteral("Select All"));
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("Select All"));
     }
 
     void tabShowRefreshesButtonsAndCaption_data() { AddPanelRows(); }
     void tabShowRefreshesButtonsAndCaption()
     {
         QFETCH(ResultPanel, panel);
-        RecordingWindow w;
+        FakeWindow w;
         Fill(w, panel);
         w.SelectAll(panel.box);
         TabShow(w, panel);
         for (Control b : {panel.selectAll, panel.exportButton, panel.clipboard, panel.clear})
             QVERIFY(w.IsEnabled(b));
-        QCOMPARE(w.captions.value(panel.selectAll), QStringLiteral("UnSelect All"));
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("UnSelect All"));
 
-        w.selections[panel.box] = {0, 3};
+        w.Select(panel.box, 0, 3);
         TabShow(w, panel);
-        QCOMPARE(w.captions.value(panel.selectAll), QStringLiteral("Select All"));
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("Select All"));
 
         // Nothing selected: the caption stays as it was.
-        w.captions[panel.selectAll] = QStringLiteral("UnSelect All");
+        w.SetCaption(panel.selectAll, QStringLiteral("UnSelect All"));
         w.SelectNone(panel.box);
         TabShow(w, panel);
-        QCOMPARE(w.captions.value(panel.selectAll), QStringLiteral("UnSelect All"));
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("UnSelect All"));
     }
 
     void scanFoldersTabShowDisablesStopWhenIdle()
     {
-        RecordingWindow w;
-        w.enabled[Control::Button5] = true;
-        w.enabled[Control::Button4] = false; // a folder run is active
+        FakeWindow w;
+        w.SetEnabled(Control::Button5, true);
+        w.SetEnabled(Control::Button4, false); // a folder run is active
         TabShow(w, ScanFoldersPanel);
         QVERIFY(w.IsEnabled(Control::Button5));
-        w.enabled[Control::Button4] = true;
+        w.SetEnabled(Control::Button4, true);
         TabShow(w, ScanFoldersPanel);
         QVERIFY(!w.IsEnabled(Control::Button5));
     }
 
     void exportWritesWholeTextOrSelection()
     {
-        RecordingWindow w;
+        FakeWindow w;
         Fill(w, ScanFilePanel);
         const QString path = m_dir.filePath(QStringLiteral("export.txt"));
-        w.exportAnswer = path;
+        w.SetExportAnswer(path);
 
         ExportClick(w, ScanFilePanel);
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
@@ -134,15 +134,15 @@ private slots:
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n\r\n"));
 
         // Part of one line, onto the existing file: replaced without a question.
-        w.selections[Control::Memo1] = {2, 3};
+        w.Select(Control::Memo1, 2, 3);
         ExportClick(w, ScanFilePanel);
         QCOMPARE(Contents(path), QByteArray(".0.\r\n"));
 
         // Cancel writes nothing.
-        w.exportAnswer.clear();
+        w.SetExportAnswer(QString());
         ExportClick(w, ScanFilePanel);
         QCOMPARE(Contents(path), QByteArray(".0.\r\n"));
-        QCOMPARE(w.exportDialogs, 4);
+        QCOMPARE(w.ExportDialogsShown(), 4);
     }
 
     void exportThatCannotWriteKeepsTheOldFile()
@@ -176,18 +176,18 @@ private slots:
 
     void clipboardTakesSelectionOrWholeText()
     {
-        RecordingWindow w;
+        FakeWindow w;
         Fill(w, ScanUrlsPanel);
         ClipboardClick(w, ScanUrlsPanel);
-        QCOMPARE(w.clipboard, QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
-        w.selections[Control::Memo5] = {0, 8};
+        QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
+        w.Select(Control::Memo5, 0, 8);
         ClipboardClick(w, ScanUrlsPanel);
-        QCOMPARE(w.clipboard, QStringLiteral("10.0.0.1"));
+        QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1"));
 
-        RecordingWindow empty;
-        empty.clipboard = QStringLiteral("before");
+        FakeWindow empty;
+        empty.SetClipboardText(QStringLiteral("before"));
         ClipboardClick(empty, ScanUrlsPanel);
-        QCOMPARE(empty.clipboard, QString());
+        QCOMPARE(empty.Clipboard(), QString());
     }
 };
 
