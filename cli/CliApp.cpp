@@ -26,6 +26,7 @@ constexpr char kUsage[] =
 
 constexpr int kUsageError = 2;
 constexpr int kUnusableInput = 2;
+constexpr int kOutputFailed = 1;
 
 int Usage(const char* problem)
 {
@@ -105,5 +106,7 @@ int RunCli(int argc, char** argv)
         return Usage(args.command.isEmpty() ? "no command given" : "unknown command");
     }
     window.Output().Flush();
+    if (window.Output().WriteFailed())
+        return kOutputFailed; // e.g. the reader of a pipe has gone; nothing to tell it
     return window.WarningShown() ? kUnusableInput : 0;
 }

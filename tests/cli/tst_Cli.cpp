@@ -112,6 +112,25 @@ private slots:
         QVERIFY(r.err.contains("Usage"));
     }
 
+    void closedOutputEndsTheRun()
+    {
+        // Far more addresses than a pipe holds; the reader leaves after one line.
+        QByteArray bytes;
+        for (int i = 0; i < 200000; ++i)
+            bytes += QByteArray::number(10 + i % 200) + '.' + QByteArray::number(i / 256 % 256) + '.'
+                + QByteArray::number(i % 256) + ".1\n";
+        const QString path = Write(QStringLiteral("many.txt"), bytes);
+        const QString status = m_dir.filePath(QStringLiteral("status"));
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("(\"$0\" file \"$1\"; echo $? > \"$2\") | head -n 1 >/dev/null"),
+                     QStringLiteral(QUILLON_CLI_PATH), path, status});
+        QVERIFY(shell.waitForFinished(30000));
+        QFile result(status);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll().trimmed(), QByteArray("1"));
+    }
+
     void randomBytesNeverCrash()
     {
         QByteArray bytes(1 << 20, Qt::Uninitialized);
