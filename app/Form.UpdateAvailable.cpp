@@ -1,0 +1,98 @@
+#include "Form.UpdateAvailable.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Tahoma where it exists; fontconfig picks its nearest substitute elsewhere.
+QFont WindowFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    // The heading shows text from the update server: never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(caption);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TFormUpdateAvailable::TFormUpdateAvailable(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormUpdateAvailable"));
+    // A fixed dialog frame with the close box alone: no minimise, maximise or help.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("New Version Available"));
+    setFont(WindowFont(11, false));
+    setFixedSize(425, 191);
+
+    Label3 = MakeLabel(this, "Label3", QString(), 24, 24);
+    Label3->setFont(WindowFont(13, true));
+    SetHeading(QStringLiteral("New Version Available"));
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("A new version of Quillon is available."), 24, 56);
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("Do you want to open the web page to download it?"), 24, 85);
+    Button1 = MakeButton(this, "Button1", QStringLiteral("Yes"), QRect(24, 120, 105, 25));
+    Button2 = MakeButton(this, "Button2", QStringLiteral("No"), QRect(140, 120, 105, 25));
+    Button1->setDefault(true);
+    setTabOrder(Button1, Button2);
+    Button1->setFocus();
+
+    connect(Button1, &QPushButton::clicked, this, &TFormUpdateAvailable::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFormUpdateAvailable::Button2Click);
+}
+
+void TFormUpdateAvailable::SetHeading(const QString& text)
+{
+    Label3->setText(text);
+    Label3->adjustSize();
+}
+
+// The buttons leave Esc alone, so it reaches the window whichever has the focus.
+void TFormUpdateAvailable::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyPress(event);
+    if (!event->isAccepted())
+        QDialog::keyPressEvent(event);
+}
+
+void TFormUpdateAvailable::FormKeyPress(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close(); // a modal window closed this way answers Cancel
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void TFormUpdateAvailable::Button1Click()
+{
+    accept();
+}
+
+void TFormUpdateAvailable::Button2Click()
+{
+    reject();
+}

@@ -1,0 +1,270 @@
+// Update checks against servers the test starts on 127.0.0.1: every kind of
+// version document, failures, the snapshot of the settings, and results of
+// checks that overlap, each delivered once on this thread.
+
+#include "FileVersion.h"
+#include "InitNetwork.h"
+#include "NetworkTestHooks.h"
+#include "TestHttpServer.h"
+#include "uUpdateCheck.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+using Reply = TestHttpServer::Reply;
+
+struct Delivery
+{
+    int id = 0;
+    int code = 0;
+    QString versionText;
+    bool onUiThread = false;
+};
+
+QByteArray Header(const QByteArray& head, const QByteArray& name)
+{
+    for (const QByteArray& line : head.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.toLower().startsWith(QByteArray(name.toLower() + ':')))
+            return trimmed.mid(name.size() + 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestUpdateCheck : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestHttpServer m_tls{TestHttpServer::Mode::Tls};
+    QList<Delivery> m_deliveries;
+
+    UpdateCallback Recorder(int id)
+    {
+        return [this, id](int code, const QString& versionText) {
+            m_deliveries.append({id, code, versionText, QThread::currentThread() == qApp->thread()});
+        };
+    }
+
+    // Waits until every worker has ended, then hands out what was delivered;
+    // anything queued by then has been delivered too.
+    QList<Delivery> Settle()
+    {
+        if (!QTest::qWaitFor([] { return RunningUpdateChecks() == 0; }, 15000))
+            qWarning("update checks still running");
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        return std::exchange(m_deliveries, {});
+    }
+
+    // One check with the current settings; fails the test unless exactly one
+    // result came, on this thread.
+    Delivery CheckOnce()
+    {
+        if (!StartUpdateCheck(Recorder(1)))
+            return {};
+        const QList<Delivery> deliveries = Settle();
+        if (deliveries.size() != 1) {
+            qWarning("%lld results delivered", qlonglong(deliveries.size()));
+            return {};
+        }
+        return deliveries.first();
+    }
+
+    void PointAtTlsServer()
+    {
+        UpdateHost = "127.0.0.1";
+        UpdatePath = kUpdatePath;
+        UpdateUseHttps = true;
+        UpdateTimeout = kUpdateTimeoutSeconds;
+        SetTestTrustedCertificates(TestCaCertificate());
+        SetTestDefaultPorts(0, m_tls.Port());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ClearProxyEnvironment();
+        InitNetwork();
+        QCOMPARE(GetFileVersionString(QCoreApplication::applicationFilePath()), QStringLiteral("1.0.0.0"));
+    }
+
+    void init() { PointAtTlsServer(); }
+
+    void cleanup()
+    {
+        Settle();
+        SetTestTrustedCertificates(QByteArray());
+        SetTestDefaultPorts(0, 0);
+    }
+
+    void programSettings()
+    {
+        SetUpdateSettings();
+        QCOMPARE(UpdatePath, QByteArray("/updates/quillon/version.ini"));
+        QVERIFY(ProductPageUrl.startsWith(QStringLiteral("https://")));
+        QVERIFY(ProductPageUrl.endsWith(QStringLiteral("/products/quillon/")));
+        QVERIFY(UpdateUseHttps);
+        QVERIFY(!UpdateHost.isEmpty());
+        QVERIFY(UpdateHost != "127.0.0.1");
+        QCOMPARE(UpdateTimeout, 3);
+    }
+
+    void documents_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("versionText");
+
+        QTest::newRow("own version") << QByteArray("200 OK") << QByteArray("1.0.0.0") << int(ucUpToDate) << QString();
+        QTest::newRow("own version with white space")
+            << QByteArray("200 OK") << QByteArray(" \t1.0.0.0 \r\n") << int(ucUpToDate) << QString();
+        QTest::newRow("two dots") << QByteArray("200 OK") << QByteArray("1.0.0\r\n") << int(ucFailed) << QString();
+        QTest::newRow("four dots") << QByteArray("200 OK") << QByteArray("1.0.0.0.1") << int(ucFailed) << QString();
+        QTest::newRow("higher") << QByteArray("200 OK") << QByteArray("1.2.0.0\n") << int(ucNewVersion) << "1.2.0.0";
+        QTest::newRow("lower") << QByteArray("200 OK") << QByteArray("0.9.0.0") << int(ucNewVersion) << "0.9.0.0";
+        QTest::newRow("leading zeros") << QByteArray("200 OK") << QByteArray("1.0.0.00") << int(ucNewVersion)
+                                       << "1.0.0.00";
+        QTest::newRow("several lines, three dots in all")
+            << QByteArray("200 OK") << QByteArray("Release 1.0\r\nBuild 0.0.7\r\n") << int(ucNewVersion)
+            << "Release 1.0\r\nBuild 0.0.7";
+        QTest::newRow("error page") << QByteArray("404 Not Found")
+                                    << QByteArray("<html><body>Not Found</body></html>") << int(ucFailed) << QString();
+        QTest::newRow("error page that happens to hold three dots")
+            << QByteArray("500 Internal Server Error") << QByteArray("Error at a.b.c.d") << int(ucNewVersion)
+            << "Error at a.b.c.d";
+        QTest::newRow("empty body") << QByteArray("200 OK") << QByteArray() << int(ucFailed) << QString();
+    }
+
+    void documents()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, code);
+        QFETCH(QString, versionText);
+        m_tls.Route(kUpdatePath, TestHttpServer::Page(body, status));
+        const qsizetype before = m_tls.Requests().size();
+
+        const Delivery delivery = CheckOnce();
+        QCOMPARE(delivery.code, code);
+        QCOMPARE(delivery.versionText, versionText);
+        QVERIFY(delivery.onUiThread);
+
+        const QList<QByteArray> requests = m_tls.Requests();
+        QCOMPARE(requests.size(), before + 1);
+        QVERIFY2(requests.last().startsWith("GET /updates/quillon/version.ini HTTP/1.1\r\n"), requests.last().constData());
+        QCOMPARE(Header(requests.last(), "Connection"), QByteArray("close"));
+    }
+
+    void noServer()
+    {
+        SetTestDefaultPorts(0, RefusingPort());
+        QCOMPARE(CheckOnce().code, int(ucFailed));
+    }
+
+    void certificateNotTrusted()
+    {
+        m_tls.Route(kUpdatePath, TestHttpServer::Page("2.0.0.0"));
+        SetTestTrustedCertificates(QByteArray());
+        QCOMPARE(CheckOnce().code, int(ucFailed));
+    }
+
+    void plainHttpWhenHttpsIsOff()
+    {
+        TestHttpServer plain;
+        plain.Route(kUpdatePath, TestHttpServer::Page("2.0.0.0"));
+        UpdateUseHttps = false;
+        SetTestDefaultPorts(plain.Port(), RefusingPort());
+        const Delivery delivery = CheckOnce();
+        QCOMPARE(delivery.code, int(ucNewVersion));
+        QCOMPARE(delivery.versionText, QStringLiteral("2.0.0.0"));
+        QCOMPARE(plain.Targets(), QList<QByteArray>{QByteArray(kUpdatePath)});
+    }
+
+    void ownVersionIsTheRunningExecutables()
+    {
+        const UpdateCheckRequest request = CurrentUpdateCheckRequest();
+        QCOMPARE(request.executablePath, QCoreApplication::applicationFilePath());
+        m_tls.Route(kUpdatePath, TestHttpServer::Page("1.0.0.0"));
+        QCOMPARE(CheckForNewVersion(request).code, int(ucUpToDate));
+
+        // A file without a version: every valid document is a new version.
+        QTemporaryDir dir;
+        QFile plain(dir.filePath(QStringLiteral("no-version")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("#!/bin/sh\n");
+        plain.close();
+        UpdateCheckRequest unversioned = request;
+        unversioned.executablePath = plain.fileName();
+        const UpdateCheckResult result = CheckForNewVersion(unversioned);
+        QCOMPARE(result.code, int(ucNewVersion));
+        QCOMPARE(result.versionText, QStringLiteral("1.0.0.0"));
+    }
+
+    void resultNeverArrivesInsideTheStart()
+    {
+        SetTestDefaultPorts(0, RefusingPort());
+        QVERIFY(StartUpdateCheck(Recorder(1)));
+        // Even a failure found at once waits for the event loop.
+        QThread::msleep(200);
+        QVERIFY(m_deliveries.isEmpty());
+        QCOMPARE(Settle().size(), 1);
+    }
+
+    void settingsAreTakenWhenTheCheckStarts()
+    {
+        m_tls.Route(kUpdatePath, TestHttpServer::Page("2.0.0.0"));
+        m_tls.Route("/elsewhere", TestHttpServer::Page("3.0.0.0"));
+        QVERIFY(StartUpdateCheck(Recorder(1)));
+        UpdatePath = "/elsewhere";
+        UpdateHost = "host.invalid";
+        const QList<Delivery> deliveries = Settle();
+        QCOMPARE(deliveries.size(), 1);
+        QCOMPARE(deliveries.first().versionText, QStringLiteral("2.0.0.0"));
+    }
+
+    void overlappingChecksEachDeliveredOnce()
+    {
+        m_tls.Route("/a", TestHttpServer::Page("2.0.0.0"));
+        m_tls.Route("/b", TestHttpServer::Page("1.0.0.0"));
+        m_tls.Route("/c", TestHttpServer::Page("3.0.0.0"));
+        m_tls.Route("/d", TestHttpServer::Page("1.0"));
+        const QList<QByteArray> paths{"/a", "/b", "/c", "/d", "/a", "/c"};
+        for (int i = 0; i < paths.size(); ++i) {
+            UpdatePath = paths[i];
+            QVERIFY(StartUpdateCheck(Recorder(i)));
+        }
+        const QList<Delivery> deliveries = Settle();
+        QCOMPARE(deliveries.size(), paths.size());
+        QList<int> seen;
+        for (const Delivery& delivery : deliveries) {
+            QVERIFY(!seen.contains(delivery.id));
+            seen.append(delivery.id);
+            const QByteArray path = paths[delivery.id];
+            if (path == "/a") {
+                QCOMPARE(delivery.code, int(ucNewVersion));
+                QCOMPARE(delivery.versionText, QStringLiteral("2.0.0.0"));
+            } else if (path == "/b") {
+                QCOMPARE(delivery.code, int(ucUpToDate));
+                QCOMPARE(delivery.versionText, QString());
+            } else if (path == "/c") {
+                QCOMPARE(delivery.code, int(ucNewVersion));
+                QCOMPARE(delivery.versionText, QStringLiteral("3.0.0.0"));
+            } else {
+                QCOMPARE(delivery.code, int(ucFailed));
+                QCOMPARE(delivery.versionText, QString());
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateCheck)
+#include "tst_UpdateCheck.moc"

@@ -1,0 +1,435 @@
+// The main window's handling of update results: the two messages for a
+// menu check and silence for the automatic one, the new-version window with
+// its heading, position and answer, a result dropped while that window is
+// showing, the two starters, and checks that overlap. The checks run
+// against a server the test starts on 127.0.0.1.
+
+#include "Form.UpdateAvailable.h"
+#include "InitNetwork.h"
+#include "NetworkTestHooks.h"
+#include "RunFlags.h"
+#include "TestHttpServer.h"
+#include "UpdateCheckHandlers.h"
+#include "UpdateCheckTestHooks.h"
+#include "uUpdateCheck.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+struct Message
+{
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+const Message kFailed{QStringLiteral("Connection Failed"), QStringLiteral("Failed to Retrieve Update Info from Server!"),
+                      QMessageBox::Warning};
+const Message kUpToDate{QStringLiteral("No Update Available"),
+                        QStringLiteral("You are Already Running the Latest Version!"), QMessageBox::Information};
+
+} // namespace
+
+class TestUpdateResult : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestHttpServer m_tls{TestHttpServer::Mode::Tls};
+    QWidget m_mainWindow;
+    TFormUpdateAvailable m_window;
+    QList<Message> m_messages;
+    QStringList m_headings;  // Label3 at each showing
+    QList<QUrl> m_opened;
+    int m_answer = QDialog::Rejected;
+    std::function<void()> m_whileShowing; // runs while the window "is showing"
+
+    // Every worker ended and every queued result handled.
+    static void Settle()
+    {
+        if (!QTest::qWaitFor([] { return RunningUpdateChecks() == 0; }, 15000))
+            qWarning("update checks still running");
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    void RecordingPrompts()
+    {
+        UpdatePrompts prompts;
+        prompts.showMessage = [this](const QString& caption, const QString& text, QMessageBox::Icon icon) {
+            m_messages.append({caption, text, icon});
+        };
+        prompts.showModal = [this](TFormUpdateAvailable& window) {
+            m_headings.append(window.Label3->text());
+            window.show();
+            if (m_whileShowing)
+                m_whileShowing();
+            window.hide();
+            return m_answer;
+        };
+        prompts.openUrl = [this](const QUrl& url) { m_opened.append(url); };
+        SetUpdatePrompts(prompts);
+    }
+
+    void CompareMessages(const QList<Message>& expected)
+    {
+        QCOMPARE(m_messages.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(m_messages[i].caption, expected[i].caption);
+            QCOMPARE(m_messages[i].text, expected[i].text);
+            QCOMPARE(m_messages[i].icon, expected[i].icon);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ClearProxyEnvironment();
+        InitNetwork();
+        SetTestUpdateHost("127.0.0.1");
+        SetTestTrustedCertificates(TestCaCertificate());
+        SetTestDefaultPorts(0, m_tls.Port());
+        m_mainWindow.setGeometry(20, 40, 500, 360); // inside the offscreen screen, off its centre
+        m_mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_mainWindow));
+        SetUpdateWindows(&m_mainWindow, &m_window);
+    }
+
+    void init()
+    {
+        RecordingPrompts();
+        m_messages.clear();
+        m_headings.clear();
+        m_opened.clear();
+        m_answer = QDialog::Rejected;
+        m_whileShowing = nullptr;
+        SetUpdateWindows(&m_mainWindow, &m_window);
+    }
+
+    void cleanup() { Settle(); }
+
+    void messageBoxes_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("failed") << kFailed.caption << kFailed.text << int(QMessageBox::Warning);
+        QTest::newRow("up to date") << kUpToDate.caption << kUpToDate.text << int(QMessageBox::Information);
+    }
+
+    void messageBoxes()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        QFETCH(int, icon);
+        const std::unique_ptr<QMessageBox> box = MakeUpdateMessageBox(caption, text, QMessageBox::Icon(icon));
+        QCOMPARE(box->windowTitle(), caption);
+        QCOMPARE(box->text(), text);
+        QCOMPARE(int(box->icon()), icon);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box->parentWidget(), nullptr);
+        QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void resultHandling_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("showMessages");
+        QTest::addColumn<QString>("caption"); // empty: no message
+        QTest::addColumn<bool>("offered");
+
+        QTest::newRow("failed, menu") << int(ucFailed) << true << kFailed.caption << false;
+        QTest::newRow("failed, automatic") << int(ucFailed) << false << QString() << false;
+        QTest::newRow("up to date, menu") << int(ucUpToDate) << true << kUpToDate.caption << false;
+        QTest::newRow("up to date, automatic") << int(ucUpToDate) << false << QString() << false;
+        QTest::newRow("new version, menu") << int(ucNewVersion) << true << QString() << true;
+        QTest::newRow("new version, automatic") << int(ucNewVersion) << false << QString() << true;
+        QTest::newRow("unknown code") << 4920 << true << QString() << false;
+    }
+
+    void resultHandling()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, showMessages);
+        QFETCH(QString, caption);
+        QFETCH(bool, offered);
+        OnUpdateCheckResult(code, QStringLiteral("2.0.0.0"), showMessages);
+        if (caption.isEmpty())
+            CompareMessages({});
+        else
+            CompareMessages({caption == kFailed.caption ? kFailed : kUpToDate});
+        QCOMPARE(m_headings.size(), offered ? 1 : 0);
+        if (offered)
+            QCOMPARE(m_headings.first(), QStringLiteral("New Version Available: v2.0.0.0"));
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    void yesOpensTheProductPage_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("Yes") << int(QDialog::Accepted) << true;
+        QTest::newRow("No, Esc or close box") << int(QDialog::Rejected) << false;
+    }
+
+    void yesOpensTheProductPage()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        SetUpdateSettings();
+        m_answer = answer;
+        OnUpdateCheckResult(ucNewVersion, QStringLiteral("1.2.3.4"), false);
+        QCOMPARE(m_opened.size(), opened ? 1 : 0);
+        if (opened) {
+            QCOMPARE(m_opened.first(), QUrl(ProductPageUrl));
+            QCOMPARE(m_opened.first().scheme(), QStringLiteral("https"));
+            QCOMPARE(m_opened.first().path(), QStringLiteral("/products/quillon/"));
+        }
+    }
+
+    void anOpenerThatFailsIsIgnored()
+    {
+        UpdatePrompts prompts;
+        prompts.showModal = [](TFormUpdateAvailable&) { return int(QDialog::Accepted); };
+        prompts.openUrl = [](const QUrl&) { throw std::runtime_error("no browser"); };
+        SetUpdatePrompts(prompts);
+        OnUpdateCheckResult(ucNewVersion, QStringLiteral("1.2.3.4"), true);
+        // Nothing escaped, and the window is ready for the next offer.
+        QVERIFY(!m_window.isVisible());
+    }
+
+    // The real modal window, answered by the test: heading, place, answer.
+    void modalWindowCentredOverTheMainWindow()
+    {
+        UpdatePrompts prompts;
+        prompts.openUrl = [this](const QUrl& url) { m_opened.append(url); };
+        SetUpdatePrompts(prompts);
+        QString heading;
+        QPoint windowCentre;
+        QTimer::singleShot(0, &m_window, [&] {
+            if (!QTest::qWaitForWindowExposed(&m_window))
+                return;
+            heading = m_window.Label3->text();
+            windowCentre = m_window.frameGeometry().center();
+            QTest::mouseClick(m_window.Button1, Qt::LeftButton);
+        });
+        QTimer::singleShot(5000, &m_window, [this] { m_window.done(-1); });
+        OnUpdateCheckResult(ucNewVersion, QStringLiteral("1.0.0.7"), false);
+        QCOMPARE(heading, QStringLiteral("New Version Available: v1.0.0.7"));
+        QVERIFY2((windowCentre - m_mainWindow.frameGeometry().center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(windowCentre.x()).arg(windowCentre.y())));
+        QCOMPARE(m_opened.size(), 1);
+    }
+
+    void keptOnTheScreen()
+    {
+        QWidget owner;
+        owner.setGeometry(600, 450, 500, 400);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TFormUpdateAvailable window;
+        CentreOver(window, &owner);
+        const QRect screen = owner.screen()->availableGeometry();
+        QVERIFY(screen.contains(QRect(window.pos(), window.frameGeometry().size())));
+        // Without a visible owner: the middle of the screen.
+        owner.hide();
+        CentreOver(window, &owner);
+        QVERIFY((QRect(window.pos(), window.frameGeometry().size()).center() - screen.center()).manhattanLength() <= 2);
+    }
+
+    void resultDroppedWhileTheWindowIsShowing()
+    {
+        UpdatePrompts prompts;
+        prompts.openUrl = [this](const QUrl& url) { m_opened.append(url); };
+        SetUpdatePrompts(prompts);
+        QString headingAfterSecond;
+        bool secondReturned = false;
+        QTimer::singleShot(0, &m_window, [&] {
+            if (!QTest::qWaitForWindowExposed(&m_window))
+                return;
+            // A second offer while the first is on screen comes back at once.
+            OnUpdateCheckResult(ucNewVersion, QStringLiteral("3.0.0.0"), true);
+            secondReturned = true;
+            headingAfterSecond = m_window.Label3->text();
+            QTest::mouseClick(m_window.Button2, Qt::LeftButton);
+        });
+        QTimer::singleShot(5000, &m_window, [this] { m_window.done(-1); });
+        OnUpdateCheckResult(ucNewVersion, QStringLiteral("2.0.0.0"), true);
+        QVERIFY(secondReturned);
+        QCOMPARE(headingAfterSecond, QStringLiteral("New Version Available: v2.0.0.0"));
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(!m_window.isVisible());
+    }
+
+    void noWindowNoOffer()
+    {
+        SetUpdateWindows(&m_mainWindow, nullptr);
+        OnUpdateCheckResult(ucNewVersion, QStringLiteral("2.0.0.0"), true);
+        QVERIFY(m_headings.isEmpty());
+        CompareMessages({});
+    }
+
+    void timer3FiresOnceAndChecksOnlyWhenAsked()
+    {
+        m_tls.Route(kUpdatePath, TestHttpServer::Page("2.0.0.0"));
+        const qsizetype before = m_tls.Requests().size();
+        QTimer timer3;
+        timer3.setInterval(1000);
+        timer3.start();
+        RunTimer3Timer(timer3, false);
+        QVERIFY(!timer3.isActive());
+        QCOMPARE(RunningUpdateChecks(), 0);
+        Settle();
+        QCOMPARE(m_tls.Requests().size(), before);
+        QVERIFY(m_headings.isEmpty());
+        CompareMessages({});
+
+        timer3.start();
+        RunTimer3Timer(timer3, true);
+        QVERIFY(!timer3.isActive());
+        Settle();
+        QCOMPARE(m_tls.Requests().size(), before + 1);
+        QCOMPARE(m_headings, QStringList{QStringLiteral("New Version Available: v2.0.0.0")});
+    }
+
+    void startersSetTheProgramsSettings()
+    {
+        m_tls.Route(kUpdatePath, TestHttpServer::Page("1.0.0.0"));
+        UpdatePath = "/elsewhere";
+        UpdateUseHttps = false;
+        ProductPageUrl.clear();
+        RunCheckforUpdates1Click();
+        QCOMPARE(UpdateHost, QByteArray("127.0.0.1"));
+        QCOMPARE(UpdatePath, QByteArray("/updates/quillon/version.ini"));
+        QVERIFY(UpdateUseHttps);
+        QVERIFY(ProductPageUrl.startsWith(QStringLiteral("https://")));
+        QVERIFY(ProductPageUrl.endsWith(QStringLiteral("/products/quillon/")));
+        Settle();
+        QCOMPARE(m_tls.Targets().last(), QByteArray(kUpdatePath));
+    }
+
+    void serverDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("fromMenu");
+        QTest::addColumn<QString>("caption");  // empty: no message
+        QTest::addColumn<QString>("heading"); // empty: no window
+
+        QTest::newRow("own version, menu") << QByteArray("1.0.0.0\r\n") << true << kUpToDate.caption << QString();
+        QTest::newRow("own version, automatic") << QByteArray("1.0.0.0\r\n") << false << QString() << QString();
+        QTest::newRow("two dots, menu") << QByteArray("1.0.0") << true << kFailed.caption << QString();
+        QTest::newRow("two dots, automatic") << QByteArray("1.0.0") << false << QString() << QString();
+        QTest::newRow("four dots, menu") << QByteArray("1.0.0.0.0") << true << kFailed.caption << QString();
+        QTest::newRow("higher, menu") << QByteArray("1.1.0.0") << true << QString()
+                                      << QStringLiteral("New Version Available: v1.1.0.0");
+        QTest::newRow("lower, automatic") << QByteArray(" 0.1.0.0 ") << false << QString()
+                                          << QStringLiteral("New Version Available: v0.1.0.0");
+        QTest::newRow("several lines, automatic") << QByteArray("1.0\n0.0.2\n") << false << QString()
+                                                  << QStringLiteral("New Version Available: v1.0\n0.0.2");
+    }
+
+    void serverDocuments()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, fromMenu);
+        QFETCH(QString, caption);
+        QFETCH(QString, heading);
+        m_tls.Route(kUpdatePath, TestHttpServer::Page(body));
+        if (fromMenu) {
+            RunCheckforUpdates1Click();
+        } else {
+            QTimer timer3;
+            timer3.start(1000);
+            RunTimer3Timer(timer3, true);
+        }
+        Settle();
+        if (caption.isEmpty())
+            CompareMessages({});
+        else
+            CompareMessages({caption == kFailed.caption ? kFailed : kUpToDate});
+        QCOMPARE(m_headings, heading.isEmpty() ? QStringList() : QStringList{heading});
+    }
+
+    void noServer_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("menu") << true;
+        QTest::newRow("automatic") << false;
+    }
+
+    void noServer()
+    {
+        QFETCH(bool, fromMenu);
+        SetTestDefaultPorts(0, RefusingPort());
+        StartUpdateCheckWithMessages(fromMenu);
+        Settle();
+        SetTestDefaultPorts(0, m_tls.Port());
+        CompareMessages(fromMenu ? QList<Message>{kFailed} : QList<Message>{});
+    }
+
+    // Overlapping checks: each result comes once, with its own choice.
+    void automaticAndMenuOverlap_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("up to date: the menu check's message only") << QByteArray("1.0.0.0") << 1;
+        QTest::newRow("failed: the menu check's message only") << QByteArray("1.0") << 1;
+    }
+
+    void automaticAndMenuOverlap()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, messages);
+        m_tls.Route(kUpdatePath, TestHttpServer::Page(body));
+        QTimer timer3;
+        timer3.start(1000);
+        RunTimer3Timer(timer3, true);
+        RunCheckforUpdates1Click();
+        Settle();
+        QCOMPARE(m_messages.size(), messages);
+        QVERIFY(m_headings.isEmpty());
+    }
+
+    void twoMenuClicksTwoAnswers()
+    {
+        m_tls.Route(kUpdatePath, TestHttpServer::Page("1.0.0.0"));
+        RunCheckforUpdates1Click();
+        RunCheckforUpdates1Click();
+        Settle();
+        CompareMessages({kUpToDate, kUpToDate});
+    }
+
+    void overlappingNewVersionsOfferedOnce()
+    {
+        m_tls.Route(kUpdatePath, TestHttpServer::Page("4.0.0.0"));
+        // The window stays "on screen" until every other result has been handled.
+        m_whileShowing = [] { Settle(); };
+        QTimer timer3;
+        timer3.start(1000);
+        RunTimer3Timer(timer3, true);
+        RunCheckforUpdates1Click();
+        RunCheckforUpdates1Click();
+        Settle();
+        QCOMPARE(m_headings, QStringList{QStringLiteral("New Version Available: v4.0.0.0")});
+        CompareMessages({});
+    }
+
+    // Last: AppClosing is never cleared.
+    void nothingShownOnceClosing()
+    {
+        AppClosing = true;
+        OnUpdateCheckResult(ucFailed, QString(), true);
+        OnUpdateCheckResult(ucNewVersion, QStringLiteral("2.0.0.0"), true);
+        CompareMessages({});
+        QVERIFY(m_headings.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestUpdateResult)
+#include "tst_UpdateResult.moc"

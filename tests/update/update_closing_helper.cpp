@@ -1,0 +1,73 @@
+// A program that ends its application object while an update check is
+// still running (or its result is still queued), as the real program does
+// when its window closes. Used by tst_UpdateClosing.
+//
+// Arguments: MODE PORT, where MODE is
+//   running     the check waits for an answer that never comes (no time
+//               limit); the program ends after a line on standard input
+//   answered    the check has ended and its result is queued, undelivered
+//   appclosing  the check waits as in "running"; after the line on standard
+//               input AppClosing is set and events are handled until the
+//               result arrives
+// Standard output: "delivered CODE" for each result, then "ended N" with the
+// number of update checks still running after the application object ended.
+
+#include "NetworkTestHooks.h"
+#include "RunFlags.h"
+#include "TestHttpServer.h"
+#include "uUpdateCheck.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3)
+        return 2;
+    const std::string mode = argv[1];
+    const int port = std::atoi(argv[2]);
+    auto application = std::make_unique<QApplication>(argc, argv);
+
+    ClearProxyEnvironment();
+    UpdateHost = "127.0.0.1";
+    UpdatePath = kUpdatePath;
+    UpdateUseHttps = true;
+    UpdateTimeout = 0; // no limit: only a cancel ends a check that gets no answer
+    SetTestTrustedCertificates(TestCaCertificate());
+    SetTestDefaultPorts(0, port);
+
+    bool delivered = false;
+    const bool started = StartUpdateCheck([&delivered](int code, const QString&) {
+        std::printf("delivered %d\n", code);
+        std::fflush(stdout);
+        delivered = true;
+    });
+    if (!started)
+        return 3;
+
+    if (mode == "answered") {
+        while (RunningUpdateChecks() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } else {
+        std::string line;
+        std::getline(std::cin, line);
+        if (mode == "appclosing") {
+            AppClosing = true;
+            while (!delivered) {
+                QApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
+
+    application.reset();
+    std::printf("ended %d\n", RunningUpdateChecks());
+    std::fflush(stdout);
+    return 0;
+}
