@@ -13,7 +13,7 @@
 namespace {
 
 // Bounds the queue's memory; a worker that gets this far ahead waits.
-constexpr std::size_t kQueueLimit = std::size_t(4) << 20;
+constexpr std::size_t kQueueLimit = std::size_t(1) << 20;
 // Enough queued to wake the UI thread's wait before its millisecond is up.
 constexpr std::size_t kWakeAt = std::size_t(64) << 10;
 constexpr std::uint32_t kClearMark = std::numeric_limits<std::uint32_t>::max();
@@ -49,22 +49,26 @@ void QueuedResultList::Push(std::string_view value, bool clear)
     while (!m_detached && m_pending.size() >= kQueueLimit) {
         if (AppClosing.load(std::memory_order_relaxed))
             return;
+        m_workerWaiting = true;
         m_uiWake.notify_all();
         m_spaceFreed.wait_for(lock, std::chrono::milliseconds(10));
+        m_workerWaiting = false;
     }
     if (m_detached)
         return;
+    if (m_pending.capacity() == 0)
+        m_pending.reserve(kQueueLimit + 64); // no doubling beyond the limit for ordinary entries
     const std::uint32_t length = clear ? kClearMark : std::uint32_t(value.size());
-    const std::size_t at = m_pending.size();
-    m_pending.resize(at + sizeof length + (clear ? 0 : value.size()));
-    std::memcpy(m_pending.data() + at, &length, sizeof length);
+    const std::size_t before = m_pending.size();
+    const char* lengthBytes = reinterpret_cast<const char*>(&length);
+    m_pending.insert(m_pending.end(), lengthBytes, lengthBytes + sizeof length);
     if (!clear)
-        std::memcpy(m_pending.data() + at + sizeof length, value.data(), value.size());
+        m_pending.insert(m_pending.end(), value.begin(), value.end());
     if (!m_servePosted && m_postServe) {
         m_servePosted = true;
         m_postServe();
     }
-    if (m_pending.size() >= kWakeAt)
+    if (before < kWakeAt && m_pending.size() >= kWakeAt)
         m_uiWake.notify_all();
 }
 
@@ -107,7 +111,8 @@ void WorkerResultQueue::Serve()
             return;
         m_batch.clear();
         m_batch.swap(m_worker->m_pending);
-        m_worker->m_spaceFreed.notify_all();
+        if (m_worker->m_workerWaiting)
+            m_worker->m_spaceFreed.notify_all();
     }
     m_serving = true;
     try {

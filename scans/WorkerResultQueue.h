@@ -51,6 +51,7 @@ private:
     bool m_servePosted = false;           // guarded by m_mutex
     bool m_detached = false;              // guarded by m_mutex
     bool m_workerEnded = false;           // guarded by m_mutex
+    bool m_workerWaiting = false;         // guarded by m_mutex: the worker waits for room
     qsizetype m_servedCount = 0;          // guarded by m_mutex
 };
 
