@@ -37,6 +37,7 @@ public:
     int Value(Control spinEdit) const override { return m_values.value(spinEdit, 0); }
     void SetMoving(Control bar, bool moving) override { m_moving[bar] = moving; }
     ResultList& Results(Control box) override { return m_boxes[box]; }
+    // No run tested with this stand-in calls into the window from a worker.
     ResultList& WorkerResults(Control box) override { return m_boxes[box]; }
     void ShowWarning(const QString& text) override { warnings.append(text); }
     void ShowInfo(const QString& text) override { infos.append(text); }
