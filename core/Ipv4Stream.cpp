@@ -8,7 +8,7 @@
 Ipv4Stream::Ipv4Stream(ExtractionRun& run, std::size_t pieceSize)
     : m_run(run)
     , m_pieceSize(pieceSize)
-    , m_buffer(pieceSize + Ipv4ScanCarryMax)
+    , m_buffer(std::make_unique_for_overwrite<char[]>(pieceSize + Ipv4ScanCarryMax))
 {
 }
 
@@ -17,10 +17,10 @@ char* Ipv4Stream::Space()
     // Keep only the unsearched tail, at most Ipv4ScanCarryMax bytes.
     const std::size_t tail = m_len - m_pos;
     if (m_pos > 0 && tail > 0)
-        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, tail);
+        std::memmove(m_buffer.get(), m_buffer.get() + m_pos, tail);
     m_len = tail;
     m_pos = 0;
-    return m_buffer.data() + m_len;
+    return m_buffer.get() + m_len;
 }
 
 bool Ipv4Stream::Commit(std::size_t n)
@@ -38,7 +38,7 @@ bool Ipv4Stream::Scan(bool final)
 {
     if (m_ended)
         return false;
-    const char* data = m_buffer.data();
+    const char* data = m_buffer.get();
     Ipv4Match match;
     for (;;) {
         switch (NextIpv4(data, m_len, m_pos, final, match)) {

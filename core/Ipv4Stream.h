@@ -5,7 +5,7 @@
 #include "ExtractionRun.h"
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 class Ipv4Stream
 {
@@ -25,7 +25,7 @@ private:
 
     ExtractionRun& m_run;
     std::size_t m_pieceSize;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer; // not zero-filled: a scan of many small files must not pay for that
     std::size_t m_len = 0; // bytes held
     std::size_t m_pos = 0; // where the next search starts
     bool m_ended = false;

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Times `quillon-cli folder` against the usual shell pipelines that list the
+# distinct addresses of a folder tree, on a generated tree of 20,000 text files
+# (about 500 MB), in one run:
+#   grep -rhoP PATTERN DIR | awk '!seen[$0]++'
+#   rg -oI --no-ignore --hidden PATTERN DIR | awk '!seen[$0]++'
+# The commands take turns in every round; the script reports medians, ratios
+# and peak memory (/usr/bin/time), checks that all three find the same SET of
+# addresses (their orders differ: each walks the tree in its own order), times
+# the folder run as the window runs it (on an event loop), and checks that the
+# walk's memory does not grow with the number of files.
+#
+# Environment: ROUNDS (default 5), QUILLON_BENCH_DIR (default /tmp/quillon-folder-bench,
+# where the trees are written; never inside the repository), BUILD (default build).
+# Needs ripgrep, GNU grep, awk and GNU time (QUILLON_BENCH_DEPS=1 scripts/install-deps.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+ROUNDS=${ROUNDS:-5}
+WORK=${QUILLON_BENCH_DIR:-/tmp/quillon-folder-bench}
+BUILD=${BUILD:-build}
+export LC_ALL=C
+OCTET='(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)'
+PATTERN="$OCTET\\.$OCTET\\.$OCTET\\.$OCTET"
+
+for tool in rg grep awk /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "folder_bench: $tool is missing (QUILLON_BENCH_DEPS=1 scripts/install-deps.sh)" >&2; exit 2; }
+done
+
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" -j2 --target quillon-cli quillon-make-folder-tree quillon-folder-window-bench >/dev/null
+CLI=$BUILD/quillon-cli
+WINDOW=$BUILD/quillon-folder-window-bench
+mkdir -p "$WORK"
+
+# make_tree NAME ARGS...: (re)writes the tree when the generator or its arguments changed.
+make_tree() {
+  local name=$1; shift
+  local tree=$WORK/$name
+  local stamp
+  stamp="$(sha1sum bench/make_folder_tree.cpp | cut -c1-40) $*"
+  if [ ! -f "$tree.stamp" ] || [ "$(cat "$tree.stamp")" != "$stamp" ]; then
+    rm -rf "$tree" "$tree.stamp"
+    "$BUILD/quillon-make-folder-tree" "$tree" "$@" >&2
+    echo "$stamp" > "$tree.stamp"
+  fi
+  echo "$tree"
+}
+
+TREE=$(make_tree tree-20000 --files 20000 --total-mb 500)
+
+run_quillon() { "$CLI" folder "$TREE"; }
+run_window()  { "$WINDOW" "$TREE"; }
+run_grep()    { grep -rhoP "$PATTERN" "$TREE" | awk '!seen[$0]++'; }
+run_rg()      { rg -oI --no-ignore --hidden "$PATTERN" "$TREE" | awk '!seen[$0]++'; }
+export -f run_quillon run_window run_grep run_rg
+export CLI WINDOW TREE PATTERN
+
+# measure NAME: one timed run; appends "ms kb" to $WORK/NAME.times, output to $WORK/NAME.out.
+measure() {
+  local name=$1 start end
+  start=$(date +%s%N)
+  /usr/bin/time -f '%M' -o "$WORK/$name.rss" bash -c "run_$name" > "$WORK/$name.out"
+  end=$(date +%s%N)
+  echo "$(( (end - start) / 1000000 )) $(tail -n1 "$WORK/$name.rss")" >> "$WORK/$name.times"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+NAMES=(quillon grep rg window)
+echo "Tree: $(find "$TREE" -type f | wc -l) files, $(du -sm --apparent-size "$TREE" | cut -f1) MB; $ROUNDS rounds" >&2
+
+# Warm the page cache and check what each finds.
+for name in "${NAMES[@]}"; do rm -f "$WORK/$name.times"; measure "$name"; done
+for name in "${NAMES[@]}"; do sort "$WORK/$name.out" > "$WORK/$name.sorted"; done
+same=yes
+for name in grep rg window; do
+  if ! cmp -s "$WORK/quillon.sorted" "$WORK/$name.sorted"; then
+    echo "MISMATCH: quillon-cli and $name found different sets of addresses" >&2
+    same=no
+  fi
+done
+if ! cmp -s "$WORK/quillon.out" "$WORK/window.out"; then
+  echo "MISMATCH: the window's run listed the addresses in another order than quillon-cli" >&2
+  same=no
+fi
+if [ "$(sort -u "$WORK/quillon.out" | wc -l)" != "$(wc -l < "$WORK/quillon.out")" ]; then
+  echo "MISMATCH: quillon-cli listed an address twice" >&2
+  same=no
+fi
+echo "Distinct addresses: $(wc -l < "$WORK/quillon.out") (quillon), $(wc -l < "$WORK/grep.out") (grep), $(wc -l < "$WORK/rg.out") (rg); same set: $same"
+
+# Timed rounds; the order of the commands turns in every round.
+for name in "${NAMES[@]}"; do rm -f "$WORK/$name.times"; done
+for ((round = 0; round < ROUNDS; round++)); do
+  for ((k = 0; k < ${#NAMES[@]}; k++)); do
+    measure "${NAMES[$(( (round + k) % ${#NAMES[@]} ))]}"
+  done
+done
+
+declare -A MS KB
+for name in "${NAMES[@]}"; do
+  MS[$name]=$(cut -d' ' -f1 "$WORK/$name.times" | median)
+  KB[$name]=$(cut -d' ' -f2 "$WORK/$name.times" | sort -n | tail -n1)
+done
+printf '%-34s %10s %14s %10s\n' command "median ms" "peak RSS MB" "vs quillon"
+printf '%-34s %10s %14s %10s\n' "quillon-cli folder" "${MS[quillon]}" "$(( KB[quillon] / 1024 ))" "1.00"
+printf '%-34s %10s %14s %10s\n' "grep -rhoP | awk" "${MS[grep]}" "$(( KB[grep] / 1024 ))" "$(awk -v a="${MS[grep]}" -v b="${MS[quillon]}" 'BEGIN { printf "%.2f", a / b }')"
+printf '%-34s %10s %14s %10s\n' "rg -oI | awk" "${MS[rg]}" "$(( KB[rg] / 1024 ))" "$(awk -v a="${MS[rg]}" -v b="${MS[quillon]}" 'BEGIN { printf "%.2f", a / b }')"
+printf '%-34s %10s %14s %10s\n' "window's run (event loop)" "${MS[window]}" "$(( KB[window] / 1024 ))" "$(awk -v a="${MS[window]}" -v b="${MS[quillon]}" 'BEGIN { printf "%.2f", a / b }')"
+echo "(peak RSS of a pipeline is that of its largest process)"
+
+# Memory against the number of files: two trees whose addresses come from one
+# fixed pool, so only the number of files (and bytes) differs.
+SMALL=$(make_tree pool-2000 --files 2000 --total-mb 50 --pool-only)
+LARGE=$(make_tree pool-20000 --files 20000 --total-mb 500 --pool-only)
+rss_of() { /usr/bin/time -f '%M' -o "$WORK/pool.rss" "$CLI" folder "$1" > /dev/null; tail -n1 "$WORK/pool.rss"; }
+small_kb=$(rss_of "$SMALL")
+large_kb=$(rss_of "$LARGE")
+echo "Peak RSS, 2,000 files: $(( small_kb / 1024 )) MB; 20,000 files: $(( large_kb / 1024 )) MB"
+
+status=0
+[ "$same" = yes ] || status=1
+(( MS[quillon] < MS[grep] && MS[quillon] < MS[rg] )) || { echo "quillon-cli is not faster than both peers" >&2; status=1; }
+(( MS[window] <= 2 * MS[quillon] )) || { echo "the window's run takes more than twice the command line's time" >&2; status=1; }
+(( large_kb <= small_kb + 8192 )) || { echo "peak memory grows with the number of files" >&2; status=1; }
+exit $status

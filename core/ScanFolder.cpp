@@ -1,0 +1,217 @@
+#include "ScanFolder.h"
+
+#include "EnumerationMask.h"
+#include "ExtractIPsFromFile.h"
+#include "FileAttributes.h"
+#include "PathTests.h"
+#include "RunFlags.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kBytesPerMB = 1048576;
+
+bool WalkEnds()
+{
+    return AppClosing.load(std::memory_order_relaxed) || StopScan.load(std::memory_order_relaxed);
+}
+
+struct FolderId
+{
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderId&) const = default;
+};
+
+struct FolderIdHash
+{
+    std::size_t operator()(const FolderId& id) const
+    {
+        return std::hash<std::uint64_t>()(std::uint64_t(id.inode) * 0x9E3779B97F4A7C15ULL ^ std::uint64_t(id.device));
+    }
+};
+
+// Closes the listing on every path.
+class Listing
+{
+public:
+    explicit Listing(DIR* dir)
+        : m_dir(dir)
+    {
+    }
+    ~Listing()
+    {
+        if (m_dir)
+            ::closedir(m_dir);
+    }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
+    bool IsOpen() const { return m_dir != nullptr; }
+    int Fd() const { return ::dirfd(m_dir); }
+    const dirent* Next() { return ::readdir(m_dir); }
+    void Rewind() { ::rewinddir(m_dir); }
+
+private:
+    DIR* m_dir;
+};
+
+bool IsDotOrDotDot(std::string_view name)
+{
+    return name == "." || name == "..";
+}
+
+class FolderWalk
+{
+public:
+    FolderWalk(const FolderScanOptions& options, ResultList& results)
+        : m_options(options)
+        , m_mask(options.Mask)
+        , m_results(results)
+    {
+        if (options.SkipFilesBiggerThan) {
+            const std::int64_t limit = std::int64_t(options.MBsValue) * std::int64_t(kBytesPerMB);
+            m_sizeLimit = limit < 0 ? 0 : std::uint64_t(limit);
+            m_everythingTooBig = limit < 0;
+        }
+    }
+
+    // Walks the folder at base (ending in '/'); false once the walk is to end.
+    bool Enter(const QByteArray& base, bool recurse)
+    {
+        std::vector<QByteArray> subFolders;
+        {
+            Listing listing(OpenUnwalked(base));
+            if (!listing.IsOpen())
+                return true; // cannot be listed, or walked already: it adds nothing
+            if (!FilePass(listing, base))
+                return false;
+            if (!recurse)
+                return true;
+            if (!CollectSubFolders(listing, subFolders))
+                return false;
+        } // sub-folders are walked with this listing closed, so depth costs no descriptors
+        for (const QByteArray& name : subFolders) {
+            if (WalkEnds())
+                return false;
+            if (!Enter(base + name + '/', true))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool FilePass(Listing& listing, const QByteArray& base)
+    {
+        while (const dirent* entry = listing.Next()) {
+            if (entry->d_type == DT_DIR)
+                continue;
+            const std::string_view name(entry->d_name);
+            if (!m_mask.Matches(name))
+                continue;
+            if (WalkEnds())
+                return false;
+            struct stat st;
+            if (::fstatat(listing.Fd(), entry->d_name, &st, 0) != 0)
+                continue; // gone since the listing, or a link to nothing
+            if (S_ISDIR(st.st_mode))
+                continue;
+            const std::uint64_t size = std::uint64_t(st.st_size);
+            if (size == 0)
+                continue;
+            if (m_options.SkipFilesBiggerThan && (m_everythingTooBig || size > m_sizeLimit))
+                continue;
+            const std::uint32_t word = AttributeWord(name, st.st_mode);
+            if (m_options.SkipHiddenFiles && word == FileAttribute::Hidden)
+                continue;
+            if (m_options.SkipSystemFiles && word == FileAttribute::System)
+                continue;
+            // A pipe, socket or device has no text; opening one could block
+            // or have effects of its own.
+            if (!S_ISREG(st.st_mode))
+                continue;
+            std::optional<std::uint64_t> limit;
+            if (m_options.SkipFilesBiggerThan)
+                limit = m_sizeLimit;
+            ExtractIPsFromNativeFile(base + QByteArray(entry->d_name), m_results, limit);
+        }
+        return true;
+    }
+
+    // A listing of the folder, unless it was entered before in this walk (a
+    // link led back to it) or cannot be opened.
+    DIR* OpenUnwalked(const QByteArray& base)
+    {
+        const int fd = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        struct stat st;
+        DIR* dir = nullptr;
+        if (::fstat(fd, &st) == 0 && m_entered.insert(FolderId{st.st_dev, st.st_ino}).second)
+            dir = ::fdopendir(fd);
+        if (!dir)
+            ::close(fd);
+        return dir;
+    }
+
+    // The sub-folders in listing order; hidden ones are left out.
+    bool CollectSubFolders(Listing& listing, std::vector<QByteArray>& subFolders)
+    {
+        listing.Rewind();
+        while (const dirent* entry = listing.Next()) {
+            const std::string_view name(entry->d_name);
+            if (IsDotOrDotDot(name))
+                continue;
+            if (WalkEnds())
+                return false;
+            // Hidden and system entries are left out of this listing; a
+            // folder's word can only have the hidden bit.
+            if (AttributeWord(name, S_IFDIR) & (FileAttribute::Hidden | FileAttribute::System))
+                continue;
+            bool isFolder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat st;
+                isFolder = ::fstatat(listing.Fd(), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            }
+            if (isFolder)
+                subFolders.emplace_back(entry->d_name);
+        }
+        return true;
+    }
+
+    const FolderScanOptions& m_options;
+    EnumerationMask m_mask;
+    ResultList& m_results;
+    std::uint64_t m_sizeLimit = 0;
+    bool m_everythingTooBig = false;
+    std::unordered_set<FolderId, FolderIdHash> m_entered;
+};
+
+} // namespace
+
+void ScanFolder(const QString& folder, const FolderScanOptions& options, bool recurse, ResultList& results)
+{
+    if (folder.isEmpty())
+        return;
+    try {
+        QByteArray base = NativePath(folder);
+        if (!base.endsWith('/'))
+            base += '/';
+        FolderWalk walk(options, results);
+        walk.Enter(base, recurse);
+    } catch (...) {
+        // Lack of memory ends the walk quietly, like any failure of a run.
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The folder walk. Each folder gives first its own files that match the mask,
+// in the order the file system lists them, then (when recursing) its
+// sub-folders, each walked completely before the next. Names are taken in the
+// file system's own bytes, so every entry is seen, also names that are not
+// valid UTF-8.
+//
+// Rules per file: empty files are never scanned; with the size option a file
+// bigger than MBsValue MB is skipped (one of exactly that size is scanned, and
+// a file that grew since it was listed is read only up to the limit); with the
+// hidden or system option a file whose attribute word is exactly hidden or
+// exactly system is skipped. Pipes, sockets and devices are never opened.
+// Hidden sub-folders are never entered. Links are followed, but no folder is
+// entered twice in one walk, so link loops end. A folder that cannot be listed
+// adds nothing; nothing is reported.
+
+#include "FolderScanOptions.h"
+#include "ResultList.h"
+
+#include <QString>
+
+// Ends early, before the next directory entry or at the next match, once
+// StopScan or AppClosing is set. Never reports an error.
+void ScanFolder(const QString& folder, const FolderScanOptions& options, bool recurse, ResultList& results);

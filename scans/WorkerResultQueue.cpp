@@ -1,0 +1,164 @@
+#include "WorkerResultQueue.h"
+
+#include "RunFlags.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+// Bounds the queue's memory; a worker that gets this far ahead waits.
+constexpr std::size_t kQueueLimit = std::size_t(1) << 20;
+// Enough queued to wake the UI thread's wait before its millisecond is up.
+constexpr std::size_t kWakeAt = std::size_t(64) << 10;
+constexpr std::uint32_t kClearMark = std::numeric_limits<std::uint32_t>::max();
+
+} // namespace
+
+void QueuedResultList::Add(std::string_view value)
+{
+    Push(value, false);
+}
+
+void QueuedResultList::Clear()
+{
+    Push(std::string_view(), true);
+}
+
+qsizetype QueuedResultList::Count() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_servedCount;
+}
+
+void QueuedResultList::MarkWorkerEnded()
+{
+    std::lock_guard lock(m_mutex);
+    m_workerEnded = true;
+    m_uiWake.notify_all();
+}
+
+void QueuedResultList::Push(std::string_view value, bool clear)
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_detached && m_pending.size() >= kQueueLimit) {
+        if (AppClosing.load(std::memory_order_relaxed))
+            return;
+        m_workerWaiting = true;
+        m_uiWake.notify_all();
+        m_spaceFreed.wait_for(lock, std::chrono::milliseconds(10));
+        m_workerWaiting = false;
+    }
+    if (m_detached)
+        return;
+    if (m_pending.capacity() == 0)
+        m_pending.reserve(kQueueLimit + 64); // no doubling beyond the limit for ordinary entries
+    const std::uint32_t length = clear ? kClearMark : std::uint32_t(value.size());
+    const std::size_t before = m_pending.size();
+    const char* lengthBytes = reinterpret_cast<const char*>(&length);
+    m_pending.insert(m_pending.end(), lengthBytes, lengthBytes + sizeof length);
+    if (!clear)
+        m_pending.insert(m_pending.end(), value.begin(), value.end());
+    if (!m_servePosted && m_postServe) {
+        m_servePosted = true;
+        m_postServe();
+    }
+    if (before < kWakeAt && m_pending.size() >= kWakeAt)
+        m_uiWake.notify_all();
+}
+
+WorkerResultQueue::WorkerResultQueue(ResultList& uiList)
+    : m_uiList(uiList)
+    , m_worker(std::make_shared<QueuedResultList>())
+{
+    if (QCoreApplication::instance()) {
+        // Every event processing of this thread serves the queue, also a
+        // nested one (another tab's run, a dialog), not only the run's wait.
+        m_receiver = std::make_unique<QObject>();
+        QObject* receiver = m_receiver.get();
+        m_worker->m_postServe = [this, receiver] {
+            QMetaObject::invokeMethod(receiver, [this] { Serve(); }, Qt::QueuedConnection);
+        };
+    }
+}
+
+WorkerResultQueue::~WorkerResultQueue()
+{
+    Detach();
+    // m_receiver goes after this: its pending serve requests are dropped with it.
+}
+
+void WorkerResultQueue::Serve()
+{
+    if (m_serving) {
+        // An event processing inside an append: the outer serve goes on, and
+        // the next find asks for a serve again.
+        std::lock_guard lock(m_worker->m_mutex);
+        m_worker->m_servePosted = false;
+        return;
+    }
+    {
+        std::lock_guard lock(m_worker->m_mutex);
+        if (m_worker->m_detached)
+            return;
+        m_worker->m_servePosted = false;
+        if (m_worker->m_pending.empty())
+            return;
+        m_batch.clear();
+        m_batch.swap(m_worker->m_pending);
+        if (m_worker->m_workerWaiting)
+            m_worker->m_spaceFreed.notify_all();
+    }
+    m_serving = true;
+    try {
+        const char* p = m_batch.data();
+        const char* end = p + m_batch.size();
+        while (p < end) {
+            std::uint32_t length;
+            std::memcpy(&length, p, sizeof length);
+            p += sizeof length;
+            if (length == kClearMark) {
+                m_uiList.Clear();
+                continue;
+            }
+            const std::string_view value(p, length);
+            p += length;
+            if (m_uiList.IndexOf(value) == -1)
+                m_uiList.Add(value);
+        }
+    } catch (...) {
+        // The list failed on the UI thread; the run goes on with what it holds.
+    }
+    m_serving = false;
+    std::lock_guard lock(m_worker->m_mutex);
+    m_worker->m_servedCount = m_uiList.Count();
+}
+
+void WorkerResultQueue::WaitForWorker(std::chrono::microseconds timeout)
+{
+    std::unique_lock lock(m_worker->m_mutex);
+    m_worker->m_uiWake.wait_for(lock, timeout, [this] {
+        return m_worker->m_workerEnded || m_worker->m_pending.size() >= kWakeAt;
+    });
+}
+
+bool WorkerResultQueue::WorkerEnded() const
+{
+    std::lock_guard lock(m_worker->m_mutex);
+    return m_worker->m_workerEnded;
+}
+
+void WorkerResultQueue::Detach()
+{
+    std::lock_guard lock(m_worker->m_mutex);
+    m_worker->m_detached = true;
+    m_worker->m_postServe = nullptr;
+    m_worker->m_pending.clear();
+    m_worker->m_pending.shrink_to_fit();
+    m_worker->m_spaceFreed.notify_all();
+}

@@ -1,0 +1,153 @@
+// quillon-cli folder: the folder options map onto the run's settings, the
+// output is the walk's finds in order, and unusable input gives status 2.
+
+#include "FolderScanOptions.h"
+#include "ResultListHelpers.h"
+#include "RunFlags.h"
+#include "ScanFolder.h"
+#include "TestPaths.h"
+#include "TreeFixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct CliRun
+{
+    int status = -1;
+    QStringList out;
+    QString err;
+};
+
+CliRun RunCli(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUILLON_CLI_PATH), args);
+    if (!process.waitForFinished(60000))
+        qFatal("quillon-cli did not finish");
+    CliRun run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestCliFolder : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_root;
+
+private slots:
+    void initTestCase()
+    {
+        const TreeFixture tree(QFile::encodeName(m_dir.path()));
+        tree.File("tree/a.txt", "10.0.0.1 10.0.0.2");
+        tree.File("tree/.h.txt", "10.0.0.3");
+        tree.File("tree/sub/b.log", "10.0.1.1 10.0.0.1");
+        tree.File("tree/.hdir/c.txt", "10.0.2.1");
+        tree.SparseFile("tree/sub/exact.txt", "10.0.3.1 ", 1048576);
+        tree.SparseFile("tree/sub/over.txt", "10.0.3.2 ", 1048577);
+        m_root = m_dir.filePath(QStringLiteral("tree"));
+    }
+
+    void optionsSelectTheFiles_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("expected");
+        const auto row = [](const char* name, const QStringList& options, const char* expected) {
+            QStringList sorted = Addresses(expected);
+            sorted.sort();
+            QTest::newRow(name) << options << sorted;
+        };
+        row("defaults", {}, "10.0.0.1 10.0.0.2 10.0.1.1 10.0.3.1 10.0.3.2");
+        row("limit of 1 MB", {QStringLiteral("--max-mb"), QStringLiteral("1")}, "10.0.0.1 10.0.0.2 10.0.1.1 10.0.3.1");
+        row("no size limit", {QStringLiteral("--max-mb"), QStringLiteral("1"), QStringLiteral("--no-size-limit")},
+            "10.0.0.1 10.0.0.2 10.0.1.1 10.0.3.1 10.0.3.2");
+        row("mask", {QStringLiteral("--mask"), QStringLiteral("*.LOG")}, "10.0.1.1 10.0.0.1");
+        row("no recursion", {QStringLiteral("--no-recurse")}, "10.0.0.1 10.0.0.2");
+        row("hidden files, never hidden folders", {QStringLiteral("--include-hidden")},
+            "10.0.0.1 10.0.0.2 10.0.0.3 10.0.1.1 10.0.3.1 10.0.3.2");
+        row("system files", {QStringLiteral("--include-system")}, "10.0.0.1 10.0.0.2 10.0.1.1 10.0.3.1 10.0.3.2");
+    }
+    void optionsSelectTheFiles()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, expected);
+        const CliRun run = RunCli(QStringList{QStringLiteral("folder"), m_root} + options);
+        QCOMPARE(run.status, 0);
+        QStringList sorted = run.out;
+        sorted.sort();
+        QCOMPARE(sorted, expected);
+
+        // In the order of the walk itself.
+        FolderScanOptions walk;
+        walk.Folder = m_root;
+        walk.Mask = options.contains(QStringLiteral("--mask")) ? options.last() : QStringLiteral("*.*");
+        walk.RecursiveScanFolders = !options.contains(QStringLiteral("--no-recurse"));
+        walk.SkipFilesBiggerThan = !options.contains(QStringLiteral("--no-size-limit"));
+        walk.MBsValue = options.contains(QStringLiteral("--max-mb")) ? 1 : 50;
+        walk.SkipHiddenFiles = !options.contains(QStringLiteral("--include-hidden"));
+        walk.SkipSystemFiles = !options.contains(QStringLiteral("--include-system"));
+        MemoryResultList list;
+        StopScan = false;
+        ScanFolder(walk.Folder, walk, walk.RecursiveScanFolders, list);
+        QCOMPARE(run.out, LinesOf(list));
+    }
+
+    void summaryOnStandardError()
+    {
+        const CliRun run = RunCli({QStringLiteral("folder"), QStringLiteral("  ") + m_root + QStringLiteral("/ "),
+                                   QStringLiteral("--summary")});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.size(), 5);
+        QCOMPARE(run.err.trimmed(), QStringLiteral("Scan finished. 5 IP(s) were found."));
+    }
+
+    void unusableFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("missing") << m_dir.filePath(QStringLiteral("missing"));
+        QTest::newRow("a file") << m_dir.filePath(QStringLiteral("tree/a.txt"));
+        QTest::newRow("blank") << QStringLiteral("   ");
+    }
+    void unusableFolder()
+    {
+        QFETCH(QString, folder);
+        const CliRun run = RunCli({QStringLiteral("folder"), folder});
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err.trimmed(), QStringLiteral("Directory does not exist!"));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        const QString f = QStringLiteral("folder");
+        QTest::newRow("no folder") << QStringList{f};
+        QTest::newRow("two folders") << QStringList{f, m_root, m_root};
+        QTest::newRow("mask without a value") << QStringList{f, m_root, QStringLiteral("--mask")};
+        QTest::newRow("limit zero") << QStringList{f, m_root, QStringLiteral("--max-mb"), QStringLiteral("0")};
+        QTest::newRow("limit too big") << QStringList{f, m_root, QStringLiteral("--max-mb"), QStringLiteral("100001")};
+        QTest::newRow("limit not a number") << QStringList{f, m_root, QStringLiteral("--max-mb"), QStringLiteral("ten")};
+        QTest::newRow("folder option with file") << QStringList{QStringLiteral("file"), m_root + QStringLiteral("/a.txt"), QStringLiteral("--no-recurse")};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        const CliRun run = RunCli(args);
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains(QStringLiteral("Usage:")), qPrintable(run.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliFolder)
+#include "tst_CliFolder.moc"

@@ -1,0 +1,85 @@
+// A file scan with a byte limit reads the file as if it ended at the limit,
+// and otherwise exactly as without one.
+
+#include "ExtractIPsFromFile.h"
+#include "ResultListHelpers.h"
+#include "RunFlags.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestFileByteLimit : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString Write(const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("case.txt"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write fixture");
+        file.write(bytes);
+        return path;
+    }
+
+private slots:
+    void init() { StopScan = false; }
+
+    void readsUpToTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QStringList>("expected");
+        const auto row = [](const char* name, const QByteArray& bytes, qint64 limit, const char* expected) {
+            QTest::newRow(name) << bytes << limit << Addresses(expected);
+        };
+        const QByteArray two("1.2.3.4 5.6.7.8");
+        row("no limit", two, -1, "1.2.3.4 5.6.7.8");
+        row("limit beyond the end", two, 1000, "1.2.3.4 5.6.7.8");
+        row("limit at the end", two, two.size(), "1.2.3.4 5.6.7.8");
+        row("limit cuts the second address", two, two.size() - 2, "1.2.3.4");
+        row("limit just before the second address", two, 8, "1.2.3.4");
+        row("limit shortens the last octet", QByteArray("1.2.3.45"), 7, "1.2.3.4");
+        row("limit zero", two, 0, "");
+        row("limit cuts inside the first address", two, 5, "");
+        row("limit counts the mark", QByteArray("\xEF\xBB\xBF" "1.2.3.4 5.6.7.8"), 10, "1.2.3.4");
+        row("mark, malformed byte beyond the limit", QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xFF"), 11, "1.2.3.4");
+        row("mark, malformed byte within the limit", QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xFF 5.6.7.8"), 12, "");
+        row("mark, character cut by the limit", QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xE2\x82\xAC 5.6.7.8"), 13, "1.2.3.4");
+        row("mark, file itself ends inside a character", QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xE2\x82"), 13, "");
+        const QByteArray utf16("\xFF\xFE" "1\0.\0" "2\0.\0" "3\0.\0" "4\0" "5\0", 18);
+        row("UTF-16, no limit", utf16, -1, "1.2.3.45");
+        row("UTF-16, limit cuts a unit", utf16, 17, "1.2.3.4");
+    }
+    void readsUpToTheLimit()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, limit);
+        QFETCH(QStringList, expected);
+        const QString path = Write(bytes);
+        MemoryResultList list;
+        if (limit < 0)
+            ExtractIPsFromFile(path, list);
+        else
+            ExtractIPsFromFile(path, list, std::uint64_t(limit));
+        QCOMPARE(LinesOf(list), expected);
+    }
+
+    void limitHoldsBeyondTheFirstPiece()
+    {
+        // Several pieces of text; the address after the limit is never read.
+        QByteArray bytes = "10.0.0.1 " + QByteArray(3 << 20, 'x') + " 10.0.0.2 ";
+        const qint64 limit = bytes.size();
+        bytes += QByteArray(5000, 'y') + " 10.0.0.3";
+        MemoryResultList list;
+        ExtractIPsFromFile(Write(bytes), list, std::uint64_t(limit));
+        QCOMPARE(LinesOf(list), Addresses("10.0.0.1 10.0.0.2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileByteLimit)
+#include "tst_FileByteLimit.moc"

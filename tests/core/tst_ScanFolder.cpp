@@ -1,0 +1,471 @@
+// The folder walk: which files are scanned, in which order, and that a walk
+// ends whatever the tree holds (links in circles, pipes, folders it may not
+// read, files that grow while it runs).
+
+#include "FolderScanOptions.h"
+#include "ResultListHelpers.h"
+#include "RunFlags.h"
+#include "ScanFolder.h"
+#include "TreeFixture.h"
+
+#include <QFile>
+#include <QHash>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <dirent.h>
+#include <functional>
+#include <sys/fsuid.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+
+namespace {
+
+// A result list that lets a test act when an address is appended.
+class HookedResultList : public MemoryResultList
+{
+public:
+    std::function<void(std::string_view)> onAdd;
+
+    void Add(std::string_view value) override
+    {
+        MemoryResultList::Add(value);
+        if (onAdd)
+            onAdd(value);
+    }
+};
+
+// Records which files of the watched folders were opened, and how often.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QList<QByteArray>& folders)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        for (const QByteArray& folder : folders) {
+            const int wd = ::inotify_add_watch(m_fd, folder.constData(), IN_OPEN);
+            if (wd < 0)
+                qFatal("cannot watch %s", folder.constData());
+            m_folders.insert(wd, folder);
+        }
+    }
+    ~OpenWatch() { ::close(m_fd); }
+
+    // Opens of files (not folders) since the last call, by full path.
+    QHash<QByteArray, int> FileOpens()
+    {
+        QHash<QByteArray, int> opens;
+        alignas(inotify_event) char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (!(event->mask & IN_ISDIR) && event->len > 0)
+                    ++opens[m_folders.value(event->wd) + '/' + QByteArray(event->name)];
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opens;
+    }
+
+private:
+    int m_fd;
+    QHash<int, QByteArray> m_folders;
+};
+
+FolderScanOptions Options(const QByteArray& root, const char* mask = "*.*", bool recurse = true)
+{
+    FolderScanOptions options;
+    options.Folder = QFile::decodeName(root);
+    options.Mask = QString::fromUtf8(mask);
+    options.RecursiveScanFolders = recurse;
+    return options;
+}
+
+QStringList Walk(const FolderScanOptions& options, MemoryResultList&& list = MemoryResultList())
+{
+    ScanFolder(options.Folder, options, options.RecursiveScanFolders, list);
+    return LinesOf(list);
+}
+
+QStringList Sorted(QStringList lines)
+{
+    lines.sort();
+    return lines;
+}
+
+// The names in a folder, in the order the file system lists them.
+QList<QByteArray> ListingOrder(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(folder.constData());
+    while (const dirent* entry = dir ? ::readdir(dir) : nullptr)
+        names.append(QByteArray(entry->d_name));
+    if (dir)
+        ::closedir(dir);
+    return names;
+}
+
+// A walk that hangs fails the test instead of holding the suite.
+struct Watchdog
+{
+    Watchdog()
+    {
+        ::signal(SIGALRM, [](int) {
+            static const char message[] = "FAIL: the walk did not end within 30 s\n";
+            [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, message, sizeof message - 1);
+            ::_exit(3);
+        });
+        ::alarm(30);
+    }
+    ~Watchdog() { ::alarm(0); }
+};
+
+} // namespace
+
+class TestScanFolder : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_case = 0;
+
+    // A fresh, empty root for each test.
+    TreeFixture NewTree()
+    {
+        const QByteArray root = QFile::encodeName(m_dir.path()) + "/case" + QByteArray::number(++m_case);
+        if (::mkdir(root.constData(), 0755) != 0)
+            qFatal("cannot make %s", root.constData());
+        return TreeFixture(root);
+    }
+
+private slots:
+    void init() { StopScan = false; }
+
+    void masksAndRecursion_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<bool>("recurse");
+        QTest::addColumn<QStringList>("expected");
+        const auto row = [](const char* name, const char* mask, bool recurse, const char* expected) {
+            QTest::newRow(name) << QString::fromUtf8(mask) << recurse << Sorted(Addresses(expected));
+        };
+        row("every file", "*.*", true, "10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4 10.0.1.1 10.0.1.2 10.0.2.1");
+        row("every file, no recursion", "*.*", false, "10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4");
+        row("extension in every folder", "*.txt", true, "10.0.0.1 10.0.0.4 10.0.1.1 10.0.2.1");
+        row("extension ignores case", "*.log", true, "10.0.0.2 10.0.1.2");
+        row("extension, no recursion", "*.log", false, "10.0.0.2");
+        row("name only in a deep folder", "e.txt", true, "10.0.2.1");
+        row("semicolon is part of the name", "x;y.txt", true, "10.0.0.4");
+        row("semicolon separates no masks", "*.txt;*.log", true, "");
+        row("empty mask", "", true, "");
+        row("a folder's name selects no file", "sub", true, "");
+    }
+    void masksAndRecursion()
+    {
+        QFETCH(QString, mask);
+        QFETCH(bool, recurse);
+        QFETCH(QStringList, expected);
+        const TreeFixture tree = NewTree();
+        tree.File("a.txt", "10.0.0.1");
+        tree.File("b.log", "10.0.0.2");
+        tree.File("README", "10.0.0.3");
+        tree.File("x;y.txt", "10.0.0.4");
+        tree.File("sub/c.txt", "10.0.1.1");
+        tree.File("sub/d.LOG", "10.0.1.2");
+        tree.File("sub/deeper/e.txt", "10.0.2.1");
+        FolderScanOptions options = Options(tree.Root());
+        options.Mask = mask;
+        options.RecursiveScanFolders = recurse;
+        QCOMPARE(Sorted(Walk(options)), expected);
+    }
+
+    void filesComeBeforeSubFoldersDepthFirst()
+    {
+        const TreeFixture tree = NewTree();
+        // Each file's address names its folder (third octet) and itself.
+        const QList<QByteArray> folders = {"", "s1/", "s1/t/", "s2/", "s3/u/"};
+        for (int f = 0; f < folders.size(); ++f)
+            for (int i = 1; i <= 4; ++i)
+                tree.File(folders[f] + "file" + QByteArray::number(i) + ".txt",
+                          "10.0." + QByteArray::number(f) + '.' + QByteArray::number(i));
+        const QStringList found = Walk(Options(tree.Root()));
+        QCOMPARE(found.size(), folders.size() * 4);
+
+        const auto folderOf = [&](const QString& address) { return folders[address.section(QLatin1Char('.'), 2, 2).toInt()]; };
+        // The root's files first, in the order the file system lists them.
+        QStringList rootOrder;
+        for (const QByteArray& name : ListingOrder(tree.Root()))
+            if (name.startsWith("file"))
+                rootOrder.append(QStringLiteral("10.0.0.") + QString::fromLatin1(name.mid(4, 1)));
+        QCOMPARE(found.mid(0, 4), rootOrder);
+        // Each sub-folder is walked completely, its own files before its sub-folders'.
+        QStringList seenFolders;
+        for (const QString& address : found) {
+            const QString folder = QString::fromLatin1(folderOf(address));
+            if (seenFolders.isEmpty() || seenFolders.last() != folder) {
+                QVERIFY2(!seenFolders.contains(folder), qPrintable(folder + QStringLiteral(" came back")));
+                seenFolders.append(folder);
+            }
+        }
+        QVERIFY(seenFolders.indexOf(QStringLiteral("s1/")) < seenFolders.indexOf(QStringLiteral("s1/t/")));
+        QCOMPARE(seenFolders.indexOf(QStringLiteral("s1/t/")), seenFolders.indexOf(QStringLiteral("s1/")) + 1);
+    }
+
+    void folderWithAndWithoutTrailingSeparator()
+    {
+        const TreeFixture tree = NewTree();
+        tree.File("a.txt", "10.9.0.1");
+        tree.File("s/b.txt", "10.9.0.2");
+        const QStringList plain = Walk(Options(tree.Root()));
+        QCOMPARE(Sorted(plain), Addresses("10.9.0.1 10.9.0.2"));
+        QCOMPARE(Walk(Options(tree.Root() + '/')), plain);
+    }
+
+    void emptyFilesAreNeverOpened()
+    {
+        const TreeFixture tree = NewTree();
+        tree.File("empty.txt", QByteArray());
+        tree.File("full.txt", "10.1.1.1");
+        OpenWatch watch({tree.Root()});
+        QCOMPARE(Walk(Options(tree.Root())), Addresses("10.1.1.1"));
+        const QHash<QByteArray, int> opens = watch.FileOpens();
+        QCOMPARE(opens.value(tree.Path("full.txt")), 1);
+        QCOMPARE(opens.value(tree.Path("empty.txt")), 0);
+    }
+
+    void sizeLimit_data()
+    {
+        QTest::addColumn<bool>("skipBigger");
+        QTest::addColumn<int>("megabytes");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("scanned");
+        const qint64 mb = 1048576;
+        QTest::newRow("1 MB limit, exactly 1 MB") << true << 1 << mb << true;
+        QTest::newRow("1 MB limit, one byte more") << true << 1 << mb + 1 << false;
+        QTest::newRow("1 MB limit, one byte less") << true << 1 << mb - 1 << true;
+        QTest::newRow("2048 MB limit, exactly 2 GB") << true << 2048 << 2048 * mb << true;
+        QTest::newRow("2048 MB limit, one byte more") << true << 2048 << 2048 * mb + 1 << false;
+        QTest::newRow("4096 MB limit, 3 GB") << true << 4096 << 3072 * mb << true;
+        QTest::newRow("4096 MB limit, 5 GB") << true << 4096 << 5120 * mb << false;
+        QTest::newRow("100000 MB limit, 5 GB") << true << 100000 << 5120 * mb << true;
+        QTest::newRow("no limit, 5 GB") << false << 1 << 5120 * mb << true;
+    }
+    void sizeLimit()
+    {
+        QFETCH(bool, skipBigger);
+        QFETCH(int, megabytes);
+        QFETCH(qint64, size);
+        QFETCH(bool, scanned);
+        const TreeFixture tree = NewTree();
+        tree.SparseFile("big.txt", "10.2.2.2 ", size);
+        tree.File("small.txt", "10.2.2.1");
+        FolderScanOptions options = Options(tree.Root());
+        options.SkipFilesBiggerThan = skipBigger;
+        options.MBsValue = megabytes;
+        QCOMPARE(Sorted(Walk(options)), Addresses(scanned ? "10.2.2.1 10.2.2.2" : "10.2.2.1"));
+    }
+
+    void fileThatGrowsAfterListing_data()
+    {
+        QTest::addColumn<bool>("skipBigger");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("read up to the limit") << true << Addresses("1.1.1.1 8.8.8.8");
+        QTest::newRow("read to the end without a limit") << false << Addresses("1.1.1.1 8.8.8.8 9.9.9.9");
+    }
+    void fileThatGrowsAfterListing()
+    {
+        QFETCH(bool, skipBigger);
+        QFETCH(QStringList, expected);
+        const TreeFixture tree = NewTree();
+        const qint64 mb = 1048576;
+        QByteArray start = "1.1.1.1 ";
+        start += QByteArray(mb - 4096 - start.size(), 'x');
+        tree.File("grow.txt", start);
+        // While the file is being read, a writer makes it pass the limit: the
+        // second address stays within the first megabyte, the third does not.
+        HookedResultList list;
+        list.onAdd = [&](std::string_view address) {
+            if (address != "1.1.1.1")
+                return;
+            QFile file(QFile::decodeName(tree.Path("grow.txt")));
+            if (!file.open(QIODevice::Append))
+                qFatal("cannot append");
+            file.write(" 8.8.8.8 " + QByteArray(8192, 'y') + " 9.9.9.9 ");
+        };
+        FolderScanOptions options = Options(tree.Root());
+        options.SkipFilesBiggerThan = skipBigger;
+        options.MBsValue = 1;
+        QCOMPARE(Walk(options, std::move(list)), expected);
+    }
+
+    void hiddenFilesAndFolders_data()
+    {
+        QTest::addColumn<bool>("skipHidden");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("hidden files skipped") << true << Sorted(Addresses("10.1.0.2 10.1.0.5"));
+        QTest::newRow("hidden files scanned") << false << Sorted(Addresses("10.1.0.1 10.1.0.2 10.1.0.4 10.1.0.5"));
+    }
+    void hiddenFilesAndFolders()
+    {
+        QFETCH(bool, skipHidden);
+        QFETCH(QStringList, expected);
+        const TreeFixture tree = NewTree();
+        tree.File(".hidden.txt", "10.1.0.1");
+        tree.File("plain.txt", "10.1.0.2");
+        tree.File(".hiddendir/in.txt", "10.1.0.3");      // never entered
+        tree.Link(".hiddenlink", "visible");              // a hidden link to a folder: never entered
+        tree.File("visible/.deep.txt", "10.1.0.4");
+        tree.File("visible/ok.txt", "10.1.0.5");
+        tree.Folder("visible/.inner");
+        tree.File("visible/.inner/deeper.txt", "10.1.0.6"); // never entered
+        FolderScanOptions options = Options(tree.Root());
+        options.SkipHiddenFiles = skipHidden;
+        options.SkipSystemFiles = false;
+        OpenWatch watch({tree.Root(), tree.Path("visible")});
+        QCOMPARE(Sorted(Walk(options)), expected);
+        // Through the hidden link the folder would have been walked twice.
+        for (int count : watch.FileOpens())
+            QCOMPARE(count, 1);
+    }
+
+    void specialFilesAreNeverOpened_data()
+    {
+        QTest::addColumn<bool>("skipSystem");
+        QTest::newRow("system files skipped") << true;
+        QTest::newRow("system files not skipped") << false;
+    }
+    void specialFilesAreNeverOpened()
+    {
+        QFETCH(bool, skipSystem);
+        const TreeFixture tree = NewTree();
+        tree.File("a.txt", "10.5.0.1");
+        QCOMPARE(::mkfifo(tree.Path("pipe").constData(), 0644), 0);
+        QCOMPARE(::mkfifo(tree.Path(".hiddenpipe").constData(), 0644), 0);
+        tree.Link("link-to-pipe", "pipe");
+        const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray socketPath = tree.Path("socket");
+        QVERIFY(socketPath.size() < qsizetype(sizeof address.sun_path));
+        std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
+        QCOMPARE(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        // A device node where the file system allows one (root, no nodev).
+        const bool device = ::mknod(tree.Path("null").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+
+        FolderScanOptions options = Options(tree.Root());
+        options.SkipSystemFiles = skipSystem;
+        options.SkipHiddenFiles = false;
+        options.SkipFilesBiggerThan = false;
+        OpenWatch watch({tree.Root()});
+        {
+            Watchdog watchdog;
+            QCOMPARE(Walk(options), Addresses("10.5.0.1"));
+        }
+        ::close(sock);
+        const QHash<QByteArray, int> opens = watch.FileOpens();
+        QCOMPARE(opens.value(tree.Path("a.txt")), 1);
+        for (const char* name : {"pipe", ".hiddenpipe", "null"})
+            QVERIFY2(!opens.contains(tree.Path(name)), name);
+        if (!device)
+            qInfo("no device node could be made here; pipes and sockets were checked");
+    }
+
+    void linkLoopsEnd()
+    {
+        const TreeFixture tree = NewTree();
+        tree.File("a/file.txt", "10.2.0.1");
+        tree.Link("a/up", "..");           // to an ancestor
+        tree.Link("a/self", ".");          // to itself
+        tree.File("p/f.txt", "10.2.0.2");
+        tree.Link("p/to-q", "../q");       // two links to each other's folders
+        tree.File("q/g.txt", "10.2.0.3");
+        tree.Link("q/to-p", "../p");
+        tree.Link("loop1", "loop2");       // links that lead only to each other
+        tree.Link("loop2", "loop1");
+        QTemporaryDir elsewhere;
+        const TreeFixture outside(QFile::encodeName(elsewhere.path()));
+        outside.File("ext/h.txt", "10.2.0.4");
+        tree.Link("out", outside.Path("ext")); // a link to another folder is entered
+
+        OpenWatch watch({tree.Path("a"), tree.Path("p"), tree.Path("q"), outside.Path("ext")});
+        {
+            Watchdog watchdog;
+            QCOMPARE(Sorted(Walk(Options(tree.Root()))), Sorted(Addresses("10.2.0.1 10.2.0.2 10.2.0.3 10.2.0.4")));
+        }
+        const QHash<QByteArray, int> opens = watch.FileOpens();
+        QCOMPARE(opens.size(), 4);
+        for (auto it = opens.cbegin(); it != opens.cend(); ++it)
+            QVERIFY2(it.value() == 1, it.key().constData());
+    }
+
+    void namesThatAreNotUtf8()
+    {
+        const TreeFixture tree = NewTree();
+        tree.File("\xFF\xFE.txt", "10.3.0.1");
+        tree.File("dir\xE9/in\x80.txt", "10.3.0.2");
+        tree.File("plain.txt", "10.3.0.3");
+        // QTemporaryDir cannot see these names to remove them.
+        const auto cleanup = qScopeGuard([&] {
+            ::unlink(tree.Path("dir\xE9/in\x80.txt").constData());
+            ::rmdir(tree.Path("dir\xE9").constData());
+            ::unlink(tree.Path("\xFF\xFE.txt").constData());
+        });
+        QCOMPARE(Sorted(Walk(Options(tree.Root(), "*.txt"))), Sorted(Addresses("10.3.0.1 10.3.0.2 10.3.0.3")));
+        QCOMPARE(Walk(Options(tree.Root(), "?.txt", false)), QStringList());
+        QCOMPARE(Walk(Options(tree.Root(), "??.txt", false)), Addresses("10.3.0.1"));
+    }
+
+    void foldersAndFilesThatCannotBeRead()
+    {
+        const TreeFixture tree = NewTree();
+        tree.File("a/f.txt", "10.4.0.1");
+        tree.File("locked/g.txt", "10.4.0.2");
+        tree.File("z/h.txt", "10.4.0.3");
+        tree.File("unreadable.txt", "10.4.0.4");
+        tree.File("readable.txt", "10.4.0.5");
+        QCOMPARE(::chmod(tree.Path("locked").constData(), 0), 0);
+        QCOMPARE(::chmod(tree.Path("unreadable.txt").constData(), 0), 0);
+        // The tests may run as root, who reads everything: this thread takes
+        // an ordinary user's file access rights for the walk.
+        QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        const uid_t before = uid_t(::setfsuid(65534));
+        const bool dropped = uid_t(::setfsuid(65534)) == 65534;
+        const int probe = dropped ? ::open(tree.Path("locked").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : 0;
+        const bool denied = probe < 0;
+        if (probe > 0)
+            ::close(probe);
+        QStringList found;
+        if (denied)
+            found = Sorted(Walk(Options(tree.Root())));
+        ::setfsuid(before);
+        ::chmod(tree.Path("locked").constData(), 0755);
+        if (!denied)
+            QSKIP("file access rights cannot be dropped here, so nothing is unreadable");
+        QCOMPARE(found, Sorted(Addresses("10.4.0.1 10.4.0.3 10.4.0.5")));
+    }
+
+    void stopEndsTheWalkBeforeTheNextFile()
+    {
+        const TreeFixture tree = NewTree();
+        for (int i = 0; i < 20; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            tree.File("f" + n + ".txt", "10.6.0." + n + " 10.6.1." + n);
+            tree.File("sub" + n + "/g.txt", "10.6.2." + n);
+        }
+        HookedResultList list;
+        list.onAdd = [](std::string_view) { StopScan = true; };
+        QCOMPARE(Walk(Options(tree.Root()), std::move(list)).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScanFolder)
+#include "tst_ScanFolder.moc"

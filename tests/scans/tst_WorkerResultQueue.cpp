@@ -1,0 +1,133 @@
+// The queue that carries a worker's finds to a list of the UI thread: order,
+// duplicates, a Clear between serves, its memory bound and its detach.
+
+#include "MemoryResultList.h"
+#include "ResultListHelpers.h"
+#include "WorkerResultQueue.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string NthAddress(int n)
+{
+    return "10." + std::to_string((n >> 16) & 255) + '.' + std::to_string((n >> 8) & 255) + '.' + std::to_string(n & 255);
+}
+
+// What the extraction does with each find.
+void Offer(ResultList& list, std::string_view address)
+{
+    if (list.IndexOf(address) == -1)
+        list.Add(address);
+}
+
+} // namespace
+
+class TestWorkerResultQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listsEachFindOnceInOrder()
+    {
+        MemoryResultList ui;
+        ui.Add("3.3.3.3"); // already listed before the worker starts
+        WorkerResultQueue queue(ui);
+        std::thread worker([list = queue.Worker()] {
+            for (const char* a : {"1.1.1.1", "2.2.2.2", "1.1.1.1", "3.3.3.3", "4.4.4.4", "2.2.2.2"})
+                Offer(*list, a);
+            list->MarkWorkerEnded();
+        });
+        while (!queue.WorkerEnded())
+            queue.WaitForWorker(std::chrono::milliseconds(1));
+        worker.join();
+        queue.Serve();
+        QCOMPARE(LinesOf(ui), Addresses("3.3.3.3 1.1.1.1 2.2.2.2 4.4.4.4"));
+        QCOMPARE(queue.Worker()->Count(), 4);
+    }
+
+    void clearBetweenServesListsLaterFindsAgain()
+    {
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui);
+        const auto list = queue.Worker();
+        Offer(*list, "1.1.1.1");
+        Offer(*list, "2.2.2.2");
+        queue.Serve();
+        ui.Clear(); // the user's Clear
+        Offer(*list, "2.2.2.2");
+        Offer(*list, "5.5.5.5");
+        Offer(*list, "2.2.2.2");
+        queue.Serve();
+        QCOMPARE(LinesOf(ui), Addresses("2.2.2.2 5.5.5.5"));
+    }
+
+    void workerWaitsWhenFarAheadAndLosesNothing()
+    {
+        // About 3 MB of finds while the UI thread serves nothing: the
+        // worker stops at the queue's bound and goes on once served.
+        constexpr int kFinds = 200000;
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui);
+        std::atomic<int> pushed{0};
+        std::thread worker([list = queue.Worker(), &pushed] {
+            for (int i = 0; i < kFinds; ++i) {
+                Offer(*list, NthAddress(i));
+                pushed = i + 1;
+            }
+            list->MarkWorkerEnded();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const int aheadUnserved = pushed;
+        QVERIFY2(aheadUnserved < kFinds, "the worker ran on without bound");
+        while (!queue.WorkerEnded()) {
+            queue.WaitForWorker(std::chrono::milliseconds(1));
+            queue.Serve();
+        }
+        worker.join();
+        queue.Serve();
+        QCOMPARE(ui.Count(), qsizetype(kFinds));
+        QCOMPARE(ui.Lines().front(), NthAddress(0));
+        QCOMPARE(ui.Lines().back(), NthAddress(kFinds - 1));
+    }
+
+    void detachReleasesAWaitingWorkerAndDropsLaterFinds()
+    {
+        MemoryResultList ui;
+        auto queue = std::make_unique<WorkerResultQueue>(ui);
+        std::atomic<bool> done{false};
+        std::thread worker([list = queue->Worker(), &done] {
+            for (int i = 0; i < 200000; ++i)
+                Offer(*list, NthAddress(i));
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QVERIFY(!done); // held at the bound
+        queue->Detach();
+        queue.reset(); // the run is over; the worker still holds its side
+        worker.join();
+        QVERIFY(done);
+        QCOMPARE(ui.Count(), 0);
+    }
+
+    void servedByAnyEventProcessing()
+    {
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui);
+        std::thread worker([list = queue.Worker()] {
+            Offer(*list, "8.8.8.8");
+            Offer(*list, "9.9.9.9");
+        });
+        worker.join();
+        QTRY_COMPARE(LinesOf(ui), Addresses("8.8.8.8 9.9.9.9")); // QTRY_ processes events, never calls Serve
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkerResultQueue)
+#include "tst_WorkerResultQueue.moc"

@@ -1,0 +1,60 @@
+#pragma once
+// Holds a folder-walk worker at a chosen match, through the exclusion test
+// that the worker asks about every address, so a test can act at a known
+// point of the walk: the worker waits there until the test opens the gate.
+
+#include "Exclusion.h"
+
+#include <condition_variable>
+#include <mutex>
+
+struct WorkerGateState
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    int matches = 0;
+    int holdAt = -1;
+    bool holding = false;
+    bool open = false;
+};
+
+class WorkerGate
+{
+public:
+    // Holds the worker when it asks about its holdAt-th match (from 1).
+    static void Install(int holdAt)
+    {
+        std::lock_guard lock(s.mutex);
+        s.matches = 0;
+        s.holdAt = holdAt;
+        s.holding = false;
+        s.open = false;
+        SetExclusionTest(&Test);
+    }
+    static void Remove() { SetExclusionTest(nullptr); }
+
+    static bool Holding()
+    {
+        std::lock_guard lock(s.mutex);
+        return s.holding && !s.open;
+    }
+    static void Open()
+    {
+        std::lock_guard lock(s.mutex);
+        s.open = true;
+        s.released.notify_all();
+    }
+
+private:
+    static bool Test(std::string_view)
+    {
+        std::unique_lock lock(s.mutex);
+        if (++s.matches == s.holdAt) {
+            s.holding = true;
+            s.released.wait(lock, [] { return s.open; });
+        }
+        return false;
+    }
+
+    static inline WorkerGateState& s = *new WorkerGateState; // lives as long as the process: a worker may still be held at exit
+};
