@@ -6,23 +6,31 @@
 #include <QThread>
 
 #include <atomic>
+#include <time.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+std::atomic<long long> g_intervalNs{4'000'000};
+thread_local long long t_lastPassNs = 0;
 
-std::atomic<long long> g_intervalUs{4000};
-Clock::time_point g_lastPass; // UI thread only
+// The coarse clock costs a few nanoseconds (the pump is called twice per
+// address); its steps of a few milliseconds are fine for pacing the pump.
+long long NowNs()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
 
 void UiPump()
 {
+    const long long now = NowNs();
+    if (now - t_lastPassNs < g_intervalNs.load(std::memory_order_relaxed))
+        return;
+    t_lastPassNs = now;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return;
-    const Clock::time_point now = Clock::now();
-    if (now - g_lastPass < std::chrono::microseconds(g_intervalUs.load(std::memory_order_relaxed)))
-        return;
-    g_lastPass = now;
     QCoreApplication::processEvents();
 }
 
@@ -35,5 +43,5 @@ void InstallUiPump()
 
 void SetUiPumpInterval(std::chrono::microseconds interval)
 {
-    g_intervalUs = interval.count();
+    g_intervalNs = std::chrono::nanoseconds(interval).count();
 }
