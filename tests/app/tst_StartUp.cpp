@@ -277,6 +277,24 @@ private slots:
         QVERIFY(!form->Timer3->isActive());
     }
 
+    void failedWriteBackEndsStartUp()
+    {
+        const QByteArray stored = SettingsWith("\"RecursiveScanFolders\"=dword:00000000\r\n"
+                                               "\"ExcludeIPs\"=dword:00000000\r\n");
+        m_folder->SetSettings(stored);
+        std::unique_ptr<TForm1> form;
+        {
+            FileSizeLimit limit(stored.size() - 1); // the write-back of CheckBox1 cannot be stored
+            form = Start({m_folder->Folder()});
+        }
+        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Failed to set data for 'RecursiveScanFolders'")});
+        QVERIFY(!form->CheckBox1->isChecked()); // the box keeps its new state
+        QVERIFY(form->CheckBox3->isChecked());  // read after the error: never
+        QCOMPARE(form->Edit2->text(), QString());
+        QVERIFY(!form->Timer3->isActive());
+        QCOMPARE(m_folder->Settings(), stored);
+    }
+
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");
