@@ -358,6 +358,27 @@ private slots:
         QCOMPARE(FileTab(*m_form).scan, true);
     }
 
+    void closingDuringARunEndsTheMessageLoop()
+    {
+        const QString path = File(QStringLiteral("long.txt"), ManyAddresses(200000));
+        bool scanReturned = false;
+        QTimer::singleShot(0, m_form.get(), [&]() {
+            QTimer::singleShot(0, m_form.get(), [&]() { m_form->close(); });
+            ScanFile(path);
+            scanReturned = true;
+        });
+        // A watchdog turns a hang into a failure.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, qApp, []() { QCoreApplication::exit(1); });
+        watchdog.start(10000);
+        const int status = QCoreApplication::exec();
+        QCOMPARE(status, 0);
+        QVERIFY(scanReturned);
+        QVERIFY(AppClosing);
+        QCOMPARE(m_messages->Texts(), QStringList{Finished(m_form->Memo1->Count())});
+    }
+
     void chooserPutsThePathIntoEdit1()
     {
         const QString existing = File(QStringLiteral("chosen.txt"), "x");
