@@ -17,7 +17,9 @@
 #include "RunFlags.h"
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -197,6 +199,34 @@ int main(int argc, char** argv)
     const double cliMedian = Median(cliTimes);
     const double windowMedian = Median(windowTimes);
 
+    // What the result actions will do with a full box, each timed once.
+    ScanThroughWindow(form, path);
+    ResultBox* box = form.Memo1;
+    const auto timed = [](const std::function<void()>& step) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        return timer.nsecsElapsed() / 1e6;
+    };
+    bool whole = false;
+    const double selectAllMs = timed([&]() {
+        whole = box->SelectedText() == box->Text();
+        box->SetHideSelection(false);
+        box->SelectAll();
+        whole = box->SelectedText() == box->Text();
+        box->viewport()->repaint();
+    });
+    const double clipboardMs = timed([&]() { QApplication::clipboard()->setText(box->Text()); });
+    const double exportMs = timed([&]() {
+        QFile out(work.filePath(QStringLiteral("export.txt")));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(box->Text().toUtf8());
+    });
+    const double clearMs = timed([&]() {
+        box->Clear();
+        box->viewport()->repaint();
+    });
+
     std::vector<double> stops;
     for (int i = 0; i < 3; ++i)
         stops.push_back(ReactionMs(form, path, 50 + 50 * i, [&form]() { form.Button26->click(); }));
@@ -216,6 +246,9 @@ int main(int argc, char** argv)
     std::printf("Stop took effect after: %.1f / %.1f / %.1f ms (box then held %lld lines)\n", stops[0], stops[1],
                 stops[2], static_cast<long long>(afterStop));
     std::printf("close took effect after: %.1f ms\n", closeMs);
+    std::printf("with 1,000,000 lines: select all + compare + repaint %.1f ms%s, clipboard %.1f ms, "
+                "text written to a file %.1f ms, clear + repaint %.1f ms\n",
+                selectAllMs, whole ? "" : " (NOT whole)", clipboardMs, exportMs, clearMs);
     SetMessagePresenter(nullptr);
     return 0;
 }
