@@ -1,13 +1,11 @@
 #include "QuillonApplication.h"
 
 #include "AppTitle.h"
+#include "ErrorReport.h"
 #include "Pictures.h"
 #include "RunFlags.h"
-#include "ErrorReport.h"
 #include "UiPump.h"
 #include "UiThreadCall.h"
-
-#include <QIcon>
 
 QuillonApplication::QuillonApplication(int& argc, char** argv)
     : QApplication(argc, argv)

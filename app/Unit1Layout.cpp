@@ -56,6 +56,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, boo
 {
     auto* label = Named(new QLabel(caption, parent), name);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (underlined) {
         QFont font = label->font();
         font.setUnderline(true);

@@ -190,11 +190,12 @@ int main(int argc, char** argv)
     std::vector<double> cliTimes;
     std::vector<double> windowTimes;
     WindowRun last;
+    double longestPauseMs = 0;
     for (int i = 0; i < options.runs; ++i) {
         cliTimes.push_back(CliSeconds(cli, path));
         last = ScanThroughWindow(form, path);
         windowTimes.push_back(last.seconds);
-        last.longestPauseMs = std::max(last.longestPauseMs, 0.0);
+        longestPauseMs = std::max(longestPauseMs, last.longestPauseMs);
     }
     const double cliMedian = Median(cliTimes);
     const double windowMedian = Median(windowTimes);
@@ -242,7 +243,7 @@ int main(int argc, char** argv)
     for (double t : windowTimes)
         std::printf(" %.3f", t);
     std::printf(")\nratio window/cli   %.2f\n", windowMedian / cliMedian);
-    std::printf("longest pause in event handling during a run: %.1f ms\n", last.longestPauseMs);
+    std::printf("longest pause in event handling during the runs: %.1f ms\n", longestPauseMs);
     std::printf("Stop took effect after: %.1f / %.1f / %.1f ms (box then held %lld lines)\n", stops[0], stops[1],
                 stops[2], static_cast<long long>(afterStop));
     std::printf("close took effect after: %.1f ms\n", closeMs);
