@@ -47,7 +47,7 @@ void ResultBox::Add(std::string_view value)
         // Digits share one width in common fonts, so the longest line is
         // (nearly always) the widest; only a new longest line is measured.
         m_longestLength = length;
-        m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(m_lines.Line(m_lines.Count() - 1).toString()));
+        m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(m_lines.Line(m_lines.Count() - 1)));
     }
     ScheduleRefresh();
 }
@@ -78,12 +78,12 @@ ResultList& ResultBox::WorkerList()
 
 QString ResultBox::SelectedText() const
 {
-    return Text().mid(SelStart(), SelLength());
+    return m_lines.Mid(SelStart(), SelLength());
 }
 
 void ResultBox::SetSelection(qsizetype start, qsizetype length)
 {
-    const qsizetype size = Text().size();
+    const qsizetype size = TextLength();
     start = qBound<qsizetype>(0, start, size);
     length = qBound<qsizetype>(0, length, size - start);
     SetAnchorAndCaret(start, start + length);
@@ -92,7 +92,7 @@ void ResultBox::SetSelection(qsizetype start, qsizetype length)
 
 void ResultBox::SelectAll()
 {
-    SetAnchorAndCaret(Text().size(), 0);
+    SetAnchorAndCaret(TextLength(), 0);
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
 }
@@ -159,10 +159,10 @@ void ResultBox::MeasureWidest()
     m_widest = 0;
     m_longestLength = 0;
     for (qsizetype i = 0; i < m_lines.Count(); ++i) {
-        const QStringView line = m_lines.Line(i);
-        if (line.size() > m_longestLength) {
-            m_longestLength = line.size();
-            m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(line.toString()));
+        const qsizetype length = m_lines.LineEnd(i) - m_lines.LineStart(i);
+        if (length > m_longestLength) {
+            m_longestLength = length;
+            m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(m_lines.Line(i)));
         }
     }
 }
@@ -179,9 +179,8 @@ int ResultBox::VisibleLines() const
 
 int ResultBox::XOf(qsizetype line, qsizetype column) const
 {
-    const QStringView text = m_lines.Line(line);
-    return kMargin - horizontalScrollBar()->value() +
-           fontMetrics().horizontalAdvance(text.first(qMin(column, text.size())).toString());
+    const QString text = m_lines.Line(line);
+    return kMargin - horizontalScrollBar()->value() + fontMetrics().horizontalAdvance(text.first(qMin(column, text.size())));
 }
 
 qsizetype ResultBox::HitTest(QPoint point) const
@@ -191,13 +190,13 @@ qsizetype ResultBox::HitTest(QPoint point) const
     if (point.y() < kMargin)
         line = first - 1;
     line = qBound<qsizetype>(0, line, m_lines.Count());
-    const QStringView text = m_lines.Line(line);
+    const QString text = m_lines.Line(line);
     const QFontMetrics metrics = fontMetrics();
     const int x = point.x() - kMargin + horizontalScrollBar()->value();
     qsizetype column = 0;
     int left = 0;
     while (column < text.size()) {
-        const int right = metrics.horizontalAdvance(text.first(column + 1).toString());
+        const int right = metrics.horizontalAdvance(text.first(column + 1));
         if (x < (left + right) / 2)
             break;
         left = right;
@@ -244,7 +243,7 @@ qsizetype ResultBox::NextPosition(qsizetype position) const
     const qsizetype line = m_lines.LineOf(position);
     if (line < m_lines.Count() && position >= m_lines.LineEnd(line))
         return m_lines.LineStart(line + 1);
-    return qMin(position + 1, Text().size());
+    return qMin(position + 1, TextLength());
 }
 
 qsizetype ResultBox::VerticalMove(qsizetype position, qsizetype lines) const
@@ -273,7 +272,7 @@ void ResultBox::paintEvent(QPaintEvent*)
 
     int top = kMargin;
     for (qsizetype line = first; line <= m_lines.Count() && top < height; ++line, top += lineHeight) {
-        const QString text = m_lines.Line(line).toString();
+        const QString text = m_lines.Line(line);
         const qsizetype start = m_lines.LineStart(line);
         const qsizetype end = m_lines.LineEnd(line);
         const int baseline = top + metrics.ascent();
@@ -330,7 +329,7 @@ void ResultBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event == QKeySequence::SelectAll) {
-        SetAnchorAndCaret(0, Text().size());
+        SetAnchorAndCaret(0, TextLength());
         EnsureVisible(m_caret);
         return;
     }
@@ -361,7 +360,7 @@ void ResultBox::keyPressEvent(QKeyEvent* event)
         target = control ? 0 : m_lines.LineStart(line);
         break;
     case Qt::Key_End:
-        target = control ? Text().size() : m_lines.LineEnd(line);
+        target = control ? TextLength() : m_lines.LineEnd(line);
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
@@ -425,9 +424,9 @@ void ResultBox::contextMenuEvent(QContextMenuEvent* event)
     QAction* copy = menu.addAction(tr("Copy"), this, &ResultBox::Copy);
     copy->setEnabled(SelLength() > 0);
     QAction* all = menu.addAction(tr("Select All"), this, [this]() {
-        SetAnchorAndCaret(0, Text().size());
+        SetAnchorAndCaret(0, TextLength());
     });
-    all->setEnabled(!Text().isEmpty());
+    all->setEnabled(TextLength() > 0);
     menu.exec(event->globalPos());
 }
 

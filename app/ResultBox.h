@@ -33,9 +33,11 @@ public:
     // The same lines for a worker thread (each call served by the UI thread).
     ResultList& WorkerList();
 
-    // Every line followed by CR LF; shared, not copied.
+    // Every line followed by CR LF; made once and shared until the lines change.
     const QString& Text() const { return m_lines.Text(); }
-    QString Line(qsizetype line) const { return m_lines.Line(line).toString(); }
+    // The text's length in UTF-16 units (without making the text).
+    qsizetype TextLength() const { return m_lines.Size(); }
+    QString Line(qsizetype line) const { return m_lines.Line(line); }
 
     qsizetype SelStart() const { return qMin(m_anchor, m_caret); }
     qsizetype SelLength() const { return qAbs(m_caret - m_anchor); }

@@ -73,6 +73,28 @@ private slots:
         QCOMPARE(box->Text().size(), 6 + 2 + 5 + 2); // UTF-16 units
     }
 
+    void linesBeyondLatin1()
+    {
+        // The store changes its form at the first line beyond Latin-1; the
+        // text and its UTF-16 positions stay the same.
+        auto box = BoxWith({QStringLiteral("10.0.0.1"), QStringLiteral("grüße")});
+        const QString before = box->Text();
+        box->SetSelection(5, 9);
+        QCOMPARE(box->SelectedText(), QStringLiteral("0.1\r\ngrüß"));
+        box->Add("日本 😀");
+        box->Add("1.1.1.1");
+        QCOMPARE(box->Text(), before + QStringLiteral("日本 😀\r\n1.1.1.1\r\n"));
+        QCOMPARE(box->Line(2), QStringLiteral("日本 😀"));
+        QCOMPARE(box->SelectedText(), QStringLiteral("0.1\r\ngrüß"));
+        box->SetSelection(17, 8);
+        QCOMPARE(box->SelectedText(), QStringLiteral("日本 😀\r\n1"));
+        QCOMPARE(box->IndexOf("1.1.1.1"), 3);
+        QCOMPARE(box->TextLength(), box->Text().size());
+        box->Clear();
+        box->Add("2.2.2.2");
+        QCOMPARE(box->Text(), QStringLiteral("2.2.2.2\r\n"));
+    }
+
     void selection_data()
     {
         QTest::addColumn<qsizetype>("start");
