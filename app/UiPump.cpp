@@ -5,12 +5,11 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <atomic>
 #include <time.h>
 
 namespace {
 
-std::atomic<long long> g_intervalNs{4'000'000};
+constexpr long long kIntervalNs = 4'000'000;
 thread_local long long t_lastPassNs = 0;
 
 // The coarse clock costs a few nanoseconds (the pump is called twice per
@@ -25,7 +24,7 @@ long long NowNs()
 void UiPump()
 {
     const long long now = NowNs();
-    if (now - t_lastPassNs < g_intervalNs.load(std::memory_order_relaxed))
+    if (now - t_lastPassNs < kIntervalNs)
         return;
     t_lastPassNs = now;
     QCoreApplication* app = QCoreApplication::instance();
@@ -39,9 +38,4 @@ void UiPump()
 void InstallUiPump()
 {
     SetMessagePump(&UiPump);
-}
-
-void SetUiPumpInterval(std::chrono::microseconds interval)
-{
-    g_intervalNs = std::chrono::nanoseconds(interval).count();
 }

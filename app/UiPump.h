@@ -5,10 +5,5 @@
 // cost a few hundred event passes instead of a million, and a Stop click or a
 // close still takes effect within milliseconds. On other threads it does nothing.
 
-#include <chrono>
-
 // Installs the pump as the program's ProcessMessages.
 void InstallUiPump();
-
-// Sets the least time between two event passes (tests and benchmarks).
-void SetUiPumpInterval(std::chrono::microseconds interval);

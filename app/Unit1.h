@@ -21,6 +21,7 @@ class ResultBox;
 class SpinEdit;
 class QAction;
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
