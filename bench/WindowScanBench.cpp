@@ -91,6 +91,19 @@ bool WriteCorpus(const QString& path, qint64 bytes, int matches)
     return file.write(chunk) == chunk.size();
 }
 
+// The process's peak resident memory in MB, from /proc.
+double PeakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -244,6 +257,7 @@ int main(int argc, char** argv)
         std::printf(" %.3f", t);
     std::printf(")\nratio window/cli   %.2f\n", windowMedian / cliMedian);
     std::printf("longest pause in event handling during the runs: %.1f ms\n", longestPauseMs);
+    std::printf("window process peak memory: %.0f MB\n", PeakMemoryMb());
     std::printf("Stop took effect after: %.1f / %.1f / %.1f ms (box then held %lld lines)\n", stops[0], stops[1],
                 stops[2], static_cast<long long>(afterStop));
     std::printf("close took effect after: %.1f ms\n", closeMs);
