@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Quillon with the given arguments.
+# Installs what is missing, builds, and starts the Quillon window with the given
+# arguments (a file or folder to open).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh >/dev/null
-if [ -x build/quillon ]; then
-  exec build/quillon "$@"
-fi
-# Until the window exists, the command-line front end stands in.
-exec build/quillon-cli "$@"
+exec build/quillon "$@"

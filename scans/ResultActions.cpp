@@ -1,9 +1,9 @@
 #include "ResultActions.h"
 
+#include "AtomicFile.h"
 #include "ResultList.h"
 #include "RunClosing.h"
 
-#include <QSaveFile>
 
 namespace {
 
@@ -15,20 +15,13 @@ const QString kUnSelectAll = QStringLiteral("UnSelect All");
 constexpr qsizetype kMaxPath = 259;
 
 // Result boxes hold digits, dots and line breaks only, so the system code
-// page (UTF-8 here) gives plain ASCII. Written to a temporary file that
-// replaces the old one only when complete, so a failed export never destroys it.
+// page (UTF-8 here) gives plain ASCII. The old file is replaced only by a
+// complete new one, so a failed export never destroys it.
 bool WriteBytes(const QByteArray& bytes, const QString& path)
 {
     if (path.isEmpty() || path.size() > kMaxPath)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ReplaceFileAtomically(path, bytes);
 }
 
 } // namespace

@@ -1,0 +1,10 @@
+#pragma once
+// The application title: the caption of every message box and the name the
+// desktop shows for the program.
+
+#include <QString>
+
+inline QString AppTitle()
+{
+    return QStringLiteral("Quillon");
+}

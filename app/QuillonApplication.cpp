@@ -1,0 +1,40 @@
+#include "QuillonApplication.h"
+
+#include "AppTitle.h"
+#include "ErrorReport.h"
+#include "Pictures.h"
+#include "RunFlags.h"
+#include "UiPump.h"
+#include "UiThreadCall.h"
+
+QuillonApplication::QuillonApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(AppTitle());
+    setApplicationVersion(QStringLiteral(QUILLON_VERSION));
+    setOrganizationName(QStringLiteral("Lumbrake"));
+    setDesktopFileName(QStringLiteral("quillon"));
+    InitPictures();
+    setWindowIcon(AppIcon());
+    InstallUiPump();
+    // Workers waiting for the UI stop waiting once the main loop has ended.
+    connect(this, &QCoreApplication::aboutToQuit, this, &MarkUiFinished);
+}
+
+QuillonApplication::~QuillonApplication()
+{
+    MarkUiFinished();
+    SetMessagePump(nullptr);
+}
+
+bool QuillonApplication::notify(QObject* receiver, QEvent* event)
+{
+    // Handlers catch their own errors (RunGuarded); this catches what an
+    // event override let through, so the program goes on with the next event.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportCurrentException();
+        return false;
+    }
+}

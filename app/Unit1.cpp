@@ -1,0 +1,394 @@
+#include "Unit1.h"
+
+#include "ErrorReport.h"
+#include "LocalScans.h"
+#include "MessageBoxes.h"
+#include "OpenFileDialog.h"
+#include "PageControl.h"
+#include "PathTests.h"
+#include "PictureBox.h"
+#include "RunFlags.h"
+#include "SpinEdit.h"
+#include "uSaveReg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// The window never gets smaller than this, whatever size was stored.
+constexpr QSize kSmallestWindow(160, 120);
+
+} // namespace
+
+TForm1::TForm1(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent)
+    , m_arguments(arguments)
+{
+    CreateControls();
+    setMinimumSize(kSmallestWindow);
+    ConnectHandlers();
+    SetMessageOwner(this);
+    // An error ends the start-up sequence at its step; the window opens all the same.
+    RunGuarded([this]() { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    SetMessageOwner(nullptr);
+}
+
+void TForm1::Handle(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        if (m_programChange && !m_handlerError)
+            m_handlerError = std::current_exception();
+        else if (!m_programChange)
+            ReportCurrentException();
+    }
+}
+
+void TForm1::ChangeFromProgram(const std::function<void()>& change)
+{
+    m_programChange = true;
+    m_handlerError = nullptr;
+    try {
+        change();
+    } catch (...) {
+        m_programChange = false;
+        throw;
+    }
+    m_programChange = false;
+    if (std::exception_ptr error = std::exchange(m_handlerError, nullptr))
+        std::rethrow_exception(error);
+}
+
+void TForm1::ConnectHandlers()
+{
+    const auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+        connect(sender, signal, this, [this, handler]() { Handle([this, handler]() { (this->*handler)(); }); });
+    };
+    on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    on(Button26, &QPushButton::clicked, &TForm1::Button26Click);
+    on(Button6, &QPushButton::clicked, &TForm1::Button6Click);
+    on(Button27, &QPushButton::clicked, &TForm1::Button27Click);
+
+    // A change of state, by the user or by the program, runs the handler.
+    on(CheckBox1, &QCheckBox::toggled, &TForm1::CheckBox1Click);
+    on(CheckBox2, &QCheckBox::toggled, &TForm1::CheckBox2Click);
+    on(CheckBox3, &QCheckBox::toggled, &TForm1::CheckBox3Click);
+    on(CheckBox4, &QCheckBox::toggled, &TForm1::CheckBox4Click);
+    on(CheckBox5, &QCheckBox::toggled, &TForm1::CheckBox5Click);
+    on(CheckBox6, &QCheckBox::toggled, &TForm1::CheckBox6Click);
+    on(CheckBox7, &QCheckBox::toggled, &TForm1::CheckBox7Click);
+    on(CheckBox8, &QCheckBox::toggled, &TForm1::CheckBox8Click);
+    on(SpinEdit1, &SpinEdit::changed, &TForm1::SpinEdit1Change);
+    on(Timer3, &QTimer::timeout, &TForm1::Timer3Timer);
+
+    on(OpenChangelog1, &QAction::triggered, &TForm1::OpenChangelog1Click);
+    on(OpenEula1, &QAction::triggered, &TForm1::OpenEula1Click);
+    on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
+    on(Homepage1, &QAction::triggered, &TForm1::Homepage1Click);
+    on(CheckforUpdates1, &QAction::triggered, &TForm1::CheckforUpdates1Click);
+    on(About1, &QAction::triggered, &TForm1::About1Click);
+    on(Image1, &PictureBox::clicked, &TForm1::Image1Click);
+    on(Image2, &PictureBox::clicked, &TForm1::Image2Click);
+    on(Image3, &PictureBox::clicked, &TForm1::Image3Click);
+    ConnectScanHandlers();
+}
+
+// ---- Start-up ----
+
+void TForm1::FormCreate()
+{
+    // 1. Key preview: every key press passes the window first (the Esc rule).
+    qApp->installEventFilter(this);
+    // 2. ExcludeList is made empty here (exclusion words).
+    // 3. Letting drops from less privileged programs through: nothing to do on this platform.
+    // 4. Drop registration and the application-wide message hook go here (desktop integration).
+    // 5. The options into their controls; a change runs the control's handler.
+    ReadOptions();
+    // 6. The first pages.
+    PageControl1->setCurrentIndex(0);
+    PageControl2->setCurrentIndex(0);
+    // 7, 8. Exclude.db is loaded into ExcludeList and shown in Memo6 here (exclusion words).
+    // 9. The first command-line argument.
+    ApplyCommandLine();
+    // 10. The stored window size.
+    LoadWindowPlacement();
+    // 11. One tick a second from now.
+    Timer3->start();
+}
+
+void TForm1::ReadOptions()
+{
+    const struct
+    {
+        QCheckBox* box;
+        const char* name;
+        bool designed;
+    } options[] = {
+        {CheckBox1, "RecursiveScanFolders", true},
+        {CheckBox2, "SendTo", false},
+        {CheckBox3, "ExcludeIPs", true},
+        {CheckBox4, "NotifyMeOnNewVersions", true},
+        {CheckBox5, "AlwaysShowMessageOnceScanFinished", true},
+        {CheckBox6, "SkipFilesBiggerThan", true},
+        {CheckBox7, "SkipSystemFiles", true},
+        {CheckBox8, "SkipHiddenFiles", true},
+    };
+    for (const auto& option : options) {
+        const bool checked = RegReadBool(QLatin1String(option.name), option.designed);
+        ChangeFromProgram([&]() { option.box->setChecked(checked); });
+    }
+    const int megabytes = RegReadInteger(QStringLiteral("MBsValue"), 50);
+    ChangeFromProgram([&]() { SpinEdit1->SetValue(megabytes); });
+}
+
+void TForm1::ApplyCommandLine()
+{
+    if (m_arguments.isEmpty())
+        return;
+    // Only the first argument counts; it is taken as it stands.
+    const QString& argument = m_arguments.first();
+    if (IsExistingFile(argument)) {
+        PageControl1->setCurrentIndex(0);
+        Edit1->setText(argument);
+    } else if (IsExistingDirectory(argument)) {
+        PageControl1->setCurrentIndex(1);
+        Edit2->setText(argument);
+    }
+}
+
+void TForm1::LoadWindowPlacement()
+{
+    const QString name = objectName();
+    m_maximizeAtStart = RegReadBool(name + QStringLiteral("_Max"), false);
+    if (m_maximizeAtStart) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    // _X and _Y hold the width and the height; the width is applied before
+    // the height is read.
+    resize(UsableSize(QSize(RegReadInteger(name + QStringLiteral("_X"), width()), height())));
+    resize(UsableSize(QSize(width(), RegReadInteger(name + QStringLiteral("_Y"), height()))));
+}
+
+QSize TForm1::UsableSize(QSize size) const
+{
+    // Within what the screen can show and above the smallest window, so a
+    // stored size of 0, below 0 or beyond the screen still opens usable.
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    return size.expandedTo(minimumSize());
+}
+
+void TForm1::ShowAtStart()
+{
+    if (m_maximizeAtStart) {
+        showMaximized();
+        return;
+    }
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        QPoint topLeft = area.center() - QPoint(width() / 2, height() / 2);
+        topLeft.setX(qMax(topLeft.x(), area.left()));
+        topLeft.setY(qMax(topLeft.y(), area.top()));
+        move(topLeft);
+    }
+    show();
+}
+
+void TForm1::Timer3Timer()
+{
+    Timer3->stop();
+    // The automatic update check starts here when CheckBox4 is on (update check).
+}
+
+// ---- Options ----
+
+void TForm1::CheckBox1Click()
+{
+    RegWriteBool(QStringLiteral("RecursiveScanFolders"), CheckBox1->isChecked());
+}
+
+void TForm1::CheckBox2Click()
+{
+    RegWriteBool(QStringLiteral("SendTo"), CheckBox2->isChecked());
+    // CheckBoxShortcut(CheckBox2->isChecked()) follows here (desktop integration).
+}
+
+void TForm1::CheckBox3Click()
+{
+    RegWriteBool(QStringLiteral("ExcludeIPs"), CheckBox3->isChecked());
+}
+
+void TForm1::CheckBox4Click()
+{
+    RegWriteBool(QStringLiteral("NotifyMeOnNewVersions"), CheckBox4->isChecked());
+}
+
+void TForm1::CheckBox5Click()
+{
+    RegWriteBool(QStringLiteral("AlwaysShowMessageOnceScanFinished"), CheckBox5->isChecked());
+}
+
+void TForm1::CheckBox6Click()
+{
+    RegWriteBool(QStringLiteral("SkipFilesBiggerThan"), CheckBox6->isChecked());
+}
+
+void TForm1::CheckBox7Click()
+{
+    RegWriteBool(QStringLiteral("SkipSystemFiles"), CheckBox7->isChecked());
+}
+
+void TForm1::CheckBox8Click()
+{
+    RegWriteBool(QStringLiteral("SkipHiddenFiles"), CheckBox8->isChecked());
+}
+
+void TForm1::SpinEdit1Change()
+{
+    RegWriteInteger(QStringLiteral("MBsValue"), SpinEdit1->Value());
+}
+
+// ---- Scan File and Scan Text ----
+
+void TForm1::Button1Click()
+{
+    OpenFileDialog dialog(this, QStringLiteral("Select File to Scan"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    Edit1->setText(dialog.selectedFiles().first());
+}
+
+void TForm1::Button2Click()
+{
+    RunScanFile(*this);
+}
+
+void TForm1::Button26Click()
+{
+    RequestStop();
+}
+
+void TForm1::Button6Click()
+{
+    RunScanText(*this);
+}
+
+void TForm1::Button27Click()
+{
+    RequestStop();
+}
+
+// ---- Places of other parts of the program ----
+
+void TForm1::OpenChangelog1Click()
+{
+    // Opens AppDir + "Changelog.txt" when it exists (desktop integration).
+}
+
+void TForm1::OpenEula1Click()
+{
+    // Opens AppDir + "Eula.txt" when it exists (desktop integration).
+}
+
+void TForm1::Homepage1Click()
+{
+    // Opens the maker's home page (desktop integration).
+}
+
+void TForm1::CheckforUpdates1Click()
+{
+    // The version check started from the menu (update check).
+}
+
+void TForm1::About1Click()
+{
+    // Shows the About window (About window).
+}
+
+void TForm1::Image1Click()
+{
+    // Opens the maker's Twitter page (desktop integration).
+}
+
+void TForm1::Image2Click()
+{
+    // Opens the maker's Facebook page (desktop integration).
+}
+
+void TForm1::Image3Click()
+{
+    // Opens the maker's home page (desktop integration).
+}
+
+// ---- Shutdown ----
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::FormCloseQuery(bool& canClose)
+{
+    AppClosing = true;
+    canClose = true;
+}
+
+void TForm1::FormClose()
+{
+    SaveWindowPlacement();
+    AppClosing = true;
+}
+
+void TForm1::SaveWindowPlacement()
+{
+    const QString name = objectName();
+    RegWriteInteger(name + QStringLiteral("_X"), width());
+    RegWriteInteger(name + QStringLiteral("_Y"), height());
+    RegWriteBool(name + QStringLiteral("_Max"), isMaximized());
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    Handle([&]() { FormCloseQuery(canClose); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    // A size that cannot be saved is reported, and the window closes all the same.
+    Handle([this]() { FormClose(); });
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TForm1::FormKeyPress(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            Handle([this, key]() { FormKeyPress(key); });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

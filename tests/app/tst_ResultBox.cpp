@@ -1,0 +1,331 @@
+// The result box: its lines and text, the duplicate look-up, the selection in
+// UTF-16 units with mouse, keyboard and the program, copying, the hidden
+// selection while unfocused, and the worker-thread list that the UI thread
+// serves (and that never hangs once the UI is gone).
+
+#include "GuiTestSupport.h"
+#include "ResultBox.h"
+#include "UiThreadCall.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+std::unique_ptr<ResultBox> BoxWith(const QStringList& lines)
+{
+    auto box = std::make_unique<ResultBox>();
+    box->resize(300, 200);
+    for (const QString& line : lines)
+        box->Add(line.toStdString());
+    return box;
+}
+
+const QStringList kThree{QStringLiteral("10.0.0.1"), QStringLiteral("192.168.1.20"), QStringLiteral("8.8.8.8")};
+
+// Counts pixels of the selection colour in the box's picture.
+int HighlightPixels(ResultBox& box)
+{
+    const QImage image = box.viewport()->grab().toImage();
+    const QRgb highlight = box.palette().color(QPalette::Highlight).rgb();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == highlight;
+    return count;
+}
+
+} // namespace
+
+class TestResultBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void linesAndText()
+    {
+        auto box = BoxWith(kThree);
+        QCOMPARE(box->Count(), 3);
+        QCOMPARE(box->Text(), QStringLiteral("10.0.0.1\r\n192.168.1.20\r\n8.8.8.8\r\n"));
+        QCOMPARE(box->Line(1), QStringLiteral("192.168.1.20"));
+        QCOMPARE(box->IndexOf("8.8.8.8"), 2);
+        QCOMPARE(box->IndexOf("08.8.8.8"), -1);
+        box->Clear();
+        QCOMPARE(box->Count(), 0);
+        QCOMPARE(box->Text(), QString());
+        QCOMPARE(box->IndexOf("8.8.8.8"), -1);
+        box->Add("8.8.8.8");
+        QCOMPARE(box->IndexOf("8.8.8.8"), 0);
+    }
+
+    void lookUpIgnoresLetterCase()
+    {
+        auto box = BoxWith({QStringLiteral("Host-A"), QStringLiteral("grüße")});
+        QCOMPARE(box->IndexOf("host-a"), 0);
+        QCOMPARE(box->IndexOf("GRÜßE"), 1);
+        QCOMPARE(box->IndexOf("grüsse"), -1);
+        QCOMPARE(box->Text().size(), 6 + 2 + 5 + 2); // UTF-16 units
+    }
+
+    void linesBeyondLatin1()
+    {
+        // The store changes its form at the first line beyond Latin-1; the
+        // text and its UTF-16 positions stay the same.
+        auto box = BoxWith({QStringLiteral("10.0.0.1"), QStringLiteral("grüße")});
+        const QString before = box->Text();
+        box->SetSelection(5, 9);
+        QCOMPARE(box->SelectedText(), QStringLiteral("0.1\r\ngrüß"));
+        box->Add("日本 😀");
+        box->Add("1.1.1.1");
+        QCOMPARE(box->Text(), before + QStringLiteral("日本 😀\r\n1.1.1.1\r\n"));
+        QCOMPARE(box->Line(2), QStringLiteral("日本 😀"));
+        QCOMPARE(box->SelectedText(), QStringLiteral("0.1\r\ngrüß"));
+        box->SetSelection(17, 8);
+        QCOMPARE(box->SelectedText(), QStringLiteral("日本 😀\r\n1"));
+        QCOMPARE(box->IndexOf("1.1.1.1"), 3);
+        QCOMPARE(box->TextLength(), box->Text().size());
+        box->Clear();
+        box->Add("2.2.2.2");
+        QCOMPARE(box->Text(), QStringLiteral("2.2.2.2\r\n"));
+    }
+
+    void selection_data()
+    {
+        QTest::addColumn<qsizetype>("start");
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<qsizetype>("selStart");
+        QTest::addColumn<qsizetype>("selLength");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("part of one line") << qsizetype(3) << qsizetype(3) << qsizetype(3) << qsizetype(3)
+                                          << QStringLiteral("0.0");
+        QTest::newRow("across a line break") << qsizetype(6) << qsizetype(7) << qsizetype(6) << qsizetype(7)
+                                             << QStringLiteral(".1\r\n192");
+        QTest::newRow("whole text") << qsizetype(0) << qsizetype(33) << qsizetype(0) << qsizetype(33)
+                                    << QStringLiteral("10.0.0.1\r\n192.168.1.20\r\n8.8.8.8\r\n");
+        QTest::newRow("length beyond the end") << qsizetype(30) << qsizetype(100) << qsizetype(30) << qsizetype(3)
+                                               << QStringLiteral("8\r\n");
+        QTest::newRow("start beyond the end") << qsizetype(50) << qsizetype(2) << qsizetype(33) << qsizetype(0)
+                                              << QString();
+        QTest::newRow("negative start") << qsizetype(-4) << qsizetype(2) << qsizetype(0) << qsizetype(2)
+                                        << QStringLiteral("10");
+        QTest::newRow("nothing") << qsizetype(5) << qsizetype(0) << qsizetype(5) << qsizetype(0) << QString();
+    }
+
+    void selection()
+    {
+        QFETCH(qsizetype, start);
+        QFETCH(qsizetype, length);
+        QFETCH(qsizetype, selStart);
+        QFETCH(qsizetype, selLength);
+        QFETCH(QString, selected);
+        auto box = BoxWith(kThree);
+        box->SetSelection(start, length);
+        QCOMPARE(box->SelStart(), selStart);
+        QCOMPARE(box->SelLength(), selLength);
+        QCOMPARE(box->SelectedText(), selected);
+    }
+
+    void selectAllAndNone()
+    {
+        auto box = BoxWith(kThree);
+        box->SetSelection(4, 2);
+        box->SelectAll();
+        QCOMPARE(box->SelStart(), 0);
+        QCOMPARE(box->SelLength(), box->Text().size());
+        QCOMPARE(box->SelectedText(), box->Text());
+        QCOMPARE(box->CaretPosition(), 0);
+        box->SelectNone();
+        QCOMPARE(box->SelLength(), 0);
+        QCOMPARE(box->CaretPosition(), 0);
+        QCOMPARE(box->SelectedText(), QString());
+        // An empty box: selecting all selects nothing.
+        auto empty = BoxWith({});
+        empty->SelectAll();
+        QCOMPARE(empty->SelectedText(), empty->Text());
+    }
+
+    void clearTakesTheSelectionAlong()
+    {
+        auto box = BoxWith(kThree);
+        box->SelectAll();
+        box->Clear();
+        QCOMPARE(box->SelLength(), 0);
+        QCOMPARE(box->CaretPosition(), 0);
+    }
+
+    void keyboardSelection_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("selected");
+        const int shift = int(Qt::ShiftModifier);
+        QTest::newRow("shift+end") << QList<int>{shift | Qt::Key_End} << QStringLiteral("10.0.0.1");
+        QTest::newRow("shift+down") << QList<int>{shift | Qt::Key_Down} << QStringLiteral("10.0.0.1\r\n");
+        QTest::newRow("shift+right over a line break is one step")
+            << QList<int>{Qt::Key_End, shift | Qt::Key_Right, shift | Qt::Key_Right} << QStringLiteral("\r\n1");
+        QTest::newRow("down, then shift+end")
+            << QList<int>{Qt::Key_Down, shift | Qt::Key_End} << QStringLiteral("192.168.1.20");
+        QTest::newRow("down keeps the column on a shorter line")
+            << QList<int>{Qt::Key_Down, Qt::Key_End, shift | Qt::Key_Down} << QStringLiteral("\r\n8.8.8.8");
+        QTest::newRow("ctrl+shift+end") << QList<int>{int(Qt::ControlModifier) | shift | Qt::Key_End}
+                                        << QStringLiteral("10.0.0.1\r\n192.168.1.20\r\n8.8.8.8\r\n");
+        QTest::newRow("ctrl+a") << QList<int>{int(Qt::ControlModifier) | Qt::Key_A}
+                                << QStringLiteral("10.0.0.1\r\n192.168.1.20\r\n8.8.8.8\r\n");
+        QTest::newRow("a move without shift drops the selection")
+            << QList<int>{shift | Qt::Key_End, Qt::Key_Left} << QString();
+        QTest::newRow("shift+left at the start") << QList<int>{shift | Qt::Key_Left} << QString();
+    }
+
+    void keyboardSelection()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, selected);
+        auto box = BoxWith(kThree);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        for (int key : keys)
+            QTest::keyClick(box.get(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        QCOMPARE(box->SelectedText(), selected);
+    }
+
+    void mouseSelection()
+    {
+        auto box = BoxWith(kThree);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QWidget* view = box->viewport();
+        const int line = box->fontMetrics().lineSpacing();
+        // From the start of the second line to far right of the third.
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(1, 3 + line + line / 2));
+        QTest::mouseMove(view, QPoint(250, 3 + 2 * line + line / 2));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(250, 3 + 2 * line + line / 2));
+        QCOMPARE(box->SelectedText(), QStringLiteral("192.168.1.20\r\n8.8.8.8"));
+        QVERIFY(box->hasFocus());
+        // A double click takes one whole line.
+        QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(10, 3 + line / 2));
+        QCOMPARE(box->SelectedText(), QStringLiteral("10.0.0.1"));
+    }
+
+    void ctrlCCopiesTheSelection()
+    {
+        auto box = BoxWith(kThree);
+        box->show();
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        box->SetSelection(10, 12);
+        QTest::keyClick(box.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("192.168.1.20"));
+        box->SelectNone();
+        QTest::keyClick(box.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("192.168.1.20"));
+    }
+
+    void selectionHiddenWhileUnfocused()
+    {
+        QWidget window;
+        auto* box = new ResultBox(&window);
+        auto* other = new QWidget(&window);
+        other->setFocusPolicy(Qt::StrongFocus);
+        box->setGeometry(0, 0, 300, 200);
+        other->setGeometry(0, 210, 50, 20);
+        for (const QString& line : kThree)
+            box->Add(line.toStdString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        box->SelectAll();
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QVERIFY(box->HideSelection());
+        QCOMPARE(HighlightPixels(*box), 0);
+        box->SetHideSelection(false);
+        QVERIFY(HighlightPixels(*box) > 0);
+        box->SetHideSelection(true);
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QVERIFY(HighlightPixels(*box) > 0);
+    }
+
+    void viewFollowsTheEndWhileAdding()
+    {
+        auto box = BoxWith({});
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        for (int i = 0; i < 1000; ++i)
+            box->Add(QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256).toStdString());
+        QScrollBar* bar = box->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 900);
+        QCOMPARE(bar->value(), bar->maximum());
+        // Scrolled up by the user, the view stays where it is.
+        bar->setValue(10);
+        box->Add("1.1.1.1");
+        QTRY_VERIFY(bar->maximum() > 901);
+        QTest::qWait(80);
+        QCOMPARE(bar->value(), 10);
+    }
+
+    void workerCallsAreServedByTheUiThread()
+    {
+        auto box = BoxWith({QStringLiteral("1.1.1.1")});
+        std::atomic<bool> done{false};
+        qsizetype found = -2;
+        qsizetype count = -1;
+        std::thread worker([&]() {
+            ResultList& list = box->WorkerList();
+            found = list.IndexOf("1.1.1.1");
+            for (int i = 0; i < 100; ++i)
+                if (list.IndexOf("2.2.2." + std::to_string(i)) == -1)
+                    list.Add("2.2.2." + std::to_string(i));
+            count = list.Count();
+            done = true;
+        });
+        QTRY_VERIFY(done.load());
+        worker.join();
+        QCOMPARE(found, 0);
+        QCOMPARE(count, 101);
+        QCOMPARE(box->Line(100), QStringLiteral("2.2.2.99"));
+    }
+
+    void workerDoesNotWaitForABoxThatIsGone()
+    {
+        auto box = BoxWith({});
+        ResultList* list = &box->WorkerList();
+        std::atomic<bool> done{false};
+        std::thread worker([&]() {
+            list->Add("3.3.3.3"); // queued; the UI thread is busy below
+            done = true;
+        });
+        QThread::msleep(50); // the call is waiting in the queue now
+        QVERIFY(!done);
+        box.reset();         // its pending calls go with it
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 2000);
+        worker.join();
+    }
+
+    // Last: once the UI has finished, nothing can be served any more.
+    void workerDoesNotWaitOnceTheUiHasFinished()
+    {
+        auto box = BoxWith({});
+        std::atomic<bool> done{false};
+        qsizetype found = -2;
+        std::thread worker([&]() {
+            found = box->WorkerList().IndexOf("4.4.4.4");
+            done = true;
+        });
+        QThread::msleep(50);
+        QVERIFY(!done);
+        MarkUiFinished(); // no event processing from here on
+        for (int i = 0; i < 200 && !done; ++i)
+            QThread::msleep(5);
+        QVERIFY(done);
+        worker.join();
+        QCOMPARE(found, -1);
+    }
+};
+
+QUILLON_GUI_TEST_MAIN(TestResultBox)
+#include "tst_ResultBox.moc"

@@ -1,0 +1,428 @@
+// The Scan File and Scan Text tabs through their buttons: input warnings, the
+// busy and idle states, the results, the finish message, Stop during a long
+// run, a run started from another tab inside a run, closing during a run, and
+// the file chooser.
+
+#include "ExtractIPsFromFile.h"
+#include "GuiTestSupport.h"
+#include "MemoryResultList.h"
+#include "PageControl.h"
+#include "ResultBox.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct PanelState
+{
+    bool scan;
+    bool stop;
+    bool moving;
+    QList<bool> results; // Select All, Export, Clipboard, Clear
+
+    bool operator==(const PanelState&) const = default;
+};
+
+char* toString(const PanelState& s)
+{
+    return qstrdup(QStringLiteral("scan %1 stop %2 moving %3 results %4%5%6%7")
+                       .arg(s.scan)
+                       .arg(s.stop)
+                       .arg(s.moving)
+                       .arg(s.results.value(0))
+                       .arg(s.results.value(1))
+                       .arg(s.results.value(2))
+                       .arg(s.results.value(3))
+                       .toLatin1()
+                       .constData());
+}
+
+bool Moving(const QProgressBar* bar)
+{
+    return bar->minimum() == 0 && bar->maximum() == 0;
+}
+
+PanelState FileTab(const TForm1& f)
+{
+    return {f.Button2->isEnabled(), f.Button26->isEnabled(), Moving(f.ProgressBar3),
+            {f.Button11->isEnabled(), f.Button7->isEnabled(), f.Button9->isEnabled(), f.Button10->isEnabled()}};
+}
+
+PanelState TextTab(const TForm1& f)
+{
+    return {f.Button6->isEnabled(), f.Button27->isEnabled(), Moving(f.ProgressBar4),
+            {f.Button19->isEnabled(), f.Button16->isEnabled(), f.Button17->isEnabled(), f.Button18->isEnabled()}};
+}
+
+const PanelState kIdleEmpty{true, false, false, {false, false, false, false}};
+const PanelState kIdleFilled{true, false, false, {true, true, true, true}};
+
+QStringList LinesOf(const ResultBox* box)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < box->Count(); ++i)
+        lines.append(box->Line(i));
+    return lines;
+}
+
+// count distinct addresses, one a line with some words around them.
+QByteArray ManyAddresses(int count)
+{
+    QByteArray text;
+    text.reserve(count * 32);
+    for (int i = 0; i < count; ++i)
+        text += "host " + QByteArray::number(10 + i / 65536) + '.' + QByteArray::number(i / 256 % 256) + '.' +
+                QByteArray::number(i % 256) + ".1 seen\r\n";
+    return text;
+}
+
+QString Finished(qsizetype count)
+{
+    return QStringLiteral("Scan finished. %1 IP(s) were found.").arg(count);
+}
+
+// Acts on the next modal window of type T as soon as it is open.
+template <typename T>
+void WhenModalOpens(std::function<void(T*)> action)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action]() {
+        if (T* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            action(window);
+        }
+    });
+    poll->start();
+}
+
+} // namespace
+
+class TestScanTabs : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TForm1> m_form;
+
+    QString File(const QString& name, const QByteArray& content)
+    {
+        m_folder->WriteFile(name, content);
+        return m_folder->Path(name);
+    }
+
+    void ScanFile(const QString& edit1)
+    {
+        m_form->Edit1->setText(edit1);
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+    }
+
+    void ScanText(const QString& text)
+    {
+        m_form->Memo4->setPlainText(text);
+        QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+    }
+
+private slots:
+    void init()
+    {
+        AppClosing = false;
+        StopScan = false;
+        m_folder = std::make_unique<ProgramFolder>();
+        m_messages = std::make_unique<MessageRecorder>();
+        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_messages.reset();
+        m_folder.reset();
+    }
+
+    void scanFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("around"); // blanks put around the path
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("addresses in first-found order")
+            << QByteArray("a 10.0.0.2 b 10.0.0.1\r\nc 10.0.0.2 192.168.001.1\n")
+            << QString() << QStringList{QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.1"),
+                                        QStringLiteral("192.168.001.1")};
+        QTest::newRow("blanks and a tab around the path")
+            << QByteArray("x 8.8.8.8 y") << QStringLiteral(" \t ") << QStringList{QStringLiteral("8.8.8.8")};
+        QTest::newRow("no address") << QByteArray("nothing here 1.2.3 or 4.5") << QString() << QStringList{};
+        QTest::newRow("one address 1000 times") << QByteArray("1.2.3.4 ").repeated(1000) << QString()
+                                                << QStringList{QStringLiteral("1.2.3.4")};
+        QTest::newRow("empty file") << QByteArray() << QString() << QStringList{};
+    }
+
+    void scanFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, around);
+        QFETCH(QStringList, lines);
+        const QString path = File(QStringLiteral("input.txt"), content);
+        PanelState during{};
+        QTimer::singleShot(0, m_form.get(), [&]() { during = FileTab(*m_form); });
+        ScanFile(around + path + around);
+
+        QCOMPARE(LinesOf(m_form->Memo1), lines);
+        QCOMPARE(m_form->Memo1->Text(), lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(m_messages->Texts(), QStringList{Finished(lines.size())});
+        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Information);
+        QCOMPARE(FileTab(*m_form), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
+        if (content.size() > 0 && !lines.isEmpty()) {
+            // Seen from inside the run (the timer fires at the run's first pump).
+            QCOMPARE(during, (PanelState{false, true, true, {false, false, false, false}}));
+        }
+    }
+
+    void scanFileMatchesTheExtractionCore()
+    {
+        QByteArray content = ManyAddresses(3000);
+        content += "\x01\x02 300.1.1.1 1.1.1.1.1 01.02.03.04 ";
+        const QString path = File(QStringLiteral("mixed.txt"), content);
+        MemoryResultList reference;
+        ExtractIPsFromFile(path, reference);
+        ScanFile(path);
+        QCOMPARE(m_form->Memo1->Count(), reference.Count());
+        QCOMPARE(m_form->Memo1->Text().toStdString(), reference.Text());
+    }
+
+    void unusableFileKeepsThePreviousResults_data()
+    {
+        QTest::addColumn<QString>("edit1");
+        QTest::newRow("missing file") << QStringLiteral("@/missing.txt");
+        QTest::newRow("folder") << QStringLiteral("@");
+        QTest::newRow("blank") << QStringLiteral("   ");
+        QTest::newRow("empty") << QString();
+    }
+
+    void unusableFileKeepsThePreviousResults()
+    {
+        QFETCH(QString, edit1);
+        ScanFile(File(QStringLiteral("first.txt"), "10.1.1.1 10.1.1.2"));
+        m_messages->Clear();
+        StopScan = true;
+        ScanFile(edit1.replace(QLatin1Char('@'), m_folder->Folder()));
+        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("File does not exist!")});
+        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Warning);
+        QCOMPARE(LinesOf(m_form->Memo1), (QStringList{QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.2")}));
+        QCOMPARE(FileTab(*m_form), kIdleFilled);
+        QVERIFY(!StopScan); // cleared even when the run stops at the warning
+    }
+
+    void secondRunReplacesTheFirstRunsResults()
+    {
+        ScanFile(File(QStringLiteral("a.txt"), "1.1.1.1 2.2.2.2"));
+        ScanFile(File(QStringLiteral("b.txt"), "3.3.3.3 1.1.1.1"));
+        QCOMPARE(LinesOf(m_form->Memo1), (QStringList{QStringLiteral("3.3.3.3"), QStringLiteral("1.1.1.1")}));
+    }
+
+    void noFinishMessageWithCheckBox5Off()
+    {
+        m_form->CheckBox5->setChecked(false);
+        ScanFile(File(QStringLiteral("a.txt"), "1.1.1.1"));
+        ScanText(QStringLiteral("2.2.2.2"));
+        QVERIFY(m_messages->Messages().isEmpty());
+        QCOMPARE(FileTab(*m_form), kIdleFilled);
+        QCOMPARE(TextTab(*m_form), kIdleFilled);
+    }
+
+    void scanText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("addresses") << QStringLiteral("  first 10.0.0.1, then 10.0.0.3\nand 10.0.0.1 again  ")
+                                   << QStringList{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.3")};
+        QTest::newRow("text without an address") << QStringLiteral("no address") << QStringList{};
+        QTest::newRow("address touching the ends") << QStringLiteral("1.2.3.4") << QStringList{QStringLiteral("1.2.3.4")};
+    }
+
+    void scanText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        PanelState during{};
+        QTimer::singleShot(0, m_form.get(), [&]() { during = TextTab(*m_form); });
+        ScanText(text);
+        QCOMPARE(LinesOf(m_form->Memo3), lines);
+        QCOMPARE(m_messages->Texts(), QStringList{Finished(lines.size())});
+        QCOMPARE(TextTab(*m_form), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
+        if (!lines.isEmpty())
+            QCOMPARE(during, (PanelState{false, true, true, {false, false, false, false}}));
+    }
+
+    void blankTextDoesNothingAtAll()
+    {
+        ScanText(QStringLiteral("5.5.5.5"));
+        m_messages->Clear();
+        ScanText(QStringLiteral(" \r\n\t \n"));
+        QVERIFY(m_messages->Messages().isEmpty());
+        QCOMPARE(LinesOf(m_form->Memo3), QStringList{QStringLiteral("5.5.5.5")});
+        QCOMPARE(TextTab(*m_form), kIdleFilled);
+    }
+
+    void stopDuringALongRun_data()
+    {
+        QTest::addColumn<bool>("file");
+        QTest::newRow("Scan File") << true;
+        QTest::newRow("Scan Text") << false;
+    }
+
+    void stopDuringALongRun()
+    {
+        QFETCH(bool, file);
+        const int total = 200000;
+        const QByteArray content = ManyAddresses(total);
+        qsizetype atStop = -1;
+        QTimer::singleShot(0, m_form.get(), [&]() {
+            atStop = (file ? m_form->Memo1 : m_form->Memo3)->Count();
+            QTest::mouseClick(file ? m_form->Button26 : m_form->Button27, Qt::LeftButton);
+        });
+        if (file)
+            ScanFile(File(QStringLiteral("long.txt"), content));
+        else
+            ScanText(QString::fromLatin1(content));
+        ResultBox* box = file ? m_form->Memo1 : m_form->Memo3;
+        QVERIFY(atStop >= 0);
+        // The click takes effect at the next match: at most one more address.
+        QVERIFY2(box->Count() <= atStop + 1, qPrintable(QString::number(box->Count())));
+        QVERIFY(box->Count() < total);
+        QCOMPARE(m_messages->Texts(), QStringList{Finished(box->Count())});
+        QCOMPARE(file ? FileTab(*m_form) : TextTab(*m_form), box->Count() ? kIdleFilled : kIdleEmpty);
+        QVERIFY(StopScan); // stays set until the next run clears it
+    }
+
+    void runStartedFromAnotherTabFinishesFirst()
+    {
+        const int total = 50000;
+        bool innerRan = false;
+        QTimer::singleShot(0, m_form.get(), [&]() {
+            m_form->PageControl1->setCurrentIndex(2);
+            ScanText(QStringLiteral("7.7.7.7 8.8.8.8"));
+            innerRan = true;
+        });
+        ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
+        QVERIFY(innerRan);
+        QCOMPARE(LinesOf(m_form->Memo3), (QStringList{QStringLiteral("7.7.7.7"), QStringLiteral("8.8.8.8")}));
+        QCOMPARE(m_form->Memo1->Count(), total);
+        QCOMPARE(m_messages->Texts(), (QStringList{Finished(2), Finished(total)}));
+        QCOMPARE(FileTab(*m_form), kIdleFilled);
+        QCOMPARE(TextTab(*m_form), kIdleFilled);
+    }
+
+    void stopInTheInnerRunEndsBothRuns()
+    {
+        const int total = 100000;
+        QTimer::singleShot(0, m_form.get(), [&]() {
+            QTimer::singleShot(0, m_form.get(), [&]() { QTest::mouseClick(m_form->Button27, Qt::LeftButton); });
+            ScanText(QString::fromLatin1(ManyAddresses(total)));
+        });
+        ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
+        QVERIFY(m_form->Memo3->Count() < total);
+        QVERIFY(m_form->Memo1->Count() < total);
+        QCOMPARE(m_messages->Texts(), (QStringList{Finished(m_form->Memo3->Count()), Finished(m_form->Memo1->Count())}));
+    }
+
+    void closingDuringARunStopsItAndSavesTheSize()
+    {
+        const int total = 200000;
+        QTimer::singleShot(0, m_form.get(), [&]() { m_form->close(); });
+        ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
+        QVERIFY(AppClosing);
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(m_form->Memo1->Count() < total);
+        QVERIFY(m_folder->Settings().contains("\"Form1_X\"=dword:"));
+        // The run still ends with its closing steps, the finish message included.
+        QCOMPARE(m_messages->Texts(), QStringList{Finished(m_form->Memo1->Count())});
+        QCOMPARE(FileTab(*m_form).scan, true);
+    }
+
+    void closingDuringARunEndsTheMessageLoop()
+    {
+        const QString path = File(QStringLiteral("long.txt"), ManyAddresses(200000));
+        bool scanReturned = false;
+        QTimer::singleShot(0, m_form.get(), [&]() {
+            QTimer::singleShot(0, m_form.get(), [&]() { m_form->close(); });
+            ScanFile(path);
+            scanReturned = true;
+        });
+        // A watchdog turns a hang into a failure.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, qApp, []() { QCoreApplication::exit(1); });
+        watchdog.start(10000);
+        const int status = QCoreApplication::exec();
+        QCOMPARE(status, 0);
+        QVERIFY(scanReturned);
+        QVERIFY(AppClosing);
+        QCOMPARE(m_messages->Texts(), QStringList{Finished(m_form->Memo1->Count())});
+    }
+
+    void chooserPutsThePathIntoEdit1()
+    {
+        const QString existing = File(QStringLiteral("chosen.txt"), "x");
+        const QString unborn = m_folder->Path(QStringLiteral("not yet.txt"));
+        QString title;
+        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            dialog->selectFile(unborn);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("Select File to Scan"));
+        // The file need not exist; no run starts.
+        QCOMPARE(m_form->Edit1->text(), unborn);
+        QVERIFY(m_form->Memo1->Text().isEmpty());
+        QVERIFY(m_messages->Messages().isEmpty());
+
+        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->selectFile(existing);
+            dialog->reject();
+        });
+        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+        QCOMPARE(m_form->Edit1->text(), unborn);
+    }
+
+    void chooserRefusesAMissingFolder()
+    {
+        m_form->Edit1->setText(QStringLiteral("before"));
+        bool warned = false;
+        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+                warned = true;
+                box->accept();
+            });
+            dialog->selectFile(m_folder->Path(QStringLiteral("no such folder/file.txt")));
+            static_cast<QDialog*>(dialog)->accept();
+            QVERIFY(dialog->isVisible());
+            dialog->reject();
+        });
+        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+        QVERIFY(warned);
+        QCOMPARE(m_form->Edit1->text(), QStringLiteral("before"));
+    }
+};
+
+QUILLON_GUI_TEST_MAIN(TestScanTabs)
+#include "tst_ScanTabs.moc"

@@ -1,0 +1,439 @@
+// The settings store: reading values with the registry's rules (defaults, the
+// missing-value rule, size and type errors), writing one value while keeping
+// everything else in the file, the key made by the first read, files that
+// cannot be written, and files that are damaged.
+
+#include "AppDir.h"
+#include "AppError.h"
+#include "uSaveReg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kHead = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n";
+
+// A file holding the key with the given value lines (CR LF after each).
+QByteArray KeyWith(const QByteArray& lines)
+{
+    return kHead + lines;
+}
+
+QByteArray Utf16LE(const QByteArray& ascii)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (char c : ascii) {
+        bytes.append(c);
+        bytes.append('\0');
+    }
+    return bytes;
+}
+
+enum class Kind { Bool, Integer };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir* m_dir = nullptr;
+
+    QString FilePath() const { return m_dir->filePath(QStringLiteral("Quillon.reg")); }
+
+    void WriteFile(const QByteArray& bytes)
+    {
+        QFile file(FilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    QByteArray ReadFile() const
+    {
+        QFile file(FilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        SetAppDirOverride(m_dir->path());
+    }
+
+    void cleanup()
+    {
+        SetAppDirOverride(QString());
+        delete m_dir;
+        m_dir = nullptr;
+    }
+
+    void read_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("defaultValue");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("error");
+
+        const QString none;
+        const auto add = [](const char* row, bool exists, const QByteArray& content, Kind kind, const char* name,
+                            int def, int expected, const QString& error) {
+            QTest::newRow(row) << exists << content << kind << QString::fromLatin1(name) << def << expected << error;
+        };
+        add("no file: bool default true", false, {}, Kind::Bool, "RecursiveScanFolders", 1, 1, none);
+        add("no file: bool default false", false, {}, Kind::Bool, "SendTo", 0, 0, none);
+        add("no file: integer default", false, {}, Kind::Integer, "MBsValue", 50, 50, none);
+        add("empty key: integer default", true, kHead, Kind::Integer, "MBsValue", 50, 50, none);
+        add("dword 0 reads false", true, KeyWith("\"RecursiveScanFolders\"=dword:00000000\r\n"), Kind::Bool,
+            "RecursiveScanFolders", 1, 0, none);
+        add("dword 1 reads true", true, KeyWith("\"SendTo\"=dword:00000001\r\n"), Kind::Bool, "SendTo", 0, 1, none);
+        add("dword 7 reads true", true, KeyWith("\"SendTo\"=dword:00000007\r\n"), Kind::Bool, "SendTo", 0, 1, none);
+        add("dword integer", true, KeyWith("\"MBsValue\"=dword:00000078\r\n"), Kind::Integer, "MBsValue", 50, 120,
+            none);
+        add("dword ffffffff is -1", true, KeyWith("\"Form1_X\"=dword:ffffffff\r\n"), Kind::Integer, "Form1_X", 5, -1,
+            none);
+        add("dword 80000000 is the lowest integer", true, KeyWith("\"Form1_X\"=dword:80000000\r\n"), Kind::Integer,
+            "Form1_X", 5, int(0x80000000u), none);
+        add("dword with upper-case digits and fewer of them", true, KeyWith("\"MBsValue\"=DWORD:FF\r\n"),
+            Kind::Integer, "MBsValue", 50, 255, none);
+        add("name in other letter case", true, KeyWith("\"recursivescanfolders\"=dword:00000000\r\n"), Kind::Bool,
+            "RecursiveScanFolders", 1, 0, none);
+        add("key header in other letter case", true,
+            "REGEDIT4\r\n\r\n[hkey_local_machine\\SOFTWARE\\lumbrake\\quillon]\r\n\"MBsValue\"=dword:00000002\r\n",
+            Kind::Integer, "MBsValue", 50, 2, none);
+        add("key header with a trailing separator", true,
+            "[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon\\]\r\n\"MBsValue\"=dword:00000003\r\n", Kind::Integer,
+            "MBsValue", 50, 3, none);
+        add("comments, blank lines and blanks around", true,
+            KeyWith("; a comment\r\n\r\n   \"MBsValue\" = dword:00000004   \r\n;\"MBsValue\"=dword:00000009\r\n"),
+            Kind::Integer, "MBsValue", 50, 4, none);
+        add("value of another key", true,
+            "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n\"MBsValue\"=dword:00000005\r\n" + kHead.mid(40),
+            Kind::Integer, "MBsValue", 50, 50, none);
+        add("value of a sub-key", true,
+            KeyWith("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon\\Sub]\r\n\"MBsValue\"=dword:00000005\r\n"),
+            Kind::Integer, "MBsValue", 50, 50, none);
+        add("value before any key", true, "\"MBsValue\"=dword:00000005\r\n" + kHead.mid(40), Kind::Integer,
+            "MBsValue", 50, 50, none);
+        add("key given twice: the last line counts", true,
+            KeyWith("\"MBsValue\"=dword:00000006\r\n[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
+                    "[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n\"MBsValue\"=dword:00000007\r\n"),
+            Kind::Integer, "MBsValue", 50, 7, none);
+        add("deletion line: missing", true, KeyWith("\"MBsValue\"=dword:00000006\r\n\"MBsValue\"=-\r\n"),
+            Kind::Integer, "MBsValue", 50, 50, none);
+        add("unreadable data: missing", true, KeyWith("\"MBsValue\"=dword:xyz\r\n"), Kind::Integer, "MBsValue", 50,
+            50, none);
+        add("unreadable line after a good one", true,
+            KeyWith("\"MBsValue\"=dword:00000006\r\n\"MBsValue\"=dword:123456789\r\n"), Kind::Integer, "MBsValue",
+            50, 6, none);
+        add("truncated name line", true, KeyWith("\"MBsVal"), Kind::Integer, "MBsValue", 50, 50, none);
+        add("truncated data", true, KeyWith("\"MBsValue\"=dwo"), Kind::Integer, "MBsValue", 50, 50, none);
+        add("name with an escaped quote", true, KeyWith("\"A\\\"B\"=dword:00000011\r\n"), Kind::Integer, "A\"B", 0,
+            17, none);
+        add("one-character string", true, KeyWith("\"SendTo\"=\"1\"\r\n"), Kind::Bool, "SendTo", 0, 0,
+            QStringLiteral("Invalid data type for 'SendTo'"));
+        add("empty string", true, KeyWith("\"SendTo\"=\"\"\r\n"), Kind::Bool, "SendTo", 0, 0,
+            QStringLiteral("Invalid data type for 'SendTo'"));
+        add("two-character string", true, KeyWith("\"SendTo\"=\"10\"\r\n"), Kind::Bool, "SendTo", 0, 0,
+            QStringLiteral("Failed to get data for 'SendTo'"));
+        add("long string read as integer", true, KeyWith("\"MBsValue\"=\"fifty\"\r\n"), Kind::Integer, "MBsValue",
+            50, 0, QStringLiteral("Failed to get data for 'MBsValue'"));
+        add("binary of 4 bytes", true, KeyWith("\"MBsValue\"=hex:01,00,00,00\r\n"), Kind::Integer, "MBsValue", 50, 0,
+            QStringLiteral("Invalid data type for 'MBsValue'"));
+        add("binary of 5 bytes", true, KeyWith("\"MBsValue\"=hex:01,00,00,00,00\r\n"), Kind::Integer, "MBsValue",
+            50, 0, QStringLiteral("Failed to get data for 'MBsValue'"));
+        add("empty binary", true, KeyWith("\"MBsValue\"=hex:\r\n"), Kind::Integer, "MBsValue", 50, 0,
+            QStringLiteral("Invalid data type for 'MBsValue'"));
+        add("qword", true, KeyWith("\"MBsValue\"=hex(b):01,00,00,00,00,00,00,00\r\n"), Kind::Integer, "MBsValue",
+            50, 0, QStringLiteral("Failed to get data for 'MBsValue'"));
+        add("big-endian dword is another type", true, KeyWith("\"MBsValue\"=hex(5):00,00,00,01\r\n"), Kind::Integer,
+            "MBsValue", 50, 0, QStringLiteral("Invalid data type for 'MBsValue'"));
+        add("dword written as hex(4)", true, KeyWith("\"MBsValue\"=hex(4):07,00,00,00\r\n"), Kind::Integer,
+            "MBsValue", 50, 7, none);
+        add("short dword: high bytes zero", true, KeyWith("\"MBsValue\"=hex(4):2c,01\r\n"), Kind::Integer,
+            "MBsValue", 50, 300, none);
+        add("hex continued over lines", true, KeyWith("\"MBsValue\"=hex(4):2a,\\\r\n  00,00,00\r\n"), Kind::Integer,
+            "MBsValue", 50, 42, none);
+        add("binary continued over lines is 5 bytes", true, KeyWith("\"MBsValue\"=hex:2a,00,\\\r\n  00,00,00\r\n"),
+            Kind::Integer, "MBsValue", 50, 0, QStringLiteral("Failed to get data for 'MBsValue'"));
+        add("UTF-16 file with a mark", true, Utf16LE(KeyWith("\"MBsValue\"=dword:00000008\r\n")), Kind::Integer,
+            "MBsValue", 50, 8, none);
+        add("UTF-8 file with a mark", true, "\xEF\xBB\xBF" + KeyWith("\"MBsValue\"=dword:00000009\r\n"),
+            Kind::Integer, "MBsValue", 50, 9, none);
+        add("LF line breaks", true,
+            "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\n"
+            "\"MBsValue\"=dword:0000000a\n",
+            Kind::Integer, "MBsValue", 50, 10, none);
+        add("no final line break", true, KeyWith("\"MBsValue\"=dword:0000000b"), Kind::Integer, "MBsValue", 50, 11,
+            none);
+        add("empty file", true, QByteArray(), Kind::Bool, "SendTo", 1, 1, none);
+        add("binary garbage", true, QByteArray("\x00\xff\x13\x80\"MBsValue\"\x00=dword", 20), Kind::Integer,
+            "MBsValue", 50, 50, none);
+    }
+
+    void read()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QByteArray, content);
+        QFETCH(Kind, kind);
+        QFETCH(QString, name);
+        QFETCH(int, defaultValue);
+        QFETCH(int, expected);
+        QFETCH(QString, error);
+        if (exists)
+            WriteFile(content);
+
+        QString thrown;
+        int got = 0;
+        try {
+            got = kind == Kind::Bool ? int(RegReadBool(name, defaultValue != 0)) : RegReadInteger(name, defaultValue);
+        } catch (const AppError& e) {
+            thrown = e.Text();
+        }
+        QCOMPARE(thrown, error);
+        if (error.isEmpty())
+            QCOMPARE(got, expected);
+        if (exists && content.contains("Quillon]"))
+            QCOMPARE(ReadFile(), content); // a read never changes a file that holds the key
+    }
+
+    void write_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("no file") << false << QByteArray() << QStringLiteral("MBsValue") << 120
+                                 << KeyWith("\"MBsValue\"=dword:00000078\r\n");
+        QTest::newRow("negative number") << true << kHead << QStringLiteral("Form1_X") << -1
+                                         << KeyWith("\"Form1_X\"=dword:ffffffff\r\n");
+        QTest::newRow("replaced in place; comments, blanks, other keys and order kept")
+            << true
+            << QByteArray("; mine\r\n" + kHead + "\"SendTo\"=dword:00000000\r\n\r\n; note\r\n"
+                          "\"MBsValue\"=dword:00000032\r\n\"Form1_Max\"=dword:00000001\r\n\r\n"
+                          "[HKEY_CURRENT_USER\\Other]\r\n\"MBsValue\"=dword:00000001\r\n")
+            << QStringLiteral("MBsValue") << 100000
+            << QByteArray("; mine\r\n" + kHead + "\"SendTo\"=dword:00000000\r\n\r\n; note\r\n"
+                          "\"MBsValue\"=dword:000186a0\r\n\"Form1_Max\"=dword:00000001\r\n\r\n"
+                          "[HKEY_CURRENT_USER\\Other]\r\n\"MBsValue\"=dword:00000001\r\n");
+        QTest::newRow("other letter case keeps its spelling")
+            << true << KeyWith("\"mbsVALUE\"=dword:00000032\r\n\"sendto\"=dword:00000001\r\n")
+            << QStringLiteral("MBsValue") << 7
+            << KeyWith("\"mbsVALUE\"=dword:00000007\r\n\"sendto\"=dword:00000001\r\n");
+        QTest::newRow("new value after the key's last value, before the next key")
+            << true
+            << KeyWith("\"SendTo\"=dword:00000001\r\n; trailing note\r\n\r\n[HKEY_CURRENT_USER\\Other]\r\n"
+                       "\"x\"=\"y\"\r\n")
+            << QStringLiteral("MBsValue") << 50
+            << KeyWith("\"SendTo\"=dword:00000001\r\n\"MBsValue\"=dword:00000032\r\n; trailing note\r\n\r\n"
+                       "[HKEY_CURRENT_USER\\Other]\r\n\"x\"=\"y\"\r\n");
+        QTest::newRow("wrong-typed value replaced")
+            << true << KeyWith("\"SendTo\"=\"1\"\r\n") << QStringLiteral("SendTo") << 1
+            << KeyWith("\"SendTo\"=dword:00000001\r\n");
+        QTest::newRow("unreadable line of that name replaced, others kept")
+            << true << KeyWith("\"SendTo\"=dword:zz\r\n\"Other\"=rubbish\r\n") << QStringLiteral("SendTo") << 0
+            << KeyWith("\"SendTo\"=dword:00000000\r\n\"Other\"=rubbish\r\n");
+        QTest::newRow("continued value becomes one line")
+            << true << KeyWith("\"MBsValue\"=hex:01,\\\r\n  02\r\n\"SendTo\"=dword:00000000\r\n")
+            << QStringLiteral("MBsValue") << 3 << KeyWith("\"MBsValue\"=dword:00000003\r\n\"SendTo\"=dword:00000000\r\n");
+        QTest::newRow("last of two lines replaced")
+            << true << KeyWith("\"MBsValue\"=dword:00000001\r\n\"MBsValue\"=dword:00000002\r\n")
+            << QStringLiteral("MBsValue") << 3
+            << KeyWith("\"MBsValue\"=dword:00000001\r\n\"MBsValue\"=dword:00000003\r\n");
+        QTest::newRow("no final line break")
+            << true << KeyWith("\"SendTo\"=dword:00000000") << QStringLiteral("MBsValue") << 1
+            << KeyWith("\"SendTo\"=dword:00000000\r\n\"MBsValue\"=dword:00000001\r\n");
+        QTest::newRow("LF file gets LF lines")
+            << true << QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\n")
+            << QStringLiteral("SendTo") << 1
+            << QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\n\"SendTo\"=dword:00000001\n");
+        QTest::newRow("UTF-16 file stays UTF-16")
+            << true << Utf16LE(KeyWith("\"SendTo\"=dword:00000000\r\n")) << QStringLiteral("SendTo") << 1
+            << Utf16LE(KeyWith("\"SendTo\"=dword:00000001\r\n"));
+        QTest::newRow("file without the key keeps its content")
+            << true << QByteArray("just some notes\r\nno key here")
+            << QStringLiteral("SendTo") << 1
+            << QByteArray("just some notes\r\nno key here\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n"
+                          "\"SendTo\"=dword:00000001\r\n");
+    }
+
+    void write()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QByteArray, before);
+        QFETCH(QString, name);
+        QFETCH(int, value);
+        QFETCH(QByteArray, after);
+        if (exists)
+            WriteFile(before);
+        RegWriteInteger(name, value);
+        QCOMPARE(ReadFile(), after);
+        QCOMPARE(RegReadInteger(name, value + 1), value);
+    }
+
+    void writeBool()
+    {
+        RegWriteBool(QStringLiteral("SendTo"), true);
+        RegWriteBool(QStringLiteral("RecursiveScanFolders"), false);
+        QCOMPARE(ReadFile(), KeyWith("\"SendTo\"=dword:00000001\r\n\"RecursiveScanFolders\"=dword:00000000\r\n"));
+        QCOMPARE(RegReadBool(QStringLiteral("SendTo"), false), true);
+        QCOMPARE(RegReadBool(QStringLiteral("RecursiveScanFolders"), true), false);
+    }
+
+    void firstReadCreatesTheEmptyKey()
+    {
+        QVERIFY(!QFile::exists(FilePath()));
+        QCOMPARE(RegReadBool(QStringLiteral("SendTo"), false), false);
+        QCOMPARE(ReadFile(), kHead);
+        // A second read finds the key and writes nothing more.
+        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
+        QCOMPARE(ReadFile(), kHead);
+    }
+
+    void everyCallReadsTheFileAfresh()
+    {
+        RegWriteInteger(QStringLiteral("MBsValue"), 1);
+        WriteFile(KeyWith("\"MBsValue\"=dword:00000002\r\n"));
+        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 2);
+        WriteFile(KeyWith("\"SendTo\"=dword:00000001\r\n"));
+        RegWriteInteger(QStringLiteral("MBsValue"), 3);
+        // The write started from the file as it was then, not from a copy.
+        QCOMPARE(ReadFile(), KeyWith("\"SendTo\"=dword:00000001\r\n\"MBsValue\"=dword:00000003\r\n"));
+    }
+
+    void keyThatCannotBeOpened_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("folder missing") << QStringLiteral("missing/deeper");
+        QTest::newRow("folder is a file") << QStringLiteral("plain.txt/");
+    }
+
+    void keyThatCannotBeOpened()
+    {
+        QFETCH(QString, folder);
+        QFile plain(m_dir->filePath(QStringLiteral("plain.txt")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        SetAppDirOverride(m_dir->filePath(folder));
+
+        QCOMPARE(RegReadBool(QStringLiteral("RecursiveScanFolders"), true), true);
+        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
+        RegWriteInteger(QStringLiteral("MBsValue"), 7); // dropped without an error
+        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("plain.txt")});
+    }
+
+    void settingsFileIsAFolder()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Quillon.reg")));
+        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
+        RegWriteInteger(QStringLiteral("MBsValue"), 7);
+        QVERIFY(QFileInfo(FilePath()).isDir());
+    }
+
+    void linkedFileReplacesItsTarget()
+    {
+        const QString target = m_dir->filePath(QStringLiteral("elsewhere.reg"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kHead);
+        file.close();
+        QVERIFY(QFile::link(target, FilePath()));
+        RegWriteInteger(QStringLiteral("MBsValue"), 5);
+        QVERIFY(QFileInfo(FilePath()).isSymLink());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), KeyWith("\"MBsValue\"=dword:00000005\r\n"));
+    }
+
+    void folderWithoutWriteAccess()
+    {
+        if (::geteuid() == 0)
+            QSKIP("access rights do not bind the superuser; the missing-folder rows cover the rule");
+        WriteFile(KeyWith("\"MBsValue\"=dword:00000007\r\n"));
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+        const int read = RegReadInteger(QStringLiteral("MBsValue"), 50);
+        RegWriteInteger(QStringLiteral("MBsValue"), 9);
+        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(read, 50);
+        QCOMPARE(ReadFile(), KeyWith("\"MBsValue\"=dword:00000007\r\n"));
+    }
+
+    void failedWriteKeepsTheFileAndReportsTheName()
+    {
+        // A file-size limit makes the new file's write fail part-way.
+        const QByteArray before = KeyWith("; " + QByteArray(400, 'x') + "\r\n\"MBsValue\"=dword:00000032\r\n");
+        WriteFile(before);
+        struct rlimit old;
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 200;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        QString thrown;
+        try {
+            RegWriteInteger(QStringLiteral("MBsValue"), 60);
+        } catch (const AppError& e) {
+            thrown = e.Text();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(thrown, QStringLiteral("Failed to set data for 'MBsValue'"));
+        QCOMPARE(ReadFile(), before);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Quillon.reg")});
+    }
+
+    void damagedFilesAreKept_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated header") << QByteArray("Windows Registry Ed");
+        QTest::newRow("truncated key header") << QByteArray("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOC");
+        QTest::newRow("UTF-16 mark with an odd byte") << QByteArray("\xFF\xFE\x41\x00\x42", 5);
+        QTest::newRow("lone UTF-16 mark") << QByteArray("\xFE\xFF");
+        QByteArray garbage(4096, '\0');
+        QRandomGenerator random(20240607);
+        for (char& c : garbage)
+            c = char(random.bounded(256));
+        QTest::newRow("random bytes") << garbage;
+        QTest::newRow("NULs and stray quotes") << QByteArray("\"\0\"=\"\0\r\n[\0]\r\n\"MBsValue\"=", 20);
+    }
+
+    void damagedFilesAreKept()
+    {
+        QFETCH(QByteArray, before);
+        WriteFile(before);
+        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
+        QCOMPARE(RegReadBool(QStringLiteral("SendTo"), false), false);
+        RegWriteInteger(QStringLiteral("MBsValue"), 77);
+        RegWriteBool(QStringLiteral("SendTo"), true);
+        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 77);
+        QCOMPARE(RegReadBool(QStringLiteral("SendTo"), false), true);
+        const QByteArray after = ReadFile();
+        QVERIFY2(after.startsWith(before), after.toHex().constData());
+        // The key was added once, not at every call.
+        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 77);
+        QCOMPARE(ReadFile(), after);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_SettingsStore.moc"

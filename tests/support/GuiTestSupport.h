@@ -1,0 +1,125 @@
+#pragma once
+// Helpers of the window tests: the application object the program itself
+// uses (so the general error report is in place), a recorder that answers
+// every message box, and the settings file in a temporary folder.
+
+#include "AppDir.h"
+#include "MessageBoxes.h"
+#include "QuillonApplication.h"
+#include "RunFlags.h"
+
+#include <QFile>
+#include <QList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <functional>
+
+// Answers the boxes at once and keeps what they said.
+class MessageRecorder
+{
+public:
+    struct Message
+    {
+        MessageIcon icon;
+        QString text;
+        bool onUiThread;
+    };
+
+    MessageRecorder()
+    {
+        SetMessagePresenter([this](MessageIcon icon, const QString& text) {
+            m_messages.append({icon, text, QThread::currentThread() == qApp->thread()});
+            if (m_whileShown)
+                m_whileShown(m_messages.last());
+        });
+    }
+    ~MessageRecorder() { SetMessagePresenter(nullptr); }
+
+    const QList<Message>& Messages() const { return m_messages; }
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const Message& message : m_messages)
+            texts.append(message.text);
+        return texts;
+    }
+    void Clear() { m_messages.clear(); }
+    // Runs while a box is "open", as a person might act then.
+    void WhileShown(std::function<void(const Message&)> action) { m_whileShown = std::move(action); }
+
+private:
+    QList<Message> m_messages;
+    std::function<void(const Message&)> m_whileShown;
+};
+
+// The program's files (Quillon.reg, ...) go to a fresh temporary folder.
+class ProgramFolder
+{
+public:
+    ProgramFolder() { SetAppDirOverride(m_dir.path()); }
+    ~ProgramFolder() { SetAppDirOverride(QString()); }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QString Folder() const { return m_dir.path(); }
+
+    QByteArray Settings() const
+    {
+        QFile file(Path(QStringLiteral("Quillon.reg")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void SetSettings(const QByteArray& bytes) const { WriteFile(QStringLiteral("Quillon.reg"), bytes); }
+    void WriteFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(Path(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The settings file holding the program's key with the given value lines.
+inline QByteArray SettingsWith(const QByteArray& lines)
+{
+    return "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n" + lines;
+}
+
+// A widget test's main: the program's own application object, then the tests.
+#define QUILLON_GUI_TEST_MAIN(TestClass)                                                                      \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        QuillonApplication app(argc, argv);                                                                  \
+        TestClass test;                                                                                      \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }
+
+#include <csignal>
+#include <sys/resource.h>
+
+// While it lives, no file of this process may grow beyond the limit: writes
+// past it fail (as on a full disk) instead of stopping the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    struct rlimit m_old;
+    void (*m_oldHandler)(int);
+};
