@@ -1,0 +1,211 @@
+// The two tests of an exclusion word: the wildcard mask language with its
+// rules of validity, and the regular-expression test.
+
+#include "InvalidMaskError.h"
+#include "MaskMatches.h"
+#include "RegExMatches.h"
+
+#include <QTest>
+
+namespace {
+
+enum class Mask { NoMatch, Match, Invalid };
+
+Mask TryMask(const QString& word, const QString& text)
+{
+    try {
+        const bool narrow = MaskMatches(text.toLatin1().toStdString(), word);
+        const bool wide = MaskMatches(QStringView(text), word);
+        if (narrow != wide)
+            qFatal("the Latin-1 and the UTF-16 matcher disagree");
+        return narrow ? Mask::Match : Mask::NoMatch;
+    } catch (const InvalidMaskError&) {
+        return Mask::Invalid;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Mask)
+
+class TestMaskMatches : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void maskLanguage_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Mask>("expected");
+        const auto row = [](const char* name, const char* word, const char* text, Mask expected) {
+            QTest::newRow(name) << QString::fromUtf8(word) << QString::fromUtf8(text) << expected;
+        };
+        const Mask yes = Mask::Match;
+        const Mask no = Mask::NoMatch;
+
+        row("star matches any address", "*", "1.2.3.4", yes);
+        row("star matches the empty text", "*", "", yes);
+        row("stars in a row act as one", "1***4", "1.2.3.4", yes);
+        row("empty mask only matches empty text", "", "", yes);
+        row("empty mask matches no address", "", "1.2.3.4", no);
+        row("literal must match the whole text", "10", "10.0.0.1", no);
+        row("literal equal to the whole text", "10", "10", yes);
+        row("trailing star", "10.*", "10.0.0.1", yes);
+        row("trailing star needs the head", "10.*", "192.168.1.10", no);
+        row("question mark is one character", "?", "1", yes);
+        row("question mark is not none", "?", "", no);
+        row("question mark excludes no address", "?", "1.2.3.4", no);
+        row("question then star", "?*", "1.2.3.4", yes);
+        row("question then star needs one character", "?*", "", no);
+        row("question after star is ignored", "*?1.2.3.4", "1.2.3.4", yes);
+        row("question after star, longer text", "*?1.2.3.4", "11.2.3.4", yes);
+        row("star question matches nothing at all", "*?", "", yes);
+        row("several questions after star are ignored", "*???", "1", yes);
+        row("question after ignored question after star", "?*?", "1", yes);
+        row("question not after star still counts", "*1?", "1", no);
+        row("leading star, suffix", "*.4", "1.2.3.4", yes);
+        row("leading star, other head", "*.4", "11.2.3.4", yes);
+        row("leading star, longer tail", "*.4", "1.2.3.45", no);
+        row("star backtracks over repeats", "*.1.1", "1.1.1.1", yes);
+        row("star backtracks, no match", "*1.2*3", "1.2.4", no);
+        row("set with range", "1.2.3.[0-4]", "1.2.3.4", yes);
+        row("set with range, outside", "1.2.3.[0-4]", "1.2.3.5", no);
+        row("set takes one character", "1.2.3.[0-4]", "1.2.3.45", no);
+        row("range after star, low end", "*.1[0-4]", "1.2.3.10", yes);
+        row("range after star, high end", "*.1[0-4]", "1.2.3.14", yes);
+        row("range after star, above", "*.1[0-4]", "1.2.3.15", no);
+        row("range after star, longer", "*.1[0-4]", "1.2.3.140", no);
+        row("negated set", "*.[!0-4]", "1.2.3.5", yes);
+        row("negated set, member", "*.[!0-4]", "1.2.3.4", no);
+        row("negated set takes one character", "*.[!0-4]", "1.2.3.59", no);
+        row("negated set never matches the end", "1.2.3.4[!0]", "1.2.3.4", no);
+        row("negated set at end of empty text", "[!0]", "", no);
+        row("bang only negates after the bracket", "[a!]", "!", yes);
+        row("bang member of negated set", "[!!]", "!", no);
+        row("bang member of negated set, other", "[!!]", "x", yes);
+        row("bang outside a set is itself", "a!b", "A!B", yes);
+        row("range end can be a bracket", "[0-]]", "]", yes);
+        row("range to bracket includes upper letters", "[0-]]", "q", yes);
+        row("range end before start adds nothing", "[5-1]", "3", no);
+        row("reversed range keeps its member", "[5-1]", "5", yes);
+        row("second range starts at the last member", "[a-c-e]", "D", yes);
+        row("open bracket inside a set", "[[]", "[", yes);
+        row("close bracket outside a set", "]", "]", yes);
+        row("ascii letters ignore case", "AbC", "aBc", yes);
+        row("ascii letters ignore case in sets", "[a-c]", "B", yes);
+        row("ascii letters ignore case in upper sets", "[A-C]", "b", yes);
+        row("range bounds are upper-cased", "[z-a]", "m", no);
+        row("non-ascii letters compare exactly", "\xC3\xA4", "\xC3\x84", no);
+        row("non-ascii letters equal", "\xC3\xA4", "\xC3\xA4", yes);
+        row("parenthesis is a plain character", "(", "(", yes);
+        row("parenthesis matches no address", "(", "1.2.3.4", no);
+    }
+    void maskLanguage()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, text);
+        QFETCH(Mask, expected);
+        QCOMPARE(TryMask(word, text), expected);
+    }
+
+    void invalidMasksFailWhateverTheText_data()
+    {
+        QTest::addColumn<QString>("word");
+        const auto row = [](const char* name, const QString& word) { QTest::newRow(name) << word; };
+        row("unclosed set", QStringLiteral("[abc"));
+        row("lone bracket", QStringLiteral("["));
+        row("unclosed set after text", QStringLiteral("1.2.3.["));
+        row("empty set", QStringLiteral("[]"));
+        row("empty negated set", QStringLiteral("[!]"));
+        row("empty set then bracket", QStringLiteral("[]]"));
+        row("leading dash", QStringLiteral("[-0]"));
+        row("leading dash after bang", QStringLiteral("[!-0]"));
+        row("range eats the closing bracket", QStringLiteral("[0-]"));
+        row("range eats the closing bracket, letters", QStringLiteral("[a-]"));
+        row("range at end of mask", QStringLiteral("[0-"));
+        row("unclosed set after a valid one", QStringLiteral("[0-9][1"));
+        row("31 star places", QStringLiteral("*1").repeated(31));
+        row("30 star places and a trailing star", QStringLiteral("*1").repeated(30) + QLatin1Char('*'));
+    }
+    void invalidMasksFailWhateverTheText()
+    {
+        QFETCH(QString, word);
+        for (const char* text : {"1.2.3.4", "", "[abc", "11111111111111111111111111111111"})
+            QCOMPARE(TryMask(word, QString::fromLatin1(text)), Mask::Invalid);
+    }
+
+    void starPlacesUpToThirty_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Mask>("expected");
+        const QString ones = QStringLiteral("1").repeated(40);
+        QTest::newRow("30 places before literals") << QStringLiteral("*1").repeated(30) << ones << Mask::Match;
+        QTest::newRow("29 places and a trailing star") << QString(QStringLiteral("*1").repeated(29) + QLatin1Char('*'))
+                                                       << ones << Mask::Match;
+        QTest::newRow("30 places, too few ones") << QStringLiteral("*1").repeated(30) << QStringLiteral("1").repeated(29)
+                                                 << Mask::NoMatch;
+        QTest::newRow("stars and ignored questions are one place")
+            << QString(QStringLiteral("*?*?").repeated(1) + QStringLiteral("1*").repeated(29) + QLatin1Char('1')) << ones
+            << Mask::Match;
+        QTest::newRow("ignored questions merge the stars around them")
+            << QString(QStringLiteral("?*").repeated(40) + QLatin1Char('1')) << ones << Mask::Match;
+        QTest::newRow("30 places counting sets") << QStringLiteral("*[1]").repeated(30) << ones << Mask::Match;
+        QTest::newRow("31 places counting sets") << QStringLiteral("*[1]").repeated(31) << ones << Mask::Invalid;
+    }
+    void starPlacesUpToThirty()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, text);
+        QFETCH(Mask, expected);
+        QCOMPARE(TryMask(word, text), expected);
+    }
+
+    void regularExpression_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QByteArray>("subject");
+        QTest::addColumn<bool>("expected");
+        const auto row = [](const char* name, const char* word, const QByteArray& subject, bool expected) {
+            QTest::newRow(name) << QString::fromUtf8(word) << subject << expected;
+        };
+        row("any character", ".", "1.2.3.4", true);
+        row("found anywhere", "10", "110.0.0.1", true);
+        row("found at the end", "10", "192.168.1.10", true);
+        row("not found", "10", "1.2.3.4", false);
+        row("anchored at the start", "^10\\.", "10.0.0.1", true);
+        row("anchored, not at the start", "^10\\.", "110.0.0.1", false);
+        row("pattern inside the address", "1.2.3.[0-4]", "11.2.3.4", true);
+        row("empty word", "", "1.2.3.4", false);
+        row("leading star does not compile", "*.4", "1.2.3.4", false);
+        row("leading question does not compile", "?", "1.2.3.4", false);
+        row("open parenthesis does not compile", "(", "(", false);
+        row("unclosed class does not compile", "[abc", "a", false);
+        row("only an empty match", "x*", "1.2.3.4", false);
+        row("end anchor alone matches empty", "$", "1.2.3.4", false);
+        row("case-sensitive", "a", "A", false);
+        row("inline caseless allowed", "(?i)a", "A", true);
+        row("not multi-line", "^2", "1\n2", false);
+        row("a carriage return is a newline", "1$", "1\r", true);
+        row("a next-line character is a newline", "1$", "1\xC2\x85", true);
+        row("one character is one code point", "^.$", "\xC3\xA9", true);
+        row("invalid UTF-8 subject answers false", ".", "\xFF", false);
+        row("digits class is ASCII only", "^\\d$", "\xD9\xA3", false);
+        row("backtracking limit is no failure", "^(a+)+$", QByteArray(30, 'a') + 'b', false);
+    }
+    void regularExpression()
+    {
+        QFETCH(QString, word);
+        QFETCH(QByteArray, subject);
+        QFETCH(bool, expected);
+        const std::string_view view(subject.constData(), std::size_t(subject.size()));
+        QCOMPARE(RegExMatches(view, word), expected);
+        // The compiled form kept for many tests answers the same.
+        const RegExWord jit(word, true);
+        QCOMPARE(jit.Matches(view), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMaskMatches)
+#include "tst_MaskMatches.moc"
