@@ -1,5 +1,6 @@
 #include "CliApp.h"
 
+#include "CliExclusion.h"
 #include "CliWindow.h"
 #include "LocalScans.h"
 
@@ -14,11 +15,15 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage:\n"
-    "  quillon-cli file PATH [--summary]   scan one file\n"
-    "  quillon-cli text [--summary]        scan standard input as typed text\n"
+    "  quillon-cli file PATH [options]   scan one file\n"
+    "  quillon-cli text [options]        scan standard input as typed text\n"
     "\n"
     "Prints each address found once, in first-found order, one per line.\n"
-    "--summary  after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n";
+    "Options:\n"
+    "  --exclude WORD        leave out addresses that WORD matches as a wildcard mask\n"
+    "                        or as a regular expression (repeatable)\n"
+    "  --exclude-file PATH   the same for every word (line) of a word file (Exclude.db format)\n"
+    "  --summary             after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n";
 
 constexpr int kUsageError = 2;
 constexpr int kUnusableInput = 2;
@@ -51,7 +56,13 @@ struct Arguments
     QString command;
     QStringList operands;
     bool summary = false;
+    CliExclusion exclusion;
 };
+
+void Warn(const QString& text)
+{
+    std::fprintf(stderr, "quillon-cli: %s\n", text.toLocal8Bit().constData());
+}
 
 } // namespace
 
@@ -60,33 +71,48 @@ int RunCli(int argc, char** argv)
     Arguments args;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QStringLiteral("--summary"))
+        if (arg == QStringLiteral("--summary")) {
             args.summary = true;
-        else if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h"))
+        } else if (arg == QStringLiteral("--exclude") || arg == QStringLiteral("--exclude-file")) {
+            const bool word = arg == QStringLiteral("--exclude");
+            if (++i >= argc)
+                return Usage(word ? "--exclude needs a WORD" : "--exclude-file needs a PATH");
+            (word ? args.exclusion.words : args.exclusion.files).append(QString::fromLocal8Bit(argv[i]));
+        } else if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
             return Usage(nullptr);
-        else if (arg.startsWith(QStringLiteral("--")))
+        } else if (arg.startsWith(QStringLiteral("--"))) {
             return Usage("unknown option");
-        else if (args.command.isEmpty())
+        } else if (args.command.isEmpty()) {
             args.command = arg;
-        else
+        } else {
             args.operands.append(arg);
+        }
+    }
+
+    const bool file = args.command == QStringLiteral("file");
+    const bool text = args.command == QStringLiteral("text");
+    if (!file && !text)
+        return Usage(args.command.isEmpty() ? "no command given" : "unknown command");
+    if (file && args.operands.size() != 1)
+        return Usage("file needs one PATH");
+    if (text && !args.operands.isEmpty())
+        return Usage("text reads standard input and takes no operand");
+
+    // A word file that cannot be read would leave words out: no run then.
+    const QString exclusionError = ApplyCliExclusion(args.exclusion, Warn);
+    if (!exclusionError.isEmpty()) {
+        Warn(exclusionError);
+        return kUnusableInput;
     }
 
     CliWindow window;
     window.SetChecked(Control::CheckBox5, args.summary);
-
-    if (args.command == QStringLiteral("file")) {
-        if (args.operands.size() != 1)
-            return Usage("file needs one PATH");
+    if (file) {
         window.SetText(Control::Edit1, args.operands.first());
         RunScanFile(window);
-    } else if (args.command == QStringLiteral("text")) {
-        if (!args.operands.isEmpty())
-            return Usage("text reads standard input and takes no operand");
+    } else {
         window.SetText(Control::Memo4, QString::fromUtf8(ReadAll(STDIN_FILENO)));
         RunScanText(window);
-    } else {
-        return Usage(args.command.isEmpty() ? "no command given" : "unknown command");
     }
     window.Output().Flush();
     return window.WarningShown() ? kUnusableInput : 0;
