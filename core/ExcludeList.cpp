@@ -21,18 +21,28 @@ QCollator CaseInsensitiveCollator()
 
 } // namespace
 
+namespace {
+const ExcludeList::WordVector kNoWords;
+}
+
+const ExcludeList::WordVector& ExcludeList::WordsLocked() const
+{
+    return m_words ? *m_words : kNoWords;
+}
+
 qsizetype ExcludeList::LowerBound(const QCollator& collator, const QString& word, bool* found) const
 {
+    const WordVector& words = WordsLocked();
     qsizetype low = 0;
-    qsizetype high = qsizetype(m_words.size());
+    qsizetype high = qsizetype(words.size());
     while (low < high) {
         const qsizetype middle = low + (high - low) / 2;
-        if (collator.compare(m_words[std::size_t(middle)]->Text(), word) < 0)
+        if (collator.compare(words[std::size_t(middle)]->Text(), word) < 0)
             low = middle + 1;
         else
             high = middle;
     }
-    *found = low < qsizetype(m_words.size()) && collator.compare(m_words[std::size_t(low)]->Text(), word) == 0;
+    *found = low < qsizetype(words.size()) && collator.compare(words[std::size_t(low)]->Text(), word) == 0;
     return low;
 }
 
@@ -42,7 +52,9 @@ bool ExcludeList::AddLocked(const QCollator& collator, const QString& word)
     const qsizetype position = LowerBound(collator, word, &found);
     if (found)
         return false;
-    m_words.insert(m_words.begin() + position, std::make_shared<const ExcludeWord>(word));
+    auto words = std::make_shared<WordVector>(WordsLocked());
+    words->insert(words->begin() + position, std::make_shared<const ExcludeWord>(word));
+    m_words = std::move(words);
     return true;
 }
 
@@ -54,7 +66,7 @@ void ExcludeList::Changed()
 void ExcludeList::Clear()
 {
     QMutexLocker lock(&m_mutex);
-    m_words.clear();
+    m_words.reset();
     Changed();
 }
 
@@ -80,25 +92,26 @@ qsizetype ExcludeList::IndexOf(const QString& word) const
 qsizetype ExcludeList::Count() const
 {
     QMutexLocker lock(&m_mutex);
-    return qsizetype(m_words.size());
+    return qsizetype(WordsLocked().size());
 }
 
 std::shared_ptr<const ExcludeWord> ExcludeList::WordAt(qsizetype position, uint64_t* generation) const
 {
     QMutexLocker lock(&m_mutex);
-    if (position < 0 || position >= qsizetype(m_words.size()))
-        throw AppError(QStringLiteral("List index out of bounds (%1)").arg(position));
+    const WordVector& words = WordsLocked();
+    if (position < 0 || position >= qsizetype(words.size()))
+        throw IndexError(position);
     if (generation)
         *generation = m_generation.load(std::memory_order_relaxed);
-    return m_words[std::size_t(position)];
+    return words[std::size_t(position)];
 }
 
 QStringList ExcludeList::Words() const
 {
     QMutexLocker lock(&m_mutex);
     QStringList words;
-    words.reserve(qsizetype(m_words.size()));
-    for (const Entry& entry : m_words)
+    words.reserve(qsizetype(WordsLocked().size()));
+    for (const Entry& entry : WordsLocked())
         words.append(entry->Text());
     return words;
 }
@@ -126,12 +139,12 @@ void ExcludeList::Merge(const QStringList& lines, bool replace)
     const auto equal = [&](const Entry& a, const Entry& b) { return collator.compare(a->Text(), b->Text()) == 0; };
 
     QMutexLocker lock(&m_mutex);
-    std::vector<Entry> words;
+    auto words = std::make_shared<WordVector>();
     if (!replace)
-        words = m_words;
-    words.insert(words.end(), fresh.begin(), fresh.end());
-    std::stable_sort(words.begin(), words.end(), less);
-    words.erase(std::unique(words.begin(), words.end(), equal), words.end());
+        *words = WordsLocked();
+    words->insert(words->end(), fresh.begin(), fresh.end());
+    std::stable_sort(words->begin(), words->end(), less);
+    words->erase(std::unique(words->begin(), words->end(), equal), words->end());
     m_words = std::move(words);
     Changed();
 }
@@ -139,11 +152,18 @@ void ExcludeList::Merge(const QStringList& lines, bool replace)
 ExcludeList::State ExcludeList::CurrentState() const
 {
     QMutexLocker lock(&m_mutex);
-    return State{m_generation.load(std::memory_order_relaxed), qsizetype(m_words.size())};
+    return State{m_generation.load(std::memory_order_relaxed), qsizetype(WordsLocked().size())};
 }
 
-ExcludeList& GlobalExcludeList()
+ExcludeList::Snapshot ExcludeList::CurrentSnapshot() const
 {
-    static ExcludeList list;
-    return list;
+    QMutexLocker lock(&m_mutex);
+    return Snapshot{m_words ? m_words : std::make_shared<const WordVector>(), m_generation.load(std::memory_order_relaxed)};
 }
+
+AppError ExcludeList::IndexError(qsizetype position)
+{
+    return AppError(QStringLiteral("List index out of bounds (%1)").arg(position));
+}
+
+constinit ExcludeList g_excludeList;

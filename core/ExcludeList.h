@@ -5,6 +5,7 @@
 // Every change bumps a generation number, so a reader can tell that the words
 // it saw are still the words in force.
 
+#include "AppError.h"
 #include "ExcludeWord.h"
 
 #include <QCollator>
@@ -44,20 +45,39 @@ public:
     };
     // The number of words together with the generation it belongs to.
     State CurrentState() const;
+
+    using Entry = std::shared_ptr<const ExcludeWord>;
+    using WordVector = std::vector<Entry>;
+    // The words of one generation, never changed afterwards: a reader may keep
+    // them and read without the lock for as long as Generation() stays.
+    struct Snapshot
+    {
+        std::shared_ptr<const WordVector> words;
+        uint64_t generation = 0;
+    };
+    Snapshot CurrentSnapshot() const;
+    // The failure of reading past the end of the list.
+    static AppError IndexError(qsizetype position);
+
     // Changes with every change of the words; cheap enough for every test.
     uint64_t Generation() const { return m_generation.load(std::memory_order_acquire); }
 
 private:
-    using Entry = std::shared_ptr<const ExcludeWord>;
     qsizetype LowerBound(const QCollator& collator, const QString& word, bool* found) const;
     bool AddLocked(const QCollator& collator, const QString& word);
     void Merge(const QStringList& lines, bool replace);
+    const WordVector& WordsLocked() const;
     void Changed();
 
     mutable QMutex m_mutex;
-    std::vector<Entry> m_words;               // guarded by m_mutex
+    std::shared_ptr<const WordVector> m_words; // guarded by m_mutex; replaced, never changed in place
     std::atomic<uint64_t> m_generation{1};    // written under m_mutex
 };
 
 // The program's one list of exclusion words: empty until start-up loads it.
-ExcludeList& GlobalExcludeList();
+// Constant-initialised, so it exists before any code can reach it.
+extern ExcludeList g_excludeList;
+inline ExcludeList& GlobalExcludeList()
+{
+    return g_excludeList;
+}

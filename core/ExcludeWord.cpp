@@ -9,7 +9,7 @@ ExcludeWord::ExcludeWord(QString text)
 
 ExcludeWord::~ExcludeWord() = default;
 
-void ExcludeWord::Compile() const
+void ExcludeWord::CompileOnce() const
 {
     std::call_once(m_compiled, [this] {
         try {
@@ -18,6 +18,7 @@ void ExcludeWord::Compile() const
             m_maskError = error.Text();
         }
         m_regex = std::make_unique<RegExWord>(m_text, true);
+        m_ready.store(true, std::memory_order_release);
     });
 }
 
@@ -29,12 +30,14 @@ bool ExcludeWord::MaskMatches(std::string_view address) const
     return m_mask->Matches(address);
 }
 
-bool ExcludeWord::RegExMatches(std::string_view address) const noexcept
+bool ExcludeWord::RegExMatches(std::string_view address, bool ascii) const noexcept
 {
     try {
         Compile();
     } catch (...) {
         return false;
     }
-    return m_regex && m_regex->Matches(address);
+    if (!m_regex)
+        return false;
+    return ascii ? m_regex->MatchesAscii(address) : m_regex->Matches(address);
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,14 +27,21 @@ public:
 
     // The wildcard test; throws InvalidMaskError when the word is no valid mask.
     bool MaskMatches(std::string_view address) const;
-    // The regular-expression test; never throws.
-    bool RegExMatches(std::string_view address) const noexcept;
+    // The regular-expression test; never throws. ascii: the caller knows
+    // every byte of address to be below 0x80.
+    bool RegExMatches(std::string_view address, bool ascii = false) const noexcept;
 
 private:
-    void Compile() const;
+    void Compile() const
+    {
+        if (!m_ready.load(std::memory_order_acquire))
+            CompileOnce();
+    }
+    void CompileOnce() const;
 
     const QString m_text;
     mutable std::once_flag m_compiled;
+    mutable std::atomic<bool> m_ready{false}; // spares the once-flag's call on every test
     mutable std::optional<WildcardMask> m_mask; // set once under m_compiled
     mutable QString m_maskError;                // set once under m_compiled
     mutable std::unique_ptr<RegExWord> m_regex; // set once under m_compiled

@@ -4,6 +4,7 @@
 #include "ExcludeList.h"
 #include "Exclusion.h"
 #include "InvalidMaskError.h"
+#include "RegExMatches.h"
 #include "RunFlags.h"
 #include "VerdictCache.h"
 
@@ -12,51 +13,78 @@
 namespace {
 
 std::atomic<bool> g_enabled{true};
-thread_local VerdictCache t_verdicts;
 
-void Remember(uint64_t key, uint64_t generation, qsizetype verdict)
+// What one thread knows about the words: the words of the newest generation it
+// has seen, read without the lock, and its verdicts for the generation of the
+// test it last started.
+struct ThreadWords
+{
+    ExcludeList::Snapshot words;
+    VerdictCache verdicts;
+};
+thread_local ThreadWords t_state;
+
+// The words as the list holds them now: the thread's copy stands for the list
+// while the list's generation is that of the copy.
+const ExcludeList::WordVector& CurrentWords(ThreadWords& state)
+{
+    const ExcludeList& list = GlobalExcludeList();
+    if (state.words.generation != list.Generation())
+        state.words = list.CurrentSnapshot();
+    return *state.words.words;
+}
+
+const ExcludeWord& WordAt(const ExcludeList::WordVector& words, qsizetype position)
+{
+    if (position < 0 || position >= qsizetype(words.size()))
+        throw ExcludeList::IndexError(position);
+    return *words[std::size_t(position)];
+}
+
+void Remember(ThreadWords& state, uint64_t key, uint64_t generation, qsizetype verdict)
 {
     // A nested run inside a pump may have moved the cache on to newer words.
-    if (key != 0 && t_verdicts.Generation() == generation)
-        t_verdicts.Insert(key, verdict);
+    if (key != 0 && state.verdicts.Generation() == generation)
+        state.verdicts.Insert(key, verdict);
 }
 
 // The test itself from position `from` on. pumped: the pump for `from` has
 // run already. remember: the words before `from` are known not to decide the
 // test for this generation, so the verdict may be kept if every word read
 // belongs to it as well.
-bool TryWords(std::string_view address, uint64_t key, uint64_t generation, qsizetype count, qsizetype from,
-              bool pumped, bool remember)
+bool TryWords(ThreadWords& state, std::string_view address, uint64_t key, uint64_t generation, qsizetype count,
+              qsizetype from, bool pumped, bool remember)
 {
-    const ExcludeList& list = GlobalExcludeList();
+    const bool ascii = key != 0 || IsAscii(address); // an address key means digits and dots
+    const bool pump = MessagePumpInstalled();
     for (qsizetype i = from; i < count; ++i) {
-        if (!pumped)
+        if (!pumped && pump)
             ProcessMessages();
         pumped = false;
-        uint64_t seen = 0;
-        std::shared_ptr<const ExcludeWord> word = list.WordAt(i, &seen);
-        remember = remember && seen == generation;
+        // The word is used before the next pump, so the copy it lives in stays.
+        const ExcludeWord* word = &WordAt(CurrentWords(state), i);
+        remember = remember && state.words.generation == generation;
         bool hit = false;
         try {
             hit = word->MaskMatches(address);
         } catch (const InvalidMaskError&) {
             if (remember)
-                Remember(key, generation, i);
+                Remember(state, key, generation, i);
             throw;
         }
         if (!hit) {
-            word = list.WordAt(i, &seen);
-            remember = remember && seen == generation;
-            hit = word->RegExMatches(address);
+            word = &WordAt(CurrentWords(state), i);
+            remember = remember && state.words.generation == generation;
+            hit = word->RegExMatches(address, ascii);
         }
         if (hit) {
             if (remember)
-                Remember(key, generation, i);
+                Remember(state, key, generation, i);
             return true;
         }
     }
     if (remember)
-        Remember(key, generation, count);
+        Remember(state, key, generation, count);
     return false;
 }
 
@@ -77,19 +105,21 @@ bool IsExcludedByWords(std::string_view address)
     if (!IsExclusionEnabled())
         return false;
     const ExcludeList& list = GlobalExcludeList();
-    if (t_verdicts.Generation() != list.Generation()) {
-        const ExcludeList::State state = list.CurrentState();
-        t_verdicts.Reset(state.generation, state.count);
+    ThreadWords& state = t_state;
+    if (state.verdicts.Generation() != list.Generation()) {
+        // The count is taken from the same copy of the words the test reads.
+        state.words = list.CurrentSnapshot();
+        state.verdicts.Reset(state.words.generation, qsizetype(state.words.words->size()));
     }
-    const uint64_t generation = t_verdicts.Generation();
-    const qsizetype count = t_verdicts.WordCount();
+    const uint64_t generation = state.verdicts.Generation();
+    const qsizetype count = state.verdicts.WordCount();
     if (count == 0)
         return false;
 
     const uint64_t key = AddressIndex::AddressKey(address);
-    const qsizetype verdict = key != 0 ? t_verdicts.Find(key) : -1;
+    const qsizetype verdict = key != 0 ? state.verdicts.Find(key) : -1;
     if (verdict < 0)
-        return TryWords(address, key, generation, count, 0, false, true);
+        return TryWords(state, address, key, generation, count, 0, false, true);
 
     // The words before the verdict's word are known misses: only their pump
     // calls are seen from outside. A change of the words in between means a
@@ -98,14 +128,14 @@ bool IsExcludedByWords(std::string_view address)
         for (qsizetype i = 0; i < verdict; ++i) {
             ProcessMessages();
             if (list.Generation() != generation)
-                return TryWords(address, key, generation, count, i, true, false);
+                return TryWords(state, address, key, generation, count, i, true, false);
         }
     } else if (list.Generation() != generation) {
         // Changed by another thread since the count was taken.
-        return TryWords(address, key, generation, count, 0, false, false);
+        return TryWords(state, address, key, generation, count, 0, false, false);
     }
     // The deciding word is tested for real: its hit, or its failure as a mask.
-    return TryWords(address, key, generation, count, verdict, false, false);
+    return TryWords(state, address, key, generation, count, verdict, false, false);
 }
 
 void StartExclusionFilter()

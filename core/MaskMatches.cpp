@@ -81,6 +81,12 @@ WildcardMask::WildcardMask(QStringView mask)
     }
     if (!m_tokens.empty() && m_tokens.back().kind == Kind::Star && ++starPlaces > kMaxStarPlaces)
         Invalid(mask, size);
+    for (const Token& token : m_tokens) {
+        if (token.kind == Kind::Star)
+            m_hasStar = true;
+        else
+            ++m_elements;
+    }
 }
 
 bool WildcardMask::TokenAccepts(const Token& token, char16_t c) const
@@ -107,6 +113,17 @@ bool WildcardMask::TokenAccepts(const Token& token, char16_t c) const
 template <typename Char>
 bool WildcardMask::MatchesText(const Char* text, std::size_t length) const
 {
+    // Quick answers from the length and the two ends, which most addresses
+    // fail for most masks.
+    if (length < m_elements || (!m_hasStar && length != m_elements))
+        return false;
+    if (length > 0) {
+        if (!m_tokens.empty() && m_tokens.front().kind != Kind::Star && !TokenAccepts(m_tokens.front(), char16_t(text[0])))
+            return false;
+        if (!m_tokens.empty() && m_tokens.back().kind != Kind::Star
+            && !TokenAccepts(m_tokens.back(), char16_t(text[length - 1])))
+            return false;
+    }
     // Every element but "*" takes exactly one character, so going back to the
     // last "*" and letting it take one more character finds a match if any exists.
     const std::size_t tokens = m_tokens.size();

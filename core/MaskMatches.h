@@ -46,6 +46,8 @@ private:
 
     std::vector<Token> m_tokens;
     std::vector<Range> m_ranges;
+    std::size_t m_elements = 0; // tokens that take one character each
+    bool m_hasStar = false;
 };
 
 // The wildcard test of an exclusion word, compiled afresh for every call.

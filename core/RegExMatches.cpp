@@ -28,6 +28,8 @@ pcre2_match_data* MatchData()
     return data.Get();
 }
 
+} // namespace
+
 bool IsAscii(std::string_view text)
 {
     for (char c : text)
@@ -35,8 +37,6 @@ bool IsAscii(std::string_view text)
             return false;
     return true;
 }
-
-} // namespace
 
 RegExWord::RegExWord(QStringView word, bool jit)
 {
@@ -53,11 +53,34 @@ RegExWord::RegExWord(QStringView word, bool jit)
         m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.constData()), PCRE2_SIZE(utf8.size()), PCRE2_UTF,
                                &error, &errorOffset, context);
         pcre2_compile_context_free(context);
-        if (m_code && jit)
+        if (!m_code)
+            return;
+        if (jit)
             m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;
+        LearnPrefilter();
     } catch (...) {
         // Out of memory while converting: the word does not compile.
     }
+}
+
+void RegExWord::LearnPrefilter()
+{
+    uint32_t options = 0;
+    uint32_t firstType = 0;
+    uint32_t firstUnit = 0;
+    if (pcre2_pattern_info(m_code, PCRE2_INFO_ALLOPTIONS, &options) != 0
+        || pcre2_pattern_info(m_code, PCRE2_INFO_MINLENGTH, &m_minLength) != 0
+        || pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODETYPE, &firstType) != 0)
+        return;
+    if (options & PCRE2_NO_START_OPTIMIZE)
+        return; // the pattern asks for every attempt to be made
+    m_anchored = (options & PCRE2_ANCHORED) != 0;
+    // A letter may match in either case ((?i) inside the word); other ASCII
+    // characters have no other case.
+    if (firstType == 1 && pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODEUNIT, &firstUnit) == 0 && firstUnit < 0x80
+        && !((firstUnit | 0x20) >= 'a' && (firstUnit | 0x20) <= 'z'))
+        m_firstUnit = int(firstUnit);
+    m_prefilter = true;
 }
 
 RegExWord::~RegExWord()
@@ -67,19 +90,43 @@ RegExWord::~RegExWord()
 
 bool RegExWord::Matches(std::string_view subject) const noexcept
 {
+    if (IsAscii(subject))
+        return MatchesAscii(subject);
     if (!m_code)
         return false;
     pcre2_match_data* data = MatchData();
+    return data && pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
+                               PCRE2_NOTEMPTY | PCRE2_NO_JIT, data, nullptr) >= 0;
+}
+
+bool RegExWord::MatchesAscii(std::string_view subject) const noexcept
+{
+    if (!m_code)
+        return false;
+    if (m_prefilter) {
+        if (subject.size() < m_minLength)
+            return false;
+        if (m_firstUnit >= 0) {
+            const char first = char(m_firstUnit);
+            if (m_anchored ? subject.empty() || subject.front() != first
+                           : subject.find(first) == std::string_view::npos)
+                return false;
+        }
+    }
+    pcre2_match_data* data = MatchData();
     if (!data)
         return false;
-    uint32_t options = PCRE2_NOTEMPTY;
-    if (IsAscii(subject))
-        options |= PCRE2_NO_UTF_CHECK; // ASCII is valid UTF-8: spare the engine its check
     const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    int rc = pcre2_match(m_code, text, subject.size(), 0, options | (m_jit ? 0 : PCRE2_NO_JIT), data, nullptr);
-    if (m_jit && rc == PCRE2_ERROR_JIT_STACKLIMIT)
-        rc = pcre2_match(m_code, text, subject.size(), 0, options | PCRE2_NO_JIT, data, nullptr);
-    return rc >= 0;
+    if (m_jit) {
+        // The direct entry skips the checks that pcre2_match makes first; an
+        // ASCII subject is valid UTF-8, and the answer is the same.
+        const int rc = pcre2_jit_match(m_code, text, subject.size(), 0, PCRE2_NOTEMPTY, data, nullptr);
+        if (rc != PCRE2_ERROR_JIT_STACKLIMIT)
+            return rc >= 0;
+    }
+    // ASCII is valid UTF-8: spare the engine its check.
+    return pcre2_match(m_code, text, subject.size(), 0, PCRE2_NOTEMPTY | PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, data,
+                       nullptr) >= 0;
 }
 
 bool RegExMatches(std::string_view address, QStringView word) noexcept

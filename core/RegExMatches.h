@@ -6,6 +6,7 @@
 
 #include <QStringView>
 
+#include <cstdint>
 #include <string_view>
 
 struct pcre2_real_code_8;
@@ -23,11 +24,24 @@ public:
     bool IsValid() const { return m_code != nullptr; }
     // subject is UTF-8. Safe to call from several threads at once.
     bool Matches(std::string_view subject) const noexcept;
+    // The same for a subject the caller knows to be ASCII.
+    bool MatchesAscii(std::string_view subject) const noexcept;
 
 private:
+    void LearnPrefilter();
+
     pcre2_real_code_8* m_code = nullptr;
     bool m_jit = false;
+    // What PCRE2 itself checks before it searches, asked here so that most
+    // words are ruled out for an address without a call into the engine.
+    bool m_prefilter = false;
+    uint32_t m_minLength = 0;   // in characters: bytes of an ASCII subject
+    int m_firstUnit = -1;       // a byte every match attempt starts with
+    bool m_anchored = false;    // attempts only at the start
 };
+
+// True when every byte of text is below 0x80.
+bool IsAscii(std::string_view text);
 
 // Compiles word afresh for this one test.
 bool RegExMatches(std::string_view address, QStringView word) noexcept;

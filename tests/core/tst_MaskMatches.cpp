@@ -5,6 +5,7 @@
 #include "MaskMatches.h"
 #include "RegExMatches.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -23,6 +24,111 @@ Mask TryMask(const QString& word, const QString& text)
         return Mask::Invalid;
     }
 }
+
+// The mask language read straight from its description, by recursion over
+// the mask text: slow, but a different road from the compiled matcher.
+class ReferenceMask
+{
+public:
+    explicit ReferenceMask(const QString& mask)
+        : m_mask(mask)
+    {
+        // Validity first, over the whole mask.
+        int places = 0;
+        bool star = false;
+        for (int i = 0; i < m_mask.size();) {
+            const QChar c = m_mask[i];
+            if (c == u'*') {
+                star = true;
+                ++i;
+                continue;
+            }
+            if (c == u'?' && star) {
+                ++i;
+                continue;
+            }
+            if (c == u'[')
+                i = SetEnd(i); // throws when invalid
+            else
+                ++i;
+            places += star ? 1 : 0;
+            star = false;
+        }
+        places += star ? 1 : 0;
+        m_valid = m_valid && places <= 30;
+    }
+    bool Valid() const { return m_valid; }
+    bool Matches(const QString& text) const { return Match(0, text, 0, false); }
+
+private:
+    static char16_t Up(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+
+    // The index after the set that starts at open; marks the mask invalid
+    // (and answers the mask's end) when the set breaks a rule.
+    int SetEnd(int open, char16_t test = 0, bool* member = nullptr) const
+    {
+        int i = open + 1;
+        bool negate = false;
+        if (i < m_mask.size() && m_mask[i] == u'!') {
+            negate = true;
+            ++i;
+        }
+        int members = 0;
+        bool in = false;
+        int last = -1;
+        while (i < m_mask.size() && m_mask[i] != u']') {
+            if (m_mask[i] == u'-') {
+                if (last < 0 || i + 1 >= m_mask.size()) {
+                    m_valid = false;
+                    return int(m_mask.size());
+                }
+                const char16_t high = Up(m_mask[i + 1].unicode());
+                in = in || (Up(test) >= char16_t(last) && Up(test) <= high);
+                i += 2;
+            } else {
+                last = Up(m_mask[i].unicode());
+                in = in || Up(test) == char16_t(last);
+                ++members;
+                ++i;
+            }
+        }
+        if (i >= m_mask.size() || members == 0) {
+            m_valid = false;
+            return int(m_mask.size());
+        }
+        if (member)
+            *member = in != negate;
+        return i + 1;
+    }
+
+    bool Match(int m, const QString& text, int t, bool afterStar) const
+    {
+        if (m == m_mask.size())
+            return t == text.size();
+        const QChar c = m_mask[m];
+        if (c == u'*') {
+            for (int k = t; k <= text.size(); ++k)
+                if (Match(m + 1, text, k, true))
+                    return true;
+            return false;
+        }
+        if (c == u'?' && afterStar)
+            return Match(m + 1, text, t, true);
+        if (t >= text.size())
+            return false;
+        if (c == u'?')
+            return Match(m + 1, text, t + 1, false);
+        if (c == u'[') {
+            bool member = false;
+            const int end = SetEnd(m, text[t].unicode(), &member);
+            return member && Match(end, text, t + 1, false);
+        }
+        return Up(c.unicode()) == Up(text[t].unicode()) && Match(m + 1, text, t + 1, false);
+    }
+
+    QString m_mask;
+    mutable bool m_valid = true;
+};
 
 } // namespace
 
@@ -160,6 +266,30 @@ private slots:
         QFETCH(QString, text);
         QFETCH(Mask, expected);
         QCOMPARE(TryMask(word, text), expected);
+    }
+
+    void agreesWithTheLanguageReadDirectly()
+    {
+        QRandomGenerator random(77);
+        const QString maskAlphabet = QStringLiteral("**?[]!-12.aA");
+        const QString textAlphabet = QStringLiteral("12.aA!-]");
+        int valid = 0;
+        for (int round = 0; round < 20000; ++round) {
+            QString mask;
+            for (int i = int(random.bounded(9)); i > 0; --i)
+                mask += maskAlphabet[random.bounded(int(maskAlphabet.size()))];
+            QString text;
+            for (int i = int(random.bounded(7)); i > 0; --i)
+                text += textAlphabet[random.bounded(int(textAlphabet.size()))];
+            const ReferenceMask reference(mask);
+            const Mask expected = !reference.Valid() ? Mask::Invalid
+                                  : reference.Matches(text) ? Mask::Match
+                                                            : Mask::NoMatch;
+            if (TryMask(mask, text) != expected)
+                QFAIL(qPrintable(QStringLiteral("mask '%1', text '%2'").arg(mask, text)));
+            valid += expected != Mask::Invalid;
+        }
+        QVERIFY(valid > 5000); // enough valid masks among the random ones
     }
 
     void regularExpression_data()
