@@ -14,10 +14,12 @@ void ExcludeWord::CompileOnce() const
     std::call_once(m_compiled, [this] {
         try {
             m_mask.emplace(m_text);
+            m_maskFilter = m_mask->Prefilter();
         } catch (const InvalidMaskError& error) {
             m_maskError = error.Text();
         }
         m_regex = std::make_unique<RegExWord>(m_text, true);
+        m_regexFilter = m_regex->Prefilter();
         m_ready.store(true, std::memory_order_release);
     });
 }

@@ -31,6 +31,19 @@ public:
     // every byte of address to be below 0x80.
     bool RegExMatches(std::string_view address, bool ascii = false) const noexcept;
 
+    // False when the test cannot succeed for this ASCII address, so it need
+    // not run; an invalid mask always lets the mask test run, to fail.
+    bool MaskMayMatchAscii(std::string_view address, const AsciiChars& chars) const
+    {
+        Compile();
+        return m_maskFilter.MayPass(address, chars);
+    }
+    bool RegExMayMatchAscii(std::string_view address, const AsciiChars& chars) const
+    {
+        Compile();
+        return m_regexFilter.MayPass(address, chars);
+    }
+
 private:
     void Compile() const
     {
@@ -45,4 +58,6 @@ private:
     mutable std::optional<WildcardMask> m_mask; // set once under m_compiled
     mutable QString m_maskError;                // set once under m_compiled
     mutable std::unique_ptr<RegExWord> m_regex; // set once under m_compiled
+    mutable AsciiPrefilter m_maskFilter;                                 // set once under m_compiled
+    mutable AsciiPrefilter m_regexFilter = AsciiPrefilter::Never();      // set once under m_compiled
 };

@@ -56,6 +56,7 @@ bool TryWords(ThreadWords& state, std::string_view address, uint64_t key, uint64
               qsizetype from, bool pumped, bool remember)
 {
     const bool ascii = key != 0 || IsAscii(address); // an address key means digits and dots
+    const AsciiChars chars(ascii ? address : std::string_view());
     const bool pump = MessagePumpInstalled();
     for (qsizetype i = from; i < count; ++i) {
         if (!pumped && pump)
@@ -66,7 +67,7 @@ bool TryWords(ThreadWords& state, std::string_view address, uint64_t key, uint64
         remember = remember && state.words.generation == generation;
         bool hit = false;
         try {
-            hit = word->MaskMatches(address);
+            hit = (!ascii || word->MaskMayMatchAscii(address, chars)) && word->MaskMatches(address);
         } catch (const InvalidMaskError&) {
             if (remember)
                 Remember(state, key, generation, i);
@@ -75,7 +76,7 @@ bool TryWords(ThreadWords& state, std::string_view address, uint64_t key, uint64
         if (!hit) {
             word = &WordAt(CurrentWords(state), i);
             remember = remember && state.words.generation == generation;
-            hit = word->RegExMatches(address, ascii);
+            hit = (!ascii || word->RegExMayMatchAscii(address, chars)) && word->RegExMatches(address, ascii);
         }
         if (hit) {
             if (remember)

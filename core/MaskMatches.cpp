@@ -2,6 +2,8 @@
 
 #include "InvalidMaskError.h"
 
+#include <limits>
+
 namespace {
 
 constexpr char16_t UpperAscii(char16_t c)
@@ -81,12 +83,22 @@ WildcardMask::WildcardMask(QStringView mask)
     }
     if (!m_tokens.empty() && m_tokens.back().kind == Kind::Star && ++starPlaces > kMaxStarPlaces)
         Invalid(mask, size);
+
+    // Every token but "*" takes exactly one character; without a "*" at an
+    // end, the token there takes the character there.
+    std::size_t elements = 0;
+    bool star = false;
     for (const Token& token : m_tokens) {
         if (token.kind == Kind::Star)
-            m_hasStar = true;
+            star = true;
         else
-            ++m_elements;
+            ++elements;
     }
+    m_prefilter.SetLengths(elements, star ? std::numeric_limits<std::size_t>::max() : elements);
+    if (!m_tokens.empty() && m_tokens.front().kind != Kind::Star)
+        m_prefilter.SetFirst([this](char16_t c) { return TokenAccepts(m_tokens.front(), c); });
+    if (!m_tokens.empty() && m_tokens.back().kind != Kind::Star)
+        m_prefilter.SetLast([this](char16_t c) { return TokenAccepts(m_tokens.back(), c); });
 }
 
 bool WildcardMask::TokenAccepts(const Token& token, char16_t c) const
@@ -113,17 +125,8 @@ bool WildcardMask::TokenAccepts(const Token& token, char16_t c) const
 template <typename Char>
 bool WildcardMask::MatchesText(const Char* text, std::size_t length) const
 {
-    // Quick answers from the length and the two ends, which most addresses
-    // fail for most masks.
-    if (length < m_elements || (!m_hasStar && length != m_elements))
+    if (!m_prefilter.MayPass(text, length))
         return false;
-    if (length > 0) {
-        if (!m_tokens.empty() && m_tokens.front().kind != Kind::Star && !TokenAccepts(m_tokens.front(), char16_t(text[0])))
-            return false;
-        if (!m_tokens.empty() && m_tokens.back().kind != Kind::Star
-            && !TokenAccepts(m_tokens.back(), char16_t(text[length - 1])))
-            return false;
-    }
     // Every element but "*" takes exactly one character, so going back to the
     // last "*" and letting it take one more character finds a match if any exists.
     const std::size_t tokens = m_tokens.size();

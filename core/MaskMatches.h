@@ -5,6 +5,8 @@
 // without regard to case. Validity is decided when the mask is compiled, so an
 // invalid mask fails whatever the text.
 
+#include "AsciiPrefilter.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -20,6 +22,9 @@ public:
     bool Matches(QStringView text) const;
     // Each byte is one character (Latin-1); addresses are plain ASCII.
     bool Matches(std::string_view text) const;
+
+    // What a text must look like for a match to be possible.
+    const AsciiPrefilter& Prefilter() const { return m_prefilter; }
 
     // More places than this where a "*" stands before an element (the end of
     // the mask counts as one) make a mask invalid.
@@ -46,8 +51,7 @@ private:
 
     std::vector<Token> m_tokens;
     std::vector<Range> m_ranges;
-    std::size_t m_elements = 0; // tokens that take one character each
-    bool m_hasStar = false;
+    AsciiPrefilter m_prefilter;
 };
 
 // The wildcard test of an exclusion word, compiled afresh for every call.

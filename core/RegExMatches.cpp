@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <limits>
+
 #include <pcre2.h>
 
 namespace {
@@ -65,22 +67,29 @@ RegExWord::RegExWord(QStringView word, bool jit)
 
 void RegExWord::LearnPrefilter()
 {
+    m_prefilter = AsciiPrefilter();
     uint32_t options = 0;
+    uint32_t minLength = 0;
     uint32_t firstType = 0;
     uint32_t firstUnit = 0;
     if (pcre2_pattern_info(m_code, PCRE2_INFO_ALLOPTIONS, &options) != 0
-        || pcre2_pattern_info(m_code, PCRE2_INFO_MINLENGTH, &m_minLength) != 0
+        || pcre2_pattern_info(m_code, PCRE2_INFO_MINLENGTH, &minLength) != 0
         || pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODETYPE, &firstType) != 0)
         return;
     if (options & PCRE2_NO_START_OPTIMIZE)
         return; // the pattern asks for every attempt to be made
-    m_anchored = (options & PCRE2_ANCHORED) != 0;
+    // The shortest match counts characters: bytes, for an ASCII subject.
+    m_prefilter.SetLengths(minLength, std::numeric_limits<std::size_t>::max());
     // A letter may match in either case ((?i) inside the word); other ASCII
     // characters have no other case.
-    if (firstType == 1 && pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODEUNIT, &firstUnit) == 0 && firstUnit < 0x80
-        && !((firstUnit | 0x20) >= 'a' && (firstUnit | 0x20) <= 'z'))
-        m_firstUnit = int(firstUnit);
-    m_prefilter = true;
+    if (firstType != 1 || pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODEUNIT, &firstUnit) != 0 || firstUnit >= 0x80
+        || ((firstUnit | 0x20) >= 'a' && (firstUnit | 0x20) <= 'z'))
+        return;
+    const char16_t first = char16_t(firstUnit);
+    if (options & PCRE2_ANCHORED)
+        m_prefilter.SetFirst([first](char16_t c) { return c == first; });
+    else
+        m_prefilter.SetRequired(char(first));
 }
 
 RegExWord::~RegExWord()
@@ -101,18 +110,8 @@ bool RegExWord::Matches(std::string_view subject) const noexcept
 
 bool RegExWord::MatchesAscii(std::string_view subject) const noexcept
 {
-    if (!m_code)
+    if (!m_code || !m_prefilter.MayPass(subject))
         return false;
-    if (m_prefilter) {
-        if (subject.size() < m_minLength)
-            return false;
-        if (m_firstUnit >= 0) {
-            const char first = char(m_firstUnit);
-            if (m_anchored ? subject.empty() || subject.front() != first
-                           : subject.find(first) == std::string_view::npos)
-                return false;
-        }
-    }
     pcre2_match_data* data = MatchData();
     if (!data)
         return false;

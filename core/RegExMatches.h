@@ -4,6 +4,8 @@
 // anywhere in the address, only a non-empty match counts. It never fails: an
 // empty word, a word that does not compile and an engine error all answer false.
 
+#include "AsciiPrefilter.h"
+
 #include <QStringView>
 
 #include <cstdint>
@@ -26,6 +28,8 @@ public:
     bool Matches(std::string_view subject) const noexcept;
     // The same for a subject the caller knows to be ASCII.
     bool MatchesAscii(std::string_view subject) const noexcept;
+    // What an ASCII subject must look like for a match to be possible.
+    const AsciiPrefilter& Prefilter() const { return m_prefilter; }
 
 private:
     void LearnPrefilter();
@@ -34,10 +38,7 @@ private:
     bool m_jit = false;
     // What PCRE2 itself checks before it searches, asked here so that most
     // words are ruled out for an address without a call into the engine.
-    bool m_prefilter = false;
-    uint32_t m_minLength = 0;   // in characters: bytes of an ASCII subject
-    int m_firstUnit = -1;       // a byte every match attempt starts with
-    bool m_anchored = false;    // attempts only at the start
+    AsciiPrefilter m_prefilter = AsciiPrefilter::Never();
 };
 
 // True when every byte of text is below 0x80.

@@ -397,6 +397,10 @@ private slots:
         // list. The number of words and each word may come from different
         // lists, so every word of every list excludes 9.9.9.9 and spares 1.1.1.1.
         SetMessagePump(nullptr);
+        const QStringList lists[] = {{QStringLiteral("9.*")},
+                                     {QStringLiteral("^9"), QStringLiteral("*.9"), QStringLiteral("9.9.*")},
+                                     {QStringLiteral("*9"), QStringLiteral("9\\.9")}};
+        SetWords(lists[0]); // never empty while the worker runs
         std::atomic<bool> done{false};
         std::atomic<int> failures{0};
         std::thread worker([&] {
@@ -411,10 +415,7 @@ private slots:
             }
             done = true;
         });
-        const QStringList lists[] = {{QStringLiteral("9.*")},
-                                     {QStringLiteral("^9"), QStringLiteral("*.9"), QStringLiteral("9.9.*")},
-                                     {QStringLiteral("*9"), QStringLiteral("9\\.9")}};
-        for (int i = 0; !done; ++i)
+        for (int i = 1; !done; ++i)
             SetWords(lists[i % 3]);
         worker.join();
         QCOMPARE(failures.load(), 0);

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Times `quillon-cli file` on a generated ~200 MB access log without exclusion
+# words and with the 50 words of exclusion_words.txt (masks and regular
+# expressions, each matching only a few addresses, so every word is really
+# tried). Prints the median of each and their ratio; the goal is a ratio of at
+# most 2. Exit status 1 when the goal is missed.
+#
+# Usage: bench/exclusion_bench.sh [RUNS=5]
+# Environment: BUILD_DIR (default build), CORPUS_MB (default 200).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-5}
+build=${BUILD_DIR:-build}
+megabytes=${CORPUS_MB:-200}
+corpus=bench/corpora/access-${megabytes}mb.log
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" -j2 --target quillon-cli gen_access_log > /dev/null
+mkdir -p bench/corpora bench/out
+if [[ ! -s $corpus ]]; then
+    echo "generating $corpus ..."
+    "$build/bench/gen_access_log" "$corpus" "$megabytes" 100000
+fi
+
+words=()
+while IFS= read -r word; do
+    [[ -n $word ]] && words+=(--exclude "$word")
+done < bench/exclusion_words.txt
+
+# Seconds, with milliseconds, for one run; output kept for the counts.
+time_run() {
+    local out=$1
+    shift
+    local start end
+    start=$(date +%s%N)
+    "$build/quillon-cli" file "$corpus" "$@" > "$out"
+    end=$(date +%s%N)
+    awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+}
+
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+cat "$corpus" > /dev/null # into the page cache before the first timed run
+plain=()
+filtered=()
+for ((i = 1; i <= runs; ++i)); do
+    plain+=("$(time_run bench/out/plain.txt)")
+    filtered+=("$(time_run bench/out/filtered.txt "${words[@]}")")
+done
+
+plain_median=$(printf '%s\n' "${plain[@]}" | median)
+filtered_median=$(printf '%s\n' "${filtered[@]}" | median)
+ratio=$(awk -v a="$filtered_median" -v b="$plain_median" 'BEGIN { printf "%.2f", a / b }')
+
+echo "corpus: $corpus ($(stat -c %s "$corpus") bytes)"
+echo "no words:  ${plain[*]} s -> median ${plain_median} s, $(wc -l < bench/out/plain.txt) addresses listed"
+echo "$((${#words[@]} / 2)) words: ${filtered[*]} s -> median ${filtered_median} s, $(wc -l < bench/out/filtered.txt) addresses listed"
+echo "ratio: $ratio (goal: at most 2)"
+awk -v r="$ratio" 'BEGIN { exit !(r <= 2) }'
