@@ -3,7 +3,8 @@
 // compiled: when it says no, the test cannot succeed and need not run. It
 // looks only at the length, the two end characters and one character that
 // must occur, which rules out most words for most addresses at the cost of a
-// few comparisons.
+// few comparisons. Defined here so that it inlines: it runs for every word
+// tried on every new address.
 
 #include <cstdint>
 #include <limits>

@@ -29,7 +29,7 @@ public:
     static constexpr qsizetype kMaxVerdict = 0xFFFE;
     // More verdicts than this start the cache over (a file of millions of
     // distinct addresses must not grow it without end).
-    static constexpr std::size_t kMaxEntries = std::size_t(1) << 22;
+    static constexpr std::size_t kMaxEntries = std::size_t(1) << 21;
 
 private:
     std::size_t Slot(uint64_t address) const;

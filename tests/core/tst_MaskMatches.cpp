@@ -5,7 +5,10 @@
 #include "MaskMatches.h"
 #include "RegExMatches.h"
 
+#include <pcre2.h>
+
 #include <QRandomGenerator>
+#include <QByteArray>
 #include <QTest>
 
 namespace {
@@ -129,6 +132,30 @@ private:
     QString m_mask;
     mutable bool m_valid = true;
 };
+
+// The regular-expression test with PCRE2 called directly, with the options
+// the test is defined by and none of its shortcuts.
+bool EngineMatches(const QString& word, const QByteArray& subject)
+{
+    if (word.isEmpty())
+        return false;
+    const QByteArray pattern = word.toUtf8();
+    pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+    pcre2_set_newline(context, PCRE2_NEWLINE_ANY);
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.constData()), PCRE2_SIZE(pattern.size()),
+                                     PCRE2_UTF, &error, &offset, context);
+    pcre2_compile_context_free(context);
+    if (!code)
+        return false;
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.constData()), PCRE2_SIZE(subject.size()), 0,
+                               PCRE2_NOTEMPTY, data, nullptr);
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+    return rc >= 0;
+}
 
 } // namespace
 
@@ -290,6 +317,35 @@ private slots:
             valid += expected != Mask::Invalid;
         }
         QVERIFY(valid > 5000); // enough valid masks among the random ones
+    }
+
+    void regularExpressionAgreesWithTheEngine()
+    {
+        // Random words whose shortcuts (shortest match, first byte, anchoring)
+        // must never rule out a subject that PCRE2 itself would match.
+        static const char* const pieces[] = {"^", "$", ".", "\\.", "1", "2", "0", "5", "a", "A", "(?i)", "(", ")",
+                                             "|", "*", "+", "?", "[0-4]", "[^1]", "\\d", "{2}", "(?=1)", "(?<=2)",
+                                             "\\K", "(*NO_START_OPT)", "\\b", "\\A", "\\z", "\\r", "\\n"};
+        static const char subjectAlphabet[] = "1205.aA\r\n";
+        QRandomGenerator random(4242);
+        int matched = 0;
+        for (int round = 0; round < 20000; ++round) {
+            QString word;
+            for (int i = int(random.bounded(6)); i > 0; --i)
+                word += QString::fromLatin1(pieces[random.bounded(int(std::size(pieces)))]);
+            QByteArray subject;
+            for (int i = int(random.bounded(9)); i > 0; --i)
+                subject += subjectAlphabet[random.bounded(int(sizeof subjectAlphabet - 1))];
+            const bool expected = EngineMatches(word, subject);
+            const std::string_view view(subject.constData(), std::size_t(subject.size()));
+            const RegExWord once(word);
+            const RegExWord jit(word, true);
+            if (RegExMatches(view, word) != expected || once.Matches(view) != expected || jit.Matches(view) != expected
+                || jit.MatchesAscii(view) != expected)
+                QFAIL(qPrintable(QStringLiteral("word '%1', subject '%2'").arg(word, QString::fromLatin1(subject))));
+            matched += expected;
+        }
+        QVERIFY(matched > 1000); // enough matches among the random words
     }
 
     void regularExpression_data()
