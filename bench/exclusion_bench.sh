@@ -28,15 +28,12 @@ while IFS= read -r word; do
     [[ -n $word ]] && words+=(--exclude "$word")
 done < bench/exclusion_words.txt
 
-# Seconds, with milliseconds, for one run; output kept for the counts.
+# "wall cpu" seconds of one run (cpu = user + system); output kept for the counts.
 time_run() {
     local out=$1
     shift
-    local start end
-    start=$(date +%s%N)
-    "$build/quillon-cli" file "$corpus" "$@" > "$out"
-    end=$(date +%s%N)
-    awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+    local TIMEFORMAT='%R %U %S'
+    { time "$build/quillon-cli" file "$corpus" "$@" > "$out"; } 2>&1 | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }'
 }
 
 median() {
@@ -51,12 +48,18 @@ for ((i = 1; i <= runs; ++i)); do
     filtered+=("$(time_run bench/out/filtered.txt "${words[@]}")")
 done
 
-plain_median=$(printf '%s\n' "${plain[@]}" | median)
-filtered_median=$(printf '%s\n' "${filtered[@]}" | median)
-ratio=$(awk -v a="$filtered_median" -v b="$plain_median" 'BEGIN { printf "%.2f", a / b }')
+column() { printf '%s\n' "${@:2}" | awk -v c="$1" '{ print $c }'; }
+plain_wall=$(column 1 "${plain[@]}" | median)
+plain_cpu=$(column 2 "${plain[@]}" | median)
+filtered_wall=$(column 1 "${filtered[@]}" | median)
+filtered_cpu=$(column 2 "${filtered[@]}" | median)
+ratio=$(awk -v a="$filtered_wall" -v b="$plain_wall" 'BEGIN { printf "%.2f", a / b }')
+cpu_ratio=$(awk -v a="$filtered_cpu" -v b="$plain_cpu" 'BEGIN { printf "%.2f", a / b }')
 
-echo "corpus: $corpus ($(stat -c %s "$corpus") bytes)"
-echo "no words:  ${plain[*]} s -> median ${plain_median} s, $(wc -l < bench/out/plain.txt) addresses listed"
-echo "$((${#words[@]} / 2)) words: ${filtered[*]} s -> median ${filtered_median} s, $(wc -l < bench/out/filtered.txt) addresses listed"
-echo "ratio: $ratio (goal: at most 2)"
+echo "corpus: $corpus ($(stat -c %s "$corpus") bytes), $runs runs each, alternating"
+echo "no words: wall $(column 1 "${plain[@]}" | xargs) s; median wall ${plain_wall} s, cpu ${plain_cpu} s;" \
+    "$(wc -l < bench/out/plain.txt) addresses listed"
+echo "$((${#words[@]} / 2)) words: wall $(column 1 "${filtered[@]}" | xargs) s; median wall ${filtered_wall} s," \
+    "cpu ${filtered_cpu} s; $(wc -l < bench/out/filtered.txt) addresses listed"
+echo "ratio of medians: wall $ratio, cpu $cpu_ratio (goal: at most 2)"
 awk -v r="$ratio" 'BEGIN { exit !(r <= 2) }'

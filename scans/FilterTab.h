@@ -12,10 +12,15 @@
 //     set by code or appended by Add) -> FilterWordsChanged (Memo6Change).
 //   - Button24 clicked -> AddFilterWord (Button24Click).
 //   - CheckBox3's state changed, by the user or by code -> FilterSwitchChanged
-//     (CheckBox3Click), with the settings store's RegWriteBool.
+//     (CheckBox3Click), with the settings store's RegWriteBool. The filter's
+//     switch starts on, as the box is designed checked; the stored option put
+//     into the box at start-up reaches it through this handler.
 //   - Text(Memo6) gives the box's lines joined with CR LF, a final line break
-//     only when the box ends with one; AppendLine(Memo6, ...) follows the
-//     rules of MainWindowOps.
+//     only when the box ends with one (that text is what the file holds);
+//     AppendLine(Memo6, ...) follows the rules of MainWindowOps.
+//   - The pump: a scan with words calls ProcessMessages once per word tried
+//     for every match (the cache replays those calls), so a pump that ran a
+//     moment ago should return at once.
 
 #include "MainWindowOps.h"
 
