@@ -1,26 +1,26 @@
 #!/usr/bin/env bash
-# Times `quillon-cli file` on a generated ~200 MB access log without exclusion
-# words and with the 50 words of exclusion_words.txt (masks and regular
+# Times `quillon-cli file` on the generated 200 MB access log (the corpus of
+# run_bench.sh) without exclusion words and with the 50 words of
+# exclusion_words.txt (masks and regular
 # expressions, each matching only a few addresses, so every word is really
 # tried). Prints the median of each and their ratio; the goal is a ratio of at
 # most 2. Exit status 1 when the goal is missed.
 #
 # Usage: bench/exclusion_bench.sh [RUNS=5]
-# Environment: BUILD_DIR (default build), CORPUS_MB (default 200).
+# Environment: BUILD_DIR (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-5}
 build=${BUILD_DIR:-build}
-megabytes=${CORPUS_MB:-200}
-corpus=bench/corpora/access-${megabytes}mb.log
+corpus=bench/corpora/log.txt
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$build" -j2 --target quillon-cli gen_access_log > /dev/null
+cmake --build "$build" -j2 --target quillon-cli quillon-gen-corpus > /dev/null
 mkdir -p bench/corpora bench/out
 if [[ ! -s $corpus ]]; then
     echo "generating $corpus ..."
-    "$build/bench/gen_access_log" "$corpus" "$megabytes" 100000
+    "$build/bench/quillon-gen-corpus" log 200 "$corpus"
 fi
 
 words=()

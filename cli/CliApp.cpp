@@ -1,8 +1,10 @@
 #include "CliApp.h"
 
+#include "AppError.h"
 #include "CliExclusion.h"
 #include "CliWindow.h"
 #include "LocalScans.h"
+#include "UrlListScan.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,8 +17,9 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage:\n"
-    "  quillon-cli file PATH [options]   scan one file\n"
-    "  quillon-cli text [options]        scan standard input as typed text\n"
+    "  quillon-cli file PATH [options]       scan one file\n"
+    "  quillon-cli text [options]            scan standard input as typed text\n"
+    "  quillon-cli urls LISTFILE [options]   scan the pages named in a URL list, one URL per line\n"
     "\n"
     "Prints each address found once, in first-found order, one per line.\n"
     "Options:\n"
@@ -27,6 +30,7 @@ constexpr char kUsage[] =
 
 constexpr int kUsageError = 2;
 constexpr int kUnusableInput = 2;
+constexpr int kOutputFailed = 1;
 
 int Usage(const char* problem)
 {
@@ -89,16 +93,8 @@ int RunCli(int argc, char** argv)
         }
     }
 
-    const bool file = args.command == QStringLiteral("file");
-    const bool text = args.command == QStringLiteral("text");
-    if (!file && !text)
-        return Usage(args.command.isEmpty() ? "no command given" : "unknown command");
-    if (file && args.operands.size() != 1)
-        return Usage("file needs one PATH");
-    if (text && !args.operands.isEmpty())
-        return Usage("text reads standard input and takes no operand");
-
-    // A word file that cannot be read would leave words out: no run then.
+    // The words of every scan command. A word file that cannot be read would
+    // leave words out: no run then.
     const QString exclusionError = ApplyCliExclusion(args.exclusion, Warn);
     if (!exclusionError.isEmpty()) {
         Warn(exclusionError);
@@ -107,13 +103,34 @@ int RunCli(int argc, char** argv)
 
     CliWindow window;
     window.SetChecked(Control::CheckBox5, args.summary);
-    if (file) {
+
+    if (args.command == QStringLiteral("file")) {
+        if (args.operands.size() != 1)
+            return Usage("file needs one PATH");
         window.SetText(Control::Edit1, args.operands.first());
         RunScanFile(window);
-    } else {
+    } else if (args.command == QStringLiteral("text")) {
+        if (!args.operands.isEmpty())
+            return Usage("text reads standard input and takes no operand");
         window.SetText(Control::Memo4, QString::fromUtf8(ReadAll(STDIN_FILENO)));
         RunScanText(window);
+    } else if (args.command == QStringLiteral("urls")) {
+        if (args.operands.size() != 1)
+            return Usage("urls needs one LISTFILE");
+        window.SetText(Control::Edit4, args.operands.first());
+        try {
+            RunScanUrls(window);
+        } catch (const AppError& error) {
+            // The list exists but cannot be read: the window would report it.
+            window.Output().Flush();
+            std::fprintf(stderr, "%s\n", error.Text().toLocal8Bit().constData());
+            return kUnusableInput;
+        }
+    } else {
+        return Usage(args.command.isEmpty() ? "no command given" : "unknown command");
     }
     window.Output().Flush();
+    if (window.Output().WriteFailed())
+        return kOutputFailed; // e.g. the reader of a pipe has gone; nothing to tell it
     return window.WarningShown() ? kUnusableInput : 0;
 }

@@ -32,6 +32,14 @@ public:
     // The terminal's main thread only waits while a worker runs, so the worker
     // may use the list directly.
     ResultList& WorkerResults(Control) override { return m_results; }
+    // The terminal has no selection, clipboard or dialogs.
+    QString SelectedText(Control) const override { return {}; }
+    void SelectAll(Control) override {}
+    void SelectNone(Control) override {}
+    void KeepSelectionVisible(Control) override {}
+    void CopySelection(Control) override {}
+    void SetClipboardText(const QString&) override {}
+    QString AskExportFileName() override { return {}; }
     void ShowWarning(const QString& text) override;
     void ShowInfo(const QString& text) override;
 

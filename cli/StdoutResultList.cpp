@@ -1,5 +1,7 @@
 #include "StdoutResultList.h"
 
+#include "RunFlags.h"
+
 #include <cstring>
 
 namespace {
@@ -45,9 +47,11 @@ qsizetype StdoutResultList::Count() const
 
 void StdoutResultList::Flush()
 {
-    if (!m_buffer.empty()) {
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
-        m_buffer.clear();
-    }
-    std::fflush(m_out);
+    if (!m_writeFailed && !m_buffer.empty())
+        m_writeFailed = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out) != m_buffer.size();
+    m_buffer.clear();
+    if (!m_writeFailed)
+        m_writeFailed = std::fflush(m_out) != 0;
+    if (m_writeFailed)
+        StopScan = true;
 }

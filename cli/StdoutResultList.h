@@ -19,11 +19,15 @@ public:
     void Clear() override;
     qsizetype Count() const override;
 
+    // Writes what is buffered. When the output cannot take it (a closed pipe,
+    // a full disk) the run is stopped: nobody can read what it would find.
     void Flush();
+    bool WriteFailed() const { return m_writeFailed; }
 
 private:
     std::FILE* m_out;
     std::vector<char> m_buffer;
     AddressIndex m_index;
     qsizetype m_count = 0;
+    bool m_writeFailed = false;
 };

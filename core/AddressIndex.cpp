@@ -9,88 +9,87 @@ QString FoldedKey(std::string_view value)
 
 } // namespace
 
-uint64_t AddressIndex::AddressKey(std::string_view value)
+std::optional<uint32_t> AddressIndex::PlainAddressValue(std::string_view value)
 {
-    uint64_t key = 1ULL << 63;
+    uint32_t result = 0;
     std::size_t i = 0;
     for (int octet = 0; octet < 4; ++octet) {
         if (octet > 0) {
             if (i >= value.size() || value[i] != '.')
-                return 0;
+                return std::nullopt;
             ++i;
         }
-        unsigned digits = 0;
+        const std::size_t begin = i;
         unsigned number = 0;
-        while (i < value.size() && value[i] >= '0' && value[i] <= '9') {
-            if (++digits > 3)
-                return 0;
+        while (i < value.size() && value[i] >= '0' && value[i] <= '9' && i - begin < 3) {
             number = number * 10 + unsigned(value[i] - '0');
             ++i;
         }
-        if (digits == 0)
-            return 0;
-        key |= uint64_t((digits << 10) | number) << (12 * octet);
+        const std::size_t digits = i - begin;
+        if (digits == 0 || number > 255 || (digits > 1 && value[begin] == '0'))
+            return std::nullopt;
+        result = (result << 8) | number;
     }
-    return i == value.size() ? key : 0;
+    if (i != value.size())
+        return std::nullopt;
+    return result;
 }
 
-std::size_t AddressIndex::Slot(uint64_t key) const
+std::size_t AddressIndex::Slot(uint32_t key) const
 {
-    const std::size_t mask = m_keys.size() - 1;
-    std::size_t slot = std::size_t((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
-    while (m_keys[slot] != 0 && m_keys[slot] != key)
+    // The product's top bits depend on every bit of the key.
+    const std::size_t mask = m_entries.size() - 1;
+    std::size_t slot = std::size_t(uint32_t(key * 0x9E3779B1u) >> m_shift);
+    while (m_entries[slot].position != kFree && m_entries[slot].key != key)
         slot = (slot + 1) & mask;
     return slot;
 }
 
 qsizetype AddressIndex::Find(std::string_view value) const
 {
-    const uint64_t key = AddressKey(value);
-    if (key == 0)
+    const std::optional<uint32_t> key = PlainAddressValue(value);
+    if (!key)
         return m_other.value(FoldedKey(value), -1);
-    if (m_keys.empty())
+    if (m_entries.empty())
         return -1;
-    const std::size_t slot = Slot(key);
-    return m_keys[slot] == key ? m_positions[slot] : -1;
+    const Entry& entry = m_entries[Slot(*key)];
+    return entry.position == kFree ? -1 : qsizetype(entry.position);
 }
 
 void AddressIndex::Insert(std::string_view value, qsizetype position)
 {
-    const uint64_t key = AddressKey(value);
-    if (key == 0) {
-        m_other.insert(FoldedKey(value), m_other.value(FoldedKey(value), position));
+    const std::optional<uint32_t> key = PlainAddressValue(value);
+    if (!key || position >= qsizetype(kFree)) {
+        const QString folded = FoldedKey(value);
+        if (!m_other.contains(folded))
+            m_other.insert(folded, position);
         return;
     }
-    if ((m_used + 1) * 10 > m_keys.size() * 7)
+    if ((m_used + 1) * 10 > m_entries.size() * 7)
         Grow();
-    const std::size_t slot = Slot(key);
-    if (m_keys[slot] == key)
+    Entry& entry = m_entries[Slot(*key)];
+    if (entry.position != kFree)
         return;
-    m_keys[slot] = key;
-    m_positions[slot] = position;
+    entry = {*key, uint32_t(position)};
     ++m_used;
 }
 
 void AddressIndex::Grow()
 {
-    std::vector<uint64_t> keys = std::move(m_keys);
-    std::vector<qsizetype> positions = std::move(m_positions);
-    const std::size_t capacity = keys.empty() ? 1024 : keys.size() * 2;
-    m_keys.assign(capacity, 0);
-    m_positions.assign(capacity, -1);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] != 0) {
-            const std::size_t slot = Slot(keys[i]);
-            m_keys[slot] = keys[i];
-            m_positions[slot] = positions[i];
-        }
+    std::vector<Entry> old = std::move(m_entries);
+    const std::size_t capacity = old.empty() ? 1024 : old.size() * 2;
+    m_entries.assign(capacity, Entry{});
+    m_shift = 32 - __builtin_ctzll(capacity);
+    for (const Entry& entry : old) {
+        if (entry.position != kFree)
+            m_entries[Slot(entry.key)] = entry;
     }
 }
 
 void AddressIndex::Clear()
 {
-    m_keys.clear();
-    m_positions.clear();
+    m_entries.clear();
+    m_shift = 32;
     m_used = 0;
     m_other.clear();
 }

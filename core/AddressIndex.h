@@ -1,14 +1,17 @@
 #pragma once
 // Position index beside a result list, so the duplicate test costs the same
-// for the millionth address as for the first. Address-shaped lines (four runs
-// of one to three digits joined by dots) get an integer key that keeps each
-// run's digit count, so "001" and "1" stay different; any other line is keyed
-// by its case-folded text, matching the list's ignore-case comparison.
+// for the millionth address as for the first. Addresses written the usual way
+// (four octets up to 255 without leading zeros) are keyed by their 32-bit
+// value in a compact open-addressing table that stays in cache for a hundred
+// thousand addresses; every other line (leading zeros, anything else) is keyed
+// by its case-folded text, matching the list's ignore-case comparison, so
+// "001" and "1" stay different.
 
 #include <QHash>
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,15 +24,22 @@ public:
     void Insert(std::string_view value, qsizetype position);
     void Clear();
 
-    // 0 when value is not address-shaped; otherwise a non-zero key.
-    static uint64_t AddressKey(std::string_view value);
+    // The 32-bit value of an address written the usual way, or nothing.
+    static std::optional<uint32_t> PlainAddressValue(std::string_view value);
 
 private:
-    std::size_t Slot(uint64_t key) const;
+    struct Entry
+    {
+        uint32_t key = 0;
+        uint32_t position = kFree;
+    };
+    static constexpr uint32_t kFree = UINT32_MAX;
+
+    std::size_t Slot(uint32_t key) const;
     void Grow();
 
-    std::vector<uint64_t> m_keys; // 0 marks a free slot
-    std::vector<qsizetype> m_positions;
+    std::vector<Entry> m_entries; // a power of two long
+    int m_shift = 32;
     std::size_t m_used = 0;
     QHash<QString, qsizetype> m_other;
 };

@@ -9,6 +9,7 @@
 #include "VerdictCache.h"
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -41,21 +42,23 @@ const ExcludeWord& WordAt(const ExcludeList::WordVector& words, qsizetype positi
     return *words[std::size_t(position)];
 }
 
-void Remember(ThreadWords& state, uint64_t key, uint64_t generation, qsizetype verdict)
+using AddressKey = std::optional<uint32_t>;
+
+void Remember(ThreadWords& state, AddressKey key, uint64_t generation, qsizetype verdict)
 {
     // A nested run inside a pump may have moved the cache on to newer words.
-    if (key != 0 && state.verdicts.Generation() == generation)
-        state.verdicts.Insert(key, verdict);
+    if (key && state.verdicts.Generation() == generation)
+        state.verdicts.Insert(*key, verdict);
 }
 
 // The test itself from position `from` on. pumped: the pump for `from` has
 // run already. remember: the words before `from` are known not to decide the
 // test for this generation, so the verdict may be kept if every word read
 // belongs to it as well.
-bool TryWords(ThreadWords& state, std::string_view address, uint64_t key, uint64_t generation, qsizetype count,
+bool TryWords(ThreadWords& state, std::string_view address, AddressKey key, uint64_t generation, qsizetype count,
               qsizetype from, bool pumped, bool remember)
 {
-    const bool ascii = key != 0 || IsAscii(address); // an address key means digits and dots
+    const bool ascii = key || IsAscii(address); // an address value means digits and dots
     const AsciiChars chars(ascii ? address : std::string_view());
     const bool pump = MessagePumpInstalled();
     for (qsizetype i = from; i < count; ++i) {
@@ -117,8 +120,8 @@ bool IsExcludedByWords(std::string_view address)
     if (count == 0)
         return false;
 
-    const uint64_t key = AddressIndex::AddressKey(address);
-    const qsizetype verdict = key != 0 ? state.verdicts.Find(key) : -1;
+    const AddressKey key = AddressIndex::PlainAddressValue(address);
+    const qsizetype verdict = key ? state.verdicts.Find(*key) : -1;
     if (verdict < 0)
         return TryWords(state, address, key, generation, count, 0, false, true);
 

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -55,14 +57,51 @@ inline std::size_t LastOctetLength(const char* data, std::size_t len, std::size_
 
 // Next dot at or after from and before limit that has a digit on each side.
 // Needs from >= 1 and limit < len.
-std::size_t NextCandidate(const char* data, std::size_t len, std::size_t from, std::size_t limit)
+std::size_t NextCandidateScalar(const char* data, std::size_t from, std::size_t limit)
+{
+    for (std::size_t i = from; i < limit; ++i) {
+        if (data[i] == '.' && IsDigit(data[i - 1]) && IsDigit(data[i + 1]))
+            return i;
+    }
+    return limit;
+}
+
+#if defined(__x86_64__)
+// Most of a text holds no candidate at all, so whole blocks are tested at
+// once: a dot here, a digit one byte before and one byte after.
+__attribute__((target("avx2"))) inline __m256i DigitsAvx2(__m256i v)
+{
+    const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
+}
+
+__attribute__((target("avx2"))) std::size_t NextCandidateAvx2(const char* data, std::size_t len, std::size_t from,
+                                                               std::size_t limit)
 {
     std::size_t i = from;
+    const __m256i dot = _mm256_set1_epi8('.');
+    while (i + 32 <= limit && i + 33 <= len) {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i - 1));
+        const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
+        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(here, dot), _mm256_and_si256(DigitsAvx2(before), DigitsAvx2(after)));
+        const unsigned mask = unsigned(_mm256_movemask_epi8(hit));
+        if (mask)
+            return i + std::size_t(__builtin_ctz(mask));
+        i += 32;
+    }
+    return NextCandidateScalar(data, i, limit);
+}
+#endif
+
 #if defined(__SSE2__)
+std::size_t NextCandidateSse2(const char* data, std::size_t len, std::size_t from, std::size_t limit)
+{
+    std::size_t i = from;
     const __m128i dot = _mm_set1_epi8('.');
     const __m128i zero = _mm_set1_epi8('0');
     const __m128i nine = _mm_set1_epi8(9);
-    auto digits = [&](__m128i v) {
+    const auto digits = [&](__m128i v) {
         const __m128i d = _mm_sub_epi8(v, zero);
         return _mm_cmpeq_epi8(_mm_min_epu8(d, nine), d);
     };
@@ -78,15 +117,45 @@ std::size_t NextCandidate(const char* data, std::size_t len, std::size_t from, s
         }
         i += 16;
     }
+    return NextCandidateScalar(data, i, limit);
+}
 #endif
-    for (; i < limit; ++i) {
-        if (data[i] == '.' && IsDigit(data[i - 1]) && IsDigit(data[i + 1]))
-            return i;
-    }
-    return limit;
+
+using CandidateFinder = std::size_t (*)(const char*, std::size_t, std::size_t, std::size_t);
+
+std::size_t NextCandidatePlain(const char* data, std::size_t, std::size_t from, std::size_t limit)
+{
+    return NextCandidateScalar(data, from, limit);
 }
 
+CandidateFinder FinderFor(Ipv4ScanImpl impl)
+{
+    switch (impl) {
+    case Ipv4ScanImpl::Avx2:
+#if defined(__x86_64__)
+        if (__builtin_cpu_supports("avx2"))
+            return NextCandidateAvx2;
+#endif
+        [[fallthrough]];
+    case Ipv4ScanImpl::Sse2:
+#if defined(__SSE2__)
+        return NextCandidateSse2;
+#endif
+        [[fallthrough]];
+    case Ipv4ScanImpl::Scalar:
+        break;
+    }
+    return NextCandidatePlain;
+}
+
+CandidateFinder NextCandidate = FinderFor(Ipv4ScanImpl::Avx2);
+
 } // namespace
+
+void UseIpv4ScanImpl(Ipv4ScanImpl impl)
+{
+    NextCandidate = FinderFor(impl);
+}
 
 ScanStep NextIpv4(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match& match)
 {

@@ -35,3 +35,8 @@ ScanStep NextIpv4(const char* data, std::size_t len, std::size_t& pos, bool fina
 
 // Longest stretch of text a call may leave for the next one.
 inline constexpr std::size_t Ipv4ScanCarryMax = 16;
+
+// The ways of finding candidate dots; the best the processor offers is used.
+// Tests switch between them to check each against PCRE2. Not thread-safe.
+enum class Ipv4ScanImpl { Scalar, Sse2, Avx2 };
+void UseIpv4ScanImpl(Ipv4ScanImpl impl);

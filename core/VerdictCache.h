@@ -1,9 +1,10 @@
 #pragma once
 // The exclusion verdicts of one thread for one generation of the word list,
-// keyed by address. A verdict is the position of the first word that decided
-// the test (a hit, or a mask that is no valid mask), or the word count when no
-// word did. Addresses are keyed by AddressIndex::AddressKey, which keeps the
-// written form, so "01.2.3.4" and "1.2.3.4" have verdicts of their own.
+// keyed by the 32-bit value of an address written the usual way (no leading
+// zeros, see AddressIndex::PlainAddressValue; any other text is not kept, so
+// "01.2.3.4" is always tested afresh). A verdict is the position of the first
+// word that decided the test (a hit, or a mask that is no valid mask), or the
+// word count when no word did.
 //
 // Key and verdict share one 64-bit slot, so a look-up touches one cache line:
 // the table is read once for every match of a scan.
@@ -21,22 +22,23 @@ public:
     // Forgets every verdict; from now on they belong to this generation.
     void Reset(uint64_t generation, qsizetype wordCount);
 
-    // The verdict for an address key, or -1.
-    qsizetype Find(uint64_t key) const;
-    // Keys that are not address keys, and verdicts above kMaxVerdict, are not kept.
-    void Insert(uint64_t key, qsizetype verdict);
+    // The verdict for an address value, or -1.
+    qsizetype Find(uint32_t address) const;
+    // Verdicts above kMaxVerdict are not kept.
+    void Insert(uint32_t address, qsizetype verdict);
 
-    static constexpr qsizetype kMaxVerdict = 0xFFFE;
+    static constexpr qsizetype kMaxVerdict = 0xFFFFFFFE;
     // More verdicts than this start the cache over (a file of millions of
     // distinct addresses must not grow it without end).
     static constexpr std::size_t kMaxEntries = std::size_t(1) << 21;
 
 private:
-    std::size_t Slot(uint64_t address) const;
+    std::size_t Slot(uint32_t address) const;
     void Grow();
 
     uint64_t m_generation = 0;
     qsizetype m_wordCount = 0;
-    std::vector<uint64_t> m_slots; // verdict + 1 in the top 16 bits, the address below; 0 is free
+    std::vector<uint64_t> m_slots; // verdict + 1 in the high half, the address below; 0 is free
+    int m_shift = 64;
     std::size_t m_used = 0;
 };

@@ -34,6 +34,20 @@ public:
     // thread, which serves it whenever it processes events.
     virtual ResultList& WorkerResults(Control resultBox) = 0;
 
+    // Result boxes (UI thread only). Text(box) is the whole text: every line
+    // followed by CR LF. A selection is a start and length over that text.
+    virtual QString SelectedText(Control resultBox) const = 0;
+    // Selects the whole text, or nothing, with the caret at the start.
+    virtual void SelectAll(Control resultBox) = 0;
+    virtual void SelectNone(Control resultBox) = 0;
+    // From now on the selection shows also while the box has no focus.
+    virtual void KeepSelectionVisible(Control resultBox) = 0;
+    // The box's own copy command: its selection to the clipboard.
+    virtual void CopySelection(Control resultBox) = 0;
+    virtual void SetClipboardText(const QString& text) = 0;
+    // SaveDialog1 for an export; the chosen path, or empty text on cancel.
+    virtual QString AskExportFileName() = 0;
+
     virtual void ShowWarning(const QString& text) = 0;
     virtual void ShowInfo(const QString& text) = 0;
 };

@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core ca-certificates
 )
 if [ "${QUILLON_BENCH_DEPS:-0}" = 1 ]; then
-  packages+=(ripgrep grep gawk time)
+  packages+=(ripgrep grep mawk time)
 fi
 
 missing=()

@@ -44,12 +44,15 @@ private slots:
         QCOMPARE(list.IndexOf("7.0.3.1"), 0);
     }
 
-    void addressKeyNeedsFourRunsOfOneToThreeDigits_data()
+    void plainAddressesAndOtherLinesAreFoundAlike_data()
     {
         QTest::addColumn<QByteArray>("value");
-        QTest::addColumn<bool>("address");
+        QTest::addColumn<bool>("plain");
         QTest::newRow("plain") << QByteArray("1.2.3.4") << true;
+        QTest::newRow("zeros") << QByteArray("0.0.0.0") << true;
         QTest::newRow("widest") << QByteArray("255.255.255.255") << true;
+        QTest::newRow("leading zero") << QByteArray("1.2.3.04") << false;
+        QTest::newRow("above 255") << QByteArray("1.2.3.256") << false;
         QTest::newRow("four digits") << QByteArray("1.2.3.4567") << false;
         QTest::newRow("three runs") << QByteArray("1.2.3") << false;
         QTest::newRow("five runs") << QByteArray("1.2.3.4.5") << false;
@@ -57,11 +60,18 @@ private slots:
         QTest::newRow("trailing dot") << QByteArray("1.2.3.4.") << false;
         QTest::newRow("letter") << QByteArray("1.2.3.a") << false;
     }
-    void addressKeyNeedsFourRunsOfOneToThreeDigits()
+    void plainAddressesAndOtherLinesAreFoundAlike()
     {
         QFETCH(QByteArray, value);
-        QFETCH(bool, address);
-        QCOMPARE(AddressIndex::AddressKey(value.toStdString()) != 0, address);
+        QFETCH(bool, plain);
+        QCOMPARE(AddressIndex::PlainAddressValue(value.toStdString()).has_value(), plain);
+        MemoryResultList list;
+        list.Add("9.9.9.9");
+        QCOMPARE(list.IndexOf(value.toStdString()), -1);
+        list.Add(value.toStdString());
+        QCOMPARE(list.IndexOf(value.toStdString()), 1);
+        list.Add(value.toStdString() + "0");
+        QCOMPARE(list.IndexOf(value.toStdString()), 1);
     }
 };
 

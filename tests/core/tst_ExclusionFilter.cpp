@@ -2,6 +2,7 @@
 // keeps out, what an invalid mask does to a run, the pump before each word,
 // and the verdict cache against a plain test that compiles every word afresh.
 
+#include "AddressIndex.h"
 #include "AppError.h"
 #include "ExcludeList.h"
 #include "Exclusion.h"
@@ -385,7 +386,11 @@ private slots:
                                          .arg(cached[i].pumps)));
                 ++compared;
             }
-            fromCache += int(addresses.size()) - int(std::set<std::string>(addresses.begin(), addresses.end()).size());
+            // Only addresses written the usual way have verdicts to remember.
+            std::set<std::string> seen;
+            for (const std::string& address : addresses)
+                if (AddressIndex::PlainAddressValue(address) && !seen.insert(address).second)
+                    ++fromCache;
         }
         QVERIFY(compared == 300 * 40);
         QVERIFY(fromCache > 1000); // the repeats really went through the cache

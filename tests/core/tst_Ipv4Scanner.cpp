@@ -140,6 +140,21 @@ private:
     }
 
 private slots:
+    void init()
+    {
+        QFETCH_GLOBAL(int, impl);
+        UseIpv4ScanImpl(Ipv4ScanImpl(impl));
+    }
+    void cleanup() { UseIpv4ScanImpl(Ipv4ScanImpl::Avx2); }
+
+    void initTestCase_data()
+    {
+        QTest::addColumn<int>("impl");
+        QTest::newRow("scalar") << int(Ipv4ScanImpl::Scalar);
+        QTest::newRow("SSE2") << int(Ipv4ScanImpl::Sse2);
+        QTest::newRow("AVX2") << int(Ipv4ScanImpl::Avx2);
+    }
+
     void randomTextsMatchPcre2()
     {
         QRandomGenerator rng(20261215);

@@ -5,14 +5,13 @@
 #include "ExcludeList.h"
 #include "Exclusion.h"
 #include "ExclusionFilter.h"
+#include "FakeWindow.h"
 #include "FilterTab.h"
 #include "LocalScans.h"
-#include "MemoryResultList.h"
 #include "ResultListHelpers.h"
 #include "RunFlags.h"
 
 #include <QFile>
-#include <QHash>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,43 +22,26 @@
 
 namespace {
 
-// Stands in for the main window: Memo6 runs its change handler after every
-// change of its text, as the window's change notification does.
-class FilterWindow : public MainWindowOps
+// The stand-in window with Memo6's change notification: the change handler
+// runs after every change of Memo6's text, as the window wires it.
+class FilterWindow : public FakeWindow
 {
 public:
     int memo6Changes = 0;
 
-    QString Text(Control control) const override { return m_texts.value(control); }
     void SetText(Control control, const QString& text) override
     {
-        const bool changed = m_texts.value(control) != text;
-        m_texts.insert(control, text);
+        const bool changed = Text(control) != text;
+        FakeWindow::SetText(control, text);
         if (control == Control::Memo6 && changed)
             Memo6Changed();
     }
     void AppendLine(Control control, const QString& text) override
     {
-        QString& box = m_texts[control];
-        if (box.isEmpty() || box.endsWith(QLatin1Char('\n')))
-            box += text + QStringLiteral("\r\n");
-        else
-            box += QStringLiteral("\r\n") + text;
+        FakeWindow::AppendLine(control, text);
         if (control == Control::Memo6)
             Memo6Changed();
     }
-    void SetCaption(Control, const QString&) override {}
-    bool IsEnabled(Control control) const override { return m_enabled.value(control, true); }
-    void SetEnabled(Control control, bool enabled) override { m_enabled.insert(control, enabled); }
-    bool IsChecked(Control checkBox) const override { return m_checked.value(checkBox, false); }
-    void SetChecked(Control checkBox, bool checked) { m_checked.insert(checkBox, checked); }
-    int Value(Control) const override { return 0; }
-    void SetMoving(Control, bool) override {}
-    ResultList& Results(Control box) override { return m_results[box]; }
-    ResultList& WorkerResults(Control box) override { return m_results[box]; }
-    QStringList Lines(Control box) { return LinesOf(m_results[box]); }
-    void ShowWarning(const QString&) override {}
-    void ShowInfo(const QString&) override {}
 
 private:
     void Memo6Changed()
@@ -67,11 +49,6 @@ private:
         ++memo6Changes;
         FilterWordsChanged(*this);
     }
-
-    QHash<Control, QString> m_texts;
-    QHash<Control, bool> m_enabled;
-    QHash<Control, bool> m_checked;
-    std::map<Control, MemoryResultList> m_results;
 };
 
 std::function<void()> g_pumpAction;

@@ -1,0 +1,15 @@
+#include "GetUrlText.h"
+
+#include "SplitUrl.h"
+#include "Trim.h"
+
+QString GetUrlText(const QString& url, const HttpCancelTest& cancelled)
+{
+    UrlRequestParts parts;
+    if (!SplitUrlForRequest(url, parts) || parts.host.isEmpty())
+        return {};
+    const bool useTls = parts.split.scheme.toUpper() == QStringLiteral("HTTPS");
+    const QByteArray body = HttpGet(parts.host, parts.objectName, QByteArray(), QByteArrayLiteral("Connection: close"),
+                                    QByteArrayLiteral("GET"), useTls, kUrlTimeoutSeconds, parts.port, cancelled);
+    return TrimControl(QString::fromUtf8(body));
+}

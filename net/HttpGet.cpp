@@ -1,0 +1,263 @@
+#include "HttpGet.h"
+
+#include "CurlHandles.h"
+#include "InitNetwork.h"
+#include "NetworkTestHooks.h"
+#include "RequestTarget.h"
+#include "ResponseBody.h"
+
+#include <QByteArrayList>
+#include <QStringBuilder>
+
+#include <chrono>
+#include <cstring>
+
+// The easy handle is driven through a private multi handle rather than
+// curl_easy_perform: the easy loop waits up to a second between progress
+// calls when nothing arrives, which is too slow for a Stop to take effect.
+// Waiting at most kPollMs keeps the callback, and with it the cancel test and
+// the stall limit, running about every 50 ms.
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPollMs = 50;
+
+struct Transfer
+{
+    explicit Transfer(std::chrono::milliseconds stall, const HttpCancelTest& cancel)
+        : stallLimit(stall)
+        , cancelled(cancel)
+    {
+    }
+
+    ResponseBody body{kHttpBodyCap};
+    std::chrono::milliseconds stallLimit; // zero: none
+    const HttpCancelTest& cancelled;
+    bool connected = false;   // a connection stands and the request goes out
+    Clock::time_point waitingSince;
+    bool abandoned = false;
+
+    void Received() { waitingSince = Clock::now(); }
+
+    // True when the transfer must end now: the caller gave up, or nothing
+    // arrived on an established connection for the stall limit.
+    bool MustEnd()
+    {
+        if (cancelled && cancelled()) {
+            abandoned = true;
+            return true;
+        }
+        return connected && stallLimit.count() > 0 && Clock::now() - waitingSince >= stallLimit;
+    }
+};
+
+// No exception may pass through libcurl's frames: the callbacks catch their
+// own and end the transfer instead.
+
+size_t OnBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    transfer->Received();
+    // A short count ends the transfer with CURLE_WRITE_ERROR; what came stays.
+    try {
+        return transfer->body.Append(data, qint64(bytes)) ? bytes : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    transfer->Received();
+    // A status line opens a new response (after a redirect or a proxy's
+    // CONNECT answer): only the final response's body is the page.
+    if (bytes >= 5 && qstrncmp(data, "HTTP/", 5) == 0)
+        transfer->body.Restart();
+    return bytes;
+}
+
+int OnConnected(void* user, char*, char*, int, int)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    transfer->connected = true;
+    transfer->Received();
+    return CURL_PREREQFUNC_OK;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    try {
+        return transfer->MustEnd() ? 1 : 0;
+    } catch (...) {
+        transfer->abandoned = true;
+        return 1;
+    }
+}
+
+bool IsHostCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+           || c == '_' || c == ':';
+}
+
+// The host as it goes into the URL: a name or an address, IPv6 in brackets.
+// Anything that could change the URL's meaning (/, @, ?, #, blanks) is refused.
+QByteArray UrlHost(QByteArray host)
+{
+    if (host.startsWith('[') && host.endsWith(']'))
+        host = host.mid(1, host.size() - 2);
+    if (host.isEmpty() || host.size() > 255)
+        return {};
+    for (char c : host) {
+        if (!IsHostCharacter(c))
+            return {};
+    }
+    if (host.contains(':'))
+        return QByteArray('[' + host + ']');
+    return host;
+}
+
+bool IsToken(const QByteArray& verb)
+{
+    if (verb.isEmpty())
+        return false;
+    for (char c : verb) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                        || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// Each line of the caller's headers on its own, so no line can carry another.
+bool AddHeaderLines(CurlList& list, const QByteArray& headers)
+{
+    const QByteArray normalised = QByteArray(headers).replace('\r', '\n');
+    for (const QByteArray& line : normalised.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        curl_slist* grown = curl_slist_append(list.get(), trimmed.constData());
+        if (!grown)
+            return false;
+        (void)list.release();
+        list.reset(grown);
+    }
+    return true;
+}
+
+bool Configure(CURL* easy, const QByteArray& url, const QByteArray& body, const QByteArray& verb,
+               curl_slist* headers, int timeoutSeconds, const QByteArray& trusted, Transfer& transfer)
+{
+    bool ok = true;
+    const auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK; };
+    set(CURLOPT_URL, url.constData());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, kHttpMaxRedirects);
+    set(CURLOPT_NOSIGNAL, 1L);
+    // An abandoned or timed-out name look-up is left to finish on its own
+    // thread instead of holding this one until the resolver gives up.
+    set(CURLOPT_QUICK_EXIT, 1L);
+    set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    set(CURLOPT_FRESH_CONNECT, 1L);
+    set(CURLOPT_FORBID_REUSE, 1L);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!trusted.isEmpty()) {
+        curl_blob blob{const_cast<char*>(trusted.constData()), size_t(trusted.size()), CURL_BLOB_COPY};
+        set(CURLOPT_CAINFO_BLOB, &blob);
+    }
+    if (timeoutSeconds > 0)
+        set(CURLOPT_CONNECTTIMEOUT, long(timeoutSeconds));
+    set(CURLOPT_HTTPHEADER, headers);
+    if (verb == "GET" && body.isEmpty()) {
+        set(CURLOPT_HTTPGET, 1L);
+    } else {
+        if (!body.isEmpty()) {
+            set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+            set(CURLOPT_COPYPOSTFIELDS, body.constData());
+        }
+        set(CURLOPT_CUSTOMREQUEST, verb.constData());
+    }
+    set(CURLOPT_WRITEFUNCTION, &OnBody);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+    set(CURLOPT_HEADERFUNCTION, &OnHeader);
+    set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+    set(CURLOPT_PREREQFUNCTION, &OnConnected);
+    set(CURLOPT_PREREQDATA, static_cast<void*>(&transfer));
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    set(CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
+    return ok;
+}
+
+// Runs the transfer to its end; the result code of the easy handle.
+CURLcode Run(CURLM* multi, CURL* easy, Transfer& transfer)
+{
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+        if (running == 0)
+            break;
+        // Also checked here: during a name look-up libcurl calls no callback.
+        if (transfer.MustEnd())
+            return CURLE_ABORTED_BY_CALLBACK;
+        if (curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            return message->data.result;
+    }
+    return CURLE_FAILED_INIT;
+}
+
+} // namespace
+
+QByteArray HttpGet(const QByteArray& host, const QByteArray& path, const QByteArray& body,
+                   const QByteArray& headers, const QByteArray& verb, bool useTls, int timeoutSeconds, int port,
+                   const HttpCancelTest& cancelled)
+{
+    try {
+        InitNetwork();
+        const QByteArray urlHost = UrlHost(host);
+        if (urlHost.isEmpty() || !IsToken(verb) || port < 0 || port > 65535)
+            return {};
+        const int usedPort = port > 0 ? port : DefaultPort(useTls);
+        const QByteArray url = QByteArray(useTls ? "https://" : "http://") + urlHost + ':'
+                               + QByteArray::number(usedPort) + EncodeRequestTarget(path);
+
+        CurlList headerList;
+        if (!AddHeaderLines(headerList, headers + QByteArray("\r\nCache-Control: no-cache\r\nPragma: no-cache")))
+            return {};
+        Transfer transfer(std::chrono::seconds(qMax(timeoutSeconds, 0)), cancelled);
+        const CurlEasy easy(curl_easy_init());
+        const CurlMulti multi(curl_multi_init());
+        if (!easy || !multi)
+            return {};
+        if (!Configure(easy.get(), url, body, verb, headerList.get(), timeoutSeconds, TestTrustedCertificates(),
+                       transfer))
+            return {};
+        const CurlAttachment attachment(multi.get(), easy.get());
+        if (!attachment.Attached())
+            return {};
+        const CURLcode result = Run(multi.get(), easy.get(), transfer);
+        // No final response was reached: a refused or endless redirect.
+        if (transfer.abandoned || result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_UNSUPPORTED_PROTOCOL)
+            return {};
+        return transfer.body.TakeText();
+    } catch (...) {
+        // Out of memory while the body grew, or a cancel test that threw.
+        return {};
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// One HTTP or HTTPS request on libcurl, blocking the calling thread (a worker,
+// never the window's thread). Each call has its own handles and releases them
+// on every path; nothing is shared or reused between calls.
+//
+// The request: only http and https are ever spoken, also through redirects;
+// the extra header lines of the caller plus no-cache headers; the system's
+// proxy environment; certificates verified with the system's store. Time
+// limits: connecting (name look-up and TLS handshake included) and every wait
+// for the next received byte are each limited to the time-out; the whole
+// request is not. The body is capped at kHttpBodyCap bytes.
+//
+// The result is the body of the final response, whatever its status, taken
+// as ResponseBody describes (4096-byte pieces, each up to its first zero
+// byte). A failure gives an empty result; a transfer cut off while the body
+// was arriving (stall, broken connection, the cap) keeps what had come.
+
+#include <QByteArray>
+
+#include <functional>
+
+inline constexpr qint64 kHttpBodyCap = qint64(64) << 20;
+inline constexpr long kHttpMaxRedirects = 10;
+
+// True when the caller no longer wants the result; asked about every 50 ms.
+// A cancelled request ends soon after with an empty result.
+using HttpCancelTest = std::function<bool()>;
+
+// host: a host name or IP address; path: the object name, optionally with a
+// query ("/a/b?x=1"), escaped for the wire as RequestTarget.h says; body:
+// data sent with the request, empty for none; headers: extra header lines
+// separated by CR LF; verb: the method; useTls: HTTPS rather than HTTP;
+// timeoutSeconds: the limit of each step (0: none); port: 0 for the
+// standard port of the protocol.
+QByteArray HttpGet(const QByteArray& host, const QByteArray& path, const QByteArray& body,
+                   const QByteArray& headers, const QByteArray& verb, bool useTls, int timeoutSeconds,
+                   int port = 0, const HttpCancelTest& cancelled = {});

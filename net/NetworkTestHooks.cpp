@@ -1,0 +1,39 @@
+#include "NetworkTestHooks.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+
+namespace {
+QMutex g_mutex;
+QByteArray g_trusted; // guarded by g_mutex
+std::atomic<int> g_plainPort{0};
+std::atomic<int> g_tlsPort{0};
+} // namespace
+
+void SetTestTrustedCertificates(const QByteArray& pem)
+{
+    const QMutexLocker lock(&g_mutex);
+    g_trusted = pem;
+}
+
+QByteArray TestTrustedCertificates()
+{
+    const QMutexLocker lock(&g_mutex);
+    return g_trusted;
+}
+
+void SetTestDefaultPorts(int plainPort, int tlsPort)
+{
+    g_plainPort = plainPort;
+    g_tlsPort = tlsPort;
+}
+
+int DefaultPort(bool useTls)
+{
+    const int port = useTls ? g_tlsPort.load() : g_plainPort.load();
+    if (port > 0)
+        return port;
+    return useTls ? 443 : 80;
+}

@@ -1,0 +1,44 @@
+#include "ResponseBody.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+ResponseBody::ResponseBody(qint64 cap)
+    : m_cap(cap)
+{
+}
+
+bool ResponseBody::Append(const char* data, qint64 size)
+{
+    while (size > 0) {
+        if (m_received >= m_cap)
+            return false;
+        const qint64 pieceLeft = kPieceSize - m_received % kPieceSize;
+        const qint64 take = std::min({size, pieceLeft, m_cap - m_received});
+        if (!m_pieceEnded) {
+            const void* zero = std::memchr(data, 0, std::size_t(take));
+            const qint64 kept = zero ? static_cast<const char*>(zero) - data : take;
+            m_text.append(data, kept);
+            m_pieceEnded = zero != nullptr;
+        }
+        m_received += take;
+        if (m_received % kPieceSize == 0)
+            m_pieceEnded = false;
+        data += take;
+        size -= take;
+    }
+    return true;
+}
+
+void ResponseBody::Restart()
+{
+    m_received = 0;
+    m_pieceEnded = false;
+    m_text.clear();
+}
+
+QByteArray ResponseBody::TakeText()
+{
+    return std::exchange(m_text, QByteArray());
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Collects a response body as the page text is taken from it: the body is cut
+// into consecutive 4096-byte pieces (offsets 0, 4096, 8192, ... of the body as
+// received), and each piece counts up to its first zero byte; a piece without
+// one counts whole. The pieces do not depend on how the bytes arrive, so the
+// same body always gives the same text. At most `cap` bytes are received.
+
+#include <QByteArray>
+
+class ResponseBody
+{
+public:
+    static constexpr qint64 kPieceSize = 4096;
+
+    explicit ResponseBody(qint64 cap);
+
+    // Takes the next received bytes. False once the cap is reached: the bytes
+    // up to the cap are kept, the rest is refused.
+    bool Append(const char* data, qint64 size);
+    // A new response begins (a redirect was followed): the text starts over.
+    void Restart();
+
+    qint64 Received() const { return m_received; }
+    const QByteArray& Text() const { return m_text; }
+    QByteArray TakeText();
+
+private:
+    qint64 m_cap;
+    qint64 m_received = 0;
+    bool m_pieceEnded = false; // a zero byte was seen in the current piece
+    QByteArray m_text;
+};

@@ -1,0 +1,95 @@
+#include "SendToEntry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// A value of a desktop entry keeps backslashes and line breaks as escapes.
+QString EscapeValue(const QString& value)
+{
+    QString out;
+    for (QChar c : value) {
+        if (c == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QStringLiteral("\\r");
+        else if (c == QLatin1Char('\t'))
+            out += QStringLiteral("\\t");
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The program in an Exec line: always quoted, so that no character of the
+// path (blanks, quotes, '$', '%') can change what the line starts.
+QString QuoteProgram(const QString& path)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : path) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        if (c == QLatin1Char('%'))
+            out += QLatin1Char('%');
+        out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+} // namespace
+
+QString SendToFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+}
+
+QString SendToEntryPath(const QString& applicationTitle)
+{
+    const QString folder = SendToFolder();
+    if (folder.isEmpty())
+        return {};
+    return folder + QLatin1Char('/') + applicationTitle + QStringLiteral(".desktop");
+}
+
+QString SendToEntryText(const QString& applicationTitle, const QString& executablePath)
+{
+    QString folder = QFileInfo(executablePath).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=%1\n"
+                          "Exec=%2 %f\n"
+                          "Path=%3\n"
+                          "MimeType=text/plain;inode/directory;\n"
+                          "NoDisplay=true\n"
+                          "Terminal=false\n")
+        .arg(EscapeValue(applicationTitle), EscapeValue(QuoteProgram(executablePath)), EscapeValue(folder));
+}
+
+void CreateSendToEntry(const QString& applicationTitle)
+{
+    const QString path = SendToEntryPath(applicationTitle);
+    // A fresh account may not have the folder yet; it is a standard one.
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(SendToEntryText(applicationTitle, QCoreApplication::applicationFilePath()).toUtf8());
+    file.commit();
+}
+
+void RemoveSendToEntry(const QString& applicationTitle)
+{
+    const QString path = SendToEntryPath(applicationTitle);
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        QFile::remove(path);
+}

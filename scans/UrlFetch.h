@@ -1,0 +1,26 @@
+#pragma once
+// The fetch of one page for the Scan URLs run: a worker thread runs
+// GetUrlText while the window's thread waits, handling events about every
+// millisecond, and takes the page text only after the worker has ended.
+// A Stop or a close seen during the wait abandons the fetch: the request ends
+// within about 50 ms and nothing it brought is handed over.
+
+#include <QString>
+
+#include <atomic>
+
+// What the waiting thread and the worker share for one fetch.
+struct UrlFetchJob
+{
+    QString url;                        // written before the worker starts
+    QString result;                     // UrlFetchResult: written by the worker before it ends
+    std::atomic<bool> abandoned{false}; // set by the waiting thread
+    std::atomic<bool> ended{false};     // set by the worker as its last step
+};
+
+// The page text of url (trimmed), or empty text when nothing was fetched, the
+// worker could not start, or the fetch was abandoned. Window's thread only.
+QString FetchUrlText(const QString& url);
+
+// The worker: stores GetUrlText's answer in job.result and ends.
+void UrlFetchThreadProc(UrlFetchJob& job);

@@ -1,0 +1,119 @@
+// quillon-cli urls: the Scan URLs run from a terminal, against a server the
+// test starts on 127.0.0.1.
+
+#include "TestHttpServer.h"
+#include "TestPaths.h"
+#include "TextFileReader.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct CliResult
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliResult RunCli(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUILLON_CLI_PATH), arguments);
+    if (!process.waitForFinished(30000))
+        qFatal("quillon-cli did not finish");
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+} // namespace
+
+class TestCliUrls : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    TestHttpServer m_server;
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write fixture");
+        file.write(bytes);
+        return path;
+    }
+
+    QByteArray Url(const char* target) const
+    {
+        return "http://127.0.0.1:" + QByteArray::number(m_server.Port()) + target;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server.Route("/a", TestHttpServer::Page("hosts 192.0.2.1 and 192.0.2.2"));
+        m_server.Route("/b", TestHttpServer::Page("192.0.2.2, then 198.51.100.7"));
+    }
+
+    void scansTheList()
+    {
+        const QString list = Write(QStringLiteral("urls.txt"), "  " + Url("/a") + "\r\n\r\nno-scheme/b\r\n\t" + Url("/b"));
+        const CliResult plain = RunCli({QStringLiteral("urls"), list});
+        QCOMPARE(plain.status, 0);
+        QCOMPARE(plain.out, QByteArray("192.0.2.1\n192.0.2.2\n198.51.100.7\n"));
+        QCOMPARE(plain.err, QByteArray());
+
+        const CliResult summary = RunCli({QStringLiteral("urls"), list, QStringLiteral("--summary")});
+        QCOMPARE(summary.status, 0);
+        QCOMPARE(summary.out, plain.out);
+        QCOMPARE(summary.err, QByteArray("Scan finished. 3 IP(s) were found.\n"));
+    }
+
+    void missingListIsUnusableInput()
+    {
+        const CliResult result = RunCli({QStringLiteral("urls"), m_dir.filePath(QStringLiteral("missing.txt"))});
+        QCOMPARE(result.status, 2);
+        QCOMPARE(result.err, QByteArray("File does not exist!\n"));
+        QVERIFY(result.out.isEmpty());
+    }
+
+    void unreadableListShowsTheReadersMessage()
+    {
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const CliResult result = RunCli({QStringLiteral("urls"), fifo});
+        QCOMPARE(result.status, 2);
+        QCOMPARE(QString::fromLocal8Bit(result.err), LoadFromFile(fifo).error + QLatin1Char('\n'));
+        QVERIFY(result.out.isEmpty());
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no list") << QStringList{QStringLiteral("urls")};
+        QTest::newRow("two lists") << QStringList{QStringLiteral("urls"), QStringLiteral("a"), QStringLiteral("b")};
+    }
+
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        const CliResult result = RunCli(arguments);
+        QCOMPARE(result.status, 2);
+        QVERIFY(result.err.contains("Usage:"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliUrls)
+#include "tst_CliUrls.moc"

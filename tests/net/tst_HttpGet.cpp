@@ -1,0 +1,294 @@
+// One request against servers the test starts on 127.0.0.1: what goes on the
+// wire, which body comes back, and how every kind of failure ends.
+
+#include "HttpGet.h"
+#include "InitNetwork.h"
+#include "NetworkTestHooks.h"
+#include "TestHttpServer.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <atomic>
+
+namespace {
+
+using Reply = TestHttpServer::Reply;
+
+// A GET as GetUrlText sends it, with a short time-out where the test waits for it.
+QByteArray Get(quint16 port, const QByteArray& path, int timeoutSeconds = 3, const HttpCancelTest& cancel = {},
+               bool useTls = false)
+{
+    return HttpGet("127.0.0.1", path, QByteArray(), "Connection: close", "GET", useTls, timeoutSeconds, port, cancel);
+}
+
+// Gives up after ten seconds, so a limit that fails shows as a failed check
+// rather than a hung test.
+HttpCancelTest Watchdog()
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    return [timer] { return timer->elapsed() > 10000; };
+}
+
+QByteArray Header(const QByteArray& head, const QByteArray& name)
+{
+    for (const QByteArray& line : head.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.toLower().startsWith(QByteArray(name.toLower() + ':')))
+            return trimmed.mid(name.size() + 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestHttpGet : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestHttpServer m_server;
+
+private slots:
+    void initTestCase()
+    {
+        ClearProxyEnvironment();
+        InitNetwork();
+    }
+
+    void cleanup()
+    {
+        SetTestTrustedCertificates(QByteArray());
+        SetTestDefaultPorts(0, 0);
+    }
+
+    void requestAsSent()
+    {
+        m_server.Route("/sent", TestHttpServer::Page("ok"));
+        QCOMPARE(Get(m_server.Port(), "/sent?x=1&y=%20"), QByteArray("ok"));
+        const QByteArray head = m_server.Requests().last();
+        QVERIFY2(head.startsWith("GET /sent?x=1&y=%20 HTTP/1.1\r\n"), head.constData());
+        QCOMPARE(Header(head, "Host"), "127.0.0.1:" + QByteArray::number(m_server.Port()));
+        QCOMPARE(Header(head, "Connection"), QByteArray("close"));
+        QCOMPARE(Header(head, "Cache-Control"), QByteArray("no-cache"));
+        QCOMPARE(Header(head, "Pragma"), QByteArray("no-cache"));
+        QCOMPARE(Header(head, "User-Agent"), QByteArray());
+    }
+
+    void headerLinesStaySeparate()
+    {
+        m_server.Route("/headers", TestHttpServer::Page("ok"));
+        QCOMPARE(HttpGet("127.0.0.1", "/headers", {}, "Connection: close\r\nX-One: 1\nX-Two: 2\r", "GET", false, 3,
+                         m_server.Port()),
+                 QByteArray("ok"));
+        const QByteArray head = m_server.Requests().last();
+        QCOMPARE(Header(head, "X-One"), QByteArray("1"));
+        QCOMPARE(Header(head, "X-Two"), QByteArray("2"));
+    }
+
+    void verbAndBody()
+    {
+        m_server.Route("/form", TestHttpServer::Page("posted"));
+        QCOMPARE(HttpGet("127.0.0.1", "/form", "a=1&b", "", "POST", false, 3, m_server.Port()), QByteArray("posted"));
+        const QByteArray head = m_server.Requests().last();
+        QVERIFY(head.startsWith("POST /form HTTP/1.1"));
+        QCOMPARE(Header(head, "Content-Length"), QByteArray("5"));
+    }
+
+    void bodies_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray page = "<html><body>Server 10.0.0.1, gateway 192.168.1.254</body></html>";
+        QTest::newRow("page") << TestHttpServer::Page(page) << page;
+        const QByteArray error = "<html><h1>Not here</h1>Ask 172.16.0.9</html>";
+        QTest::newRow("error status keeps its page") << TestHttpServer::Page(error, "404 Not Found") << error;
+        QTest::newRow("server error keeps its page")
+            << TestHttpServer::Page(error, "500 Internal Server Error") << error;
+        QTest::newRow("empty body") << TestHttpServer::Page(QByteArray()) << QByteArray();
+        QByteArray large;
+        for (int i = 0; large.size() < 20000; ++i)
+            large += "line " + QByteArray::number(i) + " host 10.1." + QByteArray::number(i % 256) + ".7\n";
+        QTest::newRow("several pieces in order") << TestHttpServer::Page(large) << large;
+        QTest::newRow("chunked in odd sizes") << TestHttpServer::Chunked(large, 777) << large;
+        const QByteArray withZero =
+            QByteArray(100, 'a') + QByteArray(1, '\0') + QByteArray(3995, 'b') + QByteArray("10.2.2.2 tail");
+        QTest::newRow("zero ends its piece") << TestHttpServer::Chunked(withZero, 1000)
+                                             << QByteArray(100, 'a') + QByteArray("10.2.2.2 tail");
+        QTest::newRow("zero ends its piece, one block")
+            << TestHttpServer::Page(withZero) << QByteArray(100, 'a') + QByteArray("10.2.2.2 tail");
+    }
+
+    void bodies()
+    {
+        QFETCH(Reply, reply);
+        const QByteArray path = "/body/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
+        m_server.Route(path, reply);
+        QTEST(Get(m_server.Port(), path), "expected");
+    }
+
+    void endlessBodyStopsAtTheCap()
+    {
+        m_server.Route("/endless", TestHttpServer::Endless());
+        const QByteArray body = Get(m_server.Port(), "/endless", 3, Watchdog());
+        QCOMPARE(body.size(), kHttpBodyCap);
+        QCOMPARE(body.count('a'), kHttpBodyCap);
+    }
+
+    void stalledBodyKeepsWhatCame()
+    {
+        m_server.Route("/stall", TestHttpServer::Stall("first part 10.3.3.3"));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(Get(m_server.Port(), "/stall", 1, Watchdog()), QByteArray("first part 10.3.3.3"));
+        QVERIFY(timer.elapsed() >= 900);
+    }
+
+    void silentServerEndsAtTheStallLimit()
+    {
+        m_server.Route("/silent", TestHttpServer::Silent());
+        QElapsedTimer timer;
+        timer.start();
+        std::atomic<bool> watchdogFired{false};
+        const HttpCancelTest watchdog = Watchdog();
+        const QByteArray body = Get(m_server.Port(), "/silent", 1, [&] { return watchdogFired = watchdog(); });
+        QVERIFY(body.isEmpty());
+        QVERIFY(!watchdogFired);
+        QVERIFY(timer.elapsed() >= 900);
+    }
+
+    void connectTimeOut()
+    {
+        const UnansweredPort port;
+        QElapsedTimer timer;
+        timer.start();
+        std::atomic<bool> watchdogFired{false};
+        const HttpCancelTest watchdog = Watchdog();
+        QVERIFY(Get(port.Port(), "/", 1, [&] { return watchdogFired = watchdog(); }).isEmpty());
+        QVERIFY(!watchdogFired);
+        QVERIFY(timer.elapsed() >= 900);
+    }
+
+    void refusedConnection()
+    {
+        QVERIFY(Get(RefusingPort(), "/").isEmpty());
+    }
+
+    void cancelAbandonsAWaitingRequest_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::newRow("silent") << TestHttpServer::Silent();
+        QTest::newRow("stalled with a body begun") << TestHttpServer::Stall("10.4.4.4 partial");
+    }
+
+    void cancelAbandonsAWaitingRequest()
+    {
+        QFETCH(Reply, reply);
+        const QByteArray path = "/cancel/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
+        m_server.Route(path, reply);
+        QElapsedTimer timer;
+        timer.start();
+        // Cancelled long before the 3-second stall limit could end it.
+        const QByteArray body = Get(m_server.Port(), path, 3, [&] { return timer.elapsed() > 200; });
+        QVERIFY(body.isEmpty());
+        QVERIFY2(timer.elapsed() < 2000, QByteArray::number(timer.elapsed()).constData());
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray self = "http://127.0.0.1:" + QByteArray::number(m_server.Port());
+        QTest::newRow("absolute") << self + "/target" << QByteArray("target page 10.5.5.5");
+        QTest::newRow("relative") << QByteArray("/target") << QByteArray("target page 10.5.5.5");
+        QTest::newRow("to a local file") << QByteArray("file:///etc/passwd") << QByteArray();
+        QTest::newRow("to ftp") << "ftp://127.0.0.1:" + QByteArray::number(m_server.Port()) + "/target"
+                                << QByteArray();
+        QTest::newRow("to gopher") << "gopher://127.0.0.1:" + QByteArray::number(m_server.Port()) + "/target"
+                                   << QByteArray();
+    }
+
+    void redirects()
+    {
+        QFETCH(QByteArray, location);
+        m_server.Route("/target", TestHttpServer::Page("target page 10.5.5.5"));
+        const QByteArray path = "/moved/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
+        m_server.Route(path, TestHttpServer::Redirect(location));
+        const qsizetype before = m_server.Targets().size();
+        const int connectionsBefore = m_server.Connections();
+        QTEST(Get(m_server.Port(), path, 1, Watchdog()), "expected");
+        const QList<QByteArray> targets = m_server.Targets().mid(before);
+        QCOMPARE(targets.first(), path);
+        // A refused scheme is never tried in any form, not even a connection.
+        if (!location.startsWith("http") && !location.startsWith('/')) {
+            QCOMPARE(targets.size(), 1);
+            QCOMPARE(m_server.Connections() - connectionsBefore, 1);
+        }
+    }
+
+    void redirectLoopEnds()
+    {
+        m_server.Route("/loop", TestHttpServer::Redirect("/loop"));
+        const qsizetype before = m_server.Targets().size();
+        QVERIFY(Get(m_server.Port(), "/loop", 3, Watchdog()).isEmpty());
+        QCOMPARE(m_server.Targets().size() - before, qsizetype(kHttpMaxRedirects + 1));
+    }
+
+    void unsafeHostIsNeverRequested_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("with a path") << QByteArray("127.0.0.1/other");
+        QTest::newRow("with user info") << QByteArray("evil@127.0.0.1");
+        QTest::newRow("with a blank") << QByteArray("127.0.0.1 x");
+        QTest::newRow("with a line break") << QByteArray("127.0.0.1\r\nX-Injected: 1");
+        QTest::newRow("with a query") << QByteArray("127.0.0.1?x");
+    }
+
+    void unsafeHostIsNeverRequested()
+    {
+        QFETCH(QByteArray, host);
+        const qsizetype before = m_server.Targets().size();
+        QVERIFY(HttpGet(host, "/", {}, "Connection: close", "GET", false, 3, m_server.Port()).isEmpty());
+        QCOMPARE(m_server.Targets().size(), before);
+    }
+
+    void invalidVerbIsNeverSent()
+    {
+        const qsizetype before = m_server.Targets().size();
+        QVERIFY(HttpGet("127.0.0.1", "/", {}, "", "GET / HTTP/1.0\r\n", false, 3, m_server.Port()).isEmpty());
+        QCOMPARE(m_server.Targets().size(), before);
+    }
+
+    void standardPortsCanBeRedirectedForTests()
+    {
+        m_server.Route("/default-port", TestHttpServer::Page("default port"));
+        SetTestDefaultPorts(m_server.Port(), 0);
+        QCOMPARE(Get(0, "/default-port"), QByteArray("default port"));
+    }
+
+    void tlsNeedsATrustedCertificate()
+    {
+        TestHttpServer tls(TestHttpServer::Mode::Tls);
+        tls.Route("/secure", TestHttpServer::Page("secure page 10.6.6.6"));
+        QVERIFY(Get(tls.Port(), "/secure", 3, {}, true).isEmpty());
+        QVERIFY(tls.Targets().isEmpty());
+
+        SetTestTrustedCertificates(TestCaCertificate());
+        QCOMPARE(Get(tls.Port(), "/secure", 3, {}, true), QByteArray("secure page 10.6.6.6"));
+        QCOMPARE(tls.Targets(), QList<QByteArray>{"/secure"});
+        // Plain HTTP to a TLS server brings nothing readable.
+        QVERIFY(!Get(tls.Port(), "/secure", 1, Watchdog(), false).contains("secure page"));
+    }
+
+    void tlsToAPlainServerFails()
+    {
+        SetTestTrustedCertificates(TestCaCertificate());
+        m_server.Route("/plain", TestHttpServer::Page("plain"));
+        QVERIFY(Get(m_server.Port(), "/plain", 1, Watchdog(), true).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpGet)
+#include "tst_HttpGet.moc"

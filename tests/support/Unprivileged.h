@@ -1,0 +1,26 @@
+#pragma once
+// Runs a check in a child process that has given up root, for tests of
+// folders and files the program may not read or write (root may do anything).
+
+#include <functional>
+#include <optional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+// fn's answer, or nothing when the child could not drop its rights.
+inline std::optional<bool> RunUnprivileged(const std::function<bool()>& fn)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ::_exit(fn() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return std::nullopt;
+    return WEXITSTATUS(status) == 0;
+}
