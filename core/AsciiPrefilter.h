@@ -17,11 +17,16 @@ class AsciiChars
 public:
     explicit AsciiChars(std::string_view text)
     {
+        uint64_t low = 0;
+        uint64_t high = 0;
         for (char c : text) {
             const unsigned u = static_cast<unsigned char>(c);
-            if (u < 128)
-                m_bits[u / 64] |= uint64_t(1) << (u % 64);
+            const uint64_t bit = uint64_t(1) << (u % 64);
+            low |= u < 64 ? bit : 0;
+            high |= u >= 64 && u < 128 ? bit : 0;
         }
+        m_bits[0] = low;
+        m_bits[1] = high;
     }
     bool Has(unsigned c) const { return c < 128 && (m_bits[c / 64] >> (c % 64) & 1) != 0; }
 
@@ -53,7 +58,21 @@ public:
     void SetFirst(Accepts accepts) { Learn(m_first, accepts); }
     template <typename Accepts>
     void SetLast(Accepts accepts) { Learn(m_last, accepts); }
-    void SetRequired(char c) { m_required = static_cast<unsigned char>(c); }
+    // A character every passing text holds; at most two are kept.
+    void AddRequired(char c)
+    {
+        const int u = static_cast<unsigned char>(c);
+        if (m_required[0] < 0 || m_required[0] == u)
+            m_required[0] = u;
+        else if (m_required[1] < 0)
+            m_required[1] = u;
+    }
+
+    bool LengthAccepts(std::size_t length) const { return length >= m_minLength && length <= m_maxLength; }
+    bool FirstAccepts(unsigned c) const { return Has(m_first, c); }
+    bool LastAccepts(unsigned c) const { return Has(m_last, c); }
+    // A required character (index 0 or 1), or -1.
+    int Required(int index) const { return m_required[index]; }
 
     template <typename Char>
     bool MayPass(const Char* text, std::size_t length) const
@@ -62,11 +81,14 @@ public:
             return false;
         if (length > 0 && (!Has(m_first, unsigned(text[0])) || !Has(m_last, unsigned(text[length - 1]))))
             return false;
-        if (m_required >= 0) {
-            for (std::size_t i = 0; i < length; ++i)
-                if (unsigned(text[i]) == unsigned(m_required))
-                    return true;
-            return false;
+        for (int required : m_required) {
+            if (required < 0)
+                continue;
+            bool found = false;
+            for (std::size_t i = 0; i < length && !found; ++i)
+                found = unsigned(text[i]) == unsigned(required);
+            if (!found)
+                return false;
         }
         return true;
     }
@@ -84,7 +106,8 @@ public:
             && (!Has(m_first, static_cast<unsigned char>(text.front()))
                 || !Has(m_last, static_cast<unsigned char>(text.back()))))
             return false;
-        return m_required < 0 || chars.Has(unsigned(m_required));
+        return (m_required[0] < 0 || chars.Has(unsigned(m_required[0])))
+               && (m_required[1] < 0 || chars.Has(unsigned(m_required[1])));
     }
 
 private:
@@ -105,5 +128,5 @@ private:
     std::size_t m_maxLength = std::numeric_limits<std::size_t>::max();
     uint64_t m_first[2] = {~uint64_t(0), ~uint64_t(0)};
     uint64_t m_last[2] = {~uint64_t(0), ~uint64_t(0)};
-    int m_required = -1;
+    int m_required[2] = {-1, -1};
 };

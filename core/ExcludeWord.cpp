@@ -32,14 +32,18 @@ bool ExcludeWord::MaskMatches(std::string_view address) const
     return m_mask->Matches(address);
 }
 
-bool ExcludeWord::RegExMatches(std::string_view address, bool ascii) const noexcept
+bool ExcludeWord::RegExMatches(std::string_view address) const noexcept
 {
     try {
         Compile();
     } catch (...) {
         return false;
     }
-    if (!m_regex)
-        return false;
-    return ascii ? m_regex->MatchesAscii(address) : m_regex->Matches(address);
+    return m_regex && m_regex->Matches(address);
+}
+
+bool ExcludeWord::RegExMatchesFiltered(std::string_view address) const noexcept
+{
+    // RegExFilter() compiled the word already.
+    return m_regex && m_regex->MatchesPrefiltered(address);
 }

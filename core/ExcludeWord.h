@@ -27,21 +27,22 @@ public:
 
     // The wildcard test; throws InvalidMaskError when the word is no valid mask.
     bool MaskMatches(std::string_view address) const;
-    // The regular-expression test; never throws. ascii: the caller knows
-    // every byte of address to be below 0x80.
-    bool RegExMatches(std::string_view address, bool ascii = false) const noexcept;
+    // The regular-expression test; never throws.
+    bool RegExMatches(std::string_view address) const noexcept;
+    // The same for an ASCII address that passes RegExFilter().
+    bool RegExMatchesFiltered(std::string_view address) const noexcept;
 
-    // False when the test cannot succeed for this ASCII address, so it need
-    // not run; an invalid mask always lets the mask test run, to fail.
-    bool MaskMayMatchAscii(std::string_view address, const AsciiChars& chars) const
+    // What an ASCII address must look like for each test to be able to
+    // succeed; an invalid mask lets every address through to its test, to fail.
+    const AsciiPrefilter& MaskFilter() const
     {
         Compile();
-        return m_maskFilter.MayPass(address, chars);
+        return m_maskFilter;
     }
-    bool RegExMayMatchAscii(std::string_view address, const AsciiChars& chars) const
+    const AsciiPrefilter& RegExFilter() const
     {
         Compile();
-        return m_regexFilter.MayPass(address, chars);
+        return m_regexFilter;
     }
 
 private:

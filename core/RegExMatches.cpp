@@ -82,14 +82,20 @@ void RegExWord::LearnPrefilter()
     m_prefilter.SetLengths(minLength, std::numeric_limits<std::size_t>::max());
     // A letter may match in either case ((?i) inside the word); other ASCII
     // characters have no other case.
-    if (firstType != 1 || pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODEUNIT, &firstUnit) != 0 || firstUnit >= 0x80
-        || ((firstUnit | 0x20) >= 'a' && (firstUnit | 0x20) <= 'z'))
-        return;
-    const char16_t first = char16_t(firstUnit);
-    if (options & PCRE2_ANCHORED)
-        m_prefilter.SetFirst([first](char16_t c) { return c == first; });
-    else
-        m_prefilter.SetRequired(char(first));
+    const auto caseFree = [](uint32_t unit) { return unit < 0x80 && !((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z'); };
+    if (firstType == 1 && pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODEUNIT, &firstUnit) == 0 && caseFree(firstUnit)) {
+        const char16_t first = char16_t(firstUnit);
+        if (options & PCRE2_ANCHORED)
+            m_prefilter.SetFirst([first](char16_t c) { return c == first; });
+        else
+            m_prefilter.AddRequired(char(first));
+    }
+    // The rightmost character every match must hold.
+    uint32_t lastType = 0;
+    uint32_t lastUnit = 0;
+    if (pcre2_pattern_info(m_code, PCRE2_INFO_LASTCODETYPE, &lastType) == 0 && lastType == 1
+        && pcre2_pattern_info(m_code, PCRE2_INFO_LASTCODEUNIT, &lastUnit) == 0 && caseFree(lastUnit))
+        m_prefilter.AddRequired(char(lastUnit));
 }
 
 RegExWord::~RegExWord()
@@ -110,7 +116,12 @@ bool RegExWord::Matches(std::string_view subject) const noexcept
 
 bool RegExWord::MatchesAscii(std::string_view subject) const noexcept
 {
-    if (!m_code || !m_prefilter.MayPass(subject))
+    return m_prefilter.MayPass(subject) && MatchesPrefiltered(subject);
+}
+
+bool RegExWord::MatchesPrefiltered(std::string_view subject) const noexcept
+{
+    if (!m_code)
         return false;
     pcre2_match_data* data = MatchData();
     if (!data)

@@ -28,6 +28,8 @@ public:
     bool Matches(std::string_view subject) const noexcept;
     // The same for a subject the caller knows to be ASCII.
     bool MatchesAscii(std::string_view subject) const noexcept;
+    // The same for an ASCII subject that the caller has found to pass Prefilter().
+    bool MatchesPrefiltered(std::string_view subject) const noexcept;
     // What an ASCII subject must look like for a match to be possible.
     const AsciiPrefilter& Prefilter() const { return m_prefilter; }
 

@@ -4,8 +4,11 @@ void VerdictCache::Reset(uint64_t generation, qsizetype wordCount)
 {
     m_generation = generation;
     m_wordCount = wordCount;
-    m_slots.clear();
-    m_shift = 64;
+    m_keys.clear();
+    m_verdicts.clear();
+    m_large.clear();
+    m_allOnes = -1;
+    m_shift = 32;
     m_used = 0;
 }
 
@@ -13,46 +16,71 @@ std::size_t VerdictCache::Slot(uint32_t address) const
 {
     // The product's top bits depend on every bit of the address: addresses of
     // one network, which differ only in their last octet, spread out.
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = std::size_t((uint64_t(address) * 0x9E3779B97F4A7C15ULL) >> m_shift);
-    while (m_slots[slot] != 0 && uint32_t(m_slots[slot]) != address)
+    const std::size_t mask = m_keys.size() - 1;
+    std::size_t slot = std::size_t(uint32_t(address * 0x9E3779B1u) >> m_shift);
+    while (m_keys[slot] != kFree && m_keys[slot] != address)
         slot = (slot + 1) & mask;
     return slot;
 }
 
 qsizetype VerdictCache::Find(uint32_t address) const
 {
-    if (m_slots.empty())
+    if (address == kFree)
+        return m_allOnes;
+    if (m_keys.empty())
         return -1;
-    const uint64_t entry = m_slots[Slot(address)];
-    return entry != 0 ? qsizetype(entry >> 32) - 1 : -1;
+    const std::size_t slot = Slot(address);
+    if (m_keys[slot] == kFree)
+        return -1;
+    const uint8_t verdict = m_verdicts[slot];
+    if (verdict != kLarge)
+        return verdict;
+    const auto large = m_large.find(address);
+    return large != m_large.end() ? large->second : -1;
 }
 
 void VerdictCache::Insert(uint32_t address, qsizetype verdict)
 {
-    if (verdict < 0 || verdict > kMaxVerdict)
+    if (verdict < 0)
         return;
+    if (address == kFree) {
+        m_allOnes = verdict;
+        return;
+    }
     if (m_used >= kMaxEntries)
         Reset(m_generation, m_wordCount);
-    // Up to four fifths full: the table of a hundred thousand addresses stays
-    // small enough to be found in cache.
-    if ((m_used + 1) * 5 > m_slots.size() * 4)
+    // Up to seven eighths full: the table of a hundred thousand addresses
+    // stays small enough to be found in cache; sixteen keys share a cache
+    // line, so the longer runs cost little.
+    if ((m_used + 1) * 8 > m_keys.size() * 7)
         Grow();
     const std::size_t slot = Slot(address);
-    if (m_slots[slot] == 0)
+    if (m_keys[slot] == kFree)
         ++m_used;
-    m_slots[slot] = (uint64_t(verdict + 1) << 32) | address;
+    m_keys[slot] = address;
+    if (verdict < kLarge) {
+        m_verdicts[slot] = uint8_t(verdict);
+    } else {
+        m_verdicts[slot] = kLarge;
+        m_large[address] = verdict;
+    }
 }
 
 void VerdictCache::Grow()
 {
-    std::vector<uint64_t> slots = std::move(m_slots);
-    const std::size_t size = slots.empty() ? 1024 : slots.size() * 2;
-    m_slots.assign(size, 0);
-    m_shift = 64;
+    std::vector<uint32_t> keys = std::move(m_keys);
+    std::vector<uint8_t> verdicts = std::move(m_verdicts);
+    const std::size_t size = keys.empty() ? 1024 : keys.size() * 2;
+    m_keys.assign(size, kFree);
+    m_verdicts.assign(size, 0);
+    m_shift = 32;
     for (std::size_t s = size; s > 1; s >>= 1)
         --m_shift;
-    for (uint64_t entry : slots)
-        if (entry != 0)
-            m_slots[Slot(uint32_t(entry))] = entry;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] != kFree) {
+            const std::size_t slot = Slot(keys[i]);
+            m_keys[slot] = keys[i];
+            m_verdicts[slot] = verdicts[i];
+        }
+    }
 }

@@ -6,12 +6,14 @@
 // word that decided the test (a hit, or a mask that is no valid mask), or the
 // word count when no word did.
 //
-// Key and verdict share one 64-bit slot, so a look-up touches one cache line:
-// the table is read once for every match of a scan.
+// The table is read once for every match of a scan, so it is kept small: four
+// bytes of key per slot, and the verdicts of up to 254 words in one byte each
+// beside it.
 
 #include <QtGlobal>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class VerdictCache
@@ -24,21 +26,27 @@ public:
 
     // The verdict for an address value, or -1.
     qsizetype Find(uint32_t address) const;
-    // Verdicts above kMaxVerdict are not kept.
     void Insert(uint32_t address, qsizetype verdict);
 
-    static constexpr qsizetype kMaxVerdict = 0xFFFFFFFE;
     // More verdicts than this start the cache over (a file of millions of
     // distinct addresses must not grow it without end).
     static constexpr std::size_t kMaxEntries = std::size_t(1) << 21;
 
 private:
+    // A free slot; the address with this value keeps its verdict aside.
+    static constexpr uint32_t kFree = UINT32_MAX;
+    // A verdict byte meaning "in m_large".
+    static constexpr uint8_t kLarge = UINT8_MAX;
+
     std::size_t Slot(uint32_t address) const;
     void Grow();
 
     uint64_t m_generation = 0;
     qsizetype m_wordCount = 0;
-    std::vector<uint64_t> m_slots; // verdict + 1 in the high half, the address below; 0 is free
-    int m_shift = 64;
+    std::vector<uint32_t> m_keys;    // kFree marks a free slot
+    std::vector<uint8_t> m_verdicts; // beside m_keys
+    std::unordered_map<uint32_t, qsizetype> m_large; // verdicts of kLarge and above
+    qsizetype m_allOnes = -1;        // the verdict of 255.255.255.255
+    int m_shift = 32;
     std::size_t m_used = 0;
 };

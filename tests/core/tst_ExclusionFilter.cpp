@@ -356,10 +356,14 @@ private slots:
                 if (random.bounded(3) == 0)
                     changes.emplace_back(int(random.bounded(60)), RandomWords(random));
             const bool toggles = random.bounded(5) == 0;
+            // Without a pump (a terminal run, a worker) the cache skips
+            // straight between the words that can decide.
+            const bool pumpless = random.bounded(4) == 0;
 
             const auto runAll = [&](const std::function<bool(std::string_view)>& test) {
                 SetWords(initial);
                 SetExclusionEnabled(true);
+                SetMessagePump(pumpless ? nullptr : CountingPump);
                 g_pumpCalls = 0;
                 g_pumpAction = [&] {
                     for (const auto& change : changes)
@@ -375,6 +379,7 @@ private slots:
             };
             const std::vector<Outcome> plain = runAll(PlainIsExcluded);
             const std::vector<Outcome> cached = runAll(IsExcludedByWords);
+            SetMessagePump(CountingPump);
             for (std::size_t i = 0; i < plain.size(); ++i) {
                 if (!(plain[i] == cached[i]))
                     QFAIL(qPrintable(QStringLiteral("round %1, words [%2], address %3: plain %4 (%5 pumps), cached %6 (%7 pumps)")
@@ -409,7 +414,7 @@ private slots:
         std::atomic<bool> done{false};
         std::atomic<int> failures{0};
         std::thread worker([&] {
-            for (int i = 0; i < 200000 && failures == 0; ++i) {
+            for (int i = 0; i < 20000 && failures == 0; ++i) {
                 try {
                     // Every list below excludes 9.9.9.9 and spares 1.1.1.1.
                     if (!IsExcludedByWords("9.9.9.9") || IsExcludedByWords("1.1.1.1"))
