@@ -158,7 +158,8 @@ ExcludeList::State ExcludeList::CurrentState() const
 ExcludeList::Snapshot ExcludeList::CurrentSnapshot() const
 {
     QMutexLocker lock(&m_mutex);
-    return Snapshot{m_words ? m_words : std::make_shared<const WordVector>(), m_generation.load(std::memory_order_relaxed)};
+    std::shared_ptr<const WordVector> words = m_words ? m_words : std::make_shared<const WordVector>();
+    return Snapshot{std::move(words), m_generation.load(std::memory_order_relaxed)};
 }
 
 AppError ExcludeList::IndexError(qsizetype position)

@@ -110,8 +110,10 @@ bool TryWords(ThreadWords& state, std::string_view address, AddressKey key, uint
         if (sieved == state.words.generation && std::size_t(i) < words->size()
             && !WordSieve::Has(candidates, std::size_t(i))) {
             // Without a pump to call, the next candidate is the next word to try.
-            if (!pump)
-                i = qsizetype(WordSieve::Next(candidates, std::size_t(i) + 1, std::min(std::size_t(count), words->size()))) - 1;
+            if (!pump) {
+                const std::size_t end = std::min(std::size_t(count), words->size());
+                i = qsizetype(WordSieve::Next(candidates, std::size_t(i) + 1, end)) - 1;
+            }
             continue;
         }
         // The word is used before the next pump, so the copy it lives in stays.

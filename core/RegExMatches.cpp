@@ -83,7 +83,8 @@ void RegExWord::LearnPrefilter()
     // A letter may match in either case ((?i) inside the word); other ASCII
     // characters have no other case.
     const auto caseFree = [](uint32_t unit) { return unit < 0x80 && !((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z'); };
-    if (firstType == 1 && pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODEUNIT, &firstUnit) == 0 && caseFree(firstUnit)) {
+    if (firstType == 1 && pcre2_pattern_info(m_code, PCRE2_INFO_FIRSTCODEUNIT, &firstUnit) == 0
+        && caseFree(firstUnit)) {
         const char16_t first = char16_t(firstUnit);
         if (options & PCRE2_ANCHORED)
             m_prefilter.SetFirst([first](char16_t c) { return c == first; });

@@ -382,7 +382,8 @@ private slots:
             SetMessagePump(CountingPump);
             for (std::size_t i = 0; i < plain.size(); ++i) {
                 if (!(plain[i] == cached[i]))
-                    QFAIL(qPrintable(QStringLiteral("round %1, words [%2], address %3: plain %4 (%5 pumps), cached %6 (%7 pumps)")
+                    QFAIL(qPrintable(QStringLiteral("round %1, words [%2], address %3: "
+                                                    "plain %4 (%5 pumps), cached %6 (%7 pumps)")
                                          .arg(round)
                                          .arg(initial.join(QStringLiteral(" | ")), QString::fromStdString(addresses[i]),
                                               plain[i].answer)

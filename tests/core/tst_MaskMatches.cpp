@@ -277,10 +277,10 @@ private slots:
         QTest::newRow("30 places before literals") << QStringLiteral("*1").repeated(30) << ones << Mask::Match;
         QTest::newRow("29 places and a trailing star") << QString(QStringLiteral("*1").repeated(29) + QLatin1Char('*'))
                                                        << ones << Mask::Match;
-        QTest::newRow("30 places, too few ones") << QStringLiteral("*1").repeated(30) << QStringLiteral("1").repeated(29)
-                                                 << Mask::NoMatch;
+        QTest::newRow("30 places, too few ones")
+            << QStringLiteral("*1").repeated(30) << QStringLiteral("1").repeated(29) << Mask::NoMatch;
         QTest::newRow("stars and ignored questions are one place")
-            << QString(QStringLiteral("*?*?").repeated(1) + QStringLiteral("1*").repeated(29) + QLatin1Char('1')) << ones
+            << QString(QStringLiteral("*?*?") + QStringLiteral("1*").repeated(29) + QLatin1Char('1')) << ones
             << Mask::Match;
         QTest::newRow("ignored questions merge the stars around them")
             << QString(QStringLiteral("?*").repeated(40) + QLatin1Char('1')) << ones << Mask::Match;

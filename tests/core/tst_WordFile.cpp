@@ -95,7 +95,8 @@ private slots:
         QTest::newRow("blanks inside a word and around inner words stay")
             << QByteArray("b c \r\n a\r\n") << QStringList{QStringLiteral(" a"), QStringLiteral("b c ")}
             << QStringLiteral("a\r\nb c");
-        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "b\r\n\xC3\xA9") << QStringList{QStringLiteral("b"), QStringLiteral("\u00E9")}
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "b\r\n\xC3\xA9")
+                                    << QStringList{QStringLiteral("b"), QStringLiteral("\u00E9")}
                                     << QStringLiteral("b\r\n\u00E9");
         QTest::newRow("UTF-16 little-endian with its mark")
             << Utf16LE(QStringLiteral("10.*\r\n^172\\.\r\n\u00E9"))
@@ -103,10 +104,11 @@ private slots:
             << QStringLiteral("^172\\.\r\n10.*\r\n\u00E9");
         QTest::newRow("UTF-16 without its mark ends at the first zero byte")
             << Utf16LE(QStringLiteral("b\r\na")).mid(2) << QStringList{QStringLiteral("b")} << QStringLiteral("b");
-        QTest::newRow("NUL ends the words") << QByteArray("b\r\na\0c\r\n", 9) << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+        QTest::newRow("NUL ends the words") << QByteArray("b\r\na\0c\r\n", 9)
+                                            << QStringList{QStringLiteral("a"), QStringLiteral("b")}
                                             << QStringLiteral("a\r\nb");
-        QTest::newRow("only blanks") << QByteArray(" \r\n\t\r\n\r\n") << QStringList{QString(), QStringLiteral("\t"), QStringLiteral(" ")}
-                                     << QString();
+        QTest::newRow("only blanks") << QByteArray(" \r\n\t\r\n\r\n")
+                                     << QStringList{QString(), QStringLiteral("\t"), QStringLiteral(" ")} << QString();
         QTest::newRow("empty file") << QByteArray() << QStringList{} << QString();
     }
     void loadNormalisesTheWords()
