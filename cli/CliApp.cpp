@@ -1,6 +1,8 @@
 #include "CliApp.h"
 
 #include "AppError.h"
+#include "CliArguments.h"
+#include "CliExclusion.h"
 #include "CliWindow.h"
 #include "FolderScan.h"
 #include "LocalScans.h"
@@ -17,22 +19,24 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage:\n"
-    "  quillon-cli file PATH [--summary]   scan one file\n"
-    "  quillon-cli text [--summary]        scan standard input as typed text\n"
-    "  quillon-cli urls LISTFILE [--summary]\n"
-    "                                      scan the pages named in a URL list, one URL per line\n"
-    "  quillon-cli folder DIR [options]    scan the files of a folder tree\n"
+    "  quillon-cli file PATH [options]       scan one file\n"
+    "  quillon-cli text [options]            scan standard input as typed text\n"
+    "  quillon-cli folder DIR [options]      scan the files of a folder tree\n"
+    "  quillon-cli urls LISTFILE [options]   scan the pages named in a URL list, one URL per line\n"
     "\n"
     "Prints each address found once, in first-found order, one per line.\n"
-    "--summary         after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n"
-    "\n"
-    "folder options:\n"
-    "  --mask MASK       scan only files whose name matches MASK (* and ?; default \"*.*\", every file)\n"
-    "  --no-recurse      scan only the folder's own files, not its sub-folders\n"
-    "  --max-mb N        skip files bigger than N MB, 1 to 100000 (default 50)\n"
-    "  --no-size-limit   scan files of any size\n"
-    "  --include-hidden  also scan hidden files (names beginning with \".\"); hidden folders are never entered\n"
-    "  --include-system  do not skip system files (pipes, sockets, devices); they are never read\n";
+    "Options:\n"
+    "  --exclude WORD        leave out addresses that WORD matches as a wildcard mask\n"
+    "                        or as a regular expression (repeatable)\n"
+    "  --exclude-file PATH   the same for every word (line) of a word file (Exclude.db format)\n"
+    "  --summary             after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n"
+    "Folder options:\n"
+    "  --mask MASK           scan only files whose name matches MASK (* and ?; default \"*.*\", every file)\n"
+    "  --no-recurse          scan only the folder's own files, not its sub-folders\n"
+    "  --max-mb N            skip files bigger than N MB, 1 to 100000 (default 50)\n"
+    "  --no-size-limit       scan files of any size\n"
+    "  --include-hidden      also scan hidden files (names beginning with \".\"); hidden folders are never entered\n"
+    "  --include-system      do not skip system files (pipes, sockets, devices); they are never read\n";
 
 constexpr int kUsageError = 2;
 constexpr int kUnusableInput = 2;
@@ -61,70 +65,29 @@ QByteArray ReadAll(int fd)
     return bytes;
 }
 
-struct Arguments
+void Warn(const QString& text)
 {
-    QString command;
-    QStringList operands;
-    bool summary = false;
-    // Folder options, as the Settings tab's defaults have them.
-    bool folderOptionGiven = false;
-    QString mask = QStringLiteral("*.*");
-    bool recurse = true;
-    bool sizeLimit = true;
-    int maxMegabytes = 50;
-    bool includeHidden = false;
-    bool includeSystem = false;
-};
-
-constexpr int kMinMegabytes = 1;
-constexpr int kMaxMegabytes = 100000;
+    std::fprintf(stderr, "quillon-cli: %s\n", text.toLocal8Bit().constData());
+}
 
 } // namespace
 
 int RunCli(int argc, char** argv)
 {
-    Arguments args;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QStringLiteral("--summary")) {
-            args.summary = true;
-        } else if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
-            return Usage(nullptr);
-        } else if (arg == QStringLiteral("--mask")) {
-            if (++i >= argc)
-                return Usage("--mask needs a MASK");
-            args.mask = QString::fromLocal8Bit(argv[i]); // as typed: blanks are part of the mask
-            args.folderOptionGiven = true;
-        } else if (arg == QStringLiteral("--max-mb")) {
-            if (++i >= argc)
-                return Usage("--max-mb needs a number");
-            bool ok = false;
-            args.maxMegabytes = QString::fromLocal8Bit(argv[i]).toInt(&ok);
-            if (!ok || args.maxMegabytes < kMinMegabytes || args.maxMegabytes > kMaxMegabytes)
-                return Usage("--max-mb needs a whole number from 1 to 100000");
-            args.folderOptionGiven = true;
-        } else if (arg == QStringLiteral("--no-recurse")) {
-            args.recurse = false;
-            args.folderOptionGiven = true;
-        } else if (arg == QStringLiteral("--no-size-limit")) {
-            args.sizeLimit = false;
-            args.folderOptionGiven = true;
-        } else if (arg == QStringLiteral("--include-hidden")) {
-            args.includeHidden = true;
-            args.folderOptionGiven = true;
-        } else if (arg == QStringLiteral("--include-system")) {
-            args.includeSystem = true;
-            args.folderOptionGiven = true;
-        } else if (arg.startsWith(QStringLiteral("--"))) {
-            return Usage("unknown option");
-        } else if (args.command.isEmpty()) {
-            args.command = arg;
-        } else {
-            args.operands.append(arg);
-        }
+    CliArguments args;
+    const QString problem = ParseCliArguments(argc, argv, args);
+    if (!problem.isEmpty())
+        return Usage(problem.toLocal8Bit().constData());
+    if (args.help)
+        return Usage(nullptr);
+
+    // The words of every scan command. A word file that cannot be read would
+    // leave words out: no run then.
+    const QString exclusionError = ApplyCliExclusion(args.exclusion, Warn);
+    if (!exclusionError.isEmpty()) {
+        Warn(exclusionError);
+        return kUnusableInput;
     }
-    if (args.folderOptionGiven && args.command != QStringLiteral("folder"))
-        return Usage("folder options apply to the folder command only");
 
     CliWindow window;
     window.SetChecked(Control::CheckBox5, args.summary);

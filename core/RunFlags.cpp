@@ -17,3 +17,8 @@ void ProcessMessages()
     if (MessagePump pump = g_pump.load(std::memory_order_acquire))
         pump();
 }
+
+bool MessagePumpInstalled()
+{
+    return g_pump.load(std::memory_order_acquire) != nullptr;
+}

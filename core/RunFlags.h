@@ -15,3 +15,5 @@ using MessagePump = void (*)();
 // which does nothing (a build without a window, or a worker thread).
 void SetMessagePump(MessagePump pump);
 void ProcessMessages();
+// False while ProcessMessages does nothing, so a caller may skip calls to it.
+bool MessagePumpInstalled();

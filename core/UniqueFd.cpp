@@ -31,3 +31,10 @@ ssize_t UniqueFd::ReadFull(void* buffer, std::size_t len) const
     }
     return ssize_t(got);
 }
+
+bool UniqueFd::Close()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd < 0 || ::close(fd) == 0;
+}

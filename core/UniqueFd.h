@@ -22,6 +22,8 @@ public:
     ssize_t Read(void* buffer, std::size_t len) const;
     // Fills buffer as far as the file allows; returns the bytes read, or -1.
     ssize_t ReadFull(void* buffer, std::size_t len) const;
+    // Closes now; false when the system reports an error (a late write error).
+    bool Close();
 
 private:
     int m_fd;

@@ -1,0 +1,56 @@
+#include "CliArguments.h"
+
+namespace {
+constexpr int kMinMegabytes = 1;
+constexpr int kMaxMegabytes = 100000;
+} // namespace
+
+QString ParseCliArguments(int argc, char** argv, CliArguments& args)
+{
+    const auto next = [&](int& i) { return ++i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QStringLiteral("--summary")) {
+            args.summary = true;
+        } else if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
+            args.help = true;
+        } else if (arg == QStringLiteral("--exclude") || arg == QStringLiteral("--exclude-file")) {
+            const bool word = arg == QStringLiteral("--exclude");
+            if (i + 1 >= argc)
+                return word ? QStringLiteral("--exclude needs a WORD") : QStringLiteral("--exclude-file needs a PATH");
+            (word ? args.exclusion.words : args.exclusion.files).append(next(i));
+        } else if (arg == QStringLiteral("--mask")) {
+            if (i + 1 >= argc)
+                return QStringLiteral("--mask needs a MASK");
+            args.mask = next(i); // as typed: blanks are part of the mask
+            args.folderOptionGiven = true;
+        } else if (arg == QStringLiteral("--max-mb")) {
+            bool ok = false;
+            args.maxMegabytes = next(i).toInt(&ok);
+            if (!ok || args.maxMegabytes < kMinMegabytes || args.maxMegabytes > kMaxMegabytes)
+                return QStringLiteral("--max-mb needs a whole number from 1 to 100000");
+            args.folderOptionGiven = true;
+        } else if (arg == QStringLiteral("--no-recurse")) {
+            args.recurse = false;
+            args.folderOptionGiven = true;
+        } else if (arg == QStringLiteral("--no-size-limit")) {
+            args.sizeLimit = false;
+            args.folderOptionGiven = true;
+        } else if (arg == QStringLiteral("--include-hidden")) {
+            args.includeHidden = true;
+            args.folderOptionGiven = true;
+        } else if (arg == QStringLiteral("--include-system")) {
+            args.includeSystem = true;
+            args.folderOptionGiven = true;
+        } else if (arg.startsWith(QStringLiteral("--"))) {
+            return QStringLiteral("unknown option");
+        } else if (args.command.isEmpty()) {
+            args.command = arg;
+        } else {
+            args.operands.append(arg);
+        }
+    }
+    if (args.folderOptionGiven && args.command != QStringLiteral("folder"))
+        return QStringLiteral("folder options apply to the folder command only");
+    return {};
+}

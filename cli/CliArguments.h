@@ -1,0 +1,28 @@
+#pragma once
+// The command line of quillon-cli, parsed: one command, its operand, and the
+// options (the folder options mirror the Settings tab's defaults).
+
+#include "CliExclusion.h"
+
+#include <QString>
+#include <QStringList>
+
+struct CliArguments
+{
+    QString command;
+    QStringList operands;
+    bool summary = false;
+    bool help = false;
+    CliExclusion exclusion;
+
+    bool folderOptionGiven = false;
+    QString mask = QStringLiteral("*.*");
+    bool recurse = true;
+    bool sizeLimit = true;
+    int maxMegabytes = 50;
+    bool includeHidden = false;
+    bool includeSystem = false;
+};
+
+// Fills args; returns a usage problem, or empty text when the line is usable.
+QString ParseCliArguments(int argc, char** argv, CliArguments& args);

@@ -1,0 +1,26 @@
+#pragma once
+// The exclusion test that the filter installs: while the switch is on, an
+// address is left out when any word of the global ExcludeList matches it as a
+// wildcard mask or as a regular expression. The words are tried in list
+// order, the pump before each; the number of words is taken once per test.
+//
+// Verdicts are remembered per address for the words in force (one cache per
+// thread), and a remembered verdict replays what a fresh test would do that
+// anyone can see: the same pump calls, the same answer, the same failure at
+// the same word. A change of the words through a pump falls back to a fresh
+// test from that word on.
+
+#include <string_view>
+
+// The mirror of CheckBox3 that every thread reads; on until told otherwise
+// (the box is designed checked).
+void SetExclusionEnabled(bool enabled);
+bool IsExclusionEnabled();
+
+// Throws InvalidMaskError for a word that is no valid mask, and AppError when
+// the list shrank below the position being read; either ends the extraction run.
+bool IsExcludedByWords(std::string_view address);
+
+// The first start-up step: empties the global list and makes IsExcluded use
+// IsExcludedByWords.
+void StartExclusionFilter();

@@ -1,0 +1,86 @@
+#include "VerdictCache.h"
+
+void VerdictCache::Reset(uint64_t generation, qsizetype wordCount)
+{
+    m_generation = generation;
+    m_wordCount = wordCount;
+    m_keys.clear();
+    m_verdicts.clear();
+    m_large.clear();
+    m_allOnes = -1;
+    m_shift = 32;
+    m_used = 0;
+}
+
+std::size_t VerdictCache::Slot(uint32_t address) const
+{
+    // The product's top bits depend on every bit of the address: addresses of
+    // one network, which differ only in their last octet, spread out.
+    const std::size_t mask = m_keys.size() - 1;
+    std::size_t slot = std::size_t(uint32_t(address * 0x9E3779B1u) >> m_shift);
+    while (m_keys[slot] != kFree && m_keys[slot] != address)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+qsizetype VerdictCache::Find(uint32_t address) const
+{
+    if (address == kFree)
+        return m_allOnes;
+    if (m_keys.empty())
+        return -1;
+    const std::size_t slot = Slot(address);
+    if (m_keys[slot] == kFree)
+        return -1;
+    const uint8_t verdict = m_verdicts[slot];
+    if (verdict != kLarge)
+        return verdict;
+    const auto large = m_large.find(address);
+    return large != m_large.end() ? large->second : -1;
+}
+
+void VerdictCache::Insert(uint32_t address, qsizetype verdict)
+{
+    if (verdict < 0)
+        return;
+    if (address == kFree) {
+        m_allOnes = verdict;
+        return;
+    }
+    if (m_used >= kMaxEntries)
+        Reset(m_generation, m_wordCount);
+    // Up to seven eighths full: the table of a hundred thousand addresses
+    // stays small enough to be found in cache; sixteen keys share a cache
+    // line, so the longer runs cost little.
+    if ((m_used + 1) * 8 > m_keys.size() * 7)
+        Grow();
+    const std::size_t slot = Slot(address);
+    if (m_keys[slot] == kFree)
+        ++m_used;
+    m_keys[slot] = address;
+    if (verdict < kLarge) {
+        m_verdicts[slot] = uint8_t(verdict);
+    } else {
+        m_verdicts[slot] = kLarge;
+        m_large[address] = verdict;
+    }
+}
+
+void VerdictCache::Grow()
+{
+    std::vector<uint32_t> keys = std::move(m_keys);
+    std::vector<uint8_t> verdicts = std::move(m_verdicts);
+    const std::size_t size = keys.empty() ? 1024 : keys.size() * 2;
+    m_keys.assign(size, kFree);
+    m_verdicts.assign(size, 0);
+    m_shift = 32;
+    for (std::size_t s = size; s > 1; s >>= 1)
+        --m_shift;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] != kFree) {
+            const std::size_t slot = Slot(keys[i]);
+            m_keys[slot] = keys[i];
+            m_verdicts[slot] = verdicts[i];
+        }
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The exclusion verdicts of one thread for one generation of the word list,
+// keyed by the 32-bit value of an address written the usual way (no leading
+// zeros, see AddressIndex::PlainAddressValue; any other text is not kept, so
+// "01.2.3.4" is always tested afresh). A verdict is the position of the first
+// word that decided the test (a hit, or a mask that is no valid mask), or the
+// word count when no word did.
+//
+// The table is read once for every match of a scan, so it is kept small: four
+// bytes of key per slot, and the verdicts of up to 254 words in one byte each
+// beside it.
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class VerdictCache
+{
+public:
+    uint64_t Generation() const { return m_generation; }
+    qsizetype WordCount() const { return m_wordCount; }
+    // Forgets every verdict; from now on they belong to this generation.
+    void Reset(uint64_t generation, qsizetype wordCount);
+
+    // The verdict for an address value, or -1.
+    qsizetype Find(uint32_t address) const;
+    void Insert(uint32_t address, qsizetype verdict);
+
+    // More verdicts than this start the cache over (a file of millions of
+    // distinct addresses must not grow it without end).
+    static constexpr std::size_t kMaxEntries = std::size_t(1) << 21;
+
+private:
+    // A free slot; the address with this value keeps its verdict aside.
+    static constexpr uint32_t kFree = UINT32_MAX;
+    // A verdict byte meaning "in m_large".
+    static constexpr uint8_t kLarge = UINT8_MAX;
+
+    std::size_t Slot(uint32_t address) const;
+    void Grow();
+
+    uint64_t m_generation = 0;
+    qsizetype m_wordCount = 0;
+    std::vector<uint32_t> m_keys;    // kFree marks a free slot
+    std::vector<uint8_t> m_verdicts; // beside m_keys
+    std::unordered_map<uint32_t, qsizetype> m_large; // verdicts of kLarge and above
+    qsizetype m_allOnes = -1;        // the verdict of 255.255.255.255
+    int m_shift = 32;
+    std::size_t m_used = 0;
+};

@@ -1,0 +1,47 @@
+#include "WordFile.h"
+
+#include "AppDir.h"
+#include "AtomicFile.h"
+#include "TextFileReader.h"
+#include "Trim.h"
+
+
+QString WordFilePath()
+{
+    return AppDir() + QStringLiteral("Exclude.db");
+}
+
+WordFileLoad LoadWordFile(const QString& path, ExcludeList& list)
+{
+    WordFileLoad result;
+    const LoadResult loaded = LoadFromFile(path);
+    if (!loaded.Ok())
+        result.error = loaded.error;
+    else
+        list.AddLines(loaded.lines);
+    result.text = NormalisedWords(list);
+    return result;
+}
+
+QString NormalisedWords(const ExcludeList& list)
+{
+    QString joined;
+    for (const QString& word : list.Words())
+        joined += word + QStringLiteral("\r\n");
+    return TrimControl(joined);
+}
+
+bool WriteWordFile(const QString& path, const QString& text)
+{
+    try {
+        const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+        return ReplaceFileAtomically(path, bytes);
+    } catch (...) {
+        return false; // out of memory: the old file stays
+    }
+}
+
+void RebuildFromBoxText(ExcludeList& list, const QString& boxText)
+{
+    list.SetText(TrimControl(boxText));
+}

@@ -1,0 +1,41 @@
+#include "FilterTab.h"
+
+#include "ExcludeList.h"
+#include "ExclusionFilter.h"
+#include "WordFile.h"
+
+void StartFilterWords()
+{
+    StartExclusionFilter();
+}
+
+void LoadFilterWords(MainWindowOps& window)
+{
+    // A file that cannot be read leaves the list empty, without a message.
+    const WordFileLoad load = LoadWordFile(WordFilePath(), GlobalExcludeList());
+    if (load.text != window.Text(Control::Memo6))
+        window.SetText(Control::Memo6, load.text);
+}
+
+void FilterWordsChanged(MainWindowOps& window)
+{
+    const QString text = window.Text(Control::Memo6);
+    // The words act even when the file cannot be written.
+    WriteWordFile(WordFilePath(), text);
+    RebuildFromBoxText(GlobalExcludeList(), text);
+}
+
+void AddFilterWord(MainWindowOps& window)
+{
+    const QString word = window.Text(Control::Edit5);
+    if (GlobalExcludeList().IndexOf(word) == -1)
+        window.AppendLine(Control::Memo6, word);
+}
+
+void FilterSwitchChanged(MainWindowOps& window, const StoreBoolOption& store)
+{
+    const bool checked = window.IsChecked(Control::CheckBox3);
+    SetExclusionEnabled(checked);
+    if (store)
+        store(QStringLiteral("ExcludeIPs"), checked);
+}

@@ -1,0 +1,437 @@
+// The exclusion test as the extraction sees it: which addresses each word
+// keeps out, what an invalid mask does to a run, the pump before each word,
+// and the verdict cache against a plain test that compiles every word afresh.
+
+#include "AddressIndex.h"
+#include "AppError.h"
+#include "ExcludeList.h"
+#include "Exclusion.h"
+#include "ExclusionFilter.h"
+#include "ExtractIPs.h"
+#include "InvalidMaskError.h"
+#include "MaskMatches.h"
+#include "RegExMatches.h"
+#include "ResultListHelpers.h"
+#include "RunFlags.h"
+
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <set>
+#include <thread>
+
+namespace {
+
+std::function<void()> g_pumpAction;
+int g_pumpCalls = 0;
+void CountingPump()
+{
+    ++g_pumpCalls;
+    if (g_pumpAction)
+        g_pumpAction();
+}
+
+ExcludeList& Words()
+{
+    return GlobalExcludeList();
+}
+
+void SetWords(const QStringList& words)
+{
+    Words().SetText(words.join(QStringLiteral("\r\n")));
+}
+
+// The test exactly as described, every word compiled afresh: the reference
+// the cached test must agree with.
+bool PlainIsExcluded(std::string_view address)
+{
+    if (!IsExclusionEnabled())
+        return false;
+    const ExcludeList& list = Words();
+    if (list.Count() == 0)
+        return false;
+    const qsizetype count = list.Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        ProcessMessages();
+        if (MaskMatches(address, list.WordAt(i)->Text()))
+            return true;
+        if (RegExMatches(address, list.WordAt(i)->Text()))
+            return true;
+    }
+    return false;
+}
+
+// What one test did, as far as anyone can see.
+struct Outcome
+{
+    QString answer; // "true", "false" or the text of the failure
+    int pumps = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome Observe(const std::function<bool(std::string_view)>& test, std::string_view address)
+{
+    const int before = g_pumpCalls;
+    Outcome outcome;
+    try {
+        outcome.answer = test(address) ? QStringLiteral("true") : QStringLiteral("false");
+    } catch (const InvalidMaskError& error) {
+        outcome.answer = QStringLiteral("invalid mask: ") + error.Text();
+    } catch (const AppError& error) {
+        outcome.answer = QStringLiteral("error: ") + error.Text();
+    }
+    outcome.pumps = g_pumpCalls - before;
+    return outcome;
+}
+
+QString RandomWord(QRandomGenerator& random)
+{
+    static const QStringList pieces{
+        QStringLiteral("*"), QStringLiteral("?"), QStringLiteral("["), QStringLiteral("]"), QStringLiteral("!"),
+        QStringLiteral("-"), QStringLiteral("."), QStringLiteral("\\."), QStringLiteral("^"), QStringLiteral("$"),
+        QStringLiteral("("), QStringLiteral(")"), QStringLiteral("|"), QStringLiteral("1"), QStringLiteral("2"),
+        QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("[0-4]"), QStringLiteral("[!1]"),
+        QStringLiteral("*."), QStringLiteral("a"), QStringLiteral("+"), QStringLiteral("{2}"), QStringLiteral("\\d")};
+    QString word;
+    const int length = int(random.bounded(7));
+    for (int i = 0; i < length; ++i)
+        word += pieces[random.bounded(int(pieces.size()))];
+    return word;
+}
+
+std::string RandomAddress(QRandomGenerator& random)
+{
+    static const char* const octets[] = {"0", "1", "2", "5", "10", "01", "12", "25", "100", "110", "192", "255", "001"};
+    std::string address;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            address += '.';
+        address += octets[random.bounded(int(std::size(octets)))];
+    }
+    return address;
+}
+
+QStringList RandomWords(QRandomGenerator& random)
+{
+    QStringList words;
+    const int count = int(random.bounded(6));
+    for (int i = 0; i < count; ++i)
+        words.append(RandomWord(random));
+    return words;
+}
+
+} // namespace
+
+class TestExclusionFilter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        StartExclusionFilter();
+    }
+    void init()
+    {
+        StopScan = false;
+        AppClosing = false;
+        g_pumpAction = nullptr;
+        g_pumpCalls = 0;
+        SetMessagePump(CountingPump);
+        SetExclusionEnabled(true);
+        Words().Clear();
+    }
+    void cleanup()
+    {
+        SetMessagePump(nullptr);
+        g_pumpAction = nullptr;
+    }
+
+    void wordsKeepAddressesOut_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<bool>("excluded");
+        const auto row = [](const char* word, const char* address, bool excluded) {
+            QTest::addRow("%s | %s", word, address) << QString::fromLatin1(word) << QByteArray(address) << excluded;
+        };
+        row("*", "1.2.3.4", true);
+        row(".", "1.2.3.4", true);
+        row("10", "10.0.0.1", true);
+        row("10", "192.168.1.10", true);
+        row("10", "110.0.0.1", true);
+        row("10", "1.2.3.4", false);
+        row("10.*", "10.0.0.1", true);
+        row("10.*", "192.168.1.10", true);
+        row("10.*", "1.2.3.4", false);
+        row("^10\\.", "10.0.0.1", true);
+        row("^10\\.", "110.0.0.1", false);
+        row("^10\\.", "192.168.1.10", false);
+        row("10.0.0.1", "10.0.0.1", true);
+        row("10.0.0.1", "110.0.0.1", true);
+        row("10.0.0.1", "10.0.0.123", true);
+        row("10.0.0.1", "10.0.0.2", false);
+        row("1.2.3.[0-4]", "1.2.3.4", true);
+        row("1.2.3.[0-4]", "1.2.3.45", true);
+        row("1.2.3.[0-4]", "11.2.3.4", true);
+        row("1.2.3.[0-4]", "1.2.3.5", false);
+        row("*.4", "1.2.3.4", true);
+        row("*.4", "11.2.3.4", true);
+        row("*.4", "1.2.3.45", false);
+        row("*.1[0-4]", "1.2.3.10", true);
+        row("*.1[0-4]", "1.2.3.14", true);
+        row("*.1[0-4]", "1.2.3.15", false);
+        row("*.1[0-4]", "1.2.3.140", false);
+        row("*.[!0-4]", "1.2.3.5", true);
+        row("*.[!0-4]", "1.2.3.9", true);
+        row("*.[!0-4]", "1.2.3.4", false);
+        row("*.[!0-4]", "1.2.3.59", false);
+        row("*?1.2.3.4", "1.2.3.4", true);
+        row("*?1.2.3.4", "11.2.3.4", true);
+        row("?", "1.2.3.4", false);
+        row("?*", "1.2.3.4", true);
+        row("(", "1.2.3.4", false);
+        row("192.168.001.*", "192.168.001.010", true);
+        row("192.168.001.*", "192.168.1.10", false);
+    }
+    void wordsKeepAddressesOut()
+    {
+        QFETCH(QString, word);
+        QFETCH(QByteArray, address);
+        QFETCH(bool, excluded);
+        SetWords({word});
+        // Twice: the second answer comes from the verdict cache.
+        QCOMPARE(IsExcluded(address.toStdString()), excluded);
+        QCOMPARE(IsExcluded(address.toStdString()), excluded);
+    }
+
+    void invalidMasksFailTheTest_data()
+    {
+        QTest::addColumn<QString>("word");
+        for (const char* word : {"[abc", "[0-]", "[]", "[!]", "[-0]", "1.2.3.["})
+            QTest::newRow(word) << QString::fromLatin1(word);
+        QTest::newRow("31 star places") << QStringLiteral("*1").repeated(31);
+    }
+    void invalidMasksFailTheTest()
+    {
+        QFETCH(QString, word);
+        SetWords({word});
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
+        // A run stops at the first address: nothing is listed, no error escapes.
+        MemoryResultList results;
+        ExtractIPs(u"1.2.3.4 5.6.7.8", results);
+        QCOMPARE(LinesOf(results), QStringList());
+        // With the filter off the word does nothing.
+        SetExclusionEnabled(false);
+        ExtractIPs(u"1.2.3.4 5.6.7.8", results);
+        QCOMPARE(LinesOf(results), Addresses("1.2.3.4 5.6.7.8"));
+    }
+
+    void thirtyStarPlacesAreAValidWord()
+    {
+        // Too long for any address, but a valid mask: no failure.
+        SetWords({QStringLiteral("*1").repeated(30)});
+        QCOMPARE(IsExcluded("1.2.3.4"), false);
+        QCOMPARE(IsExcluded(std::string(30, '1')), true);
+    }
+
+    void anEarlierWordSparesAnAddressTheInvalidMask()
+    {
+        // "1.1.1.1" sorts before "9[" in every collation.
+        SetWords({QStringLiteral("9["), QStringLiteral("1.1.1.1")});
+        QCOMPARE(IsExcluded("1.1.1.1"), true);
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("2.2.2.2"));
+        MemoryResultList results;
+        results.Add("7.7.7.7");
+        ExtractIPs(u"1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3", results);
+        QCOMPARE(LinesOf(results), Addresses("7.7.7.7"));
+    }
+
+    void invalidRegularExpressionStillActsAsMask()
+    {
+        SetWords({QStringLiteral("*.4"), QStringLiteral("(")});
+        MemoryResultList results;
+        ExtractIPs(u"1.2.3.4 1.2.3.45 ( 11.2.3.4 5.6.7.8", results);
+        QCOMPARE(LinesOf(results), Addresses("1.2.3.45 5.6.7.8"));
+    }
+
+    void emptyWordExcludesNothing()
+    {
+        SetWords({QStringLiteral("x"), QString(), QStringLiteral("y")});
+        QCOMPARE(Words().Count(), 3);
+        QCOMPARE(IsExcluded("1.2.3.4"), false);
+    }
+
+    void filterOffOrNoWordsExcludesNothingAndNeverPumps()
+    {
+        QCOMPARE(IsExcluded("1.2.3.4"), false);
+        QCOMPARE(g_pumpCalls, 0);
+        SetWords({QStringLiteral("*")});
+        SetExclusionEnabled(false);
+        QCOMPARE(IsExcluded("1.2.3.4"), false);
+        QCOMPARE(g_pumpCalls, 0);
+    }
+
+    void pumpsBeforeEachWordTriedUpToTheHit()
+    {
+        SetWords({QStringLiteral("1.*"), QStringLiteral("2.*"), QStringLiteral("3.*")});
+        for (int round = 0; round < 2; ++round) { // the second round from the cache
+            const auto pumps = [](const char* address) {
+                const int before = g_pumpCalls;
+                IsExcluded(address);
+                return g_pumpCalls - before;
+            };
+            QCOMPARE(pumps("1.0.0.0"), 1);
+            QCOMPARE(pumps("2.0.0.0"), 2);
+            QCOMPARE(pumps("3.0.0.0"), 3);
+            QCOMPARE(pumps("4.0.0.0"), 3);
+        }
+    }
+
+    void switchIsReadOncePerTest()
+    {
+        SetWords({QStringLiteral("9.*"), QStringLiteral("8.*")});
+        // Turned off during the first pump: this test still runs to its end.
+        g_pumpAction = [] { SetExclusionEnabled(false); };
+        QCOMPARE(IsExcluded("9.0.0.0"), false == false);
+        QCOMPARE(IsExcluded("9.0.0.0"), false);
+    }
+
+    void wordsChangedByThePumpAreReadByPosition()
+    {
+        SetWords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        QCOMPARE(IsExcluded("5.5.5.5"), false); // a verdict to replay
+        int calls = 0;
+        g_pumpAction = [&] {
+            if (++calls == 2)
+                SetWords({QStringLiteral("a"), QStringLiteral("b|5"), QStringLiteral("c")});
+        };
+        QCOMPARE(IsExcluded("5.5.5.5"), true);
+        QCOMPARE(calls, 2);
+    }
+
+    void listShrinkingUnderATestEndsTheRun()
+    {
+        SetWords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        int calls = 0;
+        g_pumpAction = [&] {
+            if (++calls == 8)
+                SetWords({QStringLiteral("a")});
+        };
+        MemoryResultList results;
+        // Each address: one pump in the run, three in the test, one after the add.
+        ExtractIPs(u"1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4", results);
+        QCOMPARE(LinesOf(results), Addresses("1.1.1.1"));
+        QVERIFY_THROWS_EXCEPTION(AppError, [&] {
+            SetWords({QStringLiteral("a"), QStringLiteral("b")});
+            g_pumpAction = [] { SetWords({}); };
+            IsExcluded("1.1.1.1");
+        }());
+    }
+
+    void cacheAgreesWithThePlainTest()
+    {
+        // Random words (many of them invalid masks or patterns), random
+        // addresses with repeats, and pumps that now and then replace the words.
+        QRandomGenerator random(20240605);
+        int compared = 0;
+        int fromCache = 0;
+        for (int round = 0; round < 300; ++round) {
+            const QStringList initial = RandomWords(random);
+            std::vector<std::string> pool;
+            for (int i = 0; i < 12; ++i)
+                pool.push_back(RandomAddress(random));
+            std::vector<std::string> addresses;
+            for (int i = 0; i < 40; ++i)
+                addresses.push_back(pool[random.bounded(int(pool.size()))]);
+            // The changes happen at fixed pump calls, so both runs meet them at
+            // the same point as long as they pump alike.
+            std::vector<std::pair<int, QStringList>> changes;
+            for (int i = 0; i < 3; ++i)
+                if (random.bounded(3) == 0)
+                    changes.emplace_back(int(random.bounded(60)), RandomWords(random));
+            const bool toggles = random.bounded(5) == 0;
+            // Without a pump (a terminal run, a worker) the cache skips
+            // straight between the words that can decide.
+            const bool pumpless = random.bounded(4) == 0;
+
+            const auto runAll = [&](const std::function<bool(std::string_view)>& test) {
+                SetWords(initial);
+                SetExclusionEnabled(true);
+                SetMessagePump(pumpless ? nullptr : CountingPump);
+                g_pumpCalls = 0;
+                g_pumpAction = [&] {
+                    for (const auto& change : changes)
+                        if (change.first == g_pumpCalls)
+                            SetWords(change.second);
+                    if (toggles && g_pumpCalls % 17 == 0)
+                        SetExclusionEnabled(!IsExclusionEnabled());
+                };
+                std::vector<Outcome> outcomes;
+                for (const std::string& address : addresses)
+                    outcomes.push_back(Observe(test, address));
+                return outcomes;
+            };
+            const std::vector<Outcome> plain = runAll(PlainIsExcluded);
+            const std::vector<Outcome> cached = runAll(IsExcludedByWords);
+            SetMessagePump(CountingPump);
+            for (std::size_t i = 0; i < plain.size(); ++i) {
+                if (!(plain[i] == cached[i]))
+                    QFAIL(qPrintable(QStringLiteral("round %1, words [%2], address %3: "
+                                                    "plain %4 (%5 pumps), cached %6 (%7 pumps)")
+                                         .arg(round)
+                                         .arg(initial.join(QStringLiteral(" | ")), QString::fromStdString(addresses[i]),
+                                              plain[i].answer)
+                                         .arg(plain[i].pumps)
+                                         .arg(cached[i].answer)
+                                         .arg(cached[i].pumps)));
+                ++compared;
+            }
+            // Only addresses written the usual way have verdicts to remember.
+            std::set<std::string> seen;
+            for (const std::string& address : addresses)
+                if (AddressIndex::PlainAddressValue(address) && !seen.insert(address).second)
+                    ++fromCache;
+        }
+        QVERIFY(compared == 300 * 40);
+        QVERIFY(fromCache > 1000); // the repeats really went through the cache
+    }
+
+    void workersTestWhileTheWordsChange()
+    {
+        // A folder scan tests on its own thread while the UI thread rebuilds the
+        // list. The number of words and each word may come from different
+        // lists, so every word of every list excludes 9.9.9.9 and spares 1.1.1.1.
+        SetMessagePump(nullptr);
+        const QStringList lists[] = {{QStringLiteral("9.*")},
+                                     {QStringLiteral("^9"), QStringLiteral("*.9"), QStringLiteral("9.9.*")},
+                                     {QStringLiteral("*9"), QStringLiteral("9\\.9")}};
+        SetWords(lists[0]); // never empty while the worker runs
+        std::atomic<bool> done{false};
+        std::atomic<int> failures{0};
+        std::thread worker([&] {
+            for (int i = 0; i < 20000 && failures == 0; ++i) {
+                try {
+                    // Every list below excludes 9.9.9.9 and spares 1.1.1.1.
+                    if (!IsExcludedByWords("9.9.9.9") || IsExcludedByWords("1.1.1.1"))
+                        ++failures;
+                } catch (const AppError&) {
+                    // A list that shrank under the test: allowed, ends a run.
+                }
+            }
+            done = true;
+        });
+        for (int i = 1; !done; ++i)
+            SetWords(lists[i % 3]);
+        worker.join();
+        QCOMPARE(failures.load(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExclusionFilter)
+#include "tst_ExclusionFilter.moc"

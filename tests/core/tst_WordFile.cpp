@@ -1,0 +1,189 @@
+// The word file: how it is read, how its words are normalised, and how it is
+// replaced without ever being left half written.
+
+#include "ExcludeList.h"
+#include "WordFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Utf16LE(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Lowers the largest file this process may write, like a disk that is full.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestWordFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write fixture");
+        file.write(bytes);
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void loadNormalisesTheWords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sorted, case duplicates and blank lines gone, ends trimmed")
+            << QByteArray("delta\r\n  Bravo\n\nalpha\r\nALPHA\rcharlie  \r\n\r\n")
+            << QStringList{QString(), QStringLiteral("  Bravo"), QStringLiteral("alpha"), QStringLiteral("charlie  "),
+                           QStringLiteral("delta")}
+            << QStringLiteral("Bravo\r\nalpha\r\ncharlie  \r\ndelta");
+        QTest::newRow("blanks inside a word and around inner words stay")
+            << QByteArray("b c \r\n a\r\n") << QStringList{QStringLiteral(" a"), QStringLiteral("b c ")}
+            << QStringLiteral("a\r\nb c");
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "b\r\n\xC3\xA9")
+                                    << QStringList{QStringLiteral("b"), QStringLiteral("\u00E9")}
+                                    << QStringLiteral("b\r\n\u00E9");
+        QTest::newRow("UTF-16 little-endian with its mark")
+            << Utf16LE(QStringLiteral("10.*\r\n^172\\.\r\n\u00E9"))
+            << QStringList{QStringLiteral("^172\\."), QStringLiteral("10.*"), QStringLiteral("\u00E9")}
+            << QStringLiteral("^172\\.\r\n10.*\r\n\u00E9");
+        QTest::newRow("UTF-16 without its mark ends at the first zero byte")
+            << Utf16LE(QStringLiteral("b\r\na")).mid(2) << QStringList{QStringLiteral("b")} << QStringLiteral("b");
+        QTest::newRow("NUL ends the words") << QByteArray("b\r\na\0c\r\n", 9)
+                                            << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+                                            << QStringLiteral("a\r\nb");
+        QTest::newRow("only blanks") << QByteArray(" \r\n\t\r\n\r\n")
+                                     << QStringList{QString(), QStringLiteral("\t"), QStringLiteral(" ")} << QString();
+        QTest::newRow("empty file") << QByteArray() << QStringList{} << QString();
+    }
+    void loadNormalisesTheWords()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, words);
+        QFETCH(QString, text);
+        ExcludeList list;
+        const WordFileLoad load = LoadWordFile(Write(QStringLiteral("Exclude.db"), bytes), list);
+        QCOMPARE(load.error, QString());
+        QCOMPARE(list.Words(), words);
+        QCOMPARE(load.text, text);
+        QVERIFY(!load.text.endsWith(QLatin1Char('\n')));
+    }
+
+    void missingFileLeavesTheListEmpty()
+    {
+        ExcludeList list;
+        const WordFileLoad load = LoadWordFile(m_dir.filePath(QStringLiteral("none.db")), list);
+        QVERIFY(!load.error.isEmpty());
+        QCOMPARE(list.Count(), 0);
+        QCOMPARE(load.text, QString());
+    }
+
+    void writeGivesMarkAndUtf8AndReadsBack()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("written.db"));
+        const QString text = QStringLiteral("b\r\n\u00E9\r\n\U0001F600\r\n");
+        QVERIFY(WriteWordFile(path, text));
+        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+        ExcludeList list;
+        LoadWordFile(path, list);
+        ExcludeList expected;
+        expected.SetText(text);
+        QCOMPARE(list.Words(), expected.Words());
+        QCOMPARE(list.Count(), 3);
+        // Replacing a file leaves no temporary file beside it.
+        QVERIFY(WriteWordFile(path, QStringLiteral("a")));
+        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF" "a"));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("written.db*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("written.db")});
+    }
+
+    void writeThatFailsOnAFullDiskKeepsTheOldFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("full.db"));
+        QVERIFY(WriteWordFile(path, QStringLiteral("old")));
+        const QByteArray before = ReadBytes(path);
+        {
+            FileSizeLimit limit(16);
+            QVERIFY(!WriteWordFile(path, QStringLiteral("a much longer list of words\r\nthan fits")));
+        }
+        QCOMPARE(ReadBytes(path), before);
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("full.db*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("full.db")});
+    }
+
+    void writeIntoAFolderThatCannotBeWrittenFails()
+    {
+        // Below a regular file nothing can be created, whoever runs the test.
+        const QString plain = Write(QStringLiteral("plain"), "x");
+        QVERIFY(!WriteWordFile(plain + QStringLiteral("/Exclude.db"), QStringLiteral("a")));
+        QCOMPARE(ReadBytes(plain), QByteArray("x"));
+        if (::geteuid() == 0)
+            return; // permissions do not stop root; the case above stands for it
+        QTemporaryDir locked;
+        const QString path = locked.filePath(QStringLiteral("Exclude.db"));
+        QVERIFY(WriteWordFile(path, QStringLiteral("old")));
+        QVERIFY(::chmod(QFile::encodeName(locked.path()).constData(), 0555) == 0);
+        const bool written = WriteWordFile(path, QStringLiteral("new"));
+        ::chmod(QFile::encodeName(locked.path()).constData(), 0755);
+        QVERIFY(!written);
+        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF" "old"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWordFile)
+#include "tst_WordFile.moc"
