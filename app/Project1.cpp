@@ -1,16 +1,21 @@
 // The program entry: the application, then the main window (whose creation
 // runs the start-up sequence), then the other windows, then the message loop.
 
+#include "Form.UpdateAvailable.h"
+#include "InitNetwork.h"
 #include "QuillonApplication.h"
 #include "Unit1.h"
 #include "UiThreadCall.h"
+#include "UpdateCheckHandlers.h"
 
 int main(int argc, char** argv)
 {
     QuillonApplication app(argc, argv);
+    InitNetwork();
     TForm1 form1(QCoreApplication::arguments().mid(1));
-    // The About window (FrmAbout) and the new-version window
-    // (FormUpdateAvailable) are created here, hidden.
+    // The About window (FrmAbout) is created here, hidden.
+    TFormUpdateAvailable formUpdateAvailable(&form1);
+    SetUpdateWindows(&form1, &formUpdateAvailable);
     form1.ShowAtStart();
     const int status = app.exec();
     MarkUiFinished();

@@ -3,18 +3,21 @@
 #include "ErrorReport.h"
 #include "LocalScans.h"
 #include "MessageBoxes.h"
+#include "FilterTab.h"
 #include "OpenFileDialog.h"
 #include "PageControl.h"
 #include "PathTests.h"
 #include "PictureBox.h"
 #include "RunFlags.h"
 #include "SpinEdit.h"
+#include "UpdateCheckHandlers.h"
 #include "uSaveReg.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -85,6 +88,8 @@ void TForm1::ConnectHandlers()
     on(CheckBox1, &QCheckBox::toggled, &TForm1::CheckBox1Click);
     on(CheckBox2, &QCheckBox::toggled, &TForm1::CheckBox2Click);
     on(CheckBox3, &QCheckBox::toggled, &TForm1::CheckBox3Click);
+    on(Memo6, &QPlainTextEdit::textChanged, &TForm1::Memo6Change);
+    on(Button24, &QPushButton::clicked, &TForm1::Button24Click);
     on(CheckBox4, &QCheckBox::toggled, &TForm1::CheckBox4Click);
     on(CheckBox5, &QCheckBox::toggled, &TForm1::CheckBox5Click);
     on(CheckBox6, &QCheckBox::toggled, &TForm1::CheckBox6Click);
@@ -111,7 +116,8 @@ void TForm1::FormCreate()
 {
     // 1. Key preview: every key press passes the window first (the Esc rule).
     qApp->installEventFilter(this);
-    // 2. ExcludeList is made empty here (exclusion words).
+    // 2. ExcludeList made empty, before anything can read it.
+    StartFilterWords();
     // 3. Letting drops from less privileged programs through: nothing to do on this platform.
     // 4. Drop registration and the application-wide message hook go here (desktop integration).
     // 5. The options into their controls; a change runs the control's handler.
@@ -119,7 +125,8 @@ void TForm1::FormCreate()
     // 6. The first pages.
     PageControl1->setCurrentIndex(0);
     PageControl2->setCurrentIndex(0);
-    // 7, 8. Exclude.db is loaded into ExcludeList and shown in Memo6 here (exclusion words).
+    // 7, 8. Exclude.db into ExcludeList and, normalised, into Memo6 (whose change handler runs).
+    LoadFilterWords(*this);
     // 9. The first command-line argument.
     ApplyCommandLine();
     // 10. The stored window size.
@@ -209,8 +216,7 @@ void TForm1::ShowAtStart()
 
 void TForm1::Timer3Timer()
 {
-    Timer3->stop();
-    // The automatic update check starts here when CheckBox4 is on (update check).
+    RunTimer3Timer(*Timer3, CheckBox4->isChecked());
 }
 
 // ---- Options ----
@@ -228,7 +234,17 @@ void TForm1::CheckBox2Click()
 
 void TForm1::CheckBox3Click()
 {
-    RegWriteBool(QStringLiteral("ExcludeIPs"), CheckBox3->isChecked());
+    FilterSwitchChanged(*this, &RegWriteBool);
+}
+
+void TForm1::Memo6Change()
+{
+    FilterWordsChanged(*this);
+}
+
+void TForm1::Button24Click()
+{
+    AddFilterWord(*this);
 }
 
 void TForm1::CheckBox4Click()
@@ -310,7 +326,7 @@ void TForm1::Homepage1Click()
 
 void TForm1::CheckforUpdates1Click()
 {
-    // The version check started from the menu (update check).
+    RunCheckforUpdates1Click();
 }
 
 void TForm1::About1Click()

@@ -83,6 +83,8 @@ public:
     void CheckBox7Click();
     void CheckBox8Click();
     void SpinEdit1Change();
+    void Memo6Change();
+    void Button24Click();
     void Timer3Timer();
 
     void OpenChangelog1Click();

@@ -202,6 +202,8 @@ void TForm1::CreateControls()
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    // An existing file is replaced without a question.
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);
 
     // The designed client area (below the menu) is 833 x 607.
     resize(833, 607 + MainMenu1->sizeHint().height());

@@ -93,22 +93,6 @@ QString Finished(qsizetype count)
     return QStringLiteral("Scan finished. %1 IP(s) were found.").arg(count);
 }
 
-// Acts on the next modal window of type T as soon as it is open.
-template <typename T>
-void WhenModalOpens(std::function<void(T*)> action)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action]() {
-        if (T* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            action(window);
-        }
-    });
-    poll->start();
-}
-
 } // namespace
 
 class TestScanTabs : public QObject

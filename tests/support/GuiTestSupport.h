@@ -8,13 +8,19 @@
 #include "QuillonApplication.h"
 #include "RunFlags.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // Answers the boxes at once and keeps what they said.
 class MessageRecorder
@@ -85,6 +91,43 @@ private:
 inline QByteArray SettingsWith(const QByteArray& lines)
 {
     return "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n" + lines;
+}
+
+// Acts on the next modal window of type T once it is open. A window is
+// acted on only when it was seen on two successive polls: showing a window may
+// process events, and a dialog closed before its exec() has entered its loop
+// would leave that loop running for good.
+template <typename T>
+void WhenModalOpens(std::function<void(T*)> action)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    auto seen = std::make_shared<QPointer<T>>();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action, seen]() {
+        T* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible()) {
+            *seen = nullptr;
+            return;
+        }
+        if (*seen != window) {
+            *seen = window;
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        action(window);
+    });
+    poll->start();
+}
+
+// Types a name into an open file dialog, as a person would. (selectFile
+// leaves the name box alone while it has the focus, as in a save dialog.)
+inline void TypeFileName(QFileDialog* dialog, const QString& path)
+{
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        edit->setText(path);
+    else
+        dialog->selectFile(path);
 }
 
 // A widget test's main: the program's own application object, then the tests.

@@ -1,0 +1,199 @@
+// The four result panels in the window: Select All, Export through the save
+// dialog, Clipboard, Clear and the tab-show refresh, one table over the panels.
+
+#include "GuiTestSupport.h"
+#include "PageControl.h"
+#include "ResultBox.h"
+#include "Unit1.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+struct Panel
+{
+    ResultBox* box;
+    QPushButton* selectAll;
+    QPushButton* exportButton;
+    QPushButton* clipboard;
+    QPushButton* clear;
+    int page;
+};
+
+Panel PanelOf(const TForm1& f, int page)
+{
+    switch (page) {
+    case 0:
+        return {f.Memo1, f.Button11, f.Button7, f.Button9, f.Button10, 0};
+    case 1:
+        return {f.Memo2, f.Button15, f.Button12, f.Button13, f.Button14, 1};
+    case 2:
+        return {f.Memo3, f.Button19, f.Button16, f.Button17, f.Button18, 2};
+    default:
+        return {f.Memo5, f.Button23, f.Button20, f.Button21, f.Button22, 3};
+    }
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+const QString kThree = QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n");
+
+} // namespace
+
+class TestResultPanels : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TForm1> m_form;
+
+    // Shows the panel's tab and gives its box three lines, as a run would end.
+    Panel Filled(int page)
+    {
+        m_form->PageControl1->setCurrentIndex(page);
+        const Panel p = PanelOf(*m_form, page);
+        for (const char* a : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
+            p.box->Add(a);
+        // Showing the tab again refreshes the buttons, as the end of a run does.
+        m_form->PageControl1->setCurrentIndex(page == 0 ? 1 : 0);
+        m_form->PageControl1->setCurrentIndex(page);
+        return p;
+    }
+
+    static void AddPageRows()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("Scan File") << 0;
+        QTest::newRow("Scan Folders") << 1;
+        QTest::newRow("Scan Text") << 2;
+        QTest::newRow("Scan URLs") << 3;
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<ProgramFolder>();
+        m_messages = std::make_unique<MessageRecorder>();
+        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        m_messages.reset();
+        m_folder.reset();
+    }
+
+    void buttonsStartDisabled_data() { AddPageRows(); }
+    void buttonsStartDisabled()
+    {
+        QFETCH(int, page);
+        const Panel p = PanelOf(*m_form, page);
+        for (QPushButton* b : {p.selectAll, p.exportButton, p.clipboard, p.clear}) {
+            QVERIFY(!b->isEnabled());
+        }
+        QCOMPARE(p.selectAll->text(), QStringLiteral("Select All"));
+    }
+
+    void selectAllTogglesWithoutTakingTheFocus_data() { AddPageRows(); }
+    void selectAllTogglesWithoutTakingTheFocus()
+    {
+        QFETCH(int, page);
+        const Panel p = Filled(page);
+        QVERIFY(p.selectAll->isEnabled());
+        QVERIFY(p.box->HideSelection());
+        m_form->Edit5->setFocus();
+        p.selectAll->click();
+        QCOMPARE(p.box->SelectedText(), kThree);
+        QCOMPARE(p.box->CaretPosition(), 0);
+        QCOMPARE(p.selectAll->text(), QStringLiteral("UnSelect All"));
+        QVERIFY(!p.box->HideSelection());
+        QVERIFY(!p.box->hasFocus());
+
+        // Leaving the tab and coming back keeps the caption.
+        m_form->PageControl1->setCurrentIndex(4);
+        m_form->PageControl1->setCurrentIndex(page);
+        QCOMPARE(p.selectAll->text(), QStringLiteral("UnSelect All"));
+
+        p.selectAll->click();
+        QCOMPARE(p.box->SelectedText(), QString());
+        QCOMPARE(p.selectAll->text(), QStringLiteral("Select All"));
+    }
+
+    void exportThroughTheSaveDialog_data() { AddPageRows(); }
+    void exportThroughTheSaveDialog()
+    {
+        QFETCH(int, page);
+        const Panel p = Filled(page);
+        const QString path = m_folder->Path(QStringLiteral("export"));
+        QString title;
+        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            TypeFileName(dialog, path); // no extension: "txt" is added
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        p.exportButton->click();
+        QCOMPARE(title, QStringLiteral("Export IPs to File"));
+        QCOMPARE(Contents(path + QStringLiteral(".txt")), kThree.toLatin1());
+
+        // The selection gets one more CR LF; the name chosen last is offered again.
+        p.selectAll->click();
+        QString offered;
+        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            offered = dialog->selectedFiles().value(0);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        p.exportButton->click();
+        QCOMPARE(offered, path + QStringLiteral(".txt"));
+        QCOMPARE(Contents(path + QStringLiteral(".txt")), (kThree + QStringLiteral("\r\n")).toLatin1());
+
+        // Cancel writes nothing.
+        p.box->SetSelection(0, 8);
+        WhenModalOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+        p.exportButton->click();
+        QCOMPARE(Contents(path + QStringLiteral(".txt")), (kThree + QStringLiteral("\r\n")).toLatin1());
+        QVERIFY(m_messages->Messages().isEmpty());
+    }
+
+    void clipboardAndClear_data() { AddPageRows(); }
+    void clipboardAndClear()
+    {
+        QFETCH(int, page);
+        const Panel p = Filled(page);
+        p.clipboard->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), kThree);
+        p.box->SetSelection(10, 8);
+        p.clipboard->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("10.0.0.2"));
+
+        p.selectAll->click();
+        p.clear->click();
+        QCOMPARE(p.box->Count(), 0);
+        QCOMPARE(p.box->Text(), QString());
+        for (QPushButton* b : {p.selectAll, p.exportButton, p.clipboard, p.clear}) {
+            QVERIFY(!b->isEnabled());
+        }
+        QCOMPARE(p.selectAll->text(), QStringLiteral("Select All"));
+    }
+
+    void scanFoldersTabShowDisablesStop()
+    {
+        m_form->Button5->setEnabled(true);
+        m_form->PageControl1->setCurrentIndex(1);
+        QVERIFY(!m_form->Button5->isEnabled());
+    }
+};
+
+QUILLON_GUI_TEST_MAIN(TestResultPanels)
+#include "tst_ResultPanels.moc"
