@@ -370,7 +370,7 @@ private slots:
         QString title;
         WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
             title = dialog->windowTitle();
-            dialog->selectFile(unborn);
+            TypeFileName(dialog, unborn);
             static_cast<QDialog*>(dialog)->accept();
         });
         QTest::mouseClick(m_form->Button1, Qt::LeftButton);
@@ -381,7 +381,7 @@ private slots:
         QVERIFY(m_messages->Messages().isEmpty());
 
         WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-            dialog->selectFile(existing);
+            TypeFileName(dialog, existing);
             dialog->reject();
         });
         QTest::mouseClick(m_form->Button1, Qt::LeftButton);
@@ -397,7 +397,7 @@ private slots:
                 warned = true;
                 box->accept();
             });
-            dialog->selectFile(m_folder->Path(QStringLiteral("no such folder/file.txt")));
+            TypeFileName(dialog, m_folder->Path(QStringLiteral("no such folder/file.txt")));
             static_cast<QDialog*>(dialog)->accept();
             QVERIFY(dialog->isVisible());
             dialog->reject();
