@@ -22,8 +22,15 @@ namespace {
 // Pages from this index on (Settings, Filters) take no dropped paths.
 constexpr int kFirstPageWithoutPath = 4;
 
-// Passes every event of the application to the main window's hook before
-// its receiver sees it, as the message loop and the pumps inside runs do.
+bool IsDragOrDrop(QEvent::Type type)
+{
+    return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+}
+
+// Sees every event of the application before its receiver, in the message
+// loop and in the pumps inside runs, and passes drags and drops to the main
+// window's hook. Other events are let through here already: they also
+// arrive while the window is being destroyed, and the hook is its child.
 class AppMessageHook : public QObject
 {
 public:
@@ -35,6 +42,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (!IsDragOrDrop(event->type()))
+            return false;
         bool handled = false;
         m_form->AppMessageHandler(watched, event, handled);
         return handled;
@@ -43,11 +52,6 @@ public:
 private:
     TForm1* m_form;
 };
-
-bool IsDragOrDrop(QEvent::Type type)
-{
-    return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
-}
 
 // The local files and folders a drag carries, whole, in their order.
 QStringList LocalPaths(const QMimeData* data)
