@@ -11,12 +11,12 @@
 namespace {
 
 // "f:" a file, "d:" a folder, "m:" a name that names nothing.
-QList<DroppedItem> Items(const QStringList& specs)
+QList<DroppedItem> Items(const QStringList& coded)
 {
     QList<DroppedItem> items;
-    for (const QString& spec : specs) {
-        const QString path = spec.mid(2);
-        switch (spec.at(0).toLatin1()) {
+    for (const QString& item : coded) {
+        const QString path = item.mid(2);
+        switch (item.at(0).toLatin1()) {
         case 'f':
             items.append({path, DroppedKind::File});
             break;
