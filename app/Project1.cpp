@@ -7,13 +7,15 @@
 #include "Unit1.h"
 #include "UiThreadCall.h"
 #include "UpdateCheckHandlers.h"
+#include "uFrmAbout.h"
 
 int main(int argc, char** argv)
 {
     QuillonApplication app(argc, argv);
     InitNetwork();
     TForm1 form1(QCoreApplication::arguments().mid(1));
-    // The About window (FrmAbout) is created here, hidden.
+    // The About window and the new-version window, hidden until shown modally.
+    TFrmAbout frmAbout(&form1);
     TFormUpdateAvailable formUpdateAvailable(&form1);
     SetUpdateWindows(&form1, &formUpdateAvailable);
     form1.ShowAtStart();

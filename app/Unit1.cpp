@@ -119,7 +119,8 @@ void TForm1::FormCreate()
     // 2. ExcludeList made empty, before anything can read it.
     StartFilterWords();
     // 3. Letting drops from less privileged programs through: nothing to do on this platform.
-    // 4. Drop registration and the application-wide message hook go here (desktop integration).
+    // 4. Drop registration and the application-wide message hook.
+    InstallAppMessageHandler();
     // 5. The options into their controls; a change runs the control's handler.
     ReadOptions();
     // 6. The first pages.
@@ -229,7 +230,7 @@ void TForm1::CheckBox1Click()
 void TForm1::CheckBox2Click()
 {
     RegWriteBool(QStringLiteral("SendTo"), CheckBox2->isChecked());
-    // CheckBoxShortcut(CheckBox2->isChecked()) follows here (desktop integration).
+    CheckBoxShortcut(CheckBox2->isChecked());
 }
 
 void TForm1::CheckBox3Click()
@@ -309,44 +310,9 @@ void TForm1::Button27Click()
 
 // ---- Places of other parts of the program ----
 
-void TForm1::OpenChangelog1Click()
-{
-    // Opens AppDir + "Changelog.txt" when it exists (desktop integration).
-}
-
-void TForm1::OpenEula1Click()
-{
-    // Opens AppDir + "Eula.txt" when it exists (desktop integration).
-}
-
-void TForm1::Homepage1Click()
-{
-    // Opens the maker's home page (desktop integration).
-}
-
 void TForm1::CheckforUpdates1Click()
 {
     RunCheckforUpdates1Click();
-}
-
-void TForm1::About1Click()
-{
-    // Shows the About window (About window).
-}
-
-void TForm1::Image1Click()
-{
-    // Opens the maker's Twitter page (desktop integration).
-}
-
-void TForm1::Image2Click()
-{
-    // Opens the maker's Facebook page (desktop integration).
-}
-
-void TForm1::Image3Click()
-{
-    // Opens the maker's home page (desktop integration).
 }
 
 // ---- Shutdown ----

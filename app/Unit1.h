@@ -96,6 +96,11 @@ public:
     void Image2Click();
     void Image3Click();
 
+    // Unit1Desktop.cpp: the hook that takes drops of files and folders, and
+    // the SendTo entry (made when check is true, removed when false).
+    void AppMessageHandler(QObject* target, QEvent* message, bool& handled);
+    void CheckBoxShortcut(bool check);
+
     // MainWindowOps
     QString Text(Control control) const override;
     void SetText(Control control, const QString& text) override;
@@ -252,6 +257,9 @@ private:
     void ConnectScanHandlers();
     void PageShown(int index);
 
+    // Unit1Desktop.cpp
+    void InstallAppMessageHandler();
+
     // Unit1.cpp
     void ConnectHandlers();
     void ReadOptions();
@@ -270,3 +278,8 @@ private:
     std::exception_ptr m_handlerError;
     bool m_maximizeAtStart = false;
 };
+
+// The special folder that CreateShortcut knows: the user's SendTo folder.
+constexpr int CSIDL_SENDTO = 9;
+// Writes a shortcut to the running executable into that special folder.
+void CreateShortcut(int folder);

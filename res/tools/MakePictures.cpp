@@ -1,5 +1,6 @@
 // Draws the program's pictures into res/: the header banner, the three link
-// icons and the application icon, each at 1x and, where the window shows
+// icons, the About window's logo and its two 32-pixel icons, and the
+// application icon, each at 1x and, where the window shows
 // them, at 2x (the @2x files that Qt picks on dense screens).
 // Run: build/quillon-make-pictures <res folder>   (offscreen platform is fine)
 
@@ -172,6 +173,37 @@ void DrawTwitter(QPainter& p, QSizeF)
     p.drawEllipse(QPointF(19.3, 11.6), 0.9, 0.9);
 }
 
+// The maker's logo for the About window's white strip: the quill and the name.
+void DrawLogo(QPainter& p, QSizeF size)
+{
+    p.save();
+    p.translate(1, 0.5);
+    p.scale(0.75, 0.75);
+    DrawQuill(p, kGreen, kDarkGreen);
+    p.restore();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(21);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    p.setFont(font);
+    p.setPen(kDarkGreen);
+    p.drawText(QRectF(29, 0, size.width() - 29, size.height() - 3), Qt::AlignLeft | Qt::AlignBottom,
+               QStringLiteral("Lumbrake"));
+}
+
+// The link tiles again in a 32 x 32 box, for the About window.
+void DrawFacebookLike(QPainter& p, QSizeF size)
+{
+    p.translate(0.5, -1);
+    DrawFacebook(p, size);
+}
+
+void DrawTweet(QPainter& p, QSizeF size)
+{
+    p.translate(0.5, -1);
+    DrawTwitter(p, size);
+}
+
 void DrawAppIcon(QPainter& p, QSizeF size)
 {
     const qreal s = size.width() / 64.0;
@@ -205,6 +237,9 @@ int main(int argc, char** argv)
         ok = Save(folder, QStringLiteral("homepage"), QSize(31, 33), scale, DrawHomepage) && ok;
         ok = Save(folder, QStringLiteral("facebook"), QSize(31, 33), scale, DrawFacebook) && ok;
         ok = Save(folder, QStringLiteral("twitter"), QSize(31, 33), scale, DrawTwitter) && ok;
+        ok = Save(folder, QStringLiteral("logo"), QSize(154, 31), scale, DrawLogo) && ok;
+        ok = Save(folder, QStringLiteral("facebook-like"), QSize(32, 32), scale, DrawFacebookLike) && ok;
+        ok = Save(folder, QStringLiteral("tweet"), QSize(32, 32), scale, DrawTweet) && ok;
     }
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         ok = Save(folder, QStringLiteral("icon-%1").arg(size), QSize(size, size), 1, DrawAppIcon) && ok;

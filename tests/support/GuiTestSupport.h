@@ -60,12 +60,29 @@ private:
     std::function<void(const Message&)> m_whileShown;
 };
 
-// The program's files (Quillon.reg, ...) go to a fresh temporary folder.
+// The program's files (Quillon.reg, ...) go to a fresh temporary folder, and
+// so does the user's data folder, where the SendTo entry is written.
 class ProgramFolder
 {
 public:
-    ProgramFolder() { SetAppDirOverride(m_dir.path()); }
-    ~ProgramFolder() { SetAppDirOverride(QString()); }
+    ProgramFolder()
+        : m_oldDataHome(qgetenv("XDG_DATA_HOME"))
+        , m_hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+    {
+        SetAppDirOverride(m_dir.path());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(DataHome()));
+    }
+    ~ProgramFolder()
+    {
+        SetAppDirOverride(QString());
+        if (m_hadDataHome)
+            qputenv("XDG_DATA_HOME", m_oldDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+
+    // Stands for ~/.local/share; the SendTo entry goes to its "applications".
+    QString DataHome() const { return m_dir.filePath(QStringLiteral("data-home")); }
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     QString Folder() const { return m_dir.path(); }
@@ -85,6 +102,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QByteArray m_oldDataHome;
+    bool m_hadDataHome;
 };
 
 // The settings file holding the program's key with the given value lines.

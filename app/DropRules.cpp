@@ -1,0 +1,80 @@
+#include "DropRules.h"
+
+#include "PathTests.h"
+
+namespace {
+
+constexpr int kScanFile = 0;
+constexpr int kScanFolders = 1;
+constexpr int kScanUrls = 3;
+
+// What one item writes into the page's box, if anything.
+std::optional<QString> TextFor(int page, const DroppedItem& item)
+{
+    switch (item.kind) {
+    case DroppedKind::File:
+        if (page == kScanFile || page == kScanUrls)
+            return item.path;
+        if (page == kScanFolders)
+            return FolderOfFile(item.path);
+        return std::nullopt;
+    case DroppedKind::Directory:
+        if (page == kScanFolders)
+            return item.path;
+        return std::nullopt;
+    case DroppedKind::Missing:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<Control> EditOf(int page)
+{
+    switch (page) {
+    case kScanFile:
+        return Control::Edit1;
+    case kScanFolders:
+        return Control::Edit2;
+    case kScanUrls:
+        return Control::Edit4;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+DropFill DropRule(int page, const QList<DroppedItem>& items)
+{
+    const std::optional<Control> edit = EditOf(page);
+    if (!edit)
+        return {};
+    DropFill fill;
+    for (const DroppedItem& item : items) {
+        if (std::optional<QString> text = TextFor(page, item)) {
+            fill.edit = edit;
+            fill.text = *text;
+        }
+    }
+    return fill;
+}
+
+QString FolderOfFile(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QList<DroppedItem> ClassifyDroppedPaths(const QStringList& paths)
+{
+    QList<DroppedItem> items;
+    items.reserve(paths.size());
+    for (const QString& path : paths) {
+        DroppedKind kind = DroppedKind::Missing;
+        if (IsExistingFile(path))
+            kind = DroppedKind::File;
+        else if (IsExistingDirectory(path))
+            kind = DroppedKind::Directory;
+        items.append({path, kind});
+    }
+    return items;
+}

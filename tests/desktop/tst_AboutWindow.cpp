@@ -1,0 +1,330 @@
+// The About window: its design, its four links, Esc and the close box, and
+// how the menu item "About" shows it: centred over the main window at every
+// showing (also maximized or moved), kept on the screen, modal, and not
+// again while it is showing.
+
+#include "BuildSettings.h"
+#include "DesktopOpener.h"
+#include "GuiTestSupport.h"
+#include "LinkLabel.h"
+#include "PictureBox.h"
+#include "Unit1.h"
+#include "uFrmAbout.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Showing
+{
+    bool shown = false;
+    bool modal = false;
+    QRect frame;
+};
+
+} // namespace
+
+class TestAboutWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TForm1> m_form;
+    TFrmAbout* m_about = nullptr;
+    QList<QUrl> m_opened;
+
+    // Chooses "About" and, once the window is on screen, notes where it is
+    // and runs answer, which must close it. A window left open ends after
+    // five seconds, so a missed answer fails instead of hanging the test.
+    Showing ShowAbout(const std::function<void(TFrmAbout&)>& answer)
+    {
+        Showing showing;
+        QTimer::singleShot(0, m_about, [&]() {
+            if (!QTest::qWaitForWindowExposed(m_about))
+                return;
+            showing.shown = m_about->isVisible();
+            showing.modal = QApplication::activeModalWidget() == m_about;
+            showing.frame = m_about->frameGeometry();
+            answer(*m_about);
+        });
+        QTimer::singleShot(5000, m_about, [this]() {
+            if (m_about->isVisible())
+                m_about->done(-1);
+        });
+        m_form->About1->trigger();
+        return showing;
+    }
+
+    static void PressEsc(TFrmAbout& about) { QTest::keyClick(&about, Qt::Key_Escape); }
+
+    void CheckCentredOverTheMainWindow(const Showing& showing)
+    {
+        QVERIFY(showing.shown);
+        const QRect area = m_form->screen()->availableGeometry();
+        QPoint expected = m_form->frameGeometry().center() - QPoint(showing.frame.width() / 2, showing.frame.height() / 2);
+        expected.setX(qMax(expected.x(), area.left()));
+        expected.setY(qMax(expected.y(), area.top()));
+        QVERIFY2((showing.frame.topLeft() - expected).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("at %1,%2, expected %3,%4")
+                                .arg(showing.frame.x())
+                                .arg(showing.frame.y())
+                                .arg(expected.x())
+                                .arg(expected.y())));
+    }
+
+private slots:
+    void init()
+    {
+        AppClosing = false;
+        m_folder = std::make_unique<ProgramFolder>();
+        m_messages = std::make_unique<MessageRecorder>();
+        m_form = std::make_unique<TForm1>(QStringList{});
+        // Made as at start-up: after the main window, hidden.
+        m_about = new TFrmAbout(m_form.get());
+        m_opened.clear();
+        SetDesktopOpener([this](const QUrl& url) { m_opened.append(url); });
+    }
+
+    void cleanup()
+    {
+        SetDesktopOpener(nullptr);
+        m_form.reset();
+        m_about = nullptr;
+        m_messages.reset();
+        m_folder.reset();
+    }
+
+    void design()
+    {
+        TFrmAbout& about = *m_about;
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.objectName(), QStringLiteral("FrmAbout"));
+        QCOMPARE(about.windowTitle(), QStringLiteral("About"));
+        QCOMPARE(about.size(), QSize(464, 298));
+        QCOMPARE(about.minimumSize(), QSize(464, 298));
+        QCOMPARE(about.maximumSize(), QSize(464, 298));
+        const Qt::WindowFlags flags = about.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+        QCOMPARE(about.font().pixelSize(), 11);
+        QVERIFY(about.findChildren<QAbstractButton*>().isEmpty());
+
+        // The white strip between two rules, with the logo.
+        QCOMPARE(about.Bevel1->geometry(), QRect(0, 0, 464, 2));
+        QCOMPARE(about.Panel1->geometry(), QRect(0, 2, 464, 53));
+        QCOMPARE(about.Bevel2->geometry(), QRect(0, 55, 464, 2));
+        QCOMPARE(about.Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(about.Image1->geometry(), QRect(42, 16, 154, 31));
+
+        QCOMPARE(about.Label1->text(), QStringLiteral("Lumbrake Quillon"));
+        QCOMPARE(about.Label1->pos(), QPoint(42, 80));
+        QCOMPARE(about.Label1->font().pixelSize(), 13);
+        QVERIFY(about.Label1->font().bold());
+        QCOMPARE(about.Label7->text(), QStringLiteral("Version 1.0.0.0 (24 September 2018)"));
+        QCOMPARE(about.Label7->pos(), QPoint(42, 111));
+        QVERIFY(about.Label7->font().bold());
+        QCOMPARE(about.Label7->font().pixelSize(), 11);
+        QVERIFY(!about.Label2->text().isEmpty());
+
+        QCOMPARE(about.Label3->text(), QUrl(QStringLiteral(QUILLON_HOMEPAGE_URL)).host());
+        QCOMPARE(about.Label3->pos(), QPoint(42, 166));
+        QCOMPARE(about.Label4->text(), QStringLiteral("End User License Agreement"));
+        QCOMPARE(about.Label4->pos(), QPoint(42, 195));
+        for (QLabel* link : {static_cast<QLabel*>(about.Label3), static_cast<QLabel*>(about.Label4)}) {
+            QVERIFY(link->font().bold());
+            QVERIFY(link->font().underline());
+            QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+            QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+            // Each link shows its whole text.
+            QVERIFY(link->width() >= link->sizeHint().width());
+        }
+        QCOMPARE(about.imgFacebookLike->geometry(), QRect(42, 231, 36, 33));
+        QCOMPARE(about.imgTweet->geometry(), QRect(93, 231, 36, 33));
+        QCOMPARE(about.imgFacebookLike->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(about.imgTweet->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void links_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("eulaPresent");
+        QTest::addColumn<QString>("opened"); // "" for nothing, "<eula>" for the licence file
+
+        const QUrl home(QStringLiteral(QUILLON_HOMEPAGE_URL));
+        QString facebook = QStringLiteral(QUILLON_FACEBOOK_URL);
+        while (facebook.endsWith(QLatin1Char('/')))
+            facebook.chop(1);
+        QTest::newRow("web address: the home page over HTTP")
+            << QStringLiteral("Label3") << false << QStringLiteral("http://%1/").arg(home.host());
+        QTest::newRow("licence present") << QStringLiteral("Label4") << true << QStringLiteral("<eula>");
+        QTest::newRow("licence missing") << QStringLiteral("Label4") << false << QString();
+        QTest::newRow("Twitter") << QStringLiteral("imgTweet") << false << QStringLiteral(QUILLON_TWITTER_URL);
+        QTest::newRow("Facebook without a trailing /") << QStringLiteral("imgFacebookLike") << false << facebook;
+    }
+
+    void links()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, eulaPresent);
+        QFETCH(QString, opened);
+        if (eulaPresent)
+            m_folder->WriteFile(QStringLiteral("Eula.txt"), "licence\n");
+        m_about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_about));
+        QWidget* widget = m_about->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(3, 3));
+        QList<QUrl> expected;
+        if (opened == QStringLiteral("<eula>"))
+            expected.append(QUrl::fromLocalFile(m_folder->Path(QStringLiteral("Eula.txt"))));
+        else if (!opened.isEmpty())
+            expected.append(QUrl(opened));
+        QCOMPARE(m_opened, expected);
+        QVERIFY(m_about->isVisible()); // a link leaves the window open
+        QVERIFY(m_messages->Messages().isEmpty());
+    }
+
+    // A press that ends away from the link opens nothing.
+    void pressReleasedElsewhereOpensNothing()
+    {
+        m_about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_about));
+        QTest::mousePress(m_about->Label3, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(m_about->Label3, Qt::LeftButton, {}, QPoint(-20, -20));
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    void escClosesOnlyTheAboutWindow()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const Showing showing = ShowAbout(PressEsc);
+        QVERIFY(showing.shown);
+        QVERIFY(showing.modal);
+        QVERIFY(!m_about->isVisible());
+        QVERIFY(m_form->isVisible());
+        QVERIFY(!AppClosing);
+    }
+
+    void closeBoxClosesIt()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const Showing showing = ShowAbout([](TFrmAbout& about) {
+            // What the window manager sends when the close box is clicked.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(about.windowHandle(), &close);
+        });
+        QVERIFY(showing.shown);
+        QVERIFY(!m_about->isVisible());
+        QVERIFY(m_form->isVisible());
+    }
+
+    void centredOverTheMainWindow_data()
+    {
+        QTest::addColumn<QRect>("mainWindow"); // empty: maximized
+        QTest::newRow("moved") << QRect(30, 20, 600, 450);
+        QTest::newRow("moved to the lower right") << QRect(300, 200, 480, 360);
+        QTest::newRow("maximized") << QRect();
+        // Centring would put it left of and above the screen's area.
+        QTest::newRow("partly off the top-left corner") << QRect(-320, -260, 500, 380);
+    }
+
+    void centredOverTheMainWindow()
+    {
+        QFETCH(QRect, mainWindow);
+        if (mainWindow.isEmpty()) {
+            m_form->showMaximized();
+            QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+            QTRY_VERIFY(m_form->isMaximized());
+        } else {
+            m_form->setGeometry(mainWindow);
+            m_form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        }
+        const Showing showing = ShowAbout(PressEsc);
+        CheckCentredOverTheMainWindow(showing);
+        const QRect area = m_form->screen()->availableGeometry();
+        QVERIFY(showing.frame.left() >= area.left());
+        QVERIFY(showing.frame.top() >= area.top());
+    }
+
+    // The main window moved between two showings: centred anew.
+    void centredAgainAtEveryShowing()
+    {
+        m_form->setGeometry(20, 30, 520, 400);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const Showing first = ShowAbout(PressEsc);
+        CheckCentredOverTheMainWindow(first);
+        m_form->move(250, 160);
+        QTRY_COMPARE(m_form->pos(), QPoint(250, 160));
+        const Showing second = ShowAbout(PressEsc);
+        CheckCentredOverTheMainWindow(second);
+        QVERIFY(second.frame.topLeft() != first.frame.topLeft());
+    }
+
+    // "About" while the window is showing: nothing happens, no second showing.
+    void notShownAgainWhileShowing()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        int shows = 0;
+        auto* counter = new QObject(m_about);
+        struct ShowCounter : QObject
+        {
+            int* count;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Show)
+                    ++*count;
+                return false;
+            }
+        };
+        auto* filter = new ShowCounter;
+        filter->setParent(counter);
+        filter->count = &shows;
+        m_about->installEventFilter(filter);
+
+        bool innerReturned = false;
+        bool visibleAfterInner = false;
+        const Showing showing = ShowAbout([&](TFrmAbout& about) {
+            m_form->About1Click();
+            innerReturned = true;
+            visibleAfterInner = about.isVisible();
+            PressEsc(about);
+        });
+        QVERIFY(showing.shown);
+        QVERIFY(innerReturned);
+        QVERIFY(visibleAfterInner);
+        QCOMPARE(shows, 1);
+        QVERIFY(!m_about->isVisible());
+    }
+
+    // Without an About window (never made), the menu item does nothing.
+    void noAboutWindowNoShowing()
+    {
+        delete m_about;
+        m_about = nullptr;
+        m_form->About1->trigger();
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+};
+
+QUILLON_GUI_TEST_MAIN(TestAboutWindow)
+#include "tst_AboutWindow.moc"

@@ -1,0 +1,334 @@
+// Files and folders dropped on the main window, sent as the real drag and
+// drop events: the path box of the page in front, the pages that take
+// nothing, several items, names that do not exist, a path longer than 254
+// characters, drags that are no file drops, and a drop during a scan.
+
+#include "GuiTestSupport.h"
+#include "PageControl.h"
+#include "ResultBox.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct DropOutcome
+{
+    bool enterAccepted;
+    bool dropAccepted;
+    Qt::DropAction action;
+};
+
+// Sends a drag of data over target and drops it there, as the toolkit does
+// for a drag from a file manager.
+DropOutcome DragAndDrop(QWidget* target, const QMimeData& data,
+                        Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                        Qt::DropAction proposed = Qt::CopyAction)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), possible, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(proposed);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at.toPoint(), possible, &data, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(proposed);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, possible, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(proposed);
+    QApplication::sendEvent(target, &drop);
+    return {enter.isAccepted(), drop.isAccepted(), drop.dropAction()};
+}
+
+std::unique_ptr<QMimeData> Files(const QStringList& paths)
+{
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    return data;
+}
+
+const QString kBefore1 = QStringLiteral("edit1 before");
+const QString kBefore2 = QStringLiteral("edit2 before");
+const QString kBefore4 = QStringLiteral("edit4 before");
+
+} // namespace
+
+class TestDrops : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TForm1> m_form;
+    QTemporaryDir m_files;
+    QString m_longFolder;
+
+    // A name in the fixture folder; "" for the folder itself.
+    QString Path(const QString& name) const { return name.isEmpty() ? m_files.path() : m_files.filePath(name); }
+
+    void Write(const QString& path, const QByteArray& content)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QStringList Edits() const { return {m_form->Edit1->text(), m_form->Edit2->text(), m_form->Edit4->text()}; }
+
+private slots:
+    void initTestCase()
+    {
+        Write(Path(QStringLiteral("a.txt")), "1.1.1.1\n");
+        Write(Path(QStringLiteral("b.log")), "2.2.2.2\n");
+        Write(Path(QStringLiteral("urls.txt")), "http://127.0.0.1:9/\n");
+        QVERIFY(QDir(m_files.path()).mkpath(QStringLiteral("sub folder")));
+        Write(Path(QStringLiteral("sub folder/c #1 %20 \u00e9.txt")), "3.3.3.3\n");
+        // Each name stays well under the 255 a name may have; the whole path does not.
+        m_longFolder = m_files.path();
+        while (m_longFolder.size() <= 300)
+            m_longFolder += QLatin1Char('/') + QString(70, QLatin1Char('n'));
+        QVERIFY(QDir().mkpath(m_longFolder));
+        Write(m_longFolder + QStringLiteral("/long.txt"), "4.4.4.4\n");
+        QVERIFY(m_longFolder.size() + 9 > 254);
+    }
+
+    void init()
+    {
+        AppClosing = false;
+        StopScan = false;
+        m_folder = std::make_unique<ProgramFolder>();
+        m_messages = std::make_unique<MessageRecorder>();
+        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->Edit1->setText(kBefore1);
+        m_form->Edit2->setText(kBefore2);
+        m_form->Edit4->setText(kBefore4);
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_messages.reset();
+        m_folder.reset();
+    }
+
+    void dropFillsThePathOfThePageInFront_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("names"); // in the fixture folder; "<long>" for the long folder
+        QTest::addColumn<QStringList>("edits"); // Edit1, Edit2, Edit4 afterwards; "=" unchanged
+
+        const auto s = [](const char* text) { return QString::fromUtf8(text); };
+        const QString keep = s("=");
+        const auto row = [&](const char* name, int page, const QStringList& names, const QStringList& edits) {
+            QTest::newRow(name) << page << names << edits;
+        };
+        row("file on Scan File", 0, {s("a.txt")}, {s("a.txt"), keep, keep});
+        row("file on Scan URLs", 3, {s("urls.txt")}, {keep, keep, s("urls.txt")});
+        row("file on Scan Folders gives its folder", 1, {s("sub folder/c #1 %20 \u00e9.txt")},
+            {keep, s("sub folder/"), keep});
+        row("folder on Scan Folders", 1, {s("sub folder")}, {keep, s("sub folder"), keep});
+        row("folder on Scan File", 0, {s("sub folder")}, {keep, keep, keep});
+        row("folder on Scan URLs", 3, {s("sub folder")}, {keep, keep, keep});
+        row("three files on Scan File: the last", 0, {s("a.txt"), s("b.log"), s("urls.txt")},
+            {s("urls.txt"), keep, keep});
+        row("files, then a folder and a missing name", 0, {s("a.txt"), s("b.log"), s("sub folder"), s("gone.txt")},
+            {s("b.log"), keep, keep});
+        row("file, then a folder on Scan Folders", 1, {s("sub folder/c #1 %20 \u00e9.txt"), s("")},
+            {keep, s(""), keep});
+        row("missing names on Scan File", 0, {s("gone.txt"), s("gone too")}, {keep, keep, keep});
+        row("missing names on Scan Folders", 1, {s("gone.txt"), s("gone too")}, {keep, keep, keep});
+        row("files and folders on Scan Text", 2, {s("a.txt"), s("sub folder")}, {keep, keep, keep});
+        row("files and folders on Settings", 4, {s("a.txt"), s("sub folder")}, {keep, keep, keep});
+        row("files and folders on Filters", 5, {s("a.txt"), s("sub folder")}, {keep, keep, keep});
+        row("long path on Scan File", 0, {s("<long>/long.txt")}, {s("<long>/long.txt"), keep, keep});
+        row("long path on Scan URLs", 3, {s("<long>/long.txt")}, {keep, keep, s("<long>/long.txt")});
+        row("long file path on Scan Folders", 1, {s("<long>/long.txt")}, {keep, s("<long>/"), keep});
+        row("long folder path on Scan Folders", 1, {s("<long>")}, {keep, s("<long>"), keep});
+    }
+
+    void dropFillsThePathOfThePageInFront()
+    {
+        QFETCH(int, page);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, edits);
+        const auto resolve = [this](const QString& name) -> QString {
+            if (name.startsWith(QStringLiteral("<long>")))
+                return m_longFolder + name.mid(6);
+            return name.isEmpty() ? m_files.path() : Path(name);
+        };
+        QStringList paths;
+        for (const QString& name : names)
+            paths.append(resolve(name));
+        const QStringList before = Edits();
+        QStringList expected;
+        for (int i = 0; i < 3; ++i)
+            expected.append(edits[i] == QStringLiteral("=") ? before[i] : resolve(edits[i]));
+
+        m_form->PageControl1->setCurrentIndex(page);
+        const auto data = Files(paths);
+        const DropOutcome outcome = DragAndDrop(m_form->PageControl1->currentWidget(), *data);
+        // Every file drop is taken, on every page, as a copy.
+        QVERIFY(outcome.enterAccepted);
+        QVERIFY(outcome.dropAccepted);
+        QCOMPARE(outcome.action, Qt::CopyAction);
+        QCOMPARE(Edits(), expected);
+        // A drop never changes the page or starts a scan.
+        QCOMPARE(m_form->PageControl1->currentIndex(), page);
+        QCOMPARE(m_form->Memo1->Count() + m_form->Memo2->Count() + m_form->Memo5->Count(), 0);
+        QVERIFY(m_form->Button2->isEnabled() && m_form->Button4->isEnabled() && m_form->Button25->isEnabled());
+        QVERIFY(m_messages->Messages().isEmpty());
+    }
+
+    // Wherever it lands on the window, even on a text box of its own, the
+    // drop goes to the path box of the page in front.
+    void dropOnAnyControlOfTheWindow_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("on Edit1 itself") << 0 << QStringLiteral("Edit1");
+        QTest::newRow("on the result box") << 0 << QStringLiteral("Memo1");
+        QTest::newRow("on the header") << 0 << QStringLiteral("Panel1");
+        QTest::newRow("on the Scan button") << 0 << QStringLiteral("Button2");
+        QTest::newRow("on the window") << 0 << QStringLiteral("Form1");
+    }
+
+    void dropOnAnyControlOfTheWindow()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, target);
+        // Registered for drops: the toolkit routes a drop over any control
+        // that takes none itself (a label, a button) to the window.
+        QVERIFY(m_form->acceptDrops());
+        m_form->PageControl1->setCurrentIndex(page);
+        QWidget* widget = target == m_form->objectName() ? m_form.get() : m_form->findChild<QWidget*>(target);
+        QVERIFY(widget);
+        const auto data = Files({Path(QStringLiteral("a.txt"))});
+        QVERIFY(DragAndDrop(widget, *data).dropAccepted);
+        QCOMPARE(m_form->Edit1->text(), Path(QStringLiteral("a.txt")));
+    }
+
+    void dropOnTheScanTextBoxLeavesItsText()
+    {
+        m_form->PageControl1->setCurrentIndex(2);
+        m_form->Memo4->setPlainText(QStringLiteral("typed 9.9.9.9"));
+        const auto data = Files({Path(QStringLiteral("a.txt"))});
+        QVERIFY(DragAndDrop(m_form->Memo4->viewport(), *data).dropAccepted);
+        QCOMPARE(m_form->Memo4->toPlainText(), QStringLiteral("typed 9.9.9.9"));
+        QCOMPARE(Edits(), (QStringList{kBefore1, kBefore2, kBefore4}));
+    }
+
+    // The program only reads the names: a drag that may move the files is
+    // taken as a copy, so the file manager never deletes what was dropped.
+    void neverTakenAsAMove_data()
+    {
+        QTest::addColumn<int>("possible");
+        QTest::addColumn<int>("proposed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("action");
+        QTest::newRow("move proposed, copy possible") << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::MoveAction)
+                                                      << true << int(Qt::CopyAction);
+        QTest::newRow("link only") << int(Qt::LinkAction) << int(Qt::LinkAction) << true << int(Qt::LinkAction);
+        QTest::newRow("move only") << int(Qt::MoveAction) << int(Qt::MoveAction) << false << -1;
+    }
+
+    void neverTakenAsAMove()
+    {
+        QFETCH(int, possible);
+        QFETCH(int, proposed);
+        QFETCH(bool, accepted);
+        QFETCH(int, action);
+        const auto data = Files({Path(QStringLiteral("a.txt"))});
+        const DropOutcome outcome = DragAndDrop(m_form->Edit1, *data, Qt::DropActions(possible),
+                                                Qt::DropAction(proposed));
+        QCOMPARE(outcome.dropAccepted, accepted);
+        QCOMPARE(outcome.enterAccepted, accepted);
+        if (accepted)
+            QCOMPARE(int(outcome.action), action);
+        // A move-only drop is refused as a whole: Edit1 does not take it as text either.
+        QCOMPARE(m_form->Edit1->text(), accepted ? Path(QStringLiteral("a.txt")) : kBefore1);
+    }
+
+    // Drags without local files are none of the hook's business: text still
+    // drops into a text box, and a web address fills no path.
+    void dragsWithoutLocalFilesPassOn()
+    {
+        QMimeData text;
+        text.setText(QStringLiteral("5.6.7.8"));
+        m_form->Edit1->clear();
+        QVERIFY(DragAndDrop(m_form->Edit1, text).dropAccepted);
+        QCOMPARE(m_form->Edit1->text(), QStringLiteral("5.6.7.8"));
+
+        QMimeData web;
+        web.setUrls({QUrl(QStringLiteral("http://127.0.0.1/a.txt"))});
+        const DropOutcome outcome = DragAndDrop(m_form->PageControl1->currentWidget(), web);
+        QVERIFY(!outcome.dropAccepted);
+        QCOMPARE(m_form->Edit1->text(), QStringLiteral("5.6.7.8"));
+    }
+
+    // Local files beside web addresses: the files count, in their order.
+    void webAddressesAmongFilesAreLeftOut()
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(Path(QStringLiteral("a.txt"))), QUrl(QStringLiteral("http://127.0.0.1/b.txt"))});
+        QVERIFY(DragAndDrop(m_form->Edit1, data).dropAccepted);
+        QCOMPARE(m_form->Edit1->text(), Path(QStringLiteral("a.txt")));
+    }
+
+    // Drops on another window of the program are not the main window's.
+    void dropOnAnotherWindowIsNotTaken()
+    {
+        QWidget other;
+        other.setAcceptDrops(true);
+        auto* edit = new QLineEdit(&other);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        const auto data = Files({Path(QStringLiteral("a.txt"))});
+        QVERIFY(!DragAndDrop(edit, *data).dropAccepted);
+        QCOMPARE(Edits(), (QStringList{kBefore1, kBefore2, kBefore4}));
+    }
+
+    // The pumps inside a run pass drops through: the path box changes at
+    // once, and the run keeps the path it started with.
+    void dropDuringAScan()
+    {
+        QByteArray content;
+        const int total = 60000;
+        for (int i = 0; i < total; ++i)
+            content += "host 10." + QByteArray::number(i / 65536) + '.' + QByteArray::number(i / 256 % 256) + '.' +
+                       QByteArray::number(i % 256) + "\r\n";
+        const QString scanned = m_folder->Path(QStringLiteral("big.txt"));
+        m_folder->WriteFile(QStringLiteral("big.txt"), content);
+        m_form->Edit1->setText(scanned);
+
+        bool runningAtDrop = false;
+        QString edit1AtDrop;
+        const auto data = Files({Path(QStringLiteral("b.log"))});
+        QTimer::singleShot(0, m_form.get(), [&]() {
+            runningAtDrop = m_form->Button26->isEnabled();
+            DragAndDrop(m_form->PageControl1->currentWidget(), *data);
+            edit1AtDrop = m_form->Edit1->text();
+        });
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+        QVERIFY(runningAtDrop);
+        QCOMPARE(edit1AtDrop, Path(QStringLiteral("b.log")));
+        QCOMPARE(m_form->Memo1->Count(), total);
+        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Scan finished. %1 IP(s) were found.").arg(total)});
+        QCOMPARE(m_form->Edit1->text(), Path(QStringLiteral("b.log")));
+    }
+};
+
+QUILLON_GUI_TEST_MAIN(TestDrops)
+#include "tst_Drops.moc"
