@@ -1,0 +1,334 @@
+// The Scan Folders tab through the window: a walk started with Button4 on a
+// small tree (mask, recursion, own files before sub-folders, hidden folders
+// never entered), the busy and idle states, the warning for a path that names
+// no folder, Stop during a long walk, the folder chooser, and closing the
+// window during a walk.
+
+#include "FolderScan.h"
+#include "GuiTestSupport.h"
+#include "MemoryResultList.h"
+#include "PageControl.h"
+#include "ResultListHelpers.h"
+#include "ScanFolder.h"
+#include "TreeFixture.h"
+#include "Unit1.h"
+#include "WindowHelpers.h"
+#include "WorkerGate.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+struct TabState
+{
+    QString scanCaption;
+    bool scan;
+    bool stop;
+    bool browse;
+    bool moving;
+
+    bool operator==(const TabState&) const = default;
+};
+
+char* toString(const TabState& s)
+{
+    return qstrdup(QStringLiteral("\"%1\" scan %2 stop %3 browse %4 moving %5")
+                       .arg(s.scanCaption)
+                       .arg(s.scan)
+                       .arg(s.stop)
+                       .arg(s.browse)
+                       .arg(s.moving)
+                       .toUtf8()
+                       .constData());
+}
+
+TabState FolderTab(const TForm1& f)
+{
+    return {f.Button4->text(), f.Button4->isEnabled(), f.Button5->isEnabled(), f.Button3->isEnabled(),
+            IsMoving(f.ProgressBar2)};
+}
+
+const TabState kIdle{QStringLiteral("Scan"), true, false, true, false};
+const TabState kRunning{QStringLiteral("Wait..."), false, true, true, true};
+
+// A tree whose walk order is fixed: every folder holds at most one file the
+// masks below take, so the file system's listing order cannot matter.
+void MakeSmallTree(const TreeFixture& tree)
+{
+    tree.File("zz-own.txt", "first 10.0.0.1 then 10.0.0.2");
+    tree.File("notes.log", "log 10.0.0.3");
+    tree.File("empty.txt", "");
+    tree.File(".hidden/inside.txt", "never 10.0.0.8");
+    tree.File("a/c.txt", "10.0.0.4 and again 10.0.0.1");
+    tree.File("a/b/d.TXT", "10.0.0.5");
+    tree.File("a/b/e/.secret.txt", "10.0.0.9");
+}
+
+constexpr int kLongFiles = 4000;
+
+// kLongFiles files in 40 folders, two new addresses each.
+void MakeLongTree(const TreeFixture& tree)
+{
+    for (int i = 0; i < kLongFiles; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        tree.File("d" + QByteArray::number(i % 40) + "/f" + n + ".txt",
+                  "from 10." + QByteArray::number(i / 256) + '.' + QByteArray::number(i % 256) + ".1 to 11." +
+                      QByteArray::number(i / 256) + '.' + QByteArray::number(i % 256) + ".2\n");
+    }
+}
+
+} // namespace
+
+class TestFolderTab : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_trees;
+    QString m_small;
+    QString m_long;
+    QStringList m_longWalk; // the long tree's addresses in walk order
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TForm1> m_form;
+
+    void Scan(const QString& edit2)
+    {
+        m_form->Edit2->setText(edit2);
+        QTest::mouseClick(m_form->Button4, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_small = m_trees.filePath(QStringLiteral("small"));
+        m_long = m_trees.filePath(QStringLiteral("long"));
+        QVERIFY(QDir().mkpath(m_small) && QDir().mkpath(m_long));
+        MakeSmallTree(TreeFixture(QFile::encodeName(m_small)));
+        MakeLongTree(TreeFixture(QFile::encodeName(m_long)));
+        // The walk of the long tree as the core makes it, for comparison.
+        FolderScanOptions options;
+        options.Folder = m_long;
+        options.Mask = QStringLiteral("*.*");
+        MemoryResultList reference;
+        ScanFolder(m_long, options, true, reference);
+        m_longWalk = LinesOf(reference);
+        QCOMPARE(m_longWalk.size(), 2 * kLongFiles);
+    }
+
+    void init()
+    {
+        AppClosing = false;
+        StopScan = false;
+        m_folder = std::make_unique<ProgramFolder>();
+        m_messages = std::make_unique<MessageRecorder>();
+        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->PageControl1->setCurrentIndex(1);
+    }
+
+    void cleanup()
+    {
+        WorkerGate::Remove();
+        m_form.reset();
+        m_messages.reset();
+        m_folder.reset();
+    }
+
+    void walk_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<bool>("recursive");
+        QTest::addColumn<bool>("skipHidden");
+        QTest::addColumn<QString>("around"); // put around the path in Edit2
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("own files first, then each sub-folder depth-first")
+            << QStringLiteral("*.txt") << true << true << QString() << Addresses("10.0.0.1 10.0.0.2 10.0.0.4 10.0.0.5");
+        QTest::newRow("recursion off: the folder's own files only")
+            << QStringLiteral("*.txt") << false << true << QString() << Addresses("10.0.0.1 10.0.0.2");
+        QTest::newRow("the mask takes files only; folders are still walked")
+            << QStringLiteral("*.log") << true << true << QString() << Addresses("10.0.0.3");
+        QTest::newRow("hidden files scanned when asked; a hidden folder never")
+            << QStringLiteral("*.txt") << true << false << QString()
+            << Addresses("10.0.0.1 10.0.0.2 10.0.0.4 10.0.0.5 10.0.0.9");
+        QTest::newRow("blanks around the path and a trailing separator")
+            << QStringLiteral("*.TXT") << true << true << QStringLiteral(" \t") << Addresses("10.0.0.1 10.0.0.2 10.0.0.4 10.0.0.5");
+        QTest::newRow("a mask that matches nothing")
+            << QStringLiteral("*.none") << true << true << QString() << QStringList{};
+    }
+
+    void walk()
+    {
+        QFETCH(QString, mask);
+        QFETCH(bool, recursive);
+        QFETCH(bool, skipHidden);
+        QFETCH(QString, around);
+        QFETCH(QStringList, lines);
+        m_form->Edit3->setText(mask);
+        m_form->CheckBox1->setChecked(recursive);
+        m_form->CheckBox8->setChecked(skipHidden);
+        const QString path = around.isEmpty() ? m_small : around + m_small + QLatin1Char('/') + around;
+        Scan(path);
+        QCOMPARE(LinesOf(m_form->Memo2), lines);
+        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(lines.size())});
+        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Information);
+        QCOMPARE(FolderTab(*m_form), kIdle);
+        QCOMPARE(m_form->Button14->isEnabled(), !lines.isEmpty()); // Clear follows the box
+        // The snapshot's options stay the window's: Edit2 is left as typed.
+        QCOMPARE(m_form->Edit2->text(), path);
+    }
+
+    void pathThatNamesNoFolderKeepsThePreviousResults_data()
+    {
+        QTest::addColumn<QString>("edit2");
+        QTest::newRow("missing folder") << QStringLiteral("@/no such folder");
+        QTest::newRow("a file") << QStringLiteral("@/zz-own.txt");
+        QTest::newRow("blank") << QStringLiteral(" \t ");
+    }
+
+    void pathThatNamesNoFolderKeepsThePreviousResults()
+    {
+        QFETCH(QString, edit2);
+        m_form->Edit3->setText(QStringLiteral("*.txt"));
+        Scan(m_small);
+        const QStringList before = LinesOf(m_form->Memo2);
+        QCOMPARE(before.size(), 4);
+        m_messages->Clear();
+        StopScan = true;
+        Scan(edit2.replace(QLatin1Char('@'), m_small));
+        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Directory does not exist!")});
+        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Warning);
+        QCOMPARE(LinesOf(m_form->Memo2), before);
+        QCOMPARE(FolderTab(*m_form), kIdle);
+        QVERIFY(m_form->Button14->isEnabled());
+        QVERIFY(!StopScan); // cleared also by a run that stops at the warning
+    }
+
+    // A long walk: the running state throughout; then Stop through Button5,
+    // clicked while the worker is held at a known match, ends the walk at its
+    // next match and keeps what was found, in walk order, counted.
+    void stopDuringALongWalk()
+    {
+        const int holdAt = 101;
+        WorkerGate::Install(holdAt);
+        QList<TabState> during;
+        bool clicked = false;
+        QTimer watcher;
+        watcher.setInterval(1);
+        connect(&watcher, &QTimer::timeout, this, [&]() {
+            during.append(FolderTab(*m_form));
+            if (!clicked && WorkerGate::Holding()) {
+                clicked = true;
+                QTest::mouseClick(m_form->Button5, Qt::LeftButton);
+                WorkerGate::Open();
+            }
+        });
+        watcher.start();
+        Scan(m_long);
+        watcher.stop();
+        WorkerGate::Remove();
+
+        QVERIFY(clicked);
+        QVERIFY(!during.isEmpty());
+        for (const TabState& state : during)
+            QCOMPARE(state, kRunning);
+        // The held address was past its stop test; the next match saw the Stop.
+        QCOMPARE(LinesOf(m_form->Memo2), m_longWalk.mid(0, holdAt));
+        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(holdAt)});
+        QCOMPARE(FolderTab(*m_form), kIdle);
+        QVERIFY(m_form->Button15->isEnabled());
+
+        // The next run is not stopped by the earlier Stop: it lists everything.
+        m_messages->Clear();
+        Scan(m_long);
+        QCOMPARE(LinesOf(m_form->Memo2), m_longWalk);
+        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(m_longWalk.size())});
+    }
+
+    void chooserPutsTheFolderIntoEdit2()
+    {
+        m_form->Edit2->setText(QStringLiteral("before"));
+        const QString chosen = m_small + QStringLiteral("/a");
+        QString title;
+        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            TypeFileName(dialog, chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("Select a Folder"));
+        QCOMPARE(m_form->Edit2->text(), chosen);
+        // Choosing starts no run.
+        QCOMPARE(m_form->Memo2->Count(), 0);
+        QVERIFY(m_messages->Messages().isEmpty());
+
+        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            TypeFileName(dialog, m_small);
+            dialog->reject();
+        });
+        QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+        QCOMPARE(m_form->Edit2->text(), chosen);
+    }
+
+    // Closing the window while the worker is held: the run ends at once
+    // without waiting for the worker, and the program's loop ends; the worker,
+    // let go afterwards, sees the close at its next check and ends on its own.
+    void closingDuringAWalkEndsPromptly()
+    {
+        const int holdAt = 51;
+        const int threadsBefore = ThreadsNamedLikeMain();
+        WorkerGate::Install(holdAt);
+        int threadsWhileHeld = -1;
+        QElapsedTimer sinceClose;
+        qint64 returnedAfterMs = -1;
+        QTimer watcher;
+        watcher.setInterval(1);
+        connect(&watcher, &QTimer::timeout, this, [&]() {
+            if (!sinceClose.isValid() && WorkerGate::Holding()) {
+                threadsWhileHeld = ThreadsNamedLikeMain();
+                sinceClose.start();
+                m_form->close();
+            }
+        });
+        QTimer::singleShot(0, m_form.get(), [&]() {
+            watcher.start();
+            Scan(m_long);
+            if (sinceClose.isValid())
+                returnedAfterMs = sinceClose.elapsed();
+        });
+        // A watchdog turns a hang into a failure.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, qApp, []() { QCoreApplication::exit(1); });
+        watchdog.start(10000);
+        const int status = QCoreApplication::exec();
+        watcher.stop();
+        const bool stillHeld = WorkerGate::Holding();
+        WorkerGate::Open();
+        QCOMPARE(status, 0);
+        QVERIFY(AppClosing);
+        QVERIFY(!m_form->isVisible());
+        QVERIFY2(returnedAfterMs >= 0 && returnedAfterMs < 1000, qPrintable(QString::number(returnedAfterMs)));
+        QVERIFY(stillHeld);
+        QCOMPARE(threadsWhileHeld, threadsBefore + 1);
+        // What was found before the held address stays; the finish message counts it.
+        QCOMPARE(LinesOf(m_form->Memo2), m_longWalk.mid(0, holdAt - 1));
+        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(holdAt - 1)});
+        QCOMPARE(FolderTab(*m_form), kIdle);
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamedLikeMain(), threadsBefore, 2000);
+        WorkerGate::Remove();
+        // The worker, let go, added nothing to the box that the run left.
+        QCOMPARE(m_form->Memo2->Count(), holdAt - 1);
+    }
+};
+
+QUILLON_GUI_TEST_MAIN(TestFolderTab)
+#include "tst_FolderTab.moc"

@@ -1,0 +1,48 @@
+#pragma once
+// Small readings of the main window that the window tests share.
+
+#include "ResultBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QStringList>
+
+// A result box's lines, first to last.
+inline QStringList LinesOf(const ResultBox* box)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < box->Count(); ++i)
+        lines.append(box->Line(i));
+    return lines;
+}
+
+// An activity bar in its moving (marquee) style.
+inline bool IsMoving(const QProgressBar* bar)
+{
+    return bar->minimum() == 0 && bar->maximum() == 0;
+}
+
+// The finish message of a run that found count addresses.
+inline QString FinishedText(qsizetype count)
+{
+    return QStringLiteral("Scan finished. %1 IP(s) were found.").arg(count);
+}
+
+// Threads of this process that carry the main thread's name: the main thread
+// and the plain threads it started (the toolkit names its own threads).
+inline int ThreadsNamedLikeMain()
+{
+    QFile self(QStringLiteral("/proc/self/comm"));
+    if (!self.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name = self.readAll();
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll() == name)
+            ++count;
+    }
+    return count;
+}
