@@ -1,0 +1,261 @@
+// The Scan URLs tab through the window, against a server on 127.0.0.1: a
+// list run through Button25 with its states and finish message, the list
+// chooser behind Button8, a list file that exists but cannot be read (the
+// general error report), and Stop through Button28 during a stalled page.
+
+#include "ErrorReport.h"
+#include "GuiTestSupport.h"
+#include "InitNetwork.h"
+#include "PageControl.h"
+#include "ResultListHelpers.h"
+#include "TestHttpServer.h"
+#include "TextFileReader.h"
+#include "Unit1.h"
+#include "WindowHelpers.h"
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstring>
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+struct TabState
+{
+    bool scan;
+    bool stop;
+    bool browse;
+    bool moving;
+
+    bool operator==(const TabState&) const = default;
+};
+
+char* toString(const TabState& s)
+{
+    return qstrdup(QStringLiteral("scan %1 stop %2 browse %3 moving %4")
+                       .arg(s.scan)
+                       .arg(s.stop)
+                       .arg(s.browse)
+                       .arg(s.moving)
+                       .toLatin1()
+                       .constData());
+}
+
+TabState UrlTab(const TForm1& f)
+{
+    return {f.Button25->isEnabled(), f.Button28->isEnabled(), f.Button8->isEnabled(), IsMoving(f.ProgressBar1)};
+}
+
+constexpr TabState kIdle{true, false, true, false};
+constexpr TabState kRunning{false, true, false, true};
+
+// A socket file: it exists, but no file can be opened on it.
+bool MakeSocketFile(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    if (std::size_t(native.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd); // the socket file stays behind
+    return bound;
+}
+
+} // namespace
+
+class TestUrlTab : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestHttpServer m_server;
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TForm1> m_form;
+
+    QByteArray Url(const char* target) const
+    {
+        return "http://127.0.0.1:" + QByteArray::number(m_server.Port()) + target;
+    }
+
+    QString List(const QByteArray& content)
+    {
+        m_folder->WriteFile(QStringLiteral("urls.txt"), content);
+        return m_folder->Path(QStringLiteral("urls.txt"));
+    }
+
+    void Scan(const QString& edit4)
+    {
+        m_form->Edit4->setText(edit4);
+        QTest::mouseClick(m_form->Button25, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ClearProxyEnvironment();
+        InitNetwork();
+        m_server.Route("/one", TestHttpServer::Page("<p>10.0.0.1 and 10.0.0.2</p>"));
+        m_server.Route("/two", TestHttpServer::Page("10.0.0.2\n10.0.0.3\n10.0.0.1"));
+        m_server.Route("/slow", TestHttpServer::Stall("10.0.0.98 and more to come"));
+        m_server.Route("/after", TestHttpServer::Page("10.0.0.97"));
+    }
+
+    void init()
+    {
+        AppClosing = false;
+        StopScan = false;
+        m_folder = std::make_unique<ProgramFolder>();
+        m_messages = std::make_unique<MessageRecorder>();
+        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->PageControl1->setCurrentIndex(3);
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_messages.reset();
+        m_folder.reset();
+    }
+
+    void listRun()
+    {
+        const QString list = List("\r\n   " + Url("/one") + "  \r\n\t" + Url("/two") + "\n\n \t \n" + Url("/one") + "\r\n");
+        const qsizetype before = m_server.Targets().size();
+        QList<TabState> during;
+        QList<bool> clearDuring;
+        QTimer watcher;
+        watcher.setInterval(1);
+        connect(&watcher, &QTimer::timeout, this, [&]() {
+            during.append(UrlTab(*m_form));
+            clearDuring.append(m_form->Button22->isEnabled());
+        });
+        watcher.start();
+        Scan(list);
+        watcher.stop();
+
+        // Each address once, at its first finding, across the pages.
+        QCOMPARE(LinesOf(m_form->Memo5), Addresses("10.0.0.1 10.0.0.2 10.0.0.3"));
+        QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/two", "/one"}));
+        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(3)});
+        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Information);
+        QVERIFY(!during.isEmpty());
+        for (const TabState& state : during)
+            QCOMPARE(state, kRunning);
+        // The result buttons keep their state until the run ends.
+        QVERIFY(!clearDuring.contains(true));
+        QCOMPARE(UrlTab(*m_form), kIdle);
+        for (QPushButton* b : {m_form->Button23, m_form->Button20, m_form->Button21, m_form->Button22})
+            QVERIFY(b->isEnabled());
+        QCOMPARE(m_form->Edit4->text(), list);
+    }
+
+    void chooserPutsTheListIntoEdit4()
+    {
+        const QString list = List(Url("/one"));
+        m_form->Edit4->setText(QStringLiteral("before"));
+        QString title;
+        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            TypeFileName(dialog, list);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QTest::mouseClick(m_form->Button8, Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("Select List of URLs"));
+        QCOMPARE(m_form->Edit4->text(), list);
+        // Choosing starts no run.
+        QCOMPARE(m_form->Memo5->Count(), 0);
+        QVERIFY(m_messages->Messages().isEmpty());
+
+        m_form->Edit4->setText(QStringLiteral("before"));
+        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            TypeFileName(dialog, list);
+            dialog->reject();
+        });
+        QTest::mouseClick(m_form->Button8, Qt::LeftButton);
+        QCOMPARE(m_form->Edit4->text(), QStringLiteral("before"));
+    }
+
+    void unreadableListReachesTheErrorReport_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << QStringLiteral("pipe");
+        QTest::newRow("socket") << QStringLiteral("socket");
+    }
+
+    void unreadableListReachesTheErrorReport()
+    {
+        QFETCH(QString, kind);
+        Scan(List(Url("/one")));
+        QCOMPARE(LinesOf(m_form->Memo5), Addresses("10.0.0.1 10.0.0.2"));
+        m_messages->Clear();
+
+        const QString path = m_folder->Path(QStringLiteral("list-") + kind + QStringLiteral(".txt"));
+        if (kind == QStringLiteral("pipe"))
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        else
+            QVERIFY(MakeSocketFile(path));
+        const QString readerError = LoadFromFile(path).error;
+        QVERIFY(readerError.contains(path));
+        const int connections = m_server.Connections();
+        Scan(path);
+
+        QCOMPARE(m_messages->Texts(), QStringList{ErrorReportText(readerError)});
+        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Error);
+        QVERIFY(m_messages->Messages().first().onUiThread);
+        QCOMPARE(UrlTab(*m_form), kIdle);
+        QCOMPARE(LinesOf(m_form->Memo5), Addresses("10.0.0.1 10.0.0.2"));
+        QVERIFY(m_form->Button22->isEnabled());
+        QCOMPARE(m_server.Connections(), connections);
+    }
+
+    // Stop abandons the stalled fetch long before the server would be given
+    // up (3 s), lists nothing the stalled page sent and fetches no later URL.
+    void stopDuringAStalledPage()
+    {
+        const QString list = List(Url("/one") + "\n" + Url("/slow") + "\n" + Url("/after") + "\n");
+        const qsizetype before = m_server.Targets().size();
+        QElapsedTimer sinceSlow;
+        QElapsedTimer sinceStop;
+        QTimer watcher;
+        watcher.setInterval(5);
+        connect(&watcher, &QTimer::timeout, this, [&]() {
+            if (sinceStop.isValid() || !m_server.Targets().mid(before).contains("/slow"))
+                return;
+            if (!sinceSlow.isValid())
+                sinceSlow.start();
+            // The page's first bytes have had time to arrive: the user clicks Stop.
+            if (sinceSlow.elapsed() >= 100) {
+                sinceStop.start();
+                QTest::mouseClick(m_form->Button28, Qt::LeftButton);
+            }
+        });
+        watcher.start();
+        Scan(list);
+        const qint64 stoppedAfterMs = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+        watcher.stop();
+
+        QVERIFY2(stoppedAfterMs >= 0 && stoppedAfterMs < 1000, qPrintable(QString::number(stoppedAfterMs)));
+        QCOMPARE(LinesOf(m_form->Memo5), Addresses("10.0.0.1 10.0.0.2"));
+        QVERIFY(!m_server.Targets().mid(before).contains("/after"));
+        QCOMPARE(UrlTab(*m_form), kIdle);
+        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(2)});
+    }
+};
+
+QUILLON_GUI_TEST_MAIN(TestUrlTab)
+#include "tst_UrlTab.moc"
