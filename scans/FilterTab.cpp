@@ -7,6 +7,11 @@
 void StartFilterWords()
 {
     StartExclusionFilter();
+    // The switch as CheckBox3 is designed, checked: the box is new, and a
+    // stored "off" reaches the switch through CheckBox3Click only when it
+    // changes the box. A switch left off by an earlier window of this process
+    // would otherwise disagree with the new window's box.
+    SetExclusionEnabled(true);
 }
 
 void LoadFilterWords(MainWindowOps& window)

@@ -1,0 +1,280 @@
+// The Filters tab through the window: the word file read and normalised at
+// start-up, rewritten at every keystroke in Memo6 and at every Add, the
+// filter's switch stored and acting on Scan Text runs, a word that is no
+// valid mask ending a run, and Memo6 edited while a run tests its words.
+
+#include "GuiTestSupport.h"
+#include "PageControl.h"
+#include "ResultListHelpers.h"
+#include "TestPump.h"
+#include "UiPump.h"
+#include "Unit1.h"
+#include "WindowHelpers.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kMark = "\xEF\xBB\xBF";
+
+const QString kText = QStringLiteral("from 10.0.0.1 via 192.168.1.10 to 172.16.0.1");
+
+} // namespace
+
+class TestFiltersTab : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TForm1> m_form;
+
+    QString WordFile() const { return m_folder->Path(QStringLiteral("Exclude.db")); }
+
+    QByteArray WordFileBytes() const
+    {
+        QFile file(WordFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    void Start()
+    {
+        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        ShowFilters();
+    }
+
+    void ShowFilters()
+    {
+        m_form->PageControl1->setCurrentIndex(5);
+        m_form->PageControl2->setCurrentIndex(0);
+    }
+
+    void ScanText(const QString& text)
+    {
+        m_form->PageControl1->setCurrentIndex(2);
+        m_form->Memo4->setPlainText(text);
+        QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+        ShowFilters();
+    }
+
+    // The filter's switch set as a person sets it: one click on the box.
+    void ClickSwitchTo(bool checked)
+    {
+        m_form->CheckBox3->setChecked(!checked);
+        QTest::mouseClick(m_form->CheckBox3, Qt::LeftButton);
+        QCOMPARE(m_form->CheckBox3->isChecked(), checked);
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void init()
+    {
+        AppClosing = false;
+        StopScan = false;
+        m_folder = std::make_unique<ProgramFolder>();
+        m_messages = std::make_unique<MessageRecorder>();
+    }
+
+    void cleanup()
+    {
+        InstallUiPump();
+        m_form.reset();
+        m_messages.reset();
+        m_folder.reset();
+    }
+
+    void startUp_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // "<missing>": no word file
+        QTest::addColumn<QString>("memo6");
+        QTest::addColumn<QByteArray>("fileAfter");
+
+        QTest::newRow("unsorted, case duplicates, blank lines, blanks at the ends")
+            << QByteArray("delta\r\n  Bravo\n\nalpha\r\nALPHA\rcharlie  \r\n\r\n")
+            << QStringLiteral("Bravo\nalpha\ncharlie  \ndelta") << kMark + "Bravo\r\nalpha\r\ncharlie  \r\ndelta";
+        QTest::newRow("no word file: nothing written")
+            << QByteArray("<missing>") << QString() << QByteArray("<missing>");
+        QTest::newRow("blank lines only: left as they are")
+            << QByteArray(" \r\n\t\r\n") << QString() << QByteArray(" \r\n\t\r\n");
+    }
+
+    void startUp()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, memo6);
+        QFETCH(QByteArray, fileAfter);
+        if (file != "<missing>")
+            m_folder->WriteFile(QStringLiteral("Exclude.db"), file);
+        Start();
+        QCOMPARE(m_form->Memo6->toPlainText(), memo6);
+        QCOMPARE(WordFileBytes(), fileAfter);
+        QVERIFY(m_messages->Messages().isEmpty());
+    }
+
+    void typingRewritesTheFileAtEveryKeystroke()
+    {
+        Start();
+        m_form->Memo6->setFocus();
+        QTest::keyClicks(m_form->Memo6, QStringLiteral("b"));
+        QCOMPARE(WordFileBytes(), kMark + "b");
+        QTest::keyClick(m_form->Memo6, Qt::Key_Return);
+        QCOMPARE(WordFileBytes(), kMark + "b\r\n");
+        QTest::keyClicks(m_form->Memo6, QStringLiteral("^19"));
+        QCOMPARE(WordFileBytes(), kMark + "b\r\n^19");
+        // The words act at once: "^19" leaves out the address that starts with 19.
+        ScanText(kText);
+        QCOMPARE(LinesOf(m_form->Memo3), Addresses("10.0.0.1 172.16.0.1"));
+
+        // The next start shows the words sorted.
+        m_form.reset();
+        Start();
+        QCOMPARE(m_form->Memo6->toPlainText(), QStringLiteral("^19\nb"));
+        QCOMPARE(WordFileBytes(), kMark + "^19\r\nb");
+    }
+
+    void addAppendsALineUnlessTheWordIsThere()
+    {
+        Start();
+        m_form->Edit5->setText(QStringLiteral("10.*"));
+        QTest::mouseClick(m_form->Button24, Qt::LeftButton);
+        QCOMPARE(m_form->Memo6->toPlainText(), QStringLiteral("10.*\n"));
+        QCOMPARE(WordFileBytes(), kMark + "10.*\r\n");
+        QCOMPARE(m_form->Edit5->text(), QStringLiteral("10.*"));
+
+        m_form->Edit5->setText(QStringLiteral("Abc"));
+        QTest::mouseClick(m_form->Button24, Qt::LeftButton);
+        QCOMPARE(m_form->Memo6->toPlainText(), QStringLiteral("10.*\nAbc\n"));
+        QCOMPARE(WordFileBytes(), kMark + "10.*\r\nAbc\r\n");
+
+        // A word that differs only in case: nothing happens, nothing is written.
+        QVERIFY(QFile::remove(WordFile()));
+        m_form->Edit5->setText(QStringLiteral("ABC"));
+        QTest::mouseClick(m_form->Button24, Qt::LeftButton);
+        QCOMPARE(m_form->Memo6->toPlainText(), QStringLiteral("10.*\nAbc\n"));
+        QVERIFY(!QFile::exists(WordFile()));
+        QVERIFY(m_messages->Messages().isEmpty());
+    }
+
+    void switchAndWordsActOnARun_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("off: nothing is left out") << false << QStringLiteral("*\n10.*")
+                                                   << Addresses("10.0.0.1 192.168.1.10 172.16.0.1");
+        QTest::newRow("on: by mask and by expression") << true << QStringLiteral("10.*")
+                                                        << Addresses("172.16.0.1");
+        QTest::newRow("on: a word that matches nothing") << true << QStringLiteral("(")
+                                                          << Addresses("10.0.0.1 192.168.1.10 172.16.0.1");
+    }
+
+    void switchAndWordsActOnARun()
+    {
+        QFETCH(bool, on);
+        QFETCH(QString, words);
+        QFETCH(QStringList, lines);
+        Start();
+        m_form->Memo6->setPlainText(words);
+        ClickSwitchTo(on);
+        QVERIFY(m_folder->Settings().contains(on ? "\"ExcludeIPs\"=dword:00000001"
+                                                 : "\"ExcludeIPs\"=dword:00000000"));
+        ScanText(kText);
+        QCOMPARE(LinesOf(m_form->Memo3), lines);
+        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(lines.size())});
+        // The switch leaves the words alone.
+        QCOMPARE(m_form->Memo6->toPlainText(), words);
+    }
+
+    // A window switched the filter off; the next window of the process, whose
+    // box starts checked, filters again.
+    void switchOfANewWindowFollowsItsBox()
+    {
+        Start();
+        ClickSwitchTo(false);
+        m_form.reset();
+        m_folder = std::make_unique<ProgramFolder>(); // nothing stored: the box stays as designed
+        Start();
+        QVERIFY(m_form->CheckBox3->isChecked());
+        m_form->Memo6->setPlainText(QStringLiteral("*"));
+        ScanText(kText);
+        QCOMPARE(LinesOf(m_form->Memo3), QStringList{});
+    }
+
+    // '[0-]' is no valid mask: the run that meets it ends at that address,
+    // keeping what it listed before, without a message.
+    void invalidMaskEndsTheRunAtTheFirstAddressThatReachesIt()
+    {
+        Start();
+        m_form->Memo6->setPlainText(QStringLiteral("a"));
+        {
+            // The word is typed while the run goes, once the first address is listed.
+            bool typed = false;
+            TestPump pump([&]() {
+                if (!typed && m_form->Memo3->Count() == 1) {
+                    typed = true;
+                    m_form->Memo6->setPlainText(QStringLiteral("a\n[0-]"));
+                }
+            });
+            ScanText(kText);
+            QVERIFY(typed);
+        }
+        InstallUiPump();
+        QCOMPARE(LinesOf(m_form->Memo3), Addresses("10.0.0.1"));
+        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(1)});
+        QCOMPARE(WordFileBytes(), kMark + "a\r\n[0-]");
+
+        // While the word stays, every run ends at its first address.
+        m_messages->Clear();
+        ScanText(kText);
+        QCOMPARE(LinesOf(m_form->Memo3), QStringList{});
+        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(0)});
+        QVERIFY(m_form->Button6->isEnabled());
+
+        // With the filter off the same text lists everything.
+        ClickSwitchTo(false);
+        ScanText(kText);
+        QCOMPARE(LinesOf(m_form->Memo3), Addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
+    }
+
+    // Lines of Memo6 deleted between two words of one test: the list is
+    // shorter than the test expected, and the run ends there, in one piece.
+    void wordsDeletedDuringATestEndTheRun()
+    {
+        Start();
+        m_form->Memo6->setPlainText(QStringLiteral("a\nb\nc"));
+        {
+            // Pumps of the first address: its match, its three words, the one
+            // after it is listed; of the second: its match, then its first word.
+            int pumps = 0;
+            TestPump pump([&]() {
+                if (++pumps == 7)
+                    m_form->Memo6->setPlainText(QStringLiteral("a"));
+            });
+            ScanText(kText);
+            QVERIFY(pumps >= 7);
+        }
+        InstallUiPump();
+        QCOMPARE(LinesOf(m_form->Memo3), Addresses("10.0.0.1"));
+        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(1)});
+        QVERIFY(m_form->Button6->isEnabled());
+        QVERIFY(!m_form->Button27->isEnabled());
+        QCOMPARE(WordFileBytes(), kMark + "a");
+
+        // The next run goes through with the shorter list.
+        ScanText(kText);
+        QCOMPARE(LinesOf(m_form->Memo3), Addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
+    }
+};
+
+QUILLON_GUI_TEST_MAIN(TestFiltersTab)
+#include "tst_FiltersTab.moc"
