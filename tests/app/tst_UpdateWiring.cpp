@@ -1,0 +1,175 @@
+// The update check as the window starts it, against a server on 127.0.0.1:
+// Timer3's one tick with "Notify me if there is a new version available" on
+// and off, and the menu item "Check for Updates" with its two messages.
+
+#include "GuiTestSupport.h"
+#include "InitNetwork.h"
+#include "NetworkTestHooks.h"
+#include "TestHttpServer.h"
+#include "Unit1.h"
+#include "UpdateCheckHandlers.h"
+#include "UpdateCheckTestHooks.h"
+#include "uUpdateCheck.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct Prompt
+{
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+QByteArray NotifyOption(bool on)
+{
+    return SettingsWith(QByteArray("\"NotifyMeOnNewVersions\"=dword:0000000") + (on ? '1' : '0') + "\r\n");
+}
+
+} // namespace
+
+class TestUpdateWiring : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestHttpServer m_server{TestHttpServer::Mode::Tls};
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TForm1> m_form;
+    QList<Prompt> m_prompts;
+
+    qsizetype VersionRequests() const { return m_server.Targets().count(QByteArray(kUpdatePath)); }
+
+    // Every check ended and its result handled.
+    static bool Settled()
+    {
+        if (!QTest::qWaitFor([] { return RunningUpdateChecks() == 0; }, 5000))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    void Start(bool notifyOn)
+    {
+        m_folder->SetSettings(NotifyOption(notifyOn));
+        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QCOMPARE(m_form->CheckBox4->isChecked(), notifyOn);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ClearProxyEnvironment();
+        InitNetwork();
+        SetTestUpdateHost("127.0.0.1");
+        SetTestTrustedCertificates(TestCaCertificate());
+        // The server holds the running program's own version.
+        m_server.Route(kUpdatePath, TestHttpServer::Page("1.0.0.0\r\n"));
+    }
+
+    void cleanupTestCase()
+    {
+        SetTestDefaultPorts(0, 0);
+        SetTestTrustedCertificates(QByteArray());
+        SetTestUpdateHost(QByteArray());
+    }
+
+    void init()
+    {
+        AppClosing = false;
+        SetTestDefaultPorts(0, m_server.Port());
+        m_prompts.clear();
+        UpdatePrompts prompts;
+        prompts.showMessage = [this](const QString& caption, const QString& text, QMessageBox::Icon icon) {
+            m_prompts.append({caption, text, icon});
+        };
+        SetUpdatePrompts(prompts);
+        m_folder = std::make_unique<ProgramFolder>();
+        m_messages = std::make_unique<MessageRecorder>();
+    }
+
+    void cleanup()
+    {
+        QVERIFY(Settled());
+        m_form.reset();
+        SetUpdatePrompts({});
+        m_messages.reset();
+        m_folder.reset();
+    }
+
+    // One tick a second after start, which stops the timer; the silent
+    // automatic check only with the option on.
+    void timer3TicksOnce_data()
+    {
+        QTest::addColumn<bool>("notifyOn");
+        QTest::newRow("option on: one silent check") << true;
+        QTest::newRow("option off: no check") << false;
+    }
+
+    void timer3TicksOnce()
+    {
+        QFETCH(bool, notifyOn);
+        const qsizetype before = VersionRequests();
+        Start(notifyOn);
+        QVERIFY(m_form->Timer3->isActive());
+        QCOMPARE(m_form->Timer3->interval(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->Timer3->isActive(), 3000);
+        if (notifyOn) {
+            QTRY_COMPARE_WITH_TIMEOUT(VersionRequests(), before + 1, 3000);
+        } else {
+            QCOMPARE(RunningUpdateChecks(), 0);
+            QTest::qWait(200);
+            QCOMPARE(VersionRequests(), before);
+        }
+        QVERIFY(Settled());
+        QVERIFY(m_prompts.isEmpty());
+        QVERIFY(m_messages->Messages().isEmpty());
+    }
+
+    void menuCheckReportsItsResult_data()
+    {
+        QTest::addColumn<bool>("serverUp");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("own version on the server") << true << QStringLiteral("No Update Available")
+                                                   << QStringLiteral("You are Already Running the Latest Version!")
+                                                   << int(QMessageBox::Information);
+        QTest::newRow("nothing listens") << false << QStringLiteral("Connection Failed")
+                                         << QStringLiteral("Failed to Retrieve Update Info from Server!")
+                                         << int(QMessageBox::Warning);
+    }
+
+    void menuCheckReportsItsResult()
+    {
+        QFETCH(bool, serverUp);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        QFETCH(int, icon);
+        Start(false); // no automatic check besides
+        if (!serverUp)
+            SetTestDefaultPorts(0, RefusingPort());
+        const qsizetype before = VersionRequests();
+        m_form->CheckforUpdates1->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompts.size(), 1, 5000);
+        QVERIFY(Settled());
+        QCOMPARE(m_prompts.size(), 1);
+        QCOMPARE(m_prompts.first().caption, caption);
+        QCOMPARE(m_prompts.first().text, text);
+        QCOMPARE(int(m_prompts.first().icon), icon);
+        QCOMPARE(VersionRequests(), before + (serverUp ? 1 : 0));
+        QVERIFY(m_messages->Messages().isEmpty());
+    }
+};
+
+QUILLON_GUI_TEST_MAIN(TestUpdateWiring)
+#include "tst_UpdateWiring.moc"
