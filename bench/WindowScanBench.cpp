@@ -5,13 +5,21 @@
 //
 //   quillon-window-bench [--file PATH] [--size-mb 200] [--matches 1000000] [--runs 3]
 //   quillon-window-bench --write PATH [--size-mb 200] [--matches 1000000]
+//   quillon-window-bench --folder DIR [--runs 3]
 //
 // Without --file it writes the test file into a temporary folder first
 // (about 200 MB with 1,000,000 distinct addresses) and deletes it at the end;
 // --write only writes that file, for runs of other tools on the same input.
+//
+// --folder times the window's Scan Folders run (Edit2, Button4) on DIR with
+// the default options against `quillon-cli folder DIR`, taking turns, checks
+// that Memo2 ends with the command line's lines in its order, and measures
+// how soon Stop (Button5) acts during the walk. Exits with 1 when the lines
+// differ or the window takes more than twice the command line's time.
 
 #include "AppDir.h"
 #include "MessageBoxes.h"
+#include "PageControl.h"
 #include "QuillonApplication.h"
 #include "ResultBox.h"
 #include "RunFlags.h"
@@ -38,6 +46,7 @@ struct Options
 {
     QString file;
     QString write;
+    QString folder;
     qint64 sizeMb = 200;
     int matches = 1000000;
     int runs = 3;
@@ -51,6 +60,8 @@ Options Parse(const QStringList& args)
             options.file = args[i + 1];
         else if (args[i] == QStringLiteral("--write"))
             options.write = args[i + 1];
+        else if (args[i] == QStringLiteral("--folder"))
+            options.folder = args[i + 1];
         else if (args[i] == QStringLiteral("--size-mb"))
             options.sizeMb = args[i + 1].toLongLong();
         else if (args[i] == QStringLiteral("--matches"))
@@ -110,15 +121,22 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double CliSeconds(const QString& cli, const QString& path)
+// One run of quillon-cli with its output going to output (the null device
+// when empty).
+double CliSeconds(const QString& cli, const QStringList& arguments, const QString& output = QString())
 {
     QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(output.isEmpty() ? QProcess::nullDevice() : output);
     QElapsedTimer timer;
     timer.start();
-    process.start(cli, {QStringLiteral("file"), path});
+    process.start(cli, arguments);
     process.waitForFinished(-1);
     return timer.nsecsElapsed() / 1e9;
+}
+
+double CliSeconds(const QString& cli, const QString& path)
+{
+    return CliSeconds(cli, {QStringLiteral("file"), path});
 }
 
 struct WindowRun
@@ -128,9 +146,29 @@ struct WindowRun
     double longestPauseMs = 0;
 };
 
-// One Scan File run through the window, with a 10 ms ticker that shows how
-// often the window handled its events meanwhile.
-WindowRun ScanThroughWindow(TForm1& form, const QString& path)
+// A scan tab as the benchmark drives it: where the path goes, the Scan and
+// Stop buttons and the result box.
+struct Tab
+{
+    QLineEdit* path;
+    QPushButton* scan;
+    QPushButton* stop;
+    ResultBox* box;
+};
+
+Tab ScanFileTab(TForm1& form)
+{
+    return {form.Edit1, form.Button2, form.Button26, form.Memo1};
+}
+
+Tab ScanFoldersTab(TForm1& form)
+{
+    return {form.Edit2, form.Button4, form.Button5, form.Memo2};
+}
+
+// One run through the window, with a 10 ms ticker that shows how often the
+// window handled its events meanwhile.
+WindowRun ScanThroughWindow(const Tab& tab, const QString& path)
 {
     WindowRun run;
     QElapsedTimer clock;
@@ -143,30 +181,137 @@ WindowRun ScanThroughWindow(TForm1& form, const QString& path)
             run.longestPauseMs = std::max(run.longestPauseMs, (now - lastTick) / 1e6);
         lastTick = now;
     });
-    form.Edit1->setText(path);
+    tab.path->setText(path);
     clock.start();
     ticker.start();
-    form.Button2->click();
+    tab.scan->click();
     run.seconds = clock.nsecsElapsed() / 1e9;
     ticker.stop();
-    run.found = form.Memo1->Count();
+    run.found = tab.box->Count();
     return run;
 }
 
+WindowRun ScanThroughWindow(TForm1& form, const QString& path)
+{
+    return ScanThroughWindow(ScanFileTab(form), path);
+}
+
 // Starts a run, acts after delayMs, and answers how long the run took to end after that.
-double ReactionMs(TForm1& form, const QString& path, int delayMs, const std::function<void()>& act)
+double ReactionMs(const Tab& tab, const QString& path, int delayMs, const std::function<void()>& act)
 {
     QElapsedTimer clock;
     qint64 actedAt = -1;
-    QTimer::singleShot(delayMs, &form, [&]() {
+    QTimer::singleShot(delayMs, tab.scan, [&]() {
         actedAt = clock.nsecsElapsed();
         act();
     });
-    form.Edit1->setText(path);
+    tab.path->setText(path);
     clock.start();
-    form.Button2->click();
+    tab.scan->click();
     const qint64 endedAt = clock.nsecsElapsed();
     return actedAt < 0 ? -1 : (endedAt - actedAt) / 1e6;
+}
+
+double ReactionMs(TForm1& form, const QString& path, int delayMs, const std::function<void()>& act)
+{
+    return ReactionMs(ScanFileTab(form), path, delayMs, act);
+}
+
+QStringList LinesOf(const ResultBox* box)
+{
+    QStringList lines;
+    lines.reserve(box->Count());
+    for (qsizetype i = 0; i < box->Count(); ++i)
+        lines.append(box->Line(i));
+    return lines;
+}
+
+QStringList LinesOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void PrintTimes(const char* label, const std::vector<double>& times)
+{
+    std::printf("%s median %.3f s  (runs:", label, Median(times));
+    for (double t : times)
+        std::printf(" %.3f", t);
+    std::printf(")\n");
+}
+
+// The Scan Folders run of the window against quillon-cli folder on one tree.
+int FolderBench(TForm1& form, const QString& cli, const QString& folder, int runs, const QTemporaryDir& work)
+{
+    const Tab tab = ScanFoldersTab(form);
+    form.PageControl1->setCurrentIndex(1);
+    const QStringList cliArguments{QStringLiteral("folder"), folder};
+
+    // A first run of each warms the page cache; the command line's output is kept.
+    const QString cliOutput = work.filePath(QStringLiteral("cli-folder.txt"));
+    CliSeconds(cli, cliArguments, cliOutput);
+    ScanThroughWindow(tab, folder);
+    const QStringList cliLines = LinesOfFile(cliOutput);
+    const QStringList windowLines = LinesOf(tab.box);
+    qsizetype firstDifference = -1;
+    for (qsizetype i = 0; i < std::max(cliLines.size(), windowLines.size()); ++i) {
+        if (cliLines.value(i) != windowLines.value(i)) {
+            firstDifference = i;
+            break;
+        }
+    }
+
+    // Timed rounds; who goes first alternates.
+    std::vector<double> cliTimes;
+    std::vector<double> windowTimes;
+    double longestPauseMs = 0;
+    for (int i = 0; i < runs; ++i) {
+        const auto window = [&]() {
+            const WindowRun run = ScanThroughWindow(tab, folder);
+            windowTimes.push_back(run.seconds);
+            longestPauseMs = std::max(longestPauseMs, run.longestPauseMs);
+        };
+        if (i % 2 == 0) {
+            cliTimes.push_back(CliSeconds(cli, cliArguments));
+            window();
+        } else {
+            window();
+            cliTimes.push_back(CliSeconds(cli, cliArguments));
+        }
+    }
+    const double ratio = Median(windowTimes) / Median(cliTimes);
+
+    // Stop during the walk, clicked after 50, 100 and 150 ms.
+    std::vector<double> stops;
+    std::vector<qsizetype> stoppedWith;
+    for (int i = 0; i < 3; ++i) {
+        stops.push_back(ReactionMs(tab, folder, 50 + 50 * i, [&tab]() { tab.stop->click(); }));
+        stoppedWith.push_back(tab.box->Count());
+    }
+
+    std::printf("folder: %s, %lld distinct addresses\n", qPrintable(folder), static_cast<long long>(cliLines.size()));
+    if (firstDifference < 0)
+        std::printf("Memo2 equals quillon-cli's output, line for line: yes\n");
+    else
+        std::printf("Memo2 equals quillon-cli's output, line for line: NO (first difference at line %lld: "
+                    "window \"%s\", cli \"%s\"; %lld against %lld lines)\n",
+                    static_cast<long long>(firstDifference + 1), qPrintable(windowLines.value(firstDifference)),
+                    qPrintable(cliLines.value(firstDifference)), static_cast<long long>(windowLines.size()),
+                    static_cast<long long>(cliLines.size()));
+    PrintTimes("quillon-cli folder       ", cliTimes);
+    PrintTimes("window Scan Folders      ", windowTimes);
+    std::printf("ratio window/cli          %.2f (goal: at most 2)\n", ratio);
+    std::printf("longest pause in event handling during the runs: %.1f ms\n", longestPauseMs);
+    std::printf("Stop took effect after: %.1f / %.1f / %.1f ms (Memo2 then held %lld / %lld / %lld lines)\n",
+                stops[0], stops[1], stops[2], static_cast<long long>(stoppedWith[0]),
+                static_cast<long long>(stoppedWith[1]), static_cast<long long>(stoppedWith[2]));
+    std::printf("window process peak memory: %.0f MB\n", PeakMemoryMb());
+    return firstDifference < 0 && ratio <= 2.0 ? 0 : 1;
 }
 
 } // namespace
@@ -183,6 +328,16 @@ int main(int argc, char** argv)
 
     QTemporaryDir work;
     SetAppDirOverride(work.path()); // the window's settings go here, not beside the program
+    if (!options.folder.isEmpty()) {
+        TForm1 form({});
+        form.CheckBox5->setChecked(false); // no finish message to answer
+        SetMessagePresenter([](MessageIcon, const QString&) {});
+        form.show();
+        QCoreApplication::processEvents();
+        const int status = FolderBench(form, cli, options.folder, std::max(1, options.runs), work);
+        SetMessagePresenter(nullptr);
+        return status;
+    }
     QString path = options.file;
     if (path.isEmpty()) {
         path = work.filePath(QStringLiteral("corpus.log"));

@@ -7,8 +7,10 @@
 # The commands take turns in every round; the script reports medians, ratios
 # and peak memory (/usr/bin/time), checks that all three find the same SET of
 # addresses (their orders differ: each walks the tree in its own order), times
-# the folder run as the window runs it (on an event loop), and checks that the
-# walk's memory does not grow with the number of files.
+# the folder run as the window runs it (on an event loop), runs the real
+# window's Scan Folders run against quillon-cli (quillon-window-bench --folder:
+# at most twice its time, the same lines in the same order), and checks that
+# the walk's memory does not grow with the number of files.
 #
 # Environment: ROUNDS (default 5), QUILLON_BENCH_DIR (default /tmp/quillon-folder-bench,
 # where the trees are written; never inside the repository), BUILD (default build).
@@ -28,7 +30,7 @@ for tool in rg grep awk /usr/bin/time; do
 done
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j2 --target quillon-cli quillon-make-folder-tree quillon-folder-window-bench >/dev/null
+cmake --build "$BUILD" -j2 --target quillon-cli quillon-make-folder-tree quillon-folder-window-bench quillon-window-bench >/dev/null
 CLI=$BUILD/quillon-cli
 WINDOW=$BUILD/quillon-folder-window-bench
 mkdir -p "$WORK"
@@ -119,8 +121,13 @@ small_kb=$(rss_of "$SMALL")
 large_kb=$(rss_of "$LARGE")
 echo "Peak RSS, 2,000 files: $(( small_kb / 1024 )) MB; 20,000 files: $(( large_kb / 1024 )) MB"
 
+# The real window, headless: its Scan Folders run against quillon-cli on the same tree.
+window_status=0
+"$BUILD/quillon-window-bench" --folder "$TREE" --runs "$ROUNDS" || window_status=1
+
 status=0
 [ "$same" = yes ] || status=1
+(( window_status == 0 )) || { echo "the window's Scan Folders run differs from quillon-cli's or takes more than twice its time" >&2; status=1; }
 (( MS[quillon] < MS[grep] && MS[quillon] < MS[rg] )) || { echo "quillon-cli is not faster than both peers" >&2; status=1; }
 (( MS[window] <= 2 * MS[quillon] )) || { echo "the window's run takes more than twice the command line's time" >&2; status=1; }
 (( large_kb <= small_kb + 8192 )) || { echo "peak memory grows with the number of files" >&2; status=1; }
