@@ -221,12 +221,17 @@ private slots:
         WorkerGate::Install(holdAt);
         QList<TabState> during;
         bool clicked = false;
+        bool stopAfterShow = false;
         QTimer watcher;
         watcher.setInterval(1);
         connect(&watcher, &QTimer::timeout, this, [&]() {
             during.append(FolderTab(*m_form));
             if (!clicked && WorkerGate::Holding()) {
                 clicked = true;
+                // Showing the tab again during the run leaves Stop enabled.
+                m_form->PageControl1->setCurrentIndex(0);
+                m_form->PageControl1->setCurrentIndex(1);
+                stopAfterShow = m_form->Button5->isEnabled();
                 QTest::mouseClick(m_form->Button5, Qt::LeftButton);
                 WorkerGate::Open();
             }
@@ -237,6 +242,7 @@ private slots:
         WorkerGate::Remove();
 
         QVERIFY(clicked);
+        QVERIFY(stopAfterShow);
         QVERIFY(!during.isEmpty());
         for (const TabState& state : during)
             QCOMPARE(state, kRunning);
