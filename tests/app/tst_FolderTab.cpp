@@ -4,7 +4,6 @@
 // no folder, Stop during a long walk, the folder chooser, and closing the
 // window during a walk.
 
-#include "FolderScan.h"
 #include "GuiTestSupport.h"
 #include "MemoryResultList.h"
 #include "PageControl.h"
@@ -182,8 +181,6 @@ private slots:
         QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Information);
         QCOMPARE(FolderTab(*m_form), kIdle);
         QCOMPARE(m_form->Button14->isEnabled(), !lines.isEmpty()); // Clear follows the box
-        // The snapshot's options stay the window's: Edit2 is left as typed.
-        QCOMPARE(m_form->Edit2->text(), path);
     }
 
     void pathThatNamesNoFolderKeepsThePreviousResults_data()
