@@ -1,5 +1,7 @@
 // The command-line front end, run as a real process.
 
+#include "FixtureFolder.h"
+#include "CliProcess.h"
 #include "TestPaths.h"
 
 #include <QFile>
@@ -9,26 +11,6 @@
 
 namespace {
 
-struct CliResult
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliResult RunCli(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(QStringLiteral(QUILLON_CLI_PATH), args);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        process.kill();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
 
 } // namespace
 
@@ -37,22 +19,13 @@ class TestCli : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    FixtureFolder m_dir;
 
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write fixture");
-        file.write(bytes);
-        return path;
-    }
 
 private slots:
     void fileScanPrintsDistinctAddressesInOrder()
     {
-        const QString path = Write(QStringLiteral("log file \u00e9.txt"), "b 10.0.0.2\na 10.0.0.1\nc 10.0.0.2\r\n");
+        const QString path = m_dir.Write(QStringLiteral("log file \u00e9.txt"), "b 10.0.0.2\na 10.0.0.1\nc 10.0.0.2\r\n");
         const CliResult r = RunCli({QStringLiteral("file"), path, QStringLiteral("--summary")});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QByteArray("10.0.0.2\n10.0.0.1\n"));
@@ -61,7 +34,7 @@ private slots:
 
     void fileWithoutAddressesIsARunToo()
     {
-        const CliResult r = RunCli({QStringLiteral("file"), Write(QStringLiteral("empty.txt"), {})});
+        const CliResult r = RunCli({QStringLiteral("file"), m_dir.Write(QStringLiteral("empty.txt"), {})});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.isEmpty());
         QVERIFY(r.err.isEmpty());
@@ -119,7 +92,7 @@ private slots:
         for (int i = 0; i < 200000; ++i)
             bytes += QByteArray::number(10 + i % 200) + '.' + QByteArray::number(i / 256 % 256) + '.'
                 + QByteArray::number(i % 256) + ".1\n";
-        const QString path = Write(QStringLiteral("many.txt"), bytes);
+        const QString path = m_dir.Write(QStringLiteral("many.txt"), bytes);
         const QString status = m_dir.filePath(QStringLiteral("status"));
         QProcess shell;
         shell.start(QStringLiteral("/bin/sh"),
@@ -142,7 +115,7 @@ private slots:
             c = char(x);
         }
         for (const QByteArray& mark : {QByteArray(), QByteArray("\xFF\xFE"), QByteArray("\xEF\xBB\xBF")}) {
-            const CliResult r = RunCli({QStringLiteral("file"), Write(QStringLiteral("random.bin"), mark + bytes)});
+            const CliResult r = RunCli({QStringLiteral("file"), m_dir.Write(QStringLiteral("random.bin"), mark + bytes)});
             QCOMPARE(r.status, 0);
         }
     }

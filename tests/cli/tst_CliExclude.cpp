@@ -1,5 +1,7 @@
 // The exclusion options of the command-line front end, through the real binary.
 
+#include "CliProcess.h"
+#include "FixtureFolder.h"
 #include "TestPaths.h"
 
 #include <QFile>
@@ -10,32 +12,6 @@
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QStringList lines;
-    QString errors;
-};
-
-CliRun RunCli(const QStringList& arguments, const QByteArray& input = QByteArray())
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // one collation for the word order
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUILLON_CLI_PATH), arguments);
-    if (!process.waitForStarted())
-        qFatal("quillon-cli did not start");
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000))
-        qFatal("quillon-cli did not finish");
-    CliRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QStringList Split(const char* spaceSeparated)
 {
@@ -49,24 +25,15 @@ class TestCliExclude : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    FixtureFolder m_dir;
     QString m_scanned;
 
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write fixture");
-        file.write(bytes);
-        return path;
-    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_scanned = Write(QStringLiteral("scanned.log"),
+        m_scanned = m_dir.Write(QStringLiteral("scanned.log"),
                           "1.2.3.4 10.0.0.1 192.168.1.10\r\n8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1\r\n");
     }
 
@@ -90,9 +57,9 @@ private slots:
     {
         QFETCH(QStringList, options);
         QFETCH(QStringList, expected);
-        const CliRun run = RunCli(QStringList{QStringLiteral("file"), m_scanned} + options);
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.lines, expected);
+        const CliResult run = RunCli(QStringList{QStringLiteral("file"), m_scanned} + options);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.Lines(), expected);
     }
 
     void wordFileIsReadLikeTheProgramsOwn()
@@ -103,41 +70,41 @@ private slots:
             bytes += char(c.unicode() & 0xFF);
             bytes += char(c.unicode() >> 8);
         }
-        const QString words = Write(QStringLiteral("words.db"), bytes);
-        const CliRun run = RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"), words,
+        const QString words = m_dir.Write(QStringLiteral("words.db"), bytes);
+        const CliResult run = RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"), words,
                                    QStringLiteral("--exclude"), QStringLiteral("^8\\."), QStringLiteral("--summary")});
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.lines, Split("10.0.0.1 1.2.3.45 172.20.1.1"));
-        QVERIFY(run.errors.contains(QStringLiteral("Scan finished. 3 IP(s) were found.")));
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.Lines(), Split("10.0.0.1 1.2.3.45 172.20.1.1"));
+        QVERIFY(run.Errors().contains(QStringLiteral("Scan finished. 3 IP(s) were found.")));
     }
 
     void invalidMaskEndsTheRunAsInTheWindow()
     {
         // "1.1.1.1" comes before "9[": the first address is excluded, the next
         // one reaches the invalid mask and the run ends there.
-        const CliRun run = RunCli({QStringLiteral("text"), QStringLiteral("--exclude"), QStringLiteral("9["),
+        const CliResult run = RunCli({QStringLiteral("text"), QStringLiteral("--exclude"), QStringLiteral("9["),
                                    QStringLiteral("--exclude"), QStringLiteral("1.1.1.1"), QStringLiteral("--summary")},
                                   "1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3");
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.lines, QStringList());
-        QVERIFY(run.errors.contains(QStringLiteral("'9[' is not a valid wildcard mask")));
-        QVERIFY(run.errors.contains(QStringLiteral("Scan finished. 0 IP(s) were found.")));
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.Lines(), QStringList());
+        QVERIFY(run.Errors().contains(QStringLiteral("'9[' is not a valid wildcard mask")));
+        QVERIFY(run.Errors().contains(QStringLiteral("Scan finished. 0 IP(s) were found.")));
     }
 
     void unreadableWordFileIsRefused()
     {
-        const CliRun run = RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"),
+        const CliResult run = RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"),
                                    m_dir.filePath(QStringLiteral("missing.db"))});
-        QCOMPARE(run.exitCode, 2);
-        QCOMPARE(run.lines, QStringList());
-        QVERIFY(run.errors.contains(QStringLiteral("missing.db")));
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.Lines(), QStringList());
+        QVERIFY(run.Errors().contains(QStringLiteral("missing.db")));
     }
 
     void optionWithoutItsValueIsAUsageError()
     {
-        const CliRun run = RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude")});
-        QCOMPARE(run.exitCode, 2);
-        QVERIFY(run.errors.contains(QStringLiteral("--exclude needs a WORD")));
+        const CliResult run = RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude")});
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.Errors().contains(QStringLiteral("--exclude needs a WORD")));
     }
 };
 

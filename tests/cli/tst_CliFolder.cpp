@@ -1,6 +1,7 @@
 // quillon-cli folder: the folder options map onto the run's settings, the
 // output is the walk's finds in order, and unusable input gives status 2.
 
+#include "CliProcess.h"
 #include "FolderScanOptions.h"
 #include "ResultListHelpers.h"
 #include "RunFlags.h"
@@ -15,25 +16,6 @@
 
 namespace {
 
-struct CliRun
-{
-    int status = -1;
-    QStringList out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUILLON_CLI_PATH), args);
-    if (!process.waitForFinished(60000))
-        qFatal("quillon-cli did not finish");
-    CliRun run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 } // namespace
 
@@ -81,9 +63,9 @@ private slots:
     {
         QFETCH(QStringList, options);
         QFETCH(QStringList, expected);
-        const CliRun run = RunCli(QStringList{QStringLiteral("folder"), m_root} + options);
+        const CliResult run = RunCli(QStringList{QStringLiteral("folder"), m_root} + options);
         QCOMPARE(run.status, 0);
-        QStringList sorted = run.out;
+        QStringList sorted = run.Lines();
         sorted.sort();
         QCOMPARE(sorted, expected);
 
@@ -99,16 +81,16 @@ private slots:
         MemoryResultList list;
         StopScan = false;
         ScanFolder(walk.Folder, walk, walk.RecursiveScanFolders, list);
-        QCOMPARE(run.out, LinesOf(list));
+        QCOMPARE(run.Lines(), LinesOf(list));
     }
 
     void summaryOnStandardError()
     {
-        const CliRun run = RunCli({QStringLiteral("folder"), QStringLiteral("  ") + m_root + QStringLiteral("/ "),
+        const CliResult run = RunCli({QStringLiteral("folder"), QStringLiteral("  ") + m_root + QStringLiteral("/ "),
                                    QStringLiteral("--summary")});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out.size(), 5);
-        QCOMPARE(run.err.trimmed(), QStringLiteral("Scan finished. 5 IP(s) were found."));
+        QCOMPARE(run.Lines().size(), 5);
+        QCOMPARE(run.Errors().trimmed(), QStringLiteral("Scan finished. 5 IP(s) were found."));
     }
 
     void unusableFolder_data()
@@ -121,10 +103,10 @@ private slots:
     void unusableFolder()
     {
         QFETCH(QString, folder);
-        const CliRun run = RunCli({QStringLiteral("folder"), folder});
+        const CliResult run = RunCli({QStringLiteral("folder"), folder});
         QCOMPARE(run.status, 2);
-        QVERIFY(run.out.isEmpty());
-        QCOMPARE(run.err.trimmed(), QStringLiteral("Directory does not exist!"));
+        QVERIFY(run.Lines().isEmpty());
+        QCOMPARE(run.Errors().trimmed(), QStringLiteral("Directory does not exist!"));
     }
 
     void usageErrors_data()
@@ -142,10 +124,10 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, args);
-        const CliRun run = RunCli(args);
+        const CliResult run = RunCli(args);
         QCOMPARE(run.status, 2);
-        QVERIFY(run.out.isEmpty());
-        QVERIFY2(run.err.contains(QStringLiteral("Usage:")), qPrintable(run.err));
+        QVERIFY(run.Lines().isEmpty());
+        QVERIFY2(run.Errors().contains(QStringLiteral("Usage:")), qPrintable(run.Errors()));
     }
 };
 

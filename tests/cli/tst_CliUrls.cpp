@@ -1,6 +1,8 @@
 // quillon-cli urls: the Scan URLs run from a terminal, against a server the
 // test starts on 127.0.0.1.
 
+#include "CliProcess.h"
+#include "FixtureFolder.h"
 #include "TestHttpServer.h"
 #include "TestPaths.h"
 #include "TextFileReader.h"
@@ -14,26 +16,6 @@
 
 namespace {
 
-struct CliResult
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliResult RunCli(const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUILLON_CLI_PATH), arguments);
-    if (!process.waitForFinished(30000))
-        qFatal("quillon-cli did not finish");
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
 
 } // namespace
 
@@ -42,18 +24,9 @@ class TestCliUrls : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    FixtureFolder m_dir;
     TestHttpServer m_server;
 
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write fixture");
-        file.write(bytes);
-        return path;
-    }
 
     QByteArray Url(const char* target) const
     {
@@ -69,7 +42,7 @@ private slots:
 
     void scansTheList()
     {
-        const QString list = Write(QStringLiteral("urls.txt"), "  " + Url("/a") + "\r\n\r\nno-scheme/b\r\n\t" + Url("/b"));
+        const QString list = m_dir.Write(QStringLiteral("urls.txt"), "  " + Url("/a") + "\r\n\r\nno-scheme/b\r\n\t" + Url("/b"));
         const CliResult plain = RunCli({QStringLiteral("urls"), list});
         QCOMPARE(plain.status, 0);
         QCOMPARE(plain.out, QByteArray("192.0.2.1\n192.0.2.2\n198.51.100.7\n"));

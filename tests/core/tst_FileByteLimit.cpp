@@ -1,6 +1,7 @@
 // A file scan with a byte limit reads the file as if it ended at the limit,
 // and otherwise exactly as without one.
 
+#include "FixtureFolder.h"
 #include "ExtractIPsFromFile.h"
 #include "ResultListHelpers.h"
 #include "RunFlags.h"
@@ -14,17 +15,9 @@ class TestFileByteLimit : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    FixtureFolder m_dir;
 
-    QString Write(const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("case.txt"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write fixture");
-        file.write(bytes);
-        return path;
-    }
+    QString Write(const QByteArray& bytes) const { return m_dir.Write(QStringLiteral("case.txt"), bytes); }
 
 private slots:
     void init() { StopScan = false; }

@@ -2,6 +2,7 @@
 // the streaming file scan against the reference (LoadFromFile, lines joined
 // with CR LF, PCRE2).
 
+#include "FixtureFolder.h"
 #include "ExtractIPs.h"
 #include "ExtractIPsFromFile.h"
 #include "ResultListHelpers.h"
@@ -57,17 +58,8 @@ class TestTextFileReader : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    FixtureFolder m_dir;
 
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write fixture");
-        file.write(bytes);
-        return path;
-    }
 
 private slots:
     void init() { StopScan = false; }
@@ -105,7 +97,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, expected);
-        const QString path = Write(QStringLiteral("case.txt"), bytes);
+        const QString path = m_dir.Write(QStringLiteral("case.txt"), bytes);
         QCOMPARE(FileScan(path), expected);
         QCOMPARE(ReferenceScan(path), expected);
     }
@@ -133,7 +125,7 @@ private slots:
 
     void loadFromFileDecodesMarks()
     {
-        const QString path = Write(QStringLiteral("words.db"), Utf16(QStringLiteral("\u00e9t\u00e9\r\n*.1"), true, true));
+        const QString path = m_dir.Write(QStringLiteral("words.db"), Utf16(QStringLiteral("\u00e9t\u00e9\r\n*.1"), true, true));
         const LoadResult result = LoadFromFile(path);
         QVERIFY(result.Ok());
         QCOMPARE(result.lines, (QStringList{QStringLiteral("\u00e9t\u00e9"), QStringLiteral("*.1")}));
@@ -162,7 +154,7 @@ private slots:
         QCOMPARE(FileScan(fifo), QStringList());
 
         // A dangling link is no file; a link to a file is scanned.
-        const QString target = Write(QStringLiteral("target.txt"), "8.8.8.8");
+        const QString target = m_dir.Write(QStringLiteral("target.txt"), "8.8.8.8");
         QVERIFY(QFile::link(target, m_dir.filePath(QStringLiteral("good-link"))));
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gone")), m_dir.filePath(QStringLiteral("bad-link"))));
         QCOMPARE(FileScan(m_dir.filePath(QStringLiteral("good-link"))), Addresses("8.8.8.8"));
@@ -173,14 +165,14 @@ private slots:
     {
         if (::geteuid() == 0)
             QSKIP("root reads files whatever their permissions say");
-        const QString path = Write(QStringLiteral("locked.txt"), "1.2.3.4");
+        const QString path = m_dir.Write(QStringLiteral("locked.txt"), "1.2.3.4");
         QFile::setPermissions(path, QFileDevice::WriteOwner);
         QCOMPARE(FileScan(path), QStringList());
     }
 
     void pathWithSpacesAndNonAsciiCharacters()
     {
-        const QString path = Write(QStringLiteral("r\u00e9sum\u00e9 \u65e5\u672c 1.txt"), "see 172.16.0.1");
+        const QString path = m_dir.Write(QStringLiteral("r\u00e9sum\u00e9 \u65e5\u672c 1.txt"), "see 172.16.0.1");
         QCOMPARE(FileScan(path), Addresses("172.16.0.1"));
     }
 
@@ -197,11 +189,11 @@ private slots:
             const int piece = 1 << 20;
             QByteArray bytes = mark + QByteArray(piece - mark.size() + offset, 'x');
             bytes += "123.231.132.213x";
-            const QString path = Write(QStringLiteral("boundary.txt"), bytes);
+            const QString path = m_dir.Write(QStringLiteral("boundary.txt"), bytes);
             QCOMPARE(FileScan(path), Addresses("123.231.132.213"));
         }
         QByteArray utf16 = Utf16(QString(piece16() + offset, QLatin1Char('x')) + QStringLiteral("123.231.132.213"), true, true);
-        QCOMPARE(FileScan(Write(QStringLiteral("boundary16.txt"), utf16)), Addresses("123.231.132.213"));
+        QCOMPARE(FileScan(m_dir.Write(QStringLiteral("boundary16.txt"), utf16)), Addresses("123.231.132.213"));
     }
 
     void randomFilesMatchTheReference()
@@ -221,7 +213,7 @@ private slots:
                     continue;
                 bytes += p;
             }
-            const QString path = Write(QStringLiteral("random.txt"), bytes);
+            const QString path = m_dir.Write(QStringLiteral("random.txt"), bytes);
             const QStringList reference = ReferenceScan(path);
             if (FileScan(path) != reference)
                 QFAIL(qPrintable(QStringLiteral("differs from the reference: %1").arg(QString::fromLatin1(bytes.toHex(' ')))));

@@ -1,6 +1,8 @@
 // The word file: how it is read, how its words are normalised, and how it is
 // replaced without ever being left half written.
 
+#include "FileSizeLimit.h"
+#include "FixtureFolder.h"
 #include "ExcludeList.h"
 #include "WordFile.h"
 
@@ -33,29 +35,6 @@ QByteArray ReadBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Lowers the largest file this process may write, like a disk that is full.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 } // namespace
 
 class TestWordFile : public QObject
@@ -63,17 +42,8 @@ class TestWordFile : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    FixtureFolder m_dir;
 
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write fixture");
-        file.write(bytes);
-        return path;
-    }
 
 private slots:
     void initTestCase()
@@ -117,7 +87,7 @@ private slots:
         QFETCH(QStringList, words);
         QFETCH(QString, text);
         ExcludeList list;
-        const WordFileLoad load = LoadWordFile(Write(QStringLiteral("Exclude.db"), bytes), list);
+        const WordFileLoad load = LoadWordFile(m_dir.Write(QStringLiteral("Exclude.db"), bytes), list);
         QCOMPARE(load.error, QString());
         QCOMPARE(list.Words(), words);
         QCOMPARE(load.text, text);
@@ -169,7 +139,7 @@ private slots:
     void writeIntoAFolderThatCannotBeWrittenFails()
     {
         // Below a regular file nothing can be created, whoever runs the test.
-        const QString plain = Write(QStringLiteral("plain"), "x");
+        const QString plain = m_dir.Write(QStringLiteral("plain"), "x");
         QVERIFY(!WriteWordFile(plain + QStringLiteral("/Exclude.db"), QStringLiteral("a")));
         QCOMPARE(ReadBytes(plain), QByteArray("x"));
         if (::geteuid() == 0)

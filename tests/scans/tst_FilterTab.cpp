@@ -1,6 +1,7 @@
 // The Filters tab through the window's operations: start-up, edits of the
 // word box, the Add button, the switch, and words changed under a running scan.
 
+#include "FixtureFolder.h"
 #include "AppDir.h"
 #include "ExcludeList.h"
 #include "Exclusion.h"

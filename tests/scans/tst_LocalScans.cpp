@@ -1,5 +1,6 @@
 // The Scan File and Scan Text runs, driven through a substitute window.
 
+#include "FixtureFolder.h"
 #include "LocalScans.h"
 #include "FakeWindow.h"
 #include "ResultListHelpers.h"
@@ -28,17 +29,8 @@ class TestLocalScans : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    FixtureFolder m_dir;
 
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write fixture");
-        file.write(bytes);
-        return path;
-    }
 
     static void VerifyIdle(const FakeWindow& w, Control scan, Control stop, Control bar)
     {
@@ -60,7 +52,7 @@ private slots:
     void scanFileListsAndReports()
     {
         FakeWindow w;
-        const QString path = Write(QStringLiteral("a.txt"), "1.2.3.4 x 5.6.7.8\n1.2.3.4");
+        const QString path = m_dir.Write(QStringLiteral("a.txt"), "1.2.3.4 x 5.6.7.8\n1.2.3.4");
         w.SetText(Control::Edit1, QStringLiteral("  ") + path + QStringLiteral(" \t"));
         StopScan = true; // a stop left from an earlier run does not carry over
         RunScanFile(w);
@@ -99,7 +91,7 @@ private slots:
         for (Control b : kFileButtons)
             w.SetEnabled(b, true);
         w.Box(Control::Memo1).Add("9.9.9.9"); // an earlier run's results go
-        w.SetText(Control::Edit1, Write(QStringLiteral("none.txt"), "no addresses here 1.2.3"));
+        w.SetText(Control::Edit1, m_dir.Write(QStringLiteral("none.txt"), "no addresses here 1.2.3"));
         RunScanFile(w);
         QCOMPARE(w.Box(Control::Memo1).Count(), 0);
         for (Control b : kFileButtons)
@@ -113,7 +105,7 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             bytes += "seen 10.20.30.40 again\r\n";
         FakeWindow w;
-        w.SetText(Control::Edit1, Write(QStringLiteral("repeat.txt"), bytes));
+        w.SetText(Control::Edit1, m_dir.Write(QStringLiteral("repeat.txt"), bytes));
         RunScanFile(w);
         QCOMPARE(LinesOf(w.Box(Control::Memo1)), Addresses("10.20.30.40"));
         QCOMPARE(w.Infos(), QStringList{QStringLiteral("Scan finished. 1 IP(s) were found.")});
@@ -122,7 +114,7 @@ private slots:
     void busyStateWhileRunning()
     {
         FakeWindow w;
-        w.SetText(Control::Edit1, Write(QStringLiteral("b.txt"), "1.1.1.1"));
+        w.SetText(Control::Edit1, m_dir.Write(QStringLiteral("b.txt"), "1.1.1.1"));
         bool seen = false;
         g_pumpAction = [&] {
             seen = true;
@@ -140,7 +132,7 @@ private slots:
         for (int i = 0; i < 200; ++i)
             bytes += "10.0.0." + QByteArray::number(i) + " ";
         FakeWindow w;
-        w.SetText(Control::Edit1, Write(QStringLiteral("long.txt"), bytes));
+        w.SetText(Control::Edit1, m_dir.Write(QStringLiteral("long.txt"), bytes));
         g_pumpAction = [&] {
             if (w.Box(Control::Memo1).Count() == 3)
                 RequestStop();
@@ -155,7 +147,7 @@ private slots:
     {
         FakeWindow w;
         w.SetChecked(Control::CheckBox5, false);
-        w.SetText(Control::Edit1, Write(QStringLiteral("c.txt"), "1.1.1.1"));
+        w.SetText(Control::Edit1, m_dir.Write(QStringLiteral("c.txt"), "1.1.1.1"));
         RunScanFile(w);
         w.SetText(Control::Memo4, QStringLiteral("2.2.2.2"));
         RunScanText(w);
@@ -200,7 +192,7 @@ private slots:
         // A Scan Text click handled inside a Scan File run finishes first;
         // then the file run resumes with its own results.
         FakeWindow w;
-        w.SetText(Control::Edit1, Write(QStringLiteral("n.txt"), "1.1.1.1 2.2.2.2"));
+        w.SetText(Control::Edit1, m_dir.Write(QStringLiteral("n.txt"), "1.1.1.1 2.2.2.2"));
         w.SetText(Control::Memo4, QStringLiteral("7.7.7.7"));
         bool nested = false;
         g_pumpAction = [&] {

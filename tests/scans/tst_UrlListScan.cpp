@@ -2,6 +2,7 @@
 // its input checks, the list rules, the states of the tab, Stop and close
 // during a fetch, and an unreadable list.
 
+#include "FixtureFolder.h"
 #include "AppError.h"
 #include "FakeWindow.h"
 #include "InitNetwork.h"
@@ -53,18 +54,9 @@ class TestUrlListScan : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    FixtureFolder m_dir;
     TestHttpServer m_server;
 
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write fixture");
-        file.write(bytes);
-        return path;
-    }
 
     QByteArray Url(const char* target) const
     {
@@ -107,7 +99,7 @@ private slots:
     void pathThatNamesNoFileIsRefused_data()
     {
         QTest::addColumn<QString>("path");
-        const QString list = Write(QStringLiteral("list.txt"), Url("/one"));
+        const QString list = m_dir.Write(QStringLiteral("list.txt"), Url("/one"));
         QTest::newRow("empty") << QString();
         QTest::newRow("missing") << m_dir.filePath(QStringLiteral("missing.txt"));
         QTest::newRow("leading blank is not trimmed") << QLatin1Char(' ') + list;
@@ -146,7 +138,7 @@ private slots:
         FakeWindow window;
         HoldEarlierResults(window);
         window.SetChecked(Control::CheckBox5, true);
-        window.SetText(Control::Edit4, Write(QStringLiteral("empty.txt"), content));
+        window.SetText(Control::Edit4, m_dir.Write(QStringLiteral("empty.txt"), content));
         RunScanUrls(window);
         QVERIFY(window.Messages().isEmpty());
         QCOMPARE(StateOf(window), kIdle);
@@ -159,7 +151,7 @@ private slots:
         FakeWindow window;
         HoldEarlierResults(window);
         window.SetChecked(Control::CheckBox5, true);
-        window.SetText(Control::Edit4, Write(QStringLiteral("blank.txt"), "\r\n   \r\n\t\n \x0B\x0C \r\r\n"));
+        window.SetText(Control::Edit4, m_dir.Write(QStringLiteral("blank.txt"), "\r\n   \r\n\t\n \x0B\x0C \r\r\n"));
         const int connections = m_server.Connections();
         QList<TabState> during;
         TestPump pump([&] { during.append(StateOf(window)); });
@@ -189,7 +181,7 @@ private slots:
                                 "http://127.0.0.1:" + QByteArray::number(RefusingPort()) + "/refused\r\n"
                                 + Url("/one") + "\r\n"
                                 " \t ";
-        window.SetText(Control::Edit4, Write(QStringLiteral("urls.txt"), list));
+        window.SetText(Control::Edit4, m_dir.Write(QStringLiteral("urls.txt"), list));
         const qsizetype before = m_server.Targets().size();
         // A stop left over from an earlier run does not stop this one.
         StopScan = true;
@@ -220,7 +212,7 @@ private slots:
     {
         FakeWindow window;
         window.SetChecked(Control::CheckBox5, false);
-        window.SetText(Control::Edit4, Write(QStringLiteral("one.txt"), Url("/one")));
+        window.SetText(Control::Edit4, m_dir.Write(QStringLiteral("one.txt"), Url("/one")));
         RunScanUrls(window);
         QCOMPARE(window.Lines(Control::Memo5), Addresses("10.0.0.1 10.0.0.2"));
         QVERIFY(window.Messages().isEmpty());
@@ -241,7 +233,7 @@ private slots:
         QFETCH(bool, close);
         FakeWindow window;
         window.SetChecked(Control::CheckBox5, true);
-        window.SetText(Control::Edit4, Write(QStringLiteral("slow.txt"),
+        window.SetText(Control::Edit4, m_dir.Write(QStringLiteral("slow.txt"),
                                              Url("/one") + "\n" + Url("/slow") + "\n" + Url("/after") + "\n"));
         const qsizetype before = m_server.Targets().size();
         QElapsedTimer sinceStop;
@@ -297,7 +289,7 @@ private slots:
             qFatal("cannot make a pipe");
         QTest::newRow("pipe") << fifo;
         if (::geteuid() != 0) {
-            const QString locked = Write(QStringLiteral("locked.txt"), Url("/one"));
+            const QString locked = m_dir.Write(QStringLiteral("locked.txt"), Url("/one"));
             QFile::setPermissions(locked, QFileDevice::WriteOwner);
             QTest::newRow("no read permission") << locked;
         }

@@ -4,6 +4,7 @@
 // every message box, and the settings file in a temporary folder.
 
 #include "AppDir.h"
+#include "FileSizeLimit.h"
 #include "MessageBoxes.h"
 #include "QuillonApplication.h"
 #include "RunFlags.h"
@@ -159,29 +160,3 @@ inline void TypeFileName(QFileDialog* dialog, const QString& path)
         return QTest::qExec(&test, argc, argv);                                                              \
     }
 
-#include <csignal>
-#include <sys/resource.h>
-
-// While it lives, no file of this process may grow beyond the limit: writes
-// past it fail (as on a full disk) instead of stopping the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    struct rlimit m_old;
-    void (*m_oldHandler)(int);
-};
