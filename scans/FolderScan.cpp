@@ -76,14 +76,16 @@ void RunFolderScan(MainWindowOps& window)
         window.SetEnabled(Control::Button4, false);
 
         using namespace std::chrono_literals;
-        while (!queue.WorkerEnded()) {
+        // Until the worker has ended and all it found is listed; the finds are
+        // served in slices so the window stays responsive however far ahead
+        // the worker is.
+        while (!queue.WorkerEnded() || !queue.Idle()) {
             queue.WaitForWorker(1ms);
             ProcessMessages();
-            queue.Serve();
+            queue.Serve(10ms);
             if (AppClosing.load())
                 break; // the worker sees the flag at its next check; nobody waits for it
         }
-        queue.Serve();
         queue.Detach();
 
         window.SetEnabled(Control::Button5, false);

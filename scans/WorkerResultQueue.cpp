@@ -93,50 +93,74 @@ WorkerResultQueue::~WorkerResultQueue()
     // m_receiver goes after this: its pending serve requests are dropped with it.
 }
 
-void WorkerResultQueue::Serve()
+bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
 {
     if (m_serving) {
         // An event processing inside an append: the outer serve goes on, and
         // the next find asks for a serve again.
         std::lock_guard lock(m_worker->m_mutex);
         m_worker->m_servePosted = false;
-        return;
+        return false;
     }
-    {
-        std::lock_guard lock(m_worker->m_mutex);
-        if (m_worker->m_detached)
-            return;
-        m_worker->m_servePosted = false;
-        if (m_worker->m_pending.empty())
-            return;
-        m_batch.clear();
-        m_batch.swap(m_worker->m_pending);
-        if (m_worker->m_workerWaiting)
-            m_worker->m_spaceFreed.notify_all();
-    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        budget == std::chrono::microseconds::max() ? Clock::time_point::max() : Clock::now() + budget;
+    bool done = false;
     m_serving = true;
     try {
-        const char* p = m_batch.data();
-        const char* end = p + m_batch.size();
-        while (p < end) {
-            std::uint32_t length;
-            std::memcpy(&length, p, sizeof length);
-            p += sizeof length;
-            if (length == kClearMark) {
-                m_uiList.Clear();
-                continue;
+        for (;;) {
+            if (m_batchPos >= m_batch.size()) {
+                std::lock_guard lock(m_worker->m_mutex);
+                m_worker->m_servePosted = false;
+                if (m_worker->m_detached || m_worker->m_pending.empty()) {
+                    done = true;
+                    break;
+                }
+                m_batch.clear();
+                m_batch.swap(m_worker->m_pending);
+                m_batchPos = 0;
+                if (m_worker->m_workerWaiting)
+                    m_worker->m_spaceFreed.notify_all();
             }
-            const std::string_view value(p, length);
-            p += length;
-            if (m_uiList.IndexOf(value) == -1)
-                m_uiList.Add(value);
+            const char* data = m_batch.data();
+            for (int served = 0; m_batchPos < m_batch.size(); ++served) {
+                if ((served & 255) == 255 && Clock::now() >= deadline)
+                    break;
+                std::uint32_t length;
+                std::memcpy(&length, data + m_batchPos, sizeof length);
+                m_batchPos += sizeof length;
+                if (length == kClearMark) {
+                    m_uiList.Clear();
+                    continue;
+                }
+                const std::string_view value(data + m_batchPos, length);
+                m_batchPos += length;
+                if (m_uiList.IndexOf(value) == -1)
+                    m_uiList.Add(value);
+            }
+            if (m_batchPos < m_batch.size())
+                break; // the budget is spent
         }
     } catch (...) {
         // The list failed on the UI thread; the run goes on with what it holds.
+        m_batch.clear();
+        m_batchPos = 0;
     }
     m_serving = false;
     std::lock_guard lock(m_worker->m_mutex);
     m_worker->m_servedCount = m_uiList.Count();
+    if (!done && !m_worker->m_servePosted && m_worker->m_postServe) {
+        // Finish the rest at the next event processing, wherever it happens.
+        m_worker->m_servePosted = true;
+        m_worker->m_postServe();
+    }
+    return done;
+}
+
+bool WorkerResultQueue::Idle() const
+{
+    std::lock_guard lock(m_worker->m_mutex);
+    return m_batchPos >= m_batch.size() && m_worker->m_pending.empty();
 }
 
 void WorkerResultQueue::WaitForWorker(std::chrono::microseconds timeout)
@@ -158,6 +182,8 @@ void WorkerResultQueue::Detach()
     std::lock_guard lock(m_worker->m_mutex);
     m_worker->m_detached = true;
     m_worker->m_postServe = nullptr;
+    m_batch.clear();
+    m_batchPos = 0;
     m_worker->m_pending.clear();
     m_worker->m_pending.shrink_to_fit();
     m_worker->m_spaceFreed.notify_all();

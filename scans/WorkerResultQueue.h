@@ -67,8 +67,13 @@ public:
     // Hand this to the worker; it keeps the worker side alive as long as it needs.
     std::shared_ptr<QueuedResultList> Worker() const { return m_worker; }
 
-    // Carries out everything queued so far on the UI list.
-    void Serve();
+    // Carries out what is queued on the UI list, in order, for at most about
+    // budget (so a worker far ahead never freezes the window); true when
+    // nothing queued is left. What is left is served at the next call or the
+    // next event processing.
+    bool Serve(std::chrono::microseconds budget = std::chrono::microseconds::max());
+    // True when everything queued has been carried out.
+    bool Idle() const;
     // Sleeps up to timeout; wakes early when the worker ends or has queued a lot.
     void WaitForWorker(std::chrono::microseconds timeout);
     bool WorkerEnded() const;
@@ -79,6 +84,7 @@ private:
     ResultList& m_uiList;
     std::shared_ptr<QueuedResultList> m_worker;
     std::unique_ptr<QObject> m_receiver; // serves on the UI thread's event processing, when there is an event loop
-    std::vector<char> m_batch;
+    std::vector<char> m_batch; // taken from the worker side, served from m_batchPos on
+    std::size_t m_batchPos = 0;
     bool m_serving = false;
 };
