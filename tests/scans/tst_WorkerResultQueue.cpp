@@ -52,6 +52,30 @@ private slots:
         QCOMPARE(queue.Worker()->Count(), 4);
     }
 
+    void serveWithinItsBudgetKeepsTheRestInOrder()
+    {
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui);
+        const auto list = queue.Worker();
+        for (int i = 0; i < 3000; ++i)
+            Offer(*list, NthAddress(i));
+        // A spent budget still serves a slice, and leaves the rest queued.
+        QVERIFY(!queue.Serve(std::chrono::microseconds(0)));
+        QVERIFY(ui.Count() > 0 && ui.Count() < 3000);
+        QVERIFY(!queue.Idle());
+        Offer(*list, NthAddress(7)); // queued behind the rest: a duplicate by then
+        Offer(*list, "9.9.9.9");
+        int serves = 1;
+        while (!queue.Serve(std::chrono::microseconds(0)))
+            ++serves;
+        QVERIFY(serves > 2);
+        QVERIFY(queue.Idle());
+        QCOMPARE(ui.Count(), 3001);
+        for (int i = 0; i < 3000; ++i)
+            QCOMPARE(ui.Lines()[std::size_t(i)], NthAddress(i));
+        QCOMPARE(ui.Lines().back(), std::string("9.9.9.9"));
+    }
+
     void clearBetweenServesListsLaterFindsAgain()
     {
         MemoryResultList ui;
