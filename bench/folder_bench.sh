@@ -7,7 +7,7 @@
 # The commands take turns in every round; the script reports medians, ratios
 # and peak memory (/usr/bin/time), checks that all three find the same SET of
 # addresses (their orders differ: each walks the tree in its own order), times
-# the folder run as the window runs it (on an event loop), runs the real
+# runs the real
 # window's Scan Folders run against quillon-cli (quillon-window-bench --folder:
 # at most twice its time, the same lines in the same order), and checks that
 # the walk's memory does not grow with the number of files.
@@ -30,9 +30,8 @@ for tool in rg grep awk /usr/bin/time; do
 done
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j2 --target quillon-cli quillon-make-folder-tree quillon-folder-window-bench quillon-window-bench >/dev/null
+cmake --build "$BUILD" -j2 --target quillon-cli quillon-make-folder-tree quillon-window-bench >/dev/null
 CLI=$BUILD/quillon-cli
-WINDOW=$BUILD/quillon-folder-window-bench
 mkdir -p "$WORK"
 
 # make_tree NAME ARGS...: (re)writes the tree when the generator or its arguments changed.
@@ -52,11 +51,10 @@ make_tree() {
 TREE=$(make_tree tree-20000 --files 20000 --total-mb 500)
 
 run_quillon() { "$CLI" folder "$TREE"; }
-run_window()  { "$WINDOW" "$TREE"; }
 run_grep()    { grep -rhoP "$PATTERN" "$TREE" | awk '!seen[$0]++'; }
 run_rg()      { rg -oI --no-ignore --hidden "$PATTERN" "$TREE" | awk '!seen[$0]++'; }
-export -f run_quillon run_window run_grep run_rg
-export CLI WINDOW TREE PATTERN
+export -f run_quillon run_grep run_rg
+export CLI TREE PATTERN
 
 # measure NAME: one timed run; appends "ms kb" to $WORK/NAME.times, output to $WORK/NAME.out.
 measure() {
@@ -69,23 +67,19 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-NAMES=(quillon grep rg window)
+NAMES=(quillon grep rg)
 echo "Tree: $(find "$TREE" -type f | wc -l) files, $(du -sm --apparent-size "$TREE" | cut -f1) MB; $ROUNDS rounds" >&2
 
 # Warm the page cache and check what each finds.
 for name in "${NAMES[@]}"; do rm -f "$WORK/$name.times"; measure "$name"; done
 for name in "${NAMES[@]}"; do sort "$WORK/$name.out" > "$WORK/$name.sorted"; done
 same=yes
-for name in grep rg window; do
+for name in grep rg; do
   if ! cmp -s "$WORK/quillon.sorted" "$WORK/$name.sorted"; then
     echo "MISMATCH: quillon-cli and $name found different sets of addresses" >&2
     same=no
   fi
 done
-if ! cmp -s "$WORK/quillon.out" "$WORK/window.out"; then
-  echo "MISMATCH: the window's run listed the addresses in another order than quillon-cli" >&2
-  same=no
-fi
 if [ "$(sort -u "$WORK/quillon.out" | wc -l)" != "$(wc -l < "$WORK/quillon.out")" ]; then
   echo "MISMATCH: quillon-cli listed an address twice" >&2
   same=no
@@ -109,7 +103,6 @@ printf '%-34s %10s %14s %10s\n' command "median ms" "peak RSS MB" "vs quillon"
 printf '%-34s %10s %14s %10s\n' "quillon-cli folder" "${MS[quillon]}" "$(( KB[quillon] / 1024 ))" "1.00"
 printf '%-34s %10s %14s %10s\n' "grep -rhoP | awk" "${MS[grep]}" "$(( KB[grep] / 1024 ))" "$(awk -v a="${MS[grep]}" -v b="${MS[quillon]}" 'BEGIN { printf "%.2f", a / b }')"
 printf '%-34s %10s %14s %10s\n' "rg -oI | awk" "${MS[rg]}" "$(( KB[rg] / 1024 ))" "$(awk -v a="${MS[rg]}" -v b="${MS[quillon]}" 'BEGIN { printf "%.2f", a / b }')"
-printf '%-34s %10s %14s %10s\n' "window's run (event loop)" "${MS[window]}" "$(( KB[window] / 1024 ))" "$(awk -v a="${MS[window]}" -v b="${MS[quillon]}" 'BEGIN { printf "%.2f", a / b }')"
 echo "(peak RSS of a pipeline is that of its largest process)"
 
 # Memory against the number of files: two trees whose addresses come from one
@@ -129,6 +122,5 @@ status=0
 [ "$same" = yes ] || status=1
 (( window_status == 0 )) || { echo "the window's Scan Folders run differs from quillon-cli's or takes more than twice its time" >&2; status=1; }
 (( MS[quillon] < MS[grep] && MS[quillon] < MS[rg] )) || { echo "quillon-cli is not faster than both peers" >&2; status=1; }
-(( MS[window] <= 2 * MS[quillon] )) || { echo "the window's run takes more than twice the command line's time" >&2; status=1; }
 (( large_kb <= small_kb + 8192 )) || { echo "peak memory grows with the number of files" >&2; status=1; }
 exit $status
