@@ -260,24 +260,13 @@ private slots:
     {
         m_form->Edit2->setText(QStringLiteral("before"));
         const QString chosen = m_small + QStringLiteral("/a");
-        QString title;
-        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-            title = dialog->windowTitle();
-            TypeFileName(dialog, chosen);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        QTest::mouseClick(m_form->Button3, Qt::LeftButton);
-        QCOMPARE(title, QStringLiteral("Select a Folder"));
+        QCOMPARE(AnswerFileDialog(m_form->Button3, chosen, DialogAnswer::Accept), QStringLiteral("Select a Folder"));
         QCOMPARE(m_form->Edit2->text(), chosen);
         // Choosing starts no run.
         QCOMPARE(m_form->Memo2->Count(), 0);
         QVERIFY(m_messages->Messages().isEmpty());
 
-        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-            TypeFileName(dialog, m_small);
-            dialog->reject();
-        });
-        QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+        AnswerFileDialog(m_form->Button3, m_small, DialogAnswer::Cancel);
         QCOMPARE(m_form->Edit2->text(), chosen);
     }
 

@@ -137,14 +137,8 @@ private slots:
         QFETCH(int, page);
         const Panel p = Filled(page);
         const QString path = m_folder->Path(QStringLiteral("export"));
-        QString title;
-        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-            title = dialog->windowTitle();
-            TypeFileName(dialog, path); // no extension: "txt" is added
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        p.exportButton->click();
-        QCOMPARE(title, QStringLiteral("Export IPs to File"));
+        // A name without an extension: "txt" is added.
+        QCOMPARE(AnswerFileDialog(p.exportButton, path, DialogAnswer::Accept), QStringLiteral("Export IPs to File"));
         QCOMPARE(Contents(path + QStringLiteral(".txt")), kThree.toLatin1());
 
         // The selection gets one more CR LF; the name chosen last is offered again.

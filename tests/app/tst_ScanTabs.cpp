@@ -367,24 +367,13 @@ private slots:
     {
         const QString existing = File(QStringLiteral("chosen.txt"), "x");
         const QString unborn = m_folder->Path(QStringLiteral("not yet.txt"));
-        QString title;
-        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-            title = dialog->windowTitle();
-            TypeFileName(dialog, unborn);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
-        QCOMPARE(title, QStringLiteral("Select File to Scan"));
+        QCOMPARE(AnswerFileDialog(m_form->Button1, unborn, DialogAnswer::Accept), QStringLiteral("Select File to Scan"));
         // The file need not exist; no run starts.
         QCOMPARE(m_form->Edit1->text(), unborn);
         QVERIFY(m_form->Memo1->Text().isEmpty());
         QVERIFY(m_messages->Messages().isEmpty());
 
-        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-            TypeFileName(dialog, existing);
-            dialog->reject();
-        });
-        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+        AnswerFileDialog(m_form->Button1, existing, DialogAnswer::Cancel);
         QCOMPARE(m_form->Edit1->text(), unborn);
     }
 

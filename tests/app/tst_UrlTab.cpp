@@ -168,25 +168,14 @@ private slots:
     {
         const QString list = List(Url("/one"));
         m_form->Edit4->setText(QStringLiteral("before"));
-        QString title;
-        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-            title = dialog->windowTitle();
-            TypeFileName(dialog, list);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        QTest::mouseClick(m_form->Button8, Qt::LeftButton);
-        QCOMPARE(title, QStringLiteral("Select List of URLs"));
+        QCOMPARE(AnswerFileDialog(m_form->Button8, list, DialogAnswer::Accept), QStringLiteral("Select List of URLs"));
         QCOMPARE(m_form->Edit4->text(), list);
         // Choosing starts no run.
         QCOMPARE(m_form->Memo5->Count(), 0);
         QVERIFY(m_messages->Messages().isEmpty());
 
         m_form->Edit4->setText(QStringLiteral("before"));
-        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-            TypeFileName(dialog, list);
-            dialog->reject();
-        });
-        QTest::mouseClick(m_form->Button8, Qt::LeftButton);
+        AnswerFileDialog(m_form->Button8, list, DialogAnswer::Cancel);
         QCOMPARE(m_form->Edit4->text(), QStringLiteral("before"));
     }
 

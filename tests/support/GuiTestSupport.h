@@ -150,6 +150,25 @@ inline void TypeFileName(QFileDialog* dialog, const QString& path)
         dialog->selectFile(path);
 }
 
+enum class DialogAnswer { Accept, Cancel };
+
+// Clicks opener, types name into the file dialog it opens and accepts or
+// cancels that dialog, as a person would; answers the dialog's title.
+inline QString AnswerFileDialog(QWidget* opener, const QString& name, DialogAnswer answer)
+{
+    QString title;
+    WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        TypeFileName(dialog, name);
+        if (answer == DialogAnswer::Accept)
+            static_cast<QDialog*>(dialog)->accept();
+        else
+            dialog->reject();
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+    return title;
+}
+
 // A widget test's main: the program's own application object, then the tests.
 #define QUILLON_GUI_TEST_MAIN(TestClass)                                                                      \
     int main(int argc, char** argv)                                                                          \
