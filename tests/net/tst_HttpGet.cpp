@@ -31,16 +31,6 @@ HttpCancelTest Watchdog()
     return [timer] { return timer->elapsed() > 10000; };
 }
 
-QByteArray Header(const QByteArray& head, const QByteArray& name)
-{
-    for (const QByteArray& line : head.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.toLower().startsWith(QByteArray(name.toLower() + ':')))
-            return trimmed.mid(name.size() + 1).trimmed();
-    }
-    return {};
-}
-
 } // namespace
 
 class TestHttpGet : public QObject
@@ -69,11 +59,11 @@ private slots:
         QCOMPARE(Get(m_server.Port(), "/sent?x=1&y=%20"), QByteArray("ok"));
         const QByteArray head = m_server.Requests().last();
         QVERIFY2(head.startsWith("GET /sent?x=1&y=%20 HTTP/1.1\r\n"), head.constData());
-        QCOMPARE(Header(head, "Host"), "127.0.0.1:" + QByteArray::number(m_server.Port()));
-        QCOMPARE(Header(head, "Connection"), QByteArray("close"));
-        QCOMPARE(Header(head, "Cache-Control"), QByteArray("no-cache"));
-        QCOMPARE(Header(head, "Pragma"), QByteArray("no-cache"));
-        QCOMPARE(Header(head, "User-Agent"), QByteArray());
+        QCOMPARE(TestHttpServer::HeaderValue(head, "Host"), "127.0.0.1:" + QByteArray::number(m_server.Port()));
+        QCOMPARE(TestHttpServer::HeaderValue(head, "Connection"), QByteArray("close"));
+        QCOMPARE(TestHttpServer::HeaderValue(head, "Cache-Control"), QByteArray("no-cache"));
+        QCOMPARE(TestHttpServer::HeaderValue(head, "Pragma"), QByteArray("no-cache"));
+        QCOMPARE(TestHttpServer::HeaderValue(head, "User-Agent"), QByteArray());
     }
 
     void headerLinesStaySeparate()
@@ -83,8 +73,8 @@ private slots:
                          m_server.Port()),
                  QByteArray("ok"));
         const QByteArray head = m_server.Requests().last();
-        QCOMPARE(Header(head, "X-One"), QByteArray("1"));
-        QCOMPARE(Header(head, "X-Two"), QByteArray("2"));
+        QCOMPARE(TestHttpServer::HeaderValue(head, "X-One"), QByteArray("1"));
+        QCOMPARE(TestHttpServer::HeaderValue(head, "X-Two"), QByteArray("2"));
     }
 
     void verbAndBody()
@@ -93,7 +83,7 @@ private slots:
         QCOMPARE(HttpGet("127.0.0.1", "/form", "a=1&b", "", "POST", false, 3, m_server.Port()), QByteArray("posted"));
         const QByteArray head = m_server.Requests().last();
         QVERIFY(head.startsWith("POST /form HTTP/1.1"));
-        QCOMPARE(Header(head, "Content-Length"), QByteArray("5"));
+        QCOMPARE(TestHttpServer::HeaderValue(head, "Content-Length"), QByteArray("5"));
     }
 
     void bodies_data()

@@ -347,3 +347,13 @@ quint16 RefusingPort()
     ::close(fd);
     return port;
 }
+
+QByteArray TestHttpServer::HeaderValue(const QByteArray& head, const QByteArray& name)
+{
+    for (const QByteArray& line : head.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.toLower().startsWith(QByteArray(name.toLower() + ':')))
+            return trimmed.mid(name.size() + 1).trimmed();
+    }
+    return {};
+}

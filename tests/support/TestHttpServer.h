@@ -39,6 +39,9 @@ public:
     static Reply Stall(const QByteArray& firstPart);
     static Reply Endless();
 
+    // The value of header name (any letter case) in a request head, or empty.
+    static QByteArray HeaderValue(const QByteArray& head, const QByteArray& name);
+
     enum class Mode { Plain, Tls };
     explicit TestHttpServer(Mode mode = Mode::Plain);
     ~TestHttpServer();

@@ -26,16 +26,6 @@ struct Delivery
     bool onUiThread = false;
 };
 
-QByteArray Header(const QByteArray& head, const QByteArray& name)
-{
-    for (const QByteArray& line : head.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.toLower().startsWith(QByteArray(name.toLower() + ':')))
-            return trimmed.mid(name.size() + 1).trimmed();
-    }
-    return {};
-}
-
 } // namespace
 
 class TestUpdateCheck : public QObject
@@ -161,7 +151,7 @@ private slots:
         const QList<QByteArray> requests = m_tls.Requests();
         QCOMPARE(requests.size(), before + 1);
         QVERIFY2(requests.last().startsWith("GET /updates/quillon/version.ini HTTP/1.1\r\n"), requests.last().constData());
-        QCOMPARE(Header(requests.last(), "Connection"), QByteArray("close"));
+        QCOMPARE(TestHttpServer::HeaderValue(requests.last(), "Connection"), QByteArray("close"));
     }
 
     void noServer()
