@@ -1,31 +1,12 @@
 #include "Form.UpdateAvailable.h"
 
+#include "DialogParts.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-
-// Tahoma where it exists; fontconfig picks its nearest substitute elsewhere.
-QFont WindowFont(int pixelSize, bool bold)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    // The heading shows text from the update server: never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(caption);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {
@@ -45,14 +26,14 @@ TFormUpdateAvailable::TFormUpdateAvailable(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("New Version Available"));
-    setFont(WindowFont(11, false));
+    setFont(TahomaFont(11, false));
     setFixedSize(425, 191);
 
-    Label3 = MakeLabel(this, "Label3", QString(), 24, 24);
-    Label3->setFont(WindowFont(13, true));
+    Label3 = MakePlainLabel(this, "Label3", QString(), 24, 24);
+    Label3->setFont(TahomaFont(13, true));
     SetHeading(QStringLiteral("New Version Available"));
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("A new version of Quillon is available."), 24, 56);
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("Do you want to open the web page to download it?"), 24, 85);
+    Label1 = MakePlainLabel(this, "Label1", QStringLiteral("A new version of Quillon is available."), 24, 56);
+    Label2 = MakePlainLabel(this, "Label2", QStringLiteral("Do you want to open the web page to download it?"), 24, 85);
     Button1 = MakeButton(this, "Button1", QStringLiteral("Yes"), QRect(24, 120, 105, 25));
     Button2 = MakeButton(this, "Button2", QStringLiteral("No"), QRect(140, 120, 105, 25));
     Button1->setDefault(true);

@@ -2,6 +2,7 @@
 
 #include "AppDir.h"
 #include "DesktopOpener.h"
+#include "DialogParts.h"
 #include "LinkLabel.h"
 #include "PictureBox.h"
 #include "Pictures.h"
@@ -13,24 +14,6 @@
 #include <QLabel>
 
 namespace {
-
-// Tahoma where it exists; fontconfig picks its nearest substitute elsewhere.
-QFont WindowFont()
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    return font;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setText(caption);
-    label->move(left, top);
-    return label;
-}
 
 // An etched rule two pixels high across the window.
 QFrame* MakeRule(QWidget* parent, const char* name, int top, int width)
@@ -65,7 +48,7 @@ TFrmAbout::TFrmAbout(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("About"));
-    setFont(WindowFont());
+    setFont(TahomaFont(11));
     setFixedSize(464, 298);
 
     // The white strip between two rules, with the logo.
@@ -82,16 +65,16 @@ TFrmAbout::TFrmAbout(QWidget* parent)
     Image1->setGeometry(42, 16, 154, 31);
     Bevel2 = MakeRule(this, "Bevel2", 55, width());
 
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("Lumbrake Quillon"), 42, 80);
+    Label1 = MakePlainLabel(this, "Label1", QStringLiteral("Lumbrake Quillon"), 42, 80);
     QFont title;
     title.setPixelSize(13);
     title.setBold(true);
     Label1->setFont(title);
-    Label7 = MakeLabel(this, "Label7", QStringLiteral("Version 1.0.0.0 (24 September 2018)"), 42, 111);
+    Label7 = MakePlainLabel(this, "Label7", QStringLiteral("Version 1.0.0.0 (24 September 2018)"), 42, 111);
     QFont bold;
     bold.setBold(true);
     Label7->setFont(bold);
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("Copyright (c) Lumbrake. All rights reserved."), 42, 137);
+    Label2 = MakePlainLabel(this, "Label2", QStringLiteral("Copyright (c) Lumbrake. All rights reserved."), 42, 137);
 
     Label3 = new LinkLabel(MakerWebAddress(), this);
     Label3->setObjectName(QStringLiteral("Label3"));
