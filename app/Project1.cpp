@@ -5,7 +5,6 @@
 #include "InitNetwork.h"
 #include "QuillonApplication.h"
 #include "Unit1.h"
-#include "UiThreadCall.h"
 #include "UpdateCheckHandlers.h"
 #include "uFrmAbout.h"
 
@@ -19,7 +18,5 @@ int main(int argc, char** argv)
     TFormUpdateAvailable formUpdateAvailable(&form1);
     SetUpdateWindows(&form1, &formUpdateAvailable);
     form1.ShowAtStart();
-    const int status = app.exec();
-    MarkUiFinished();
-    return status;
+    return app.exec();
 }

@@ -5,7 +5,6 @@
 #include "Pictures.h"
 #include "RunFlags.h"
 #include "UiPump.h"
-#include "UiThreadCall.h"
 
 QuillonApplication::QuillonApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -17,13 +16,10 @@ QuillonApplication::QuillonApplication(int& argc, char** argv)
     InitPictures();
     setWindowIcon(AppIcon());
     InstallUiPump();
-    // Workers waiting for the UI stop waiting once the main loop has ended.
-    connect(this, &QCoreApplication::aboutToQuit, this, &MarkUiFinished);
 }
 
 QuillonApplication::~QuillonApplication()
 {
-    MarkUiFinished();
     SetMessagePump(nullptr);
 }
 

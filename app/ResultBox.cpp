@@ -1,6 +1,5 @@
 #include "ResultBox.h"
 
-#include "WorkerResultList.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,7 +18,6 @@ constexpr int kMargin = 3;
 
 ResultBox::ResultBox(QWidget* parent)
     : QAbstractScrollArea(parent)
-    , m_worker(std::make_unique<WorkerResultList>(this))
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -69,11 +67,6 @@ void ResultBox::Clear()
 qsizetype ResultBox::Count() const
 {
     return m_lines.Count();
-}
-
-ResultList& ResultBox::WorkerList()
-{
-    return *m_worker;
 }
 
 QString ResultBox::SelectedText() const

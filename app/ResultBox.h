@@ -15,7 +15,6 @@
 
 #include <memory>
 
-class WorkerResultList;
 
 class ResultBox : public QAbstractScrollArea, public ResultList
 {
@@ -30,8 +29,6 @@ public:
     void Add(std::string_view value) override;
     void Clear() override;
     qsizetype Count() const override;
-    // The same lines for a worker thread (each call served by the UI thread).
-    ResultList& WorkerList();
 
     // Every line followed by CR LF; made once and shared until the lines change.
     const QString& Text() const { return m_lines.Text(); }
@@ -88,7 +85,6 @@ private:
     qsizetype VerticalMove(qsizetype position, qsizetype lines) const;
 
     ResultLines m_lines;
-    std::unique_ptr<WorkerResultList> m_worker;
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;
     bool m_hideSelection = true;

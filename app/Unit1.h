@@ -112,7 +112,6 @@ public:
     int Value(Control spinEdit) const override;
     void SetMoving(Control progressBar, bool moving) override;
     ResultList& Results(Control resultBox) override;
-    ResultList& WorkerResults(Control resultBox) override;
     QString SelectedText(Control resultBox) const override;
     void SelectAll(Control resultBox) override;
     void SelectNone(Control resultBox) override;

@@ -143,11 +143,6 @@ ResultList& TForm1::Results(Control resultBox)
     return *ResultBoxOf(resultBox);
 }
 
-ResultList& TForm1::WorkerResults(Control resultBox)
-{
-    return ResultBoxOf(resultBox)->WorkerList();
-}
-
 QString TForm1::SelectedText(Control resultBox) const
 {
     return ResultBoxOf(resultBox)->SelectedText();

@@ -29,9 +29,6 @@ public:
     int Value(Control spinEdit) const override;
     void SetMoving(Control, bool) override {}
     ResultList& Results(Control) override { return m_results; }
-    // The terminal's main thread only waits while a worker runs, so the worker
-    // may use the list directly.
-    ResultList& WorkerResults(Control) override { return m_results; }
     // The terminal has no selection, clipboard or dialogs.
     QString SelectedText(Control) const override { return {}; }
     void SelectAll(Control) override {}

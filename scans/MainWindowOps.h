@@ -30,9 +30,6 @@ public:
     virtual void SetMoving(Control progressBar, bool moving) = 0;
     // The lines of a result box; clearing it empties the box. UI thread only.
     virtual ResultList& Results(Control resultBox) = 0;
-    // The same lines for a worker thread: each call is carried out on the UI
-    // thread, which serves it whenever it processes events.
-    virtual ResultList& WorkerResults(Control resultBox) = 0;
 
     // Result boxes (UI thread only). Text(box) is the whole text: every line
     // followed by CR LF. A selection is a start and length over that text.

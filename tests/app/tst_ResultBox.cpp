@@ -5,7 +5,6 @@
 
 #include "GuiTestSupport.h"
 #include "ResultBox.h"
-#include "UiThreadCall.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -266,64 +265,6 @@ private slots:
         QTRY_VERIFY(bar->maximum() > 901);
         QTest::qWait(80);
         QCOMPARE(bar->value(), 10);
-    }
-
-    void workerCallsAreServedByTheUiThread()
-    {
-        auto box = BoxWith({QStringLiteral("1.1.1.1")});
-        std::atomic<bool> done{false};
-        qsizetype found = -2;
-        qsizetype count = -1;
-        std::thread worker([&]() {
-            ResultList& list = box->WorkerList();
-            found = list.IndexOf("1.1.1.1");
-            for (int i = 0; i < 100; ++i)
-                if (list.IndexOf("2.2.2." + std::to_string(i)) == -1)
-                    list.Add("2.2.2." + std::to_string(i));
-            count = list.Count();
-            done = true;
-        });
-        QTRY_VERIFY(done.load());
-        worker.join();
-        QCOMPARE(found, 0);
-        QCOMPARE(count, 101);
-        QCOMPARE(box->Line(100), QStringLiteral("2.2.2.99"));
-    }
-
-    void workerDoesNotWaitForABoxThatIsGone()
-    {
-        auto box = BoxWith({});
-        ResultList* list = &box->WorkerList();
-        std::atomic<bool> done{false};
-        std::thread worker([&]() {
-            list->Add("3.3.3.3"); // queued; the UI thread is busy below
-            done = true;
-        });
-        QThread::msleep(50); // the call is waiting in the queue now
-        QVERIFY(!done);
-        box.reset();         // its pending calls go with it
-        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 2000);
-        worker.join();
-    }
-
-    // Last: once the UI has finished, nothing can be served any more.
-    void workerDoesNotWaitOnceTheUiHasFinished()
-    {
-        auto box = BoxWith({});
-        std::atomic<bool> done{false};
-        qsizetype found = -2;
-        std::thread worker([&]() {
-            found = box->WorkerList().IndexOf("4.4.4.4");
-            done = true;
-        });
-        QThread::msleep(50);
-        QVERIFY(!done);
-        MarkUiFinished(); // no event processing from here on
-        for (int i = 0; i < 200 && !done; ++i)
-            QThread::msleep(5);
-        QVERIFY(done);
-        worker.join();
-        QCOMPARE(found, -1);
     }
 };
 

@@ -39,7 +39,6 @@ public:
     int Value(Control spinEdit) const override { return m_values.value(spinEdit, 0); }
     void SetMoving(Control progressBar, bool moving) override { m_moving.insert(progressBar, moving); }
     ResultList& Results(Control resultBox) override { return m_boxes[resultBox]; }
-    ResultList& WorkerResults(Control resultBox) override { return m_boxes[resultBox]; }
     QString SelectedText(Control resultBox) const override;
     void SelectAll(Control resultBox) override { Select(resultBox, 0, int(Text(resultBox).size())); }
     void SelectNone(Control resultBox) override { Select(resultBox, 0, 0); }
