@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -166,6 +167,19 @@ void RemoveStaleTemporaries(const QByteArray& folder, const QByteArray& name)
     ::closedir(dir);
 }
 
+// An access list can let further users and groups write the file; the new
+// file must carry it too.
+bool CopyAccessList(const QByteArray& from, int to)
+{
+    static const char kAccessList[] = "system.posix_acl_access";
+    const ssize_t size = ::lgetxattr(from.constData(), kAccessList, nullptr, 0);
+    if (size < 0)
+        return errno == ENODATA || errno == ENOTSUP;
+    QByteArray list(size, Qt::Uninitialized);
+    const ssize_t got = ::lgetxattr(from.constData(), kAccessList, list.data(), std::size_t(list.size()));
+    return got == size && ::fsetxattr(to, kAccessList, list.constData(), std::size_t(got), 0) == 0;
+}
+
 bool WriteInPlace(const Plan& plan, const QByteArray& bytes)
 {
     // Not blocking: should a FIFO have taken the file's place, the open returns.
@@ -216,7 +230,7 @@ RenameResult WriteByRename(const Plan& plan, const QByteArray& bytes)
     // The owner first: a change of owner clears the set-user and set-group bits.
     if (replacing
         && (::fchown(fd.Get(), plan.found.st_uid, plan.found.st_gid) != 0
-            || ::fchmod(fd.Get(), plan.found.st_mode & 07777) != 0))
+            || ::fchmod(fd.Get(), plan.found.st_mode & 07777) != 0 || !CopyAccessList(plan.target, fd.Get())))
         return giveUp(RenameResult::WriteInPlace);
     if (::fsync(fd.Get()) != 0 || !fd.Close() || ::rename(tempName.constData(), plan.target.constData()) != 0)
         return giveUp(RenameResult::Failed);

@@ -1,8 +1,8 @@
 #pragma once
 // Replaces a file's content so that a reader or a crash sees either the old
 // content or the whole new one: the bytes go to a new file in the same folder,
-// which takes the old file's owner, group and mode, is flushed to disk and is
-// then renamed over the old name. Every failure (a full disk, a size limit, a
+// which takes the old file's owner, group, mode and access list, is flushed to
+// disk and is then renamed over the old name. Every failure (a full disk, a size limit, a
 // lost write) is detected before the rename, so the old file is never replaced
 // by a partial one.
 //

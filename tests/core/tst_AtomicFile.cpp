@@ -12,10 +12,12 @@
 #include <QTest>
 
 #include <functional>
+#include <tuple>
 
 #include <sys/socket.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -331,6 +333,57 @@ private slots:
         }
         QCOMPARE(Temporaries(Path(QStringLiteral("folder"))), QStringList());
         QCOMPARE(Temporaries(Path(QStringLiteral("elsewhere"))), QStringList());
+    }
+
+    void accessListIsKept_data()
+    {
+        QTest::addColumn<Runner>("runner");
+        QTest::newRow("user") << Runner::User;
+        QTest::newRow("root") << Runner::Root;
+    }
+
+    void accessListIsKept()
+    {
+        QFETCH(Runner, runner);
+        if (::geteuid() != 0 && runner == Runner::Root)
+            QSKIP("needs root");
+        const Ids me = IdsOf(runner);
+        const QString folder = Path(QStringLiteral("folder"));
+        const QString file = folder + QStringLiteral("/file");
+        QVERIFY(MakeOwnedFolder(folder, 0755, me.uid, me.gid));
+        QVERIFY(MakeOwnedFile(file, kOld, 0640, me.uid, me.gid));
+        // Owner rw, another user rw, group r, mask rw, others nothing.
+        QByteArray list;
+        const auto put = [&list](quint32 value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                list.append(char((value >> (8 * i)) & 0xFF));
+        };
+        put(2, 4);
+        for (const auto& [tag, perm, id] : {std::tuple<quint32, quint32, quint32>{0x01, 6, 0xFFFFFFFF},
+                                            {0x02, 6, kOtherId},
+                                            {0x04, 4, 0xFFFFFFFF},
+                                            {0x10, 6, 0xFFFFFFFF},
+                                            {0x20, 0, 0xFFFFFFFF}}) {
+            put(tag, 2);
+            put(perm, 2);
+            put(id, 4);
+        }
+        const QByteArray name = NativeName(file);
+        if (::setxattr(name.constData(), "system.posix_acl_access", list.constData(), std::size_t(list.size()), 0)
+            != 0)
+            QSKIP("this file system keeps no access lists");
+        const struct stat before = LinkStatus(file);
+
+        QCOMPARE(WriteAs(runner, file, kNew), std::optional<bool>(true));
+        QCOMPARE(FileBytes(file), kNew);
+        QVERIFY(LinkStatus(file).st_ino != before.st_ino); // still replaced by rename
+        QCOMPARE(LinkStatus(file).st_mode, before.st_mode);
+        QByteArray kept(list.size() + 16, '\0');
+        const ssize_t got = ::getxattr(name.constData(), "system.posix_acl_access", kept.data(),
+                                       std::size_t(kept.size()));
+        QVERIFY(got > 0);
+        kept.truncate(got);
+        QCOMPARE(kept.toHex(), list.toHex());
     }
 
     void staleTemporariesAreRemoved_data()
