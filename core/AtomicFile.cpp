@@ -87,11 +87,12 @@ QByteArray ReadLink(const QByteArray& path)
 Plan MakePlan(const QByteArray& path)
 {
     Plan plan;
-    if (path.isEmpty() || path.endsWith('/'))
-        return plan;
     QByteArray current = path;
     for (int links = 0;; ++links) {
         plan.target = current;
+        // A name is needed: a path ending in a separator names a folder.
+        if (current.isEmpty() || current.endsWith('/'))
+            return plan;
         struct stat found;
         if (::lstat(current.constData(), &found) != 0) {
             if (errno != ENOENT)
