@@ -3,8 +3,10 @@
 // the program's text-file reader, rewritten after every change of the words.
 // It is written in the system code page, UTF-8, which is why it starts with
 // the EF BB BF mark. A write replaces the file as a whole (a temporary file
-// beside it, then a rename), so a crash, a full disk or a folder that cannot
-// be written leaves the old file as it was.
+// beside it, then a rename), so a crash or a full disk leaves the old file as
+// it was; a file that may be written in a folder that may not is rewritten in
+// place, and one that may not be written (or is reached through someone
+// else's link) is left alone.
 
 #include "ExcludeList.h"
 
@@ -30,7 +32,7 @@ WordFileLoad LoadWordFile(const QString& path, ExcludeList& list);
 QString NormalisedWords(const ExcludeList& list);
 
 // Writes text as the whole new content of path (mark, then UTF-8). False when
-// it could not be written; the old file is then kept as it was.
+// it could not be written or was refused.
 bool WriteWordFile(const QString& path, const QString& text);
 
 // Rebuilds list from the text of the word box: the whole text trimmed, then

@@ -15,8 +15,9 @@ const QString kUnSelectAll = QStringLiteral("UnSelect All");
 constexpr qsizetype kMaxPath = 259;
 
 // Result boxes hold digits, dots and line breaks only, so the system code
-// page (UTF-8 here) gives plain ASCII. The old file is replaced only by a
-// complete new one, so a failed export never destroys it.
+// page (UTF-8 here) gives plain ASCII. The old file is replaced by a complete
+// new one where a rename can keep it as it was; only a file the user may write
+// is written.
 bool WriteBytes(const QByteArray& bytes, const QString& path)
 {
     if (path.isEmpty() || path.size() > kMaxPath)

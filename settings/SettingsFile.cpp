@@ -32,13 +32,15 @@ std::optional<RegDocument> OpenSettingsKey()
     if (!folder.isDir() || !Allowed(folder.absoluteFilePath(), W_OK | X_OK))
         return std::nullopt;
 
+    // A file we may not write, or one reached through someone else's link,
+    // is a key we cannot open: neither read nor written.
+    const FileWritePlan plan = PlanFileWrite(path);
+    if (plan.way == FileWriteWay::Refused)
+        return std::nullopt;
     QByteArray bytes;
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink()) {
+    if (plan.way != FileWriteWay::Create) {
         // Never replace what cannot be read back first: its content would be lost.
-        if (!info.isFile() || !Allowed(path, R_OK | W_OK))
-            return std::nullopt;
-        QFile file(path);
+        QFile file(plan.target);
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
         bytes = file.readAll();

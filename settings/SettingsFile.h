@@ -1,7 +1,8 @@
 #pragma once
 // Where the settings live: the file Quillon.reg beside the executable, in the
 // registry export format, holding the one key of the program's values. The
-// key counts as open only where the file can be both read and replaced;
+// key counts as open only where its folder can be written and the file can be
+// both read and written (a regular file, reached through no one else's link);
 // elsewhere reads give their defaults and writes are dropped.
 
 #include "RegDocument.h"
@@ -19,7 +20,8 @@ QString SettingsFilePath();
 // had to be added. Nothing when the key cannot be opened or created.
 std::optional<RegDocument> OpenSettingsKey();
 
-// Replaces the file with the document, atomically (a new file in the same
-// folder renamed over the old one). False when that failed; the old file
-// then stays as it was.
+// Replaces the file with the document, atomically (a new file with the old
+// one's owner, group and mode, renamed over it), or in place where a rename
+// would change the file (a hard link, an owner we cannot give). False when
+// that failed or was refused; a failed rename keeps the old file as it was.
 bool SaveSettingsKey(const RegDocument& document);

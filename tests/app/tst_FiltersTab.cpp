@@ -4,6 +4,7 @@
 // valid mask ending a run, and Memo6 edited while a run tests its words.
 
 #include "GuiTestSupport.h"
+#include "OwnedFiles.h"
 #include "PageControl.h"
 #include "ResultListHelpers.h"
 #include "TestPump.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 
 #include <memory>
+
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -119,6 +122,57 @@ private slots:
         QCOMPARE(m_form->Memo6->toPlainText(), memo6);
         QCOMPARE(WordFileBytes(), fileAfter);
         QVERIFY(m_messages->Messages().isEmpty());
+    }
+
+    void wordFileReachedThroughALink_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QByteArray>("targetAfter"); // "<kept>": as it was
+        QTest::newRow("link owned by someone else to a password-like file")
+            << QStringLiteral("foreign link") << QByteArray("<kept>");
+        QTest::newRow("own link to a character device") << QStringLiteral("device link") << QByteArray("<kept>");
+        QTest::newRow("own link to a file elsewhere: the file is written")
+            << QStringLiteral("own link")
+            << kMark + "daemon:x:1:1::/:/bin/false\r\nroot:x:0:0:root:/root:/bin/bash\r\nx";
+    }
+
+    void wordFileReachedThroughALink()
+    {
+        QFETCH(QString, scene);
+        QFETCH(QByteArray, targetAfter);
+        if (::geteuid() != 0 && scene != QStringLiteral("own link"))
+            QSKIP("needs root to give a link to another user or to make a device");
+        const QByteArray lines = "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/bin/false\n";
+        const QString target = m_folder->Path(QStringLiteral("elsewhere"));
+        if (scene == QStringLiteral("device link"))
+            QVERIFY(::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+        else
+            m_folder->WriteFile(QStringLiteral("elsewhere"), lines);
+        const uid_t linkOwner = scene == QStringLiteral("foreign link") ? kOtherId : ::geteuid();
+        QVERIFY(MakeOwnedLink(WordFile(), target, linkOwner, linkOwner == kOtherId ? kOtherId : ::getegid()));
+        const struct stat before = LinkStatus(target);
+
+        // Start-up rewrites the words it found; a keystroke writes them again.
+        Start();
+        m_form->Memo6->moveCursor(QTextCursor::End);
+        m_form->Memo6->setFocus();
+        QTest::keyClick(m_form->Memo6, Qt::Key_Return);
+        QTest::keyClicks(m_form->Memo6, QStringLiteral("x"));
+
+        QVERIFY(QFileInfo(WordFile()).isSymLink());
+        const struct stat after = LinkStatus(target);
+        if (targetAfter == "<kept>") {
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_mode, before.st_mode);
+            QCOMPARE(after.st_rdev, before.st_rdev);
+            if (S_ISREG(before.st_mode))
+                QCOMPARE(FileBytes(target), lines);
+        } else {
+            QCOMPARE(FileBytes(target), targetAfter);
+        }
+        // Refused or not, the words typed act, and nothing is shown.
+        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(m_form->Memo6->toPlainText().endsWith(QStringLiteral("\nx")));
     }
 
     void typingRewritesTheFileAtEveryKeystroke()

@@ -2,6 +2,7 @@
 // dialog, Clipboard, Clear and the tab-show refresh, one table over the panels.
 
 #include "GuiTestSupport.h"
+#include "OwnedFiles.h"
 #include "PageControl.h"
 #include "ResultBox.h"
 #include "Unit1.h"
@@ -157,6 +158,39 @@ private slots:
         WhenModalOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
         p.exportButton->click();
         QCOMPARE(Contents(path + QStringLiteral(".txt")), (kThree + QStringLiteral("\r\n")).toLatin1());
+        QVERIFY(m_messages->Messages().isEmpty());
+    }
+
+    void exportRespectsTheFileItReplaces_data()
+    {
+        QTest::addColumn<bool>("foreignLink");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("another user's file keeps its owner and mode") << false << kThree.toLatin1();
+        QTest::newRow("link owned by someone else is not followed") << true << QByteArray("theirs\n");
+    }
+
+    void exportRespectsTheFileItReplaces()
+    {
+        QFETCH(bool, foreignLink);
+        QFETCH(QByteArray, after);
+        if (::geteuid() != 0)
+            QSKIP("needs root to give files to another user");
+        const Panel p = Filled(0);
+        const QString path = m_folder->Path(QStringLiteral("export.txt"));
+        const QString theirs = m_folder->Path(QStringLiteral("theirs.txt"));
+        QVERIFY(MakeOwnedFile(foreignLink ? theirs : path, "theirs\n", 0640, kOtherId, kOtherId));
+        if (foreignLink)
+            QVERIFY(MakeOwnedLink(path, theirs, kOtherId, kOtherId));
+        const QString written = foreignLink ? theirs : path;
+        const struct stat before = LinkStatus(written);
+
+        AnswerFileDialog(p.exportButton, path, DialogAnswer::Accept);
+        QCOMPARE(FileBytes(written), after);
+        const struct stat now = LinkStatus(written);
+        QCOMPARE(now.st_uid, before.st_uid);
+        QCOMPARE(now.st_gid, before.st_gid);
+        QCOMPARE(now.st_mode, before.st_mode);
+        QCOMPARE(QFileInfo(path).isSymLink(), foreignLink);
         QVERIFY(m_messages->Messages().isEmpty());
     }
 

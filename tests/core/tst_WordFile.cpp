@@ -1,9 +1,12 @@
 // The word file: how it is read, how its words are normalised, and how it is
 // replaced without ever being left half written.
 
+#include "AtomicFile.h"
 #include "FileSizeLimit.h"
 #include "FixtureFolder.h"
 #include "ExcludeList.h"
+#include "OwnedFiles.h"
+#include "Unprivileged.h"
 #include "WordFile.h"
 
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +31,25 @@ QByteArray Utf16LE(const QString& text)
         bytes += char(c.unicode() >> 8);
     }
     return bytes;
+}
+
+struct Ids
+{
+    uid_t uid;
+    gid_t gid;
+};
+
+// Who the ordinary user is: the unprivileged user when the tests run as root.
+Ids IdsOfTheUser()
+{
+    if (::geteuid() == 0)
+        return {kUnprivilegedId, kUnprivilegedId};
+    return {::getuid(), ::getgid()};
+}
+
+std::optional<bool> AsTheUser(const std::function<bool()>& fn)
+{
+    return ::geteuid() == 0 ? RunUnprivileged(fn) : std::optional<bool>(fn());
 }
 
 QByteArray ReadBytes(const QString& path)
@@ -136,22 +159,87 @@ private slots:
                  QStringList{QStringLiteral("full.db")});
     }
 
-    void writeIntoAFolderThatCannotBeWrittenFails()
+    void writeIntoAFolderThatCannotBeWritten()
     {
         // Below a regular file nothing can be created, whoever runs the test.
         const QString plain = m_dir.Write(QStringLiteral("plain"), "x");
         QVERIFY(!WriteWordFile(plain + QStringLiteral("/Exclude.db"), QStringLiteral("a")));
         QCOMPARE(ReadBytes(plain), QByteArray("x"));
-        if (::geteuid() == 0)
-            return; // permissions do not stop root; the case above stands for it
+
+        // A word file the user may write, in a folder the user may not: it is
+        // rewritten in place; where there is none, none is made.
         QTemporaryDir locked;
         const QString path = locked.filePath(QStringLiteral("Exclude.db"));
-        QVERIFY(WriteWordFile(path, QStringLiteral("old")));
-        QVERIFY(::chmod(QFile::encodeName(locked.path()).constData(), 0555) == 0);
-        const bool written = WriteWordFile(path, QStringLiteral("new"));
+        const QString missing = locked.filePath(QStringLiteral("Other.db"));
+        const Ids me = IdsOfTheUser();
+        QVERIFY(::chmod(QFile::encodeName(locked.path()).constData(), 0755) == 0);
+        QVERIFY(MakeOwnedFile(path, "\xEF\xBB\xBF" "old", 0666, me.uid, me.gid));
+        const struct stat before = LinkStatus(path);
+        if (::geteuid() != 0)
+            QVERIFY(::chmod(QFile::encodeName(locked.path()).constData(), 0555) == 0);
+        const std::optional<bool> written = AsTheUser([&] {
+            return WriteWordFile(path, QStringLiteral("new")) && !WriteWordFile(missing, QStringLiteral("new"));
+        });
         ::chmod(QFile::encodeName(locked.path()).constData(), 0755);
-        QVERIFY(!written);
-        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF" "old"));
+        QCOMPARE(written, std::optional<bool>(true));
+        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF" "new"));
+        QCOMPARE(LinkStatus(path).st_ino, before.st_ino);
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void writeThatMayNotReplaceTheFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::newRow("read-only file") << QStringLiteral("read-only");
+        QTest::newRow("link owned by someone else") << QStringLiteral("foreign link");
+        QTest::newRow("own link to a FIFO") << QStringLiteral("link to FIFO");
+    }
+
+    void writeThatMayNotReplaceTheFileIsRefused()
+    {
+        QFETCH(QString, scene);
+        if (::geteuid() != 0 && scene == QStringLiteral("foreign link"))
+            QSKIP("needs root to give a link to another user");
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+        const Ids me = IdsOfTheUser();
+        const QString path = dir.filePath(QStringLiteral("Exclude.db"));
+        const QString other = dir.filePath(QStringLiteral("passwd"));
+        const QByteArray lines = "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/bin/false\n";
+        if (scene == QStringLiteral("read-only")) {
+            QVERIFY(MakeOwnedFile(path, lines, 0444, me.uid, me.gid));
+        } else if (scene == QStringLiteral("foreign link")) {
+            QVERIFY(MakeOwnedFile(other, lines, 0666, me.uid, me.gid));
+            QVERIFY(MakeOwnedLink(path, other, kOtherId, kOtherId));
+        } else {
+            QVERIFY(::mkfifo(QFile::encodeName(other).constData(), 0666) == 0);
+            QVERIFY(MakeOwnedLink(path, other, me.uid, me.gid));
+        }
+        const QString written = QFileInfo(path).isSymLink() ? other : path;
+        const struct stat before = LinkStatus(written);
+
+        QCOMPARE(AsTheUser([&] { return WriteWordFile(path, QStringLiteral("b\r\na")); }),
+                 std::optional<bool>(false));
+        QCOMPARE(LinkStatus(written).st_ino, before.st_ino);
+        QCOMPARE(LinkStatus(written).st_mode, before.st_mode);
+        if (S_ISREG(before.st_mode))
+            QCOMPARE(ReadBytes(written), lines);
+        QCOMPARE(QFileInfo(path).isSymLink(), written != path);
+    }
+
+    void staleTemporaryWordFilesAreRemoved()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Exclude.db"));
+        const QString stale = m_dir.filePath(QStringLiteral(".Exclude.db.tmp-5a5a5a5a"));
+        const QString fresh = m_dir.filePath(QStringLiteral(".Exclude.db.tmp-0b0b0b0b"));
+        m_dir.Write(QStringLiteral(".Exclude.db.tmp-5a5a5a5a"), "\xEF\xBB\xBF" "par");
+        m_dir.Write(QStringLiteral(".Exclude.db.tmp-0b0b0b0b"), "\xEF\xBB\xBF" "partial");
+        QVERIFY(AgeFile(stale, kStaleTemporarySeconds + 60));
+        QVERIFY(AgeFile(fresh, 60));
+        QVERIFY(WriteWordFile(path, QStringLiteral("a")));
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(fresh));
+        QFile::remove(fresh);
     }
 };
 

@@ -1,6 +1,8 @@
 // The result panels' actions, one table over the four panels.
 
+#include "AtomicFile.h"
 #include "FakeWindow.h"
+#include "OwnedFiles.h"
 #include "ResultActions.h"
 #include "Unprivileged.h"
 
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/sysmacros.h>
 
 Q_DECLARE_METATYPE(ResultPanel)
 
@@ -145,33 +149,103 @@ private slots:
         QCOMPARE(w.ExportDialogsShown(), 4);
     }
 
-    void exportThatCannotWriteKeepsTheOldFile()
+    void exportIntoAFolderThatCannotBeWritten()
     {
         QDir(m_dir.path()).mkdir(QStringLiteral("locked"));
         const QString folder = m_dir.filePath(QStringLiteral("locked"));
         const QString old = folder + QStringLiteral("/old.txt");
         QFile file(old);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("previous export\r\n");
+        file.write("previous export, longer than the new one\r\n");
         file.close();
         QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
                                        | QFileDevice::WriteOther);
         QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::ExeOther);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const struct stat before = LinkStatus(old);
+        // A file the user may write is written in place, as the shell would
+        // write it; a new file cannot be made there.
         const auto attempt = [&] {
-            return !WriteWholeText(QStringLiteral("1.2.3.4\r\n"), old)
+            return WriteWholeText(QStringLiteral("1.2.3.4\r\n"), old)
                 && !WriteTextFile(QStringLiteral("1.2.3.4"), folder + QStringLiteral("/new.txt"));
         };
-        const std::optional<bool> failed = ::geteuid() == 0 ? RunUnprivileged(attempt) : std::optional<bool>(attempt());
-        if (!failed)
+        const std::optional<bool> done = ::geteuid() == 0 ? RunUnprivileged(attempt) : std::optional<bool>(attempt());
+        if (!done)
             QSKIP("cannot give up root here to make a folder unwritable");
-        QVERIFY(*failed);
-        QCOMPARE(Contents(old), QByteArray("previous export\r\n"));
+        QVERIFY(*done);
+        QCOMPARE(Contents(old), QByteArray("1.2.3.4\r\n"));
+        const struct stat after = LinkStatus(old);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_mode, before.st_mode);
         QVERIFY(!QFile::exists(folder + QStringLiteral("/new.txt")));
 
         // A path too long is refused without touching anything.
         QVERIFY(!WriteWholeText(QStringLiteral("x"), m_dir.filePath(QString(300, QLatin1Char('a')))));
+    }
+
+    void exportOntoAFileItMayNotReplaceIsSilent_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::newRow("another user's read-only file") << QStringLiteral("read-only");
+        QTest::newRow("link owned by someone else") << QStringLiteral("foreign link");
+        QTest::newRow("own link to a character device") << QStringLiteral("device link");
+    }
+
+    void exportOntoAFileItMayNotReplaceIsSilent()
+    {
+        QFETCH(QString, scene);
+        if (::geteuid() != 0)
+            QSKIP("needs root to give files to other users and to make a device");
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+        const QString path = dir.filePath(QStringLiteral("export.txt"));
+        const QString other = dir.filePath(QStringLiteral("theirs.txt"));
+        if (scene == QStringLiteral("read-only")) {
+            QVERIFY(MakeOwnedFile(path, "theirs\n", 0444, kOtherId, kOtherId));
+        } else if (scene == QStringLiteral("foreign link")) {
+            QVERIFY(MakeOwnedFile(other, "theirs\n", 0666, kUnprivilegedId, kUnprivilegedId));
+            QVERIFY(MakeOwnedLink(path, other, kOtherId, kOtherId));
+        } else {
+            QVERIFY(::mknod(QFile::encodeName(other).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+            QVERIFY(MakeOwnedLink(path, other, kUnprivilegedId, kUnprivilegedId));
+        }
+        const QString written = QFileInfo(path).isSymLink() ? other : path;
+        const struct stat before = LinkStatus(written);
+
+        const std::optional<bool> silent = RunUnprivileged([&] {
+            FakeWindow w;
+            Fill(w, ScanFilePanel);
+            w.SetExportAnswer(path);
+            ExportClick(w, ScanFilePanel);
+            return w.Messages().isEmpty();
+        });
+        QCOMPARE(silent, std::optional<bool>(true));
+        const struct stat after = LinkStatus(written);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        if (S_ISREG(before.st_mode))
+            QCOMPARE(Contents(written), QByteArray("theirs\n"));
+        QCOMPARE(QFileInfo(path).isSymLink(), written != path);
+    }
+
+    void staleTemporaryExportsAreRemoved()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("export.txt"));
+        const QString stale = m_dir.filePath(QStringLiteral(".export.txt.tmp-1e1e1e1e"));
+        QFile partial(stale);
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+        partial.write(QByteArray(1 << 20, '7'));
+        partial.close();
+        QVERIFY(AgeFile(stale, kStaleTemporarySeconds + 60));
+        FakeWindow w;
+        Fill(w, ScanFilePanel);
+        w.SetExportAnswer(path);
+        ExportClick(w, ScanFilePanel);
+        QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
+        QVERIFY(!QFile::exists(stale));
     }
 
     void clipboardTakesSelectionOrWholeText()

@@ -5,6 +5,9 @@
 
 #include "AppDir.h"
 #include "AppError.h"
+#include "AtomicFile.h"
+#include "OwnedFiles.h"
+#include "Unprivileged.h"
 #include "uSaveReg.h"
 
 #include <QDir>
@@ -14,7 +17,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +43,36 @@ QByteArray Utf16LE(const QByteArray& ascii)
 }
 
 enum class Kind { Bool, Integer };
+
+// The ordinary user: the unprivileged user when the tests run as root.
+uid_t TheUser()
+{
+    return ::geteuid() == 0 ? kUnprivilegedId : ::getuid();
+}
+
+gid_t TheGroup()
+{
+    return ::geteuid() == 0 ? kUnprivilegedId : ::getgid();
+}
+
+std::optional<bool> AsTheUser(const std::function<bool()>& fn)
+{
+    return ::geteuid() == 0 ? RunUnprivileged(fn) : std::optional<bool>(fn());
+}
+
+// A key that cannot be opened: the read gives its default, the write is
+// dropped without an error.
+bool ReadsDefaultAndDropsAWrite()
+{
+    try {
+        if (RegReadInteger(QStringLiteral("MBsValue"), 50) != 50)
+            return false;
+        RegWriteInteger(QStringLiteral("MBsValue"), 9);
+        return RegReadInteger(QStringLiteral("MBsValue"), 50) == 50;
+    } catch (const AppError&) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -365,15 +400,129 @@ private slots:
 
     void folderWithoutWriteAccess()
     {
-        if (::geteuid() == 0)
-            QSKIP("access rights do not bind the superuser; the missing-folder rows cover the rule");
-        WriteFile(KeyWith("\"MBsValue\"=dword:00000007\r\n"));
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
-        const int read = RegReadInteger(QStringLiteral("MBsValue"), 50);
-        RegWriteInteger(QStringLiteral("MBsValue"), 9);
-        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(read, 50);
+        // The file may be written, its folder may not: the key cannot be opened.
+        QVERIFY(MakeOwnedFile(FilePath(), KeyWith("\"MBsValue\"=dword:00000007\r\n"), 0666, TheUser(), TheGroup()));
+        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), ::geteuid() == 0 ? 0755 : 0555) == 0);
+        const std::optional<bool> defaults = AsTheUser(ReadsDefaultAndDropsAWrite);
+        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0755);
+        QCOMPARE(defaults, std::optional<bool>(true));
         QCOMPARE(ReadFile(), KeyWith("\"MBsValue\"=dword:00000007\r\n"));
+    }
+
+    void keyThroughAFileItMayNotReplace_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<bool>("asUser");
+        QTest::newRow("root: link owned by someone else") << QStringLiteral("foreign link") << false;
+        QTest::newRow("user: link owned by someone else") << QStringLiteral("foreign link") << true;
+        QTest::newRow("root: own link to a character device") << QStringLiteral("device link") << false;
+        QTest::newRow("root: FIFO") << QStringLiteral("FIFO") << false;
+        QTest::newRow("user: read-only file") << QStringLiteral("read-only") << true;
+    }
+
+    void keyThroughAFileItMayNotReplace()
+    {
+        QFETCH(QString, scene);
+        QFETCH(bool, asUser);
+        if (::geteuid() != 0 && !(scene == QStringLiteral("read-only") || scene == QStringLiteral("FIFO")))
+            QSKIP("needs root to give a link to another user or to make a device");
+        const uid_t user = asUser ? TheUser() : ::geteuid();
+        const gid_t group = asUser ? TheGroup() : ::getegid();
+        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
+        const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere.reg"));
+        const QByteArray held = KeyWith("\"MBsValue\"=dword:00000007\r\n");
+        if (scene == QStringLiteral("foreign link")) {
+            QVERIFY(MakeOwnedFile(elsewhere, held, 0666, user, group));
+            QVERIFY(MakeOwnedLink(FilePath(), elsewhere, kOtherId, kOtherId));
+        } else if (scene == QStringLiteral("device link")) {
+            QVERIFY(::mknod(QFile::encodeName(elsewhere).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+            QVERIFY(MakeOwnedLink(FilePath(), elsewhere, user, group));
+        } else if (scene == QStringLiteral("FIFO")) {
+            QVERIFY(::mkfifo(QFile::encodeName(FilePath()).constData(), 0666) == 0);
+        } else {
+            QVERIFY(MakeOwnedFile(FilePath(), held, 0444, user, group));
+        }
+        const QString written = QFileInfo(FilePath()).isSymLink() ? elsewhere : FilePath();
+        const struct stat before = LinkStatus(written);
+
+        const std::optional<bool> defaults =
+            asUser ? AsTheUser(ReadsDefaultAndDropsAWrite) : std::optional<bool>(ReadsDefaultAndDropsAWrite());
+        QCOMPARE(defaults, std::optional<bool>(true));
+        const struct stat after = LinkStatus(written);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        if (S_ISREG(before.st_mode))
+            QCOMPARE(FileBytes(written), held);
+        QCOMPARE(QFileInfo(FilePath()).isSymLink(), written != FilePath());
+    }
+
+    void writeKeepsTheFile_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<bool>("asUser");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("root: another user's private file keeps owner and mode")
+            << QStringLiteral("other's private") << false << false;
+        QTest::newRow("user: another user's writable file, in place") << QStringLiteral("other's writable") << true
+                                                                      << true;
+        QTest::newRow("root: hard link, in place") << QStringLiteral("hard link") << false << true;
+    }
+
+    void writeKeepsTheFile()
+    {
+        QFETCH(QString, scene);
+        QFETCH(bool, asUser);
+        QFETCH(bool, inPlace);
+        if (::geteuid() != 0)
+            QSKIP("needs root to give files to other users");
+        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
+        const QByteArray held = KeyWith("\"SendTo\"=dword:00000001\r\n");
+        const QString second = m_dir->filePath(QStringLiteral("second.reg"));
+        if (scene == QStringLiteral("other's private")) {
+            QVERIFY(MakeOwnedFile(FilePath(), held, 0600, kOtherId, kOtherId));
+        } else if (scene == QStringLiteral("other's writable")) {
+            QVERIFY(MakeOwnedFile(FilePath(), held, 0666, kOtherId, kOtherId));
+        } else {
+            QVERIFY(MakeOwnedFile(FilePath(), held, 0640, kOtherId, 0));
+            QVERIFY(::link(QFile::encodeName(FilePath()).constData(), QFile::encodeName(second).constData()) == 0);
+        }
+        const struct stat before = LinkStatus(FilePath());
+
+        const auto write = [] {
+            try {
+                RegWriteInteger(QStringLiteral("MBsValue"), 9);
+                return RegReadInteger(QStringLiteral("MBsValue"), 50) == 9;
+            } catch (const AppError&) {
+                return false;
+            }
+        };
+        QCOMPARE(asUser ? AsTheUser(write) : std::optional<bool>(write()), std::optional<bool>(true));
+        const QByteArray after = KeyWith("\"SendTo\"=dword:00000001\r\n\"MBsValue\"=dword:00000009\r\n");
+        QCOMPARE(ReadFile(), after);
+        const struct stat now = LinkStatus(FilePath());
+        QCOMPARE(now.st_ino == before.st_ino, inPlace);
+        QCOMPARE(now.st_uid, before.st_uid);
+        QCOMPARE(now.st_gid, before.st_gid);
+        QCOMPARE(now.st_mode, before.st_mode);
+        if (scene == QStringLiteral("hard link")) {
+            QCOMPARE(FileBytes(second), after);
+            QCOMPARE(now.st_nlink, nlink_t(2));
+        }
+    }
+
+    void staleTemporarySettingsFilesAreRemoved()
+    {
+        WriteFile(kHead);
+        const QString stale = m_dir->filePath(QStringLiteral(".Quillon.reg.tmp-0c0c0c0c"));
+        const QString fresh = m_dir->filePath(QStringLiteral(".Quillon.reg.tmp-d0d0d0d0"));
+        QVERIFY(MakeOwnedFile(stale, kHead.left(20), 0600, ::geteuid(), ::getegid()));
+        QVERIFY(MakeOwnedFile(fresh, kHead.left(30), 0600, ::geteuid(), ::getegid()));
+        QVERIFY(AgeFile(stale, kStaleTemporarySeconds + 60));
+        RegWriteInteger(QStringLiteral("MBsValue"), 3);
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(fresh));
+        QCOMPARE(ReadFile(), KeyWith("\"MBsValue\"=dword:00000003\r\n"));
     }
 
     void failedWriteKeepsTheFileAndReportsTheName()

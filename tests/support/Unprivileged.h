@@ -5,8 +5,12 @@
 #include <functional>
 #include <optional>
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// The user and group the child runs as ("nobody").
+inline constexpr uid_t kUnprivilegedId = 65534;
 
 // fn's answer, or nothing when the child could not drop its rights.
 inline std::optional<bool> RunUnprivileged(const std::function<bool()>& fn)
@@ -15,7 +19,8 @@ inline std::optional<bool> RunUnprivileged(const std::function<bool()>& fn)
     if (child < 0)
         return std::nullopt;
     if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0
+            || ::setuid(kUnprivilegedId) != 0)
             ::_exit(3);
         ::_exit(fn() ? 0 : 1);
     }
