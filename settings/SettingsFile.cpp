@@ -2,6 +2,7 @@
 
 #include "AppDir.h"
 #include "AtomicFile.h"
+#include "SettingsFileCache.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,21 +33,18 @@ std::optional<RegDocument> OpenSettingsKey()
     if (!folder.isDir() || !Allowed(folder.absoluteFilePath(), W_OK | X_OK))
         return std::nullopt;
 
-    QByteArray bytes;
+    RegDocument document;
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         // Never replace what cannot be read back first: its content would be lost.
         if (!info.isFile() || !Allowed(path, R_OK | W_OK))
             return std::nullopt;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        std::optional<RegDocument> read = ReadSettingsDocument(path);
+        if (!read)
             return std::nullopt;
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return std::nullopt;
+        document = std::move(*read);
     }
 
-    RegDocument document = RegDocument::FromBytes(bytes);
     if (!document.HasKey(kSettingsKey)) {
         document.AddKey(kSettingsKey);
         if (!SaveSettingsKey(document))
@@ -57,5 +55,11 @@ std::optional<RegDocument> OpenSettingsKey()
 
 bool SaveSettingsKey(const RegDocument& document)
 {
-    return ReplaceFileAtomically(SettingsFilePath(), document.ToBytes());
+    const QString path = SettingsFilePath();
+    if (!ReplaceFileAtomically(path, document.ToBytes())) {
+        ForgetSettingsDocument();
+        return false;
+    }
+    NoteSettingsWritten(path, document);
+    return true;
 }
