@@ -10,6 +10,7 @@ QString GetUrlText(const QString& url, const HttpCancelTest& cancelled, std::chr
         return {};
     const bool useTls = parts.split.scheme.toUpper() == QStringLiteral("HTTPS");
     const QByteArray body = HttpGet(parts.host, parts.objectName, QByteArray(), QByteArrayLiteral("Connection: close"),
-                                    QByteArrayLiteral("GET"), useTls, kUrlTimeoutSeconds, parts.port, cancelled, totalLimit);
+                                    QByteArrayLiteral("GET"), useTls, kUrlTimeoutSeconds, parts.port, cancelled,
+                                    totalLimit);
     return TrimControl(QString::fromUtf8(body));
 }

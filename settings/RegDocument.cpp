@@ -97,6 +97,11 @@ qsizetype RegDocument::LineEnd(qsizetype start) const
 // The start of the line that holds offset (offset itself when a line starts there).
 qsizetype RegDocument::LineStart(qsizetype offset) const
 {
+    if (m_encoding == Encoding::Utf8) {
+        const char* data = m_bytes.constData();
+        const void* hit = ::memrchr(data + m_markLength, '\n', std::size_t(offset - m_markLength));
+        return hit ? static_cast<const char*>(hit) - data + 1 : m_markLength;
+    }
     qsizetype at = offset - (offset - m_markLength) % Unit();
     while (at > m_markLength) {
         if (IsLineFeedAt(at - Unit()))

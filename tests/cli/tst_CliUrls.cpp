@@ -60,10 +60,12 @@ private slots:
     // is listed and the next URL is fetched.
     void maxTimeEndsATricklingPage()
     {
-        const QString list = m_dir.Write(QStringLiteral("trickle.txt"), Url("/a") + "\n" + Url("/trickle") + "\n" + Url("/b"));
+        const QString list =
+            m_dir.Write(QStringLiteral("trickle.txt"), Url("/a") + "\n" + Url("/trickle") + "\n" + Url("/b"));
         QElapsedTimer timer;
         timer.start();
-        const CliResult result = RunCli({QStringLiteral("urls"), list, QStringLiteral("--max-time"), QStringLiteral("1.5")});
+        const CliResult result =
+            RunCli({QStringLiteral("urls"), list, QStringLiteral("--max-time"), QStringLiteral("1.5")});
         QCOMPARE(result.status, 0);
         QCOMPARE(result.out, QByteArray("192.0.2.1\n192.0.2.2\n192.0.2.9\n198.51.100.7\n"));
         QCOMPARE(result.err, QByteArray());
@@ -86,7 +88,8 @@ private slots:
         QFETCH(QByteArray, problem);
         const QString list = m_dir.Write(QStringLiteral("one.txt"), Url("/a"));
         const int connections = m_server.Connections();
-        const CliResult result = RunCli(QStringList{QStringLiteral("urls"), list, QStringLiteral("--max-time")} + values);
+        const CliResult result =
+            RunCli(QStringList{QStringLiteral("urls"), list, QStringLiteral("--max-time")} + values);
         QCOMPARE(result.status, 2);
         QVERIFY2(result.err.startsWith(QByteArray("quillon-cli: " + problem + "\n")), result.err.constData());
         QVERIFY(result.err.contains("Usage:"));
@@ -114,9 +117,11 @@ private slots:
     void maxTimeBelongsToUrlLists()
     {
         const QString file = m_dir.Write(QStringLiteral("plain.txt"), "10.1.1.1");
-        const CliResult result = RunCli({QStringLiteral("file"), file, QStringLiteral("--max-time"), QStringLiteral("5")});
+        const CliResult result =
+            RunCli({QStringLiteral("file"), file, QStringLiteral("--max-time"), QStringLiteral("5")});
         QCOMPARE(result.status, 2);
-        QVERIFY2(result.err.startsWith("quillon-cli: --max-time applies to the urls command only\n"), result.err.constData());
+        QVERIFY2(result.err.startsWith("quillon-cli: --max-time applies to the urls command only\n"),
+                 result.err.constData());
         QVERIFY(result.out.isEmpty());
     }
 

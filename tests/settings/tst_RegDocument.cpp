@@ -134,8 +134,9 @@ private slots:
             QList<QPair<QString, QString>> steps;
             for (int i = 0; i < 4; ++i) {
                 const QString name = kNames[random.bounded(kNames.size())];
-                steps.append({name, random.bounded(4) == 0 ? QStringLiteral("hex:01,\\")
-                                                           : QStringLiteral("dword:%1").arg(i, 8, 16, QLatin1Char('0'))});
+                const QString data = random.bounded(4) == 0 ? QStringLiteral("hex:01,\\")
+                                                            : QStringLiteral("dword:%1").arg(i, 8, 16, QLatin1Char('0'));
+                steps.append({name, data});
             }
             ChangeAndCompare(RegDocument::FromBytes(bytes), steps);
             if (QTest::currentTestFailed())

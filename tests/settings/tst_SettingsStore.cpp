@@ -342,7 +342,8 @@ private slots:
         // Many lines, so that the store has something worth keeping.
         const QByteArray filler = QByteArray("; ").append(QByteArray(60, 'f')).append("\r\n").repeated(2000);
         const auto content = [&](int value) {
-            return KeyWith(filler + "\"MBsValue\"=dword:" + QByteArray::number(value, 16).rightJustified(8, '0') + "\r\n");
+            const QByteArray number = QByteArray::number(value, 16).rightJustified(8, '0');
+            return KeyWith(filler + "\"MBsValue\"=dword:" + number + "\r\n");
         };
         WriteFile(content(1));
         if (settled)
@@ -386,7 +387,8 @@ private slots:
         for (int i = 1; i <= 100; ++i) {
             RegWriteInteger(QStringLiteral("MBsValue"), i);
             QByteArray changed = ReadFile();
-            QVERIFY(changed.endsWith(QByteArray("\"MBsValue\"=dword:" + QByteArray::number(i, 16).rightJustified(8, '0') + "\r\n")));
+            const QByteArray number = QByteArray::number(i, 16).rightJustified(8, '0');
+            QVERIFY(changed.endsWith(QByteArray("\"MBsValue\"=dword:" + number + "\r\n")));
             changed.replace(changed.size() - 4, 2, "77");
             WriteFile(changed);
             QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 0x77);
