@@ -36,7 +36,10 @@ constexpr char kUsage[] =
     "  --max-mb N            skip files bigger than N MB, 1 to 100000 (default 50)\n"
     "  --no-size-limit       scan files of any size\n"
     "  --include-hidden      also scan hidden files (names beginning with \".\"); hidden folders are never entered\n"
-    "  --include-system      do not skip system files (pipes, sockets, devices); they are never read\n";
+    "  --include-system      do not skip system files (pipes, sockets, devices); they are never read\n"
+    "URL list options:\n"
+    "  --max-time SECONDS    give up a page after SECONDS (fractions allowed; default 60), keeping\n"
+    "                        what it sent until then\n";
 
 constexpr int kUsageError = 2;
 constexpr int kUnusableInput = 2;
@@ -107,7 +110,7 @@ int RunCli(int argc, char** argv)
             return Usage("urls needs one LISTFILE");
         window.SetText(Control::Edit4, args.operands.first());
         try {
-            RunScanUrls(window);
+            RunScanUrls(window, args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
         } catch (const AppError& error) {
             // The list exists but cannot be read: the window would report it.
             window.Output().Flush();

@@ -1,8 +1,14 @@
 #include "CliArguments.h"
 
+#include <QtNumeric>
+
+#include <cmath>
+
 namespace {
 constexpr int kMinMegabytes = 1;
 constexpr int kMaxMegabytes = 100000;
+// Far beyond any page, and small enough to count in milliseconds.
+constexpr double kMaxTimeSeconds = 1e6;
 } // namespace
 
 QString ParseCliArguments(int argc, char** argv, CliArguments& args)
@@ -30,6 +36,12 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             if (!ok || args.maxMegabytes < kMinMegabytes || args.maxMegabytes > kMaxMegabytes)
                 return QStringLiteral("--max-mb needs a whole number from 1 to 100000");
             args.folderOptionGiven = true;
+        } else if (arg == QStringLiteral("--max-time")) {
+            bool ok = false;
+            const double seconds = next(i).toDouble(&ok);
+            if (!ok || !qIsFinite(seconds) || seconds <= 0 || seconds > kMaxTimeSeconds)
+                return QStringLiteral("--max-time needs a number of seconds above 0 and at most 1000000");
+            args.maxTime = std::chrono::milliseconds(qMax<qint64>(1, qint64(std::ceil(seconds * 1000))));
         } else if (arg == QStringLiteral("--no-recurse")) {
             args.recurse = false;
             args.folderOptionGiven = true;
@@ -52,5 +64,7 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
     }
     if (args.folderOptionGiven && args.command != QStringLiteral("folder"))
         return QStringLiteral("folder options apply to the folder command only");
+    if (args.maxTime.count() > 0 && args.command != QStringLiteral("urls"))
+        return QStringLiteral("--max-time applies to the urls command only");
     return {};
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 struct CliArguments
 {
     QString command;
@@ -22,6 +24,9 @@ struct CliArguments
     int maxMegabytes = 50;
     bool includeHidden = false;
     bool includeSystem = false;
+
+    // --max-time: the longest one page of a URL list may take; 0: the default.
+    std::chrono::milliseconds maxTime{0};
 };
 
 // Fills args; returns a usage problem, or empty text when the line is usable.

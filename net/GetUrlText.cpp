@@ -3,13 +3,14 @@
 #include "SplitUrl.h"
 #include "Trim.h"
 
-QString GetUrlText(const QString& url, const HttpCancelTest& cancelled)
+QString GetUrlText(const QString& url, const HttpCancelTest& cancelled, std::chrono::milliseconds totalLimit)
 {
     UrlRequestParts parts;
     if (!SplitUrlForRequest(url, parts) || parts.host.isEmpty())
         return {};
     const bool useTls = parts.split.scheme.toUpper() == QStringLiteral("HTTPS");
     const QByteArray body = HttpGet(parts.host, parts.objectName, QByteArray(), QByteArrayLiteral("Connection: close"),
-                                    QByteArrayLiteral("GET"), useTls, kUrlTimeoutSeconds, parts.port, cancelled);
+                                    QByteArrayLiteral("GET"), useTls, kUrlTimeoutSeconds, parts.port, cancelled,
+                                    totalLimit);
     return TrimControl(QString::fromUtf8(body));
 }

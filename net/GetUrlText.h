@@ -5,7 +5,8 @@
 // or speaks another protocol. The URL's own port and query are requested as
 // written. The body is decoded as UTF-8 (the system code page here; malformed
 // bytes replaced, any charset of the response ignored) and trimmed. Empty
-// when nothing was fetched. Blocks its thread; for worker threads only.
+// when nothing was fetched. Blocks its thread, at most for totalLimit (what
+// arrived until then is kept); for worker threads only.
 
 #include "HttpGet.h"
 
@@ -13,4 +14,5 @@
 
 inline constexpr int kUrlTimeoutSeconds = 3;
 
-QString GetUrlText(const QString& url, const HttpCancelTest& cancelled = {});
+QString GetUrlText(const QString& url, const HttpCancelTest& cancelled = {},
+                   std::chrono::milliseconds totalLimit = kHttpTotalLimit);

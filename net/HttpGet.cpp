@@ -15,8 +15,8 @@
 // The easy handle is driven through a private multi handle rather than
 // curl_easy_perform: the easy loop waits up to a second between progress
 // calls when nothing arrives, which is too slow for a Stop to take effect.
-// Waiting at most kPollMs keeps the callback, and with it the cancel test and
-// the stall limit, running about every 50 ms.
+// Waiting at most kPollMs keeps the callback, and with it the cancel test,
+// the stall limit and the total limit, running about every 50 ms.
 
 namespace {
 
@@ -25,14 +25,17 @@ constexpr int kPollMs = 50;
 
 struct Transfer
 {
-    explicit Transfer(std::chrono::milliseconds stall, const HttpCancelTest& cancel)
+    Transfer(std::chrono::milliseconds stall, std::chrono::milliseconds total, const HttpCancelTest& cancel)
         : stallLimit(stall)
+        , totalLimit(total)
         , cancelled(cancel)
     {
     }
 
     ResponseBody body{kHttpBodyCap};
     std::chrono::milliseconds stallLimit; // zero: none
+    std::chrono::milliseconds totalLimit; // zero: none
+    Clock::time_point started = Clock::now();
     const HttpCancelTest& cancelled;
     bool connected = false;   // a connection stands and the request goes out
     Clock::time_point waitingSince;
@@ -40,15 +43,19 @@ struct Transfer
 
     void Received() { waitingSince = Clock::now(); }
 
-    // True when the transfer must end now: the caller gave up, or nothing
-    // arrived on an established connection for the stall limit.
+    // True when the transfer must end now: the caller gave up, nothing
+    // arrived on an established connection for the stall limit, or the
+    // request has taken its total time.
     bool MustEnd()
     {
         if (cancelled && cancelled()) {
             abandoned = true;
             return true;
         }
-        return connected && stallLimit.count() > 0 && Clock::now() - waitingSince >= stallLimit;
+        const Clock::time_point now = Clock::now();
+        if (totalLimit.count() > 0 && now - started >= totalLimit)
+            return true;
+        return connected && stallLimit.count() > 0 && now - waitingSince >= stallLimit;
     }
 };
 
@@ -226,7 +233,7 @@ CURLcode Run(CURLM* multi, CURL* easy, Transfer& transfer)
 
 QByteArray HttpGet(const QByteArray& host, const QByteArray& path, const QByteArray& body,
                    const QByteArray& headers, const QByteArray& verb, bool useTls, int timeoutSeconds, int port,
-                   const HttpCancelTest& cancelled)
+                   const HttpCancelTest& cancelled, std::chrono::milliseconds totalLimit)
 {
     try {
         InitNetwork();
@@ -240,7 +247,8 @@ QByteArray HttpGet(const QByteArray& host, const QByteArray& path, const QByteAr
         CurlList headerList;
         if (!AddHeaderLines(headerList, headers + QByteArray("\r\nCache-Control: no-cache\r\nPragma: no-cache")))
             return {};
-        Transfer transfer(std::chrono::seconds(qMax(timeoutSeconds, 0)), cancelled);
+        Transfer transfer(std::chrono::seconds(qMax(timeoutSeconds, 0)), qMax(totalLimit, std::chrono::milliseconds(0)),
+                          cancelled);
         const CurlEasy easy(curl_easy_init());
         const CurlMulti multi(curl_multi_init());
         if (!easy || !multi)

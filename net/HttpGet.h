@@ -7,19 +7,24 @@
 // the extra header lines of the caller plus no-cache headers; the system's
 // proxy environment; certificates verified with the system's store. Time
 // limits: connecting (name look-up and TLS handshake included) and every wait
-// for the next received byte are each limited to the time-out; the whole
-// request is not. The body is capped at kHttpBodyCap bytes.
+// for the next received byte are each limited to the time-out, and the whole
+// request to a total limit (kHttpTotalLimit unless the caller gives another),
+// so a server that trickles a byte now and then cannot keep it going for
+// ever. The body is capped at kHttpBodyCap bytes.
 //
 // The result is the body of the final response, whatever its status, taken
 // as ResponseBody describes (4096-byte pieces, each up to its first zero
 // byte). A failure gives an empty result; a transfer cut off while the body
-// was arriving (stall, broken connection, the cap) keeps what had come.
+// was arriving (stall, total limit, broken connection, the cap) keeps what
+// had come.
 
 #include <QByteArray>
 
+#include <chrono>
 #include <functional>
 
 inline constexpr qint64 kHttpBodyCap = qint64(64) << 20;
+inline constexpr std::chrono::milliseconds kHttpTotalLimit = std::chrono::seconds(60);
 inline constexpr long kHttpMaxRedirects = 10;
 
 // True when the caller no longer wants the result; asked about every 50 ms.
@@ -31,7 +36,9 @@ using HttpCancelTest = std::function<bool()>;
 // data sent with the request, empty for none; headers: extra header lines
 // separated by CR LF; verb: the method; useTls: HTTPS rather than HTTP;
 // timeoutSeconds: the limit of each step (0: none); port: 0 for the
-// standard port of the protocol.
+// standard port of the protocol; totalLimit: the longest the whole request
+// may take (0: no limit).
 QByteArray HttpGet(const QByteArray& host, const QByteArray& path, const QByteArray& body,
                    const QByteArray& headers, const QByteArray& verb, bool useTls, int timeoutSeconds,
-                   int port = 0, const HttpCancelTest& cancelled = {});
+                   int port = 0, const HttpCancelTest& cancelled = {},
+                   std::chrono::milliseconds totalLimit = kHttpTotalLimit);

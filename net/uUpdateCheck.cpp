@@ -185,7 +185,8 @@ bool StartUpdateCheck(UpdateCallback callback)
 UpdateCheckResult CheckForNewVersion(const UpdateCheckRequest& request, const HttpCancelTest& cancelled)
 {
     const QByteArray body = HttpGet(request.host, request.path, QByteArray(), QByteArrayLiteral("Connection: close"),
-                                    QByteArrayLiteral("GET"), request.useHttps, request.timeoutSeconds, 0, cancelled);
+                                    QByteArrayLiteral("GET"), request.useHttps, request.timeoutSeconds, 0, cancelled,
+                                    request.totalLimit);
     return EvaluateVersionDocument(body, GetFileVersionString(request.executablePath));
 }
 

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <chrono>
 #include <functional>
 
 enum UpdateCheckResultCode : int {
@@ -59,6 +60,9 @@ struct UpdateCheckRequest
     QByteArray path;
     bool useHttps = true;
     int timeoutSeconds = kUpdateTimeoutSeconds;
+    // The whole fetch, as for a page: a server that trickles cannot keep a
+    // check (and the answer to the menu item) waiting for ever.
+    std::chrono::milliseconds totalLimit = kHttpTotalLimit;
     QString executablePath; // whose file version is the own version
 };
 

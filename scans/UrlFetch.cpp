@@ -40,7 +40,7 @@ void UrlFetchThreadProc(UrlFetchJob& job)
 {
     try {
         const QString url = job.url;
-        job.result = GetUrlText(url, [&job] { return job.abandoned.load(); });
+        job.result = GetUrlText(url, [&job] { return job.abandoned.load(); }, job.timeLimit);
     } catch (...) {
         // Exceptions never leave the worker; the page simply brings nothing.
         job.result.clear();
@@ -48,10 +48,11 @@ void UrlFetchThreadProc(UrlFetchJob& job)
     job.ended.store(true, std::memory_order_release);
 }
 
-QString FetchUrlText(const QString& url)
+QString FetchUrlText(const QString& url, std::chrono::milliseconds timeLimit)
 {
     UrlFetchJob job;
     job.url = url;
+    job.timeLimit = timeLimit;
     std::thread worker;
     try {
         worker = std::thread(UrlFetchThreadProc, std::ref(job));

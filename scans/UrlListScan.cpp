@@ -20,7 +20,7 @@ void SetIdle(MainWindowOps& window)
 
 } // namespace
 
-void RunScanUrls(MainWindowOps& window)
+void RunScanUrls(MainWindowOps& window, std::chrono::milliseconds pageTimeLimit)
 {
     StopScan = false;
     // Taken as typed: a path with blanks around it names another file.
@@ -53,7 +53,7 @@ void RunScanUrls(MainWindowOps& window)
         const QString url = TrimControl(line);
         if (url.isEmpty())
             continue;
-        const QString text = TrimControl(FetchUrlText(url));
+        const QString text = TrimControl(FetchUrlText(url, pageTimeLimit));
         if (!text.isEmpty())
             ExtractIPsFromText(text, window.Results(Control::Memo5));
     }

@@ -4,9 +4,12 @@
 // thread; the window stays responsive through the pump between URLs and
 // while each page is fetched.
 
+#include "HttpGet.h"
 #include "MainWindowOps.h"
 
 #include <QString>
+
+#include <chrono>
 
 // Button8Click's open dialog ("Select List of URLs"): the window shows it
 // with these settings, the path must exist, and Edit4 takes the chosen file.
@@ -16,7 +19,8 @@ inline const QString kUrlListDialogSuffix = QStringLiteral("txt");
 
 // Button25Click. A list file that exists but cannot be read returns the tab to
 // idle and throws AppError with the reader's message, for the window's
-// general error report.
-void RunScanUrls(MainWindowOps& window);
+// general error report. Each page may take at most pageTimeLimit; what it
+// sent until then is scanned and the run goes on with the next URL.
+void RunScanUrls(MainWindowOps& window, std::chrono::milliseconds pageTimeLimit = kHttpTotalLimit);
 // Button28Click: the run, and the fetch under way, stop at once.
 void StopScanUrls();

@@ -1,16 +1,23 @@
 #pragma once
-// A registry export file held as its lines, each with its original bytes, so
-// that changing one value rewrites only that value's line: comments, blank
-// lines, other keys, names in other letter cases and lines this reader does
-// not understand all come back byte for byte. Keys and value names compare
-// without regard to letter case, as in the registry; where a key or a value
-// appears more than once, the last one counts, as when the file is imported.
+// A registry export file held as its bytes, so that changing one value
+// rewrites only that value's line: comments, blank lines, other keys, names in
+// other letter cases and lines this reader does not understand all come back
+// byte for byte. Keys and value names compare without regard to letter case,
+// as in the registry; where a key or a value appears more than once, the last
+// one counts, as when the file is imported.
+//
+// Beside the bytes the document keeps an index of the lines that can matter
+// (key headers, value lines, any other line that is neither blank nor a
+// comment), so a file of many comments costs its bytes and little more, and
+// a change re-reads only the lines it touched.
 
 #include "RegValueLine.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,7 +25,8 @@ class RegDocument
 {
 public:
     static RegDocument FromBytes(const QByteArray& bytes);
-    QByteArray ToBytes() const;
+    // The file's bytes; shares the document's own copy.
+    QByteArray ToBytes() const { return m_bytes; }
 
     // keyPath as in a key header, e.g. HKEY_LOCAL_MACHINE\Software\Vendor\App.
     bool HasKey(const QString& keyPath) const;
@@ -35,31 +43,39 @@ public:
 private:
     enum class Encoding { Utf8, Utf16LE, Utf16BE };
 
-    struct Line
-    {
-        QByteArray raw; // the bytes as read, line break included
-        QString text;   // decoded, without the line break
-        bool hasBreak = false;
-    };
-
-    // A value line with its continuation lines: lines [first, last].
+    // A line that is neither blank nor a comment, with the lines that continue
+    // it: the bytes [begin, end), line break included.
     struct Entry
     {
-        qsizetype first = 0;
-        qsizetype last = 0;
-        QString text;
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        bool hasBreak = false; // its last line ends in a line break
+        bool open = false;     // it asks for one more line, but the file ends
+        std::optional<QString> key;        // a key header: the key it names
+        QStringList keysWithin;            // key headers among its continuation lines
+        std::optional<RegValueLine> value; // a line naming a value
     };
 
+    qsizetype Unit() const { return m_encoding == Encoding::Utf8 ? 1 : 2; }
+    char16_t UnitAt(qsizetype offset) const;
+    bool IsLineFeedAt(qsizetype offset) const;
+    qsizetype LineEnd(qsizetype start) const;
+    qsizetype LineStart(qsizetype offset) const;
+    bool MayMatter(qsizetype begin, qsizetype end) const;
+    QString LineText(qsizetype begin, qsizetype end) const;
+    qsizetype Index(qsizetype from, qsizetype until);
+    void Replace(qsizetype begin, qsizetype end, const QByteArray& replacement);
+
     QByteArray Encode(const QString& text) const;
-    QString Decode(const QByteArray& raw) const;
+    QString Decode(QByteArrayView raw) const;
     QString NewLineText() const;
-    Line MakeLine(const QString& text) const;
+    QByteArray MakeLine(const QString& text) const;
     void EnsureLastLineEnds();
-    void InsertLine(qsizetype index, const QString& text);
-    QList<Entry> Entries() const;
+    void InsertLine(qsizetype offset, const QString& text);
     static std::optional<QString> KeyOfHeader(QStringView text);
 
     Encoding m_encoding = Encoding::Utf8;
-    QByteArray m_mark;
-    QList<Line> m_lines;
+    qsizetype m_markLength = 0;
+    QByteArray m_bytes;      // the whole file, byte-order mark included
+    QList<Entry> m_entries;  // in file order
 };

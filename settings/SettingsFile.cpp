@@ -2,6 +2,7 @@
 
 #include "AppDir.h"
 #include "AtomicFile.h"
+#include "SettingsFileCache.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,18 +38,15 @@ std::optional<RegDocument> OpenSettingsKey()
     const FileWritePlan plan = PlanFileWrite(path);
     if (plan.way == FileWriteWay::Refused)
         return std::nullopt;
-    QByteArray bytes;
+    RegDocument document;
     if (plan.way != FileWriteWay::Create) {
         // Never replace what cannot be read back first: its content would be lost.
-        QFile file(plan.target);
-        if (!file.open(QIODevice::ReadOnly))
+        std::optional<RegDocument> read = ReadSettingsDocument(plan.target);
+        if (!read)
             return std::nullopt;
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return std::nullopt;
+        document = std::move(*read);
     }
 
-    RegDocument document = RegDocument::FromBytes(bytes);
     if (!document.HasKey(kSettingsKey)) {
         document.AddKey(kSettingsKey);
         if (!SaveSettingsKey(document))
@@ -59,5 +57,13 @@ std::optional<RegDocument> OpenSettingsKey()
 
 bool SaveSettingsKey(const RegDocument& document)
 {
-    return ReplaceFileAtomically(SettingsFilePath(), document.ToBytes());
+    const QString path = SettingsFilePath();
+    // Kept under the file actually written, as the next read names it.
+    const QString target = PlanFileWrite(path).target;
+    if (!ReplaceFileAtomically(path, document.ToBytes())) {
+        ForgetSettingsDocument();
+        return false;
+    }
+    NoteSettingsWritten(target, document);
+    return true;
 }

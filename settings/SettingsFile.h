@@ -16,8 +16,9 @@ extern const QString kSettingsKey;
 
 QString SettingsFilePath();
 
-// Reads the file afresh and makes sure it holds the key, writing it when it
-// had to be added. Nothing when the key cannot be opened or created.
+// Reads the file afresh (reusing the last parse while the file is unchanged)
+// and makes sure it holds the key, writing it when it had to be added.
+// Nothing when the key cannot be opened or created.
 std::optional<RegDocument> OpenSettingsKey();
 
 // Replaces the file with the document, atomically (a new file with the old

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "SettingsFile.h"
+#include "SettingsFileCache.h"
 
 #include <cstdint>
 
@@ -34,6 +35,8 @@ void WriteDword(const QString& name, uint32_t number)
     std::optional<RegDocument> key = OpenSettingsKey();
     if (!key)
         return;
+    // The copy kept for the next call would make the change copy the whole file.
+    ForgetSettingsDocument();
     key->SetValue(kSettingsKey, name, DwordData(number));
     if (!SaveSettingsKey(*key))
         throw AppError(QStringLiteral("Failed to set data for '%1'").arg(name));

@@ -1,7 +1,8 @@
 #pragma once
 // The settings store: named 32-bit values of one per-machine key, each call
-// opening the key, making its one access and closing it again (no cached
-// copy). A key that cannot be opened gives the defaults and drops writes; a
+// opening the key, making its one access and closing it again (no copy that
+// could go stale: what an earlier call parsed is used only while the file is
+// unchanged, see SettingsFileCache.h). A key that cannot be opened gives the defaults and drops writes; a
 // value of the wrong size or type is an AppError naming the value.
 
 #include <QString>

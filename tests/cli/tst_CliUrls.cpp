@@ -7,6 +7,7 @@
 #include "TestPaths.h"
 #include "TextFileReader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ private slots:
     {
         m_server.Route("/a", TestHttpServer::Page("hosts 192.0.2.1 and 192.0.2.2"));
         m_server.Route("/b", TestHttpServer::Page("192.0.2.2, then 198.51.100.7"));
+        m_server.Route("/trickle", TestHttpServer::Trickle("first 192.0.2.9", 50));
     }
 
     void scansTheList()
@@ -52,6 +54,75 @@ private slots:
         QCOMPARE(summary.status, 0);
         QCOMPARE(summary.out, plain.out);
         QCOMPARE(summary.err, QByteArray("Scan finished. 3 IP(s) were found.\n"));
+    }
+
+    // A page that trickles for ever is given up after --max-time; what it sent
+    // is listed and the next URL is fetched.
+    void maxTimeEndsATricklingPage()
+    {
+        const QString list =
+            m_dir.Write(QStringLiteral("trickle.txt"), Url("/a") + "\n" + Url("/trickle") + "\n" + Url("/b"));
+        QElapsedTimer timer;
+        timer.start();
+        const CliResult result =
+            RunCli({QStringLiteral("urls"), list, QStringLiteral("--max-time"), QStringLiteral("1.5")});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QByteArray("192.0.2.1\n192.0.2.2\n192.0.2.9\n198.51.100.7\n"));
+        QCOMPARE(result.err, QByteArray());
+        QVERIFY2(timer.elapsed() >= 1500, QByteArray::number(timer.elapsed()).constData());
+    }
+
+    void maxTimeMustBeAPositiveNumber_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QByteArray>("problem");
+        const QByteArray needs = "--max-time needs a number of seconds above 0 and at most 1000000";
+        QTest::newRow("missing") << QStringList{} << needs;
+        for (const char* bad : {"0", "-1", "0.0", "abc", "", "1s", "nan", "inf", "1000001", "1e300"})
+            QTest::newRow(bad) << QStringList{QString::fromLatin1(bad)} << needs;
+    }
+
+    void maxTimeMustBeAPositiveNumber()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QByteArray, problem);
+        const QString list = m_dir.Write(QStringLiteral("one.txt"), Url("/a"));
+        const int connections = m_server.Connections();
+        const CliResult result =
+            RunCli(QStringList{QStringLiteral("urls"), list, QStringLiteral("--max-time")} + values);
+        QCOMPARE(result.status, 2);
+        QVERIFY2(result.err.startsWith(QByteArray("quillon-cli: " + problem + "\n")), result.err.constData());
+        QVERIFY(result.err.contains("Usage:"));
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(m_server.Connections(), connections);
+    }
+
+    void maxTimeAcceptsFractionsAndTheLargest_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("fraction") << QStringLiteral("0.25");
+        QTest::newRow("tiny") << QStringLiteral("0.0001");
+        QTest::newRow("largest") << QStringLiteral("1000000");
+    }
+
+    void maxTimeAcceptsFractionsAndTheLargest()
+    {
+        QFETCH(QString, value);
+        const QString list = m_dir.Write(QStringLiteral("one.txt"), Url("/a"));
+        const CliResult result = RunCli({QStringLiteral("urls"), list, QStringLiteral("--max-time"), value});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.err, QByteArray());
+    }
+
+    void maxTimeBelongsToUrlLists()
+    {
+        const QString file = m_dir.Write(QStringLiteral("plain.txt"), "10.1.1.1");
+        const CliResult result =
+            RunCli({QStringLiteral("file"), file, QStringLiteral("--max-time"), QStringLiteral("5")});
+        QCOMPARE(result.status, 2);
+        QVERIFY2(result.err.startsWith("quillon-cli: --max-time applies to the urls command only\n"),
+                 result.err.constData());
+        QVERIFY(result.out.isEmpty());
     }
 
     void missingListIsUnusableInput()

@@ -135,6 +135,35 @@ private slots:
         QVERIFY(timer.elapsed() >= 900);
     }
 
+    // Bytes that come more often than the stall limit would keep the request
+    // going for ever; the total limit ends it and keeps what had arrived.
+    void tricklingBodyEndsAtTheTotalLimit_data()
+    {
+        QTest::addColumn<int>("intervalMs");
+        QTest::newRow("endless 1-byte chunks") << 20;
+        QTest::newRow("a byte every half stall limit") << 500;
+    }
+
+    void tricklingBodyEndsAtTheTotalLimit()
+    {
+        QFETCH(int, intervalMs);
+        const QByteArray path = "/trickle/" + QByteArray::number(intervalMs);
+        m_server.Route(path, TestHttpServer::Trickle("first part 10.7.7.7", intervalMs));
+        QElapsedTimer timer;
+        timer.start();
+        std::atomic<bool> watchdogFired{false};
+        const HttpCancelTest watchdog = Watchdog();
+        const QByteArray body = HttpGet("127.0.0.1", path, {}, "Connection: close", "GET", false, 1, m_server.Port(),
+                                        [&] { return watchdogFired = watchdog(); }, std::chrono::milliseconds(1500));
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY(!watchdogFired);
+        QVERIFY2(elapsed >= 1400, QByteArray::number(elapsed).constData());
+        QVERIFY2(body.startsWith("first part 10.7.7.7"), body.constData());
+        // Trickled bytes did arrive, so no stall ended the request.
+        QVERIFY2(body.size() > 19, body.constData());
+        QCOMPARE(body.mid(19).count(' '), body.size() - 19);
+    }
+
     void silentServerEndsAtTheStallLimit()
     {
         m_server.Route("/silent", TestHttpServer::Silent());

@@ -82,6 +82,7 @@ private slots:
         m_server.Route("/error", TestHttpServer::Page("<html>Not found; ask 10.0.0.4</html>", "404 Not Found"));
         m_server.Route("/slow", TestHttpServer::Stall("10.0.0.98 and more to come"));
         m_server.Route("/after", TestHttpServer::Page("10.0.0.97"));
+        m_server.Route("/trickle", TestHttpServer::Trickle("10.0.0.96 came first", 50));
     }
 
     void init()
@@ -256,6 +257,32 @@ private slots:
         QVERIFY(!m_server.Targets().mid(before).contains("/after"));
         QCOMPARE(StateOf(window), kIdle);
         QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
+    }
+
+    // A page that never ends, a byte at a time, is given up at the page time
+    // limit: what it sent is listed and the next URL is fetched.
+    void tricklingPageEndsAtTheTimeLimit()
+    {
+        FakeWindow window;
+        window.SetChecked(Control::CheckBox5, true);
+        window.SetText(Control::Edit4, m_dir.Write(QStringLiteral("trickle.txt"),
+                                             Url("/one") + "\n" + Url("/trickle") + "\n" + Url("/after") + "\n"));
+        const qsizetype before = m_server.Targets().size();
+        QElapsedTimer timer;
+        timer.start();
+        // Stands in for a user who gives up, so a limit that fails shows as a failed check.
+        TestPump pump([&] {
+            if (timer.elapsed() > 15000)
+                StopScan = true;
+        });
+        RunScanUrls(window, std::chrono::seconds(1));
+
+        QVERIFY(!StopScan);
+        QVERIFY2(timer.elapsed() >= 1000, QByteArray::number(timer.elapsed()).constData());
+        QCOMPARE(window.Lines(Control::Memo5), Addresses("10.0.0.1 10.0.0.2 10.0.0.96 10.0.0.97"));
+        QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/trickle", "/after"}));
+        QCOMPARE(StateOf(window), kIdle);
+        QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
     }
 
     void waitingKeepsTheWindowResponsive()

@@ -8,6 +8,7 @@
 #include "AtomicFile.h"
 #include "OwnedFiles.h"
 #include "Unprivileged.h"
+#include "SettingsFileCache.h"
 #include "uSaveReg.h"
 
 #include <QDir>
@@ -16,8 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -351,6 +355,79 @@ private slots:
         RegWriteInteger(QStringLiteral("MBsValue"), 3);
         // The write started from the file as it was then, not from a copy.
         QCOMPARE(ReadFile(), KeyWith("\"SendTo\"=dword:00000001\r\n\"MBsValue\"=dword:00000003\r\n"));
+    }
+
+    // Another program changes the file between two calls: the second call
+    // sees the change, also when it leaves the size as it was and puts the
+    // modification time back, at once or after the file had settled.
+    void outsideChangeIsSeen_data()
+    {
+        QTest::addColumn<bool>("replaced"); // a new file renamed over the old one, else written in place
+        QTest::addColumn<bool>("settled");  // the file lay unchanged for a while before the first call
+        QTest::newRow("in place, at once") << false << false;
+        QTest::newRow("new file, at once") << true << false;
+        QTest::newRow("in place, settled") << false << true;
+        QTest::newRow("new file, settled") << true << true;
+    }
+
+    void outsideChangeIsSeen()
+    {
+        QFETCH(bool, replaced);
+        QFETCH(bool, settled);
+        // Many lines, so that the store has something worth keeping.
+        const QByteArray filler = QByteArray("; ").append(QByteArray(60, 'f')).append("\r\n").repeated(2000);
+        const auto content = [&](int value) {
+            const QByteArray number = QByteArray::number(value, 16).rightJustified(8, '0');
+            return KeyWith(filler + "\"MBsValue\"=dword:" + number + "\r\n");
+        };
+        WriteFile(content(1));
+        if (settled)
+            QTest::qSleep(int(std::chrono::milliseconds(kSettleTime).count()) + 200);
+        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 1);
+
+        // At once, many times over: where the file system's clock is coarse,
+        // some changes fall within one tick and only the bytes tell them apart.
+        const int rounds = settled ? 1 : 50;
+        for (int i = 2; i < 2 + rounds; ++i) {
+            struct stat before;
+            QCOMPARE(::stat(QFile::encodeName(FilePath()).constData(), &before), 0);
+            if (replaced) {
+                const QString fresh = m_dir->filePath(QStringLiteral("fresh.reg"));
+                QFile file(fresh);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                QCOMPARE(file.write(content(i)), content(i).size());
+                file.close();
+                QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(FilePath()).constData()) == 0);
+            } else {
+                WriteFile(content(i));
+            }
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(FilePath()).constData(), times, 0), 0);
+            struct stat after;
+            QCOMPARE(::stat(QFile::encodeName(FilePath()).constData(), &after), 0);
+            QCOMPARE(after.st_size, before.st_size);
+            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), i);
+        }
+        // A write starts from the changed file too.
+        RegWriteInteger(QStringLiteral("Form1_X"), 300);
+        QCOMPARE(ReadFile(), content(1 + rounds) + "\"Form1_X\"=dword:0000012c\r\n");
+    }
+
+    // A change right after the store's own write is seen at the next call.
+    void outsideChangeRightAfterAWriteIsSeen()
+    {
+        const QByteArray filler = QByteArray("; ").append(QByteArray(60, 'f')).append("\r\n").repeated(2000);
+        WriteFile(KeyWith(filler + "\"MBsValue\"=dword:00000000\r\n"));
+        for (int i = 1; i <= 100; ++i) {
+            RegWriteInteger(QStringLiteral("MBsValue"), i);
+            QByteArray changed = ReadFile();
+            const QByteArray number = QByteArray::number(i, 16).rightJustified(8, '0');
+            QVERIFY(changed.endsWith(QByteArray("\"MBsValue\"=dword:" + number + "\r\n")));
+            changed.replace(changed.size() - 4, 2, "77");
+            WriteFile(changed);
+            QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 0x77);
+        }
     }
 
     void keyThatCannotBeOpened_data()

@@ -12,6 +12,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -178,6 +179,18 @@ private:
             });
             socket->write(EndlessPiece());
             return;
+        case Kind::Trickle: {
+            out += "Transfer-Encoding: chunked\r\n\r\n";
+            if (!reply.body.isEmpty())
+                out += QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n";
+            socket->write(out);
+            // Each byte comes well within the client's stall limit, so only a
+            // limit on the whole request ends the transfer.
+            auto* timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("1\r\n \r\n"); });
+            timer->start(reply.intervalMs);
+            return;
+        }
         }
     }
 
@@ -231,6 +244,14 @@ TestHttpServer::Reply TestHttpServer::Endless()
 {
     Reply reply;
     reply.kind = Reply::Kind::Endless;
+    return reply;
+}
+
+TestHttpServer::Reply TestHttpServer::Trickle(const QByteArray& firstPart, int intervalMs)
+{
+    Reply reply = Page(firstPart);
+    reply.kind = Reply::Kind::Trickle;
+    reply.intervalMs = intervalMs;
     return reply;
 }
 

@@ -24,12 +24,14 @@ public:
             Silent,   // read the request, never answer
             Stall,    // announce a longer body, send `body`, then nothing more
             Endless,  // a chunked body that never ends
+            Trickle,  // a chunked body: `body`, then one byte every `intervalMs`, never ending
         };
         Kind kind = Kind::Respond;
         QByteArray status = "200 OK";
         QByteArray headers;      // extra header lines, each ending in CR LF
         QByteArray body;
         int chunkSize = 0;       // > 0: chunked transfer in pieces of this size
+        int intervalMs = 0;      // Trickle: the pause before each further byte
     };
 
     static Reply Page(const QByteArray& body, const QByteArray& status = "200 OK");
@@ -38,6 +40,7 @@ public:
     static Reply Silent();
     static Reply Stall(const QByteArray& firstPart);
     static Reply Endless();
+    static Reply Trickle(const QByteArray& firstPart, int intervalMs);
 
     // The value of header name (any letter case) in a request head, or empty.
     static QByteArray HeaderValue(const QByteArray& head, const QByteArray& name);

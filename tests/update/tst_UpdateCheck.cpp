@@ -9,6 +9,7 @@
 #include "uUpdateCheck.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,6 +198,21 @@ private slots:
         const UpdateCheckResult result = CheckForNewVersion(unversioned);
         QCOMPARE(result.code, int(ucNewVersion));
         QCOMPARE(result.versionText, QStringLiteral("1.0.0.0"));
+    }
+
+    // A server that trickles its answer is given up at the total limit, and
+    // what it sent by then is the document.
+    void tricklingServerEndsAtTheTotalLimit()
+    {
+        m_tls.Route(kUpdatePath, TestHttpServer::Trickle("2.0.0.0", 50));
+        UpdateCheckRequest request = CurrentUpdateCheckRequest();
+        request.totalLimit = std::chrono::seconds(1);
+        QElapsedTimer timer;
+        timer.start();
+        const UpdateCheckResult result = CheckForNewVersion(request, [&] { return timer.elapsed() > 15000; });
+        QVERIFY2(timer.elapsed() < 15000, QByteArray::number(timer.elapsed()).constData());
+        QCOMPARE(result.code, int(ucNewVersion));
+        QCOMPARE(result.versionText, QStringLiteral("2.0.0.0"));
     }
 
     void resultNeverArrivesInsideTheStart()

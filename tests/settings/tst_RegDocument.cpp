@@ -1,0 +1,149 @@
+// The registry export document: after a change it must answer exactly as the
+// same bytes read afresh would, since the store keeps a changed document for
+// its next call instead of reading back what it wrote. Each case is changed
+// step by step and compared with a fresh read of its bytes after every step.
+
+#include "RegDocument.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+const QString kKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon");
+const QStringList kNames{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("New"),
+                         QString()};
+
+QByteArray Utf16(const QByteArray& utf8, bool littleEndian)
+{
+    QByteArray bytes(littleEndian ? "\xFF\xFE" : "\xFE\xFF");
+    for (QChar c : QString::fromUtf8(utf8)) {
+        const char lo = char(c.unicode() & 0xFF);
+        const char hi = char(c.unicode() >> 8);
+        bytes.append(littleEndian ? lo : hi);
+        bytes.append(littleEndian ? hi : lo);
+    }
+    return bytes;
+}
+
+QByteArray Describe(const std::optional<RegValueLine>& value)
+{
+    if (!value)
+        return "absent";
+    return value->nameToken.toUtf8() + " type " + QByteArray::number(value->type) + " data " + value->data.toHex();
+}
+
+// Compares every answer of the changed document with a fresh read of its bytes.
+void CompareWithFreshRead(const RegDocument& changed, const QByteArray& context)
+{
+    const RegDocument fresh = RegDocument::FromBytes(changed.ToBytes());
+    QVERIFY2(changed.HasKey(kKey) == fresh.HasKey(kKey), context.constData());
+    for (const QString& name : kNames) {
+        QCOMPARE(Describe(changed.Find(kKey, name)), Describe(fresh.Find(kKey, name)));
+    }
+    // And a further change gives the same bytes from both.
+    RegDocument a = changed;
+    RegDocument b = fresh;
+    if (!a.HasKey(kKey)) {
+        a.AddKey(kKey);
+        b.AddKey(kKey);
+    }
+    a.SetValue(kKey, QStringLiteral("C"), QStringLiteral("dword:0000000c"));
+    b.SetValue(kKey, QStringLiteral("C"), QStringLiteral("dword:0000000c"));
+    QVERIFY2(a.ToBytes() == b.ToBytes(), context.toHex().constData());
+}
+
+// Sets the values step by step, comparing after each step.
+void ChangeAndCompare(RegDocument doc, const QList<QPair<QString, QString>>& steps)
+{
+    for (const auto& [name, data] : steps) {
+        const QByteArray before = doc.ToBytes();
+        if (!doc.HasKey(kKey))
+            doc.AddKey(kKey);
+        doc.SetValue(kKey, name, data);
+        CompareWithFreshRead(doc, before + " / " + name.toUtf8() + "=" + data.toUtf8());
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+} // namespace
+
+class TestRegDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changesMatchAFreshRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray head = "Windows Registry Editor Version 5.00\r\n\r\n[" + kKey.toUtf8() + "]\r\n";
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("comments around the values")
+            << head + "; one\r\n\"A\"=dword:1\r\n; two\r\n\r\n\"b\"=dword:2\r\n; three\r\n";
+        QTest::newRow("no final line break") << head + "\"A\"=dword:00000001";
+        QTest::newRow("comment without a final line break") << head + "\"A\"=dword:1\r\n; end";
+        QTest::newRow("value continued to the end of the file") << head + "\"b\"=hex:01,\\";
+        QTest::newRow("continued value swallows the next lines")
+            << head + "\"b\"=hex:01,\\\r\n; 02,\\\r\n\"A\"=dword:5\r\n\"C\"=dword:6\r\n";
+        QTest::newRow("key header inside a continued value")
+            << "\"b\"=hex:01,\\\r\n[" + kKey.toUtf8() + "]\r\n\"A\"=dword:5\r\n";
+        QTest::newRow("other key after ours")
+            << head + "\"A\"=dword:1\r\n\r\n[HKEY_CURRENT_USER\\Other]\r\n\"A\"=dword:2\r\n";
+        QTest::newRow("key twice") << head + "\"A\"=dword:1\r\n" + head.mid(40) + "\"b\"=dword:2\r\n";
+        QTest::newRow("blank lines of other white space")
+            << head + "\xC2\xA0\r\n\xC2\xA0; comment after a no-break space\r\n\v\"A\"=dword:1\r\n\"C\"=-\r\n";
+        QTest::newRow("LF breaks") << QByteArray(head).replace("\r\n", "\n") + "\"A\"=dword:1\n";
+        QTest::newRow("UTF-16 LE") << Utf16(head + "; c\r\n\"A\"=dword:1\r\n", true);
+        QTest::newRow("UTF-16 BE, no final break") << Utf16(head + "\"A\"=dword:1", false);
+        QTest::newRow("UTF-16 with an odd last byte") << Utf16(head + "\"A\"=dword:1", true) + "B";
+        QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + head + "\"A\"=dword:1\r\n";
+    }
+
+    void changesMatchAFreshRead()
+    {
+        QFETCH(QByteArray, bytes);
+        ChangeAndCompare(RegDocument::FromBytes(bytes), {{QStringLiteral("A"), QStringLiteral("dword:00000007")},
+                                                         {QStringLiteral("New"), QStringLiteral("dword:00000001")},
+                                                         {QStringLiteral("b"), QStringLiteral("hex:01,\\")},
+                                                         {QStringLiteral("C"), QStringLiteral("dword:00000003")},
+                                                         {QStringLiteral("b"), QStringLiteral("dword:00000002")}});
+    }
+
+    // Random files made of the pieces the format has, changed at random.
+    void randomChangesMatchAFreshRead()
+    {
+        const QList<QByteArray> pieces{
+            "Windows Registry Editor Version 5.00", "", "   ", "; comment", "[" + kKey.toUtf8() + "]",
+            "[" + kKey.toLower().toUtf8() + "\\]", "[HKEY_CURRENT_USER\\Other]", "\"A\"=dword:00000001",
+            "\"a\"=dword:2", "\"b\"=hex:01,\\", "  02,03", "\"A\"=-", "\"A\"=dword:zz", "garbage", "\xC2\xA0; x",
+            "\t\"b\" = dword:00000009  ", "@=\"x\"", "\"C\"=\"text\"", "\\", QByteArray(1, '\0')};
+        QRandomGenerator random(20240611);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray text;
+            const int lines = random.bounded(12);
+            for (int i = 0; i < lines; ++i) {
+                text += pieces[random.bounded(pieces.size())];
+                if (i + 1 < lines || random.bounded(2))
+                    text += random.bounded(3) == 0 ? "\n" : "\r\n";
+            }
+            const int encoding = random.bounded(4);
+            QByteArray bytes = encoding < 2 ? Utf16(text, encoding == 0) : text;
+            if (encoding < 2 && random.bounded(4) == 0)
+                bytes += 'B';
+            QList<QPair<QString, QString>> steps;
+            for (int i = 0; i < 4; ++i) {
+                const QString name = kNames[random.bounded(kNames.size())];
+                const QString data = random.bounded(4) == 0 ? QStringLiteral("hex:01,\\")
+                                                            : QStringLiteral("dword:%1").arg(i, 8, 16, QLatin1Char('0'));
+                steps.append({name, data});
+            }
+            ChangeAndCompare(RegDocument::FromBytes(bytes), steps);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegDocument)
+#include "tst_RegDocument.moc"
