@@ -37,6 +37,10 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     setMinimumSize(kSmallestWindow);
     ConnectHandlers();
     SetMessageOwner(this);
+    // This window's close ends the program (closeEvent), and only once the
+    // handler in hand has returned: hiding the last window must not end it
+    // earlier, under a run that is still to show its finish message.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // An error ends the start-up sequence at its step; the window opens all the same.
     RunGuarded([this]() { FormCreate(); });
 }
@@ -48,6 +52,7 @@ TForm1::~TForm1()
 
 void TForm1::Handle(const std::function<void()>& handler)
 {
+    ++m_handlersUnderWay;
     try {
         handler();
     } catch (...) {
@@ -56,6 +61,10 @@ void TForm1::Handle(const std::function<void()>& handler)
         else if (!m_programChange)
             ReportCurrentException();
     }
+    // A close that came while a handler ran (a run pumps events) ends the
+    // message loop only now, so the run could finish with its closing steps.
+    if (--m_handlersUnderWay == 0 && m_quitWhenHandled)
+        QCoreApplication::quit();
 }
 
 void TForm1::ChangeFromProgram(const std::function<void()>& change)
@@ -353,7 +362,13 @@ void TForm1::closeEvent(QCloseEvent* event)
     // A size that cannot be saved is reported, and the window closes all the same.
     Handle([this]() { FormClose(); });
     event->accept();
-    QCoreApplication::quit();
+    // The message loop ends once the message in hand has been handled: a run
+    // under way still shows its finish message, in a loop of its own that an
+    // earlier quit would end at once.
+    if (m_handlersUnderWay > 0)
+        m_quitWhenHandled = true;
+    else
+        QCoreApplication::quit();
 }
 
 void TForm1::FormKeyPress(QKeyEvent* event)

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -20,8 +21,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -361,6 +364,90 @@ private slots:
         QVERIFY(scanReturned);
         QVERIFY(AppClosing);
         QCOMPARE(m_messages->Texts(), QStringList{Finished(m_form->Memo1->Count())});
+    }
+
+    // The close reaches the busy run as a real event (the window's close box,
+    // or Esc typed into the window); the real finish box appears with the
+    // window already closed, is answered, and only then the program ends.
+    void closingDuringARunShowsTheFinishBoxThenEnds_data()
+    {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("byEsc");
+        QTest::newRow("Scan File, close box") << true << false;
+        QTest::newRow("Scan File, Esc") << true << true;
+        QTest::newRow("Scan Text, close box") << false << false;
+        QTest::newRow("Scan Text, Esc") << false << true;
+    }
+
+    void closingDuringARunShowsTheFinishBoxThenEnds()
+    {
+        QFETCH(bool, file);
+        QFETCH(bool, byEsc);
+        m_messages.reset(); // the real message box
+        const int total = 200000;
+        const QByteArray content = ManyAddresses(total);
+        const QString path = File(QStringLiteral("long.txt"), content);
+        ResultBox* box = file ? m_form->Memo1 : m_form->Memo3;
+
+        struct Seen
+        {
+            QString text;
+            QString caption;
+            bool windowVisible = true;
+            bool closing = false;
+            qsizetype lines = -1;
+        };
+        std::optional<Seen> seen;
+        // Answers the finish box once it has been on screen for two polls.
+        QPointer<QMessageBox> candidate;
+        QTimer answer;
+        answer.setInterval(5);
+        connect(&answer, &QTimer::timeout, this, [&]() {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!shown || !shown->isVisible() || shown != candidate) {
+                candidate = shown;
+                return;
+            }
+            answer.stop();
+            seen = Seen{shown->text(), shown->windowTitle(), m_form->isVisible(), AppClosing, box->Count()};
+            QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        answer.start();
+
+        bool scanReturned = false;
+        QTimer::singleShot(0, m_form.get(), [&]() {
+            // Fires at the run's first pump, while it is busy.
+            QTimer::singleShot(0, m_form.get(), [&]() {
+                if (byEsc) {
+                    QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
+                } else {
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(m_form->windowHandle(), &close);
+                }
+            });
+            if (file)
+                ScanFile(path);
+            else
+                ScanText(QString::fromLatin1(content));
+            scanReturned = true;
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, qApp, []() { QCoreApplication::exit(1); });
+        watchdog.start(20000);
+        const int status = QCoreApplication::exec();
+        answer.stop();
+
+        QCOMPARE(status, 0);
+        QVERIFY(scanReturned);
+        QVERIFY2(seen.has_value(), "no finish message appeared");
+        QCOMPARE(seen->text, Finished(box->Count()));
+        QCOMPARE(seen->caption, QStringLiteral("Quillon"));
+        QVERIFY(!seen->windowVisible);
+        QVERIFY(seen->closing);
+        QCOMPARE(seen->lines, box->Count());
+        QVERIFY(box->Count() < total);
+        QVERIFY(!m_form->isVisible());
     }
 
     void chooserPutsThePathIntoEdit1()
