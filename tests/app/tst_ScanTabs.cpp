@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -267,6 +268,43 @@ private slots:
         QVERIFY(m_messages->Messages().isEmpty());
         QCOMPARE(LinesOf(m_form->Memo3), QStringList{QStringLiteral("5.5.5.5")});
         QCOMPARE(TextTab(*m_form), kIdleFilled);
+    }
+
+    // Characters above code 32 are no blanks, also when the box's own
+    // plain-text reading would make blanks or line breaks of them.
+    void textIsReadAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pasted"); // else typed key by key
+        QTest::addColumn<QStringList>("lines");
+        const QString nbsp(QChar(0x00A0));
+        const QString lineSeparator(QChar(QChar::LineSeparator));
+        QTest::newRow("only no-break spaces, typed") << nbsp.repeated(3) << false << QStringList{};
+        QTest::newRow("only no-break spaces, pasted") << nbsp.repeated(3) << true << QStringList{};
+        QTest::newRow("only a line separator, pasted") << lineSeparator << true << QStringList{};
+        QTest::newRow("addresses between no-break spaces, typed")
+            << nbsp + QStringLiteral("1.2.3.4") + nbsp + QStringLiteral("5.6.7.8") + nbsp << false
+            << QStringList{QStringLiteral("1.2.3.4"), QStringLiteral("5.6.7.8")};
+    }
+
+    void textIsReadAsTyped()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, pasted);
+        QFETCH(QStringList, lines);
+        m_form->PageControl1->setCurrentIndex(2);
+        m_form->Memo4->setFocus();
+        if (pasted) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(m_form->Memo4, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(m_form->Memo4, text);
+        }
+        QCOMPARE(m_form->Text(Control::Memo4), text);
+        QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+        // The run took place: its finish message came.
+        QCOMPARE(m_messages->Texts(), QStringList{Finished(lines.size())});
+        QCOMPARE(LinesOf(m_form->Memo3), lines);
     }
 
     void stopDuringALongRun_data()
