@@ -23,7 +23,11 @@ void ShowMessage(const QString& caption, const QString& text, QMessageBox::Icon 
         g_prompts.showMessage(caption, text, icon);
         return;
     }
-    MakeUpdateMessageBox(caption, text, icon)->exec();
+    // Shown without blocking: having no owner, the box holds back no window,
+    // and it goes away by itself when answered.
+    QMessageBox* box = MakeUpdateMessageBox(caption, text, icon).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 int ShowModal(TFormUpdateAvailable& window)
@@ -75,6 +79,8 @@ void SetUpdateWindows(QWidget* mainWindow, TFormUpdateAvailable* formUpdateAvail
 std::unique_ptr<QMessageBox> MakeUpdateMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon)
 {
     auto box = std::make_unique<QMessageBox>(icon, caption, text, QMessageBox::Ok);
+    // Before the flags: a message box's modality resets its window flags.
+    box->setWindowModality(Qt::NonModal);
     box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     return box;
 }
