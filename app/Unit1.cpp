@@ -4,6 +4,7 @@
 #include "LocalScans.h"
 #include "MessageBoxes.h"
 #include "FilterTab.h"
+#include "FrameCentring.h"
 #include "OpenFileDialog.h"
 #include "PageControl.h"
 #include "PathTests.h"
@@ -214,13 +215,12 @@ void TForm1::ShowAtStart()
         showMaximized();
         return;
     }
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        QPoint topLeft = area.center() - QPoint(width() / 2, height() / 2);
-        topLeft.setX(qMax(topLeft.x(), area.left()));
-        topLeft.setY(qMax(topLeft.y(), area.top()));
-        move(topLeft);
-    }
+    // The outer frame centred in the work area, never left of or above it.
+    PlaceCentred(*this, [this]() {
+        const QScreen* screen = this->screen();
+        const QRect area = screen ? screen->availableGeometry() : QRect();
+        return FramePlacement{area, area, false};
+    });
     show();
 }
 

@@ -1,6 +1,7 @@
 #include "UpdateCheckHandlers.h"
 
 #include "Form.UpdateAvailable.h"
+#include "FrameCentring.h"
 #include "RunFlags.h"
 #include "uUpdateCheck.h"
 
@@ -87,19 +88,13 @@ std::unique_ptr<QMessageBox> MakeUpdateMessageBox(const QString& caption, const 
 
 void CentreOver(QWidget& window, const QWidget* owner)
 {
-    const bool hasOwner = owner && owner->isVisible();
-    QScreen* screen = hasOwner ? owner->screen() : window.screen();
-    const QRect screenArea = screen ? screen->availableGeometry() : QRect();
-    const QRect area = hasOwner ? owner->frameGeometry() : screenArea;
-    if (!area.isValid())
-        return;
-    const QSize size = window.frameGeometry().size();
-    QPoint topLeft(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
-    if (screenArea.isValid()) {
-        topLeft.setX(qBound(screenArea.left(), topLeft.x(), qMax(screenArea.left(), screenArea.right() + 1 - size.width())));
-        topLeft.setY(qBound(screenArea.top(), topLeft.y(), qMax(screenArea.top(), screenArea.bottom() + 1 - size.height())));
-    }
-    window.move(topLeft);
+    const QPointer<const QWidget> reference = owner;
+    PlaceCentred(window, [&window, reference]() {
+        const bool hasOwner = reference && reference->isVisible();
+        const QScreen* screen = hasOwner ? reference->screen() : window.screen();
+        const QRect screenArea = screen ? screen->availableGeometry() : QRect();
+        return FramePlacement{hasOwner ? reference->frameGeometry() : screenArea, screenArea, true};
+    });
 }
 
 void OnUpdateCheckResult(int code, const QString& versionText, bool showMessages)

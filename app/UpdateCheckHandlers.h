@@ -42,8 +42,9 @@ void SetUpdateWindows(QWidget* mainWindow, TFormUpdateAvailable* formUpdateAvail
 // one OK button.
 std::unique_ptr<QMessageBox> MakeUpdateMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
 
-// Moves window so that it is centred over owner (over the screen when there
-// is no visible owner), kept on the screen.
+// Moves window so that its frame is centred over owner's frame (over the
+// screen when there is no visible owner), kept on the screen; placed again
+// once the window manager has framed it.
 void CentreOver(QWidget& window, const QWidget* owner);
 
 // The result of one check, on the UI thread. Nothing is shown once the
