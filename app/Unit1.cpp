@@ -4,6 +4,7 @@
 #include "LocalScans.h"
 #include "MessageBoxes.h"
 #include "FilterTab.h"
+#include "FrameCentring.h"
 #include "OpenFileDialog.h"
 #include "PageControl.h"
 #include "PathTests.h"
@@ -37,6 +38,10 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     setMinimumSize(kSmallestWindow);
     ConnectHandlers();
     SetMessageOwner(this);
+    // This window's close ends the program (closeEvent), and only once the
+    // handler in hand has returned: hiding the last window must not end it
+    // earlier, under a run that is still to show its finish message.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // An error ends the start-up sequence at its step; the window opens all the same.
     RunGuarded([this]() { FormCreate(); });
 }
@@ -48,6 +53,7 @@ TForm1::~TForm1()
 
 void TForm1::Handle(const std::function<void()>& handler)
 {
+    ++m_handlersUnderWay;
     try {
         handler();
     } catch (...) {
@@ -56,6 +62,10 @@ void TForm1::Handle(const std::function<void()>& handler)
         else if (!m_programChange)
             ReportCurrentException();
     }
+    // A close that came while a handler ran (a run pumps events) ends the
+    // message loop only now, so the run could finish with its closing steps.
+    if (--m_handlersUnderWay == 0 && m_quitWhenHandled)
+        QCoreApplication::quit();
 }
 
 void TForm1::ChangeFromProgram(const std::function<void()>& change)
@@ -205,13 +215,12 @@ void TForm1::ShowAtStart()
         showMaximized();
         return;
     }
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        QPoint topLeft = area.center() - QPoint(width() / 2, height() / 2);
-        topLeft.setX(qMax(topLeft.x(), area.left()));
-        topLeft.setY(qMax(topLeft.y(), area.top()));
-        move(topLeft);
-    }
+    // The outer frame centred in the work area, never left of or above it.
+    PlaceCentred(*this, [this]() {
+        const QScreen* screen = this->screen();
+        const QRect area = screen ? screen->availableGeometry() : QRect();
+        return FramePlacement{area, area, false};
+    });
     show();
 }
 
@@ -353,7 +362,13 @@ void TForm1::closeEvent(QCloseEvent* event)
     // A size that cannot be saved is reported, and the window closes all the same.
     Handle([this]() { FormClose(); });
     event->accept();
-    QCoreApplication::quit();
+    // The message loop ends once the message in hand has been handled: a run
+    // under way still shows its finish message, in a loop of its own that an
+    // earlier quit would end at once.
+    if (m_handlersUnderWay > 0)
+        m_quitWhenHandled = true;
+    else
+        QCoreApplication::quit();
 }
 
 void TForm1::FormKeyPress(QKeyEvent* event)

@@ -276,6 +276,10 @@ private:
     bool m_programChange = false;
     std::exception_ptr m_handlerError;
     bool m_maximizeAtStart = false;
+    // Handlers running now, nested ones included (runs process events).
+    int m_handlersUnderWay = 0;
+    // The window closed while a handler ran: quit when the outermost returns.
+    bool m_quitWhenHandled = false;
 };
 
 // The special folder that CreateShortcut knows: the user's SendTo folder.

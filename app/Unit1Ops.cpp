@@ -15,10 +15,22 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <stdexcept>
 
 namespace {
+
+// A multi-line text box's text as typed, with LF between its lines. The
+// box's plain-text reading would turn no-break spaces into blanks and line
+// separators into line breaks; its raw text keeps them and marks only the
+// ends of its lines, with paragraph separators.
+QString TypedText(const QPlainTextEdit* box)
+{
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
 
 // A multi-line text box's text has CR LF between its lines.
 QString WithCrLf(const QString& text)
@@ -52,7 +64,7 @@ QString TForm1::Text(Control control) const
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return edit->text();
     if (auto* box = qobject_cast<QPlainTextEdit*>(widget))
-        return WithCrLf(box->toPlainText());
+        return WithCrLf(TypedText(box));
     if (auto* results = qobject_cast<ResultBox*>(widget))
         return results->Text();
     if (auto* spin = qobject_cast<SpinEdit*>(widget))
@@ -81,7 +93,7 @@ void TForm1::AppendLine(Control control, const QString& text)
     // As a text box's line list appends: after a final line break the text
     // goes on a new line; otherwise a line break comes first. Either way the
     // box ends with a line break only in the first case.
-    const QString current = box->toPlainText();
+    const QString current = TypedText(box);
     const QString addition = current.isEmpty() || current.endsWith(QLatin1Char('\n'))
                                  ? QString(text + QLatin1Char('\n'))
                                  : QString(QLatin1Char('\n') + text);

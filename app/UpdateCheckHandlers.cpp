@@ -1,6 +1,7 @@
 #include "UpdateCheckHandlers.h"
 
 #include "Form.UpdateAvailable.h"
+#include "FrameCentring.h"
 #include "RunFlags.h"
 #include "uUpdateCheck.h"
 
@@ -23,7 +24,11 @@ void ShowMessage(const QString& caption, const QString& text, QMessageBox::Icon 
         g_prompts.showMessage(caption, text, icon);
         return;
     }
-    MakeUpdateMessageBox(caption, text, icon)->exec();
+    // Shown without blocking: having no owner, the box holds back no window,
+    // and it goes away by itself when answered.
+    QMessageBox* box = MakeUpdateMessageBox(caption, text, icon).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 int ShowModal(TFormUpdateAvailable& window)
@@ -75,25 +80,21 @@ void SetUpdateWindows(QWidget* mainWindow, TFormUpdateAvailable* formUpdateAvail
 std::unique_ptr<QMessageBox> MakeUpdateMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon)
 {
     auto box = std::make_unique<QMessageBox>(icon, caption, text, QMessageBox::Ok);
+    // Before the flags: a message box's modality resets its window flags.
+    box->setWindowModality(Qt::NonModal);
     box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     return box;
 }
 
 void CentreOver(QWidget& window, const QWidget* owner)
 {
-    const bool hasOwner = owner && owner->isVisible();
-    QScreen* screen = hasOwner ? owner->screen() : window.screen();
-    const QRect screenArea = screen ? screen->availableGeometry() : QRect();
-    const QRect area = hasOwner ? owner->frameGeometry() : screenArea;
-    if (!area.isValid())
-        return;
-    const QSize size = window.frameGeometry().size();
-    QPoint topLeft(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
-    if (screenArea.isValid()) {
-        topLeft.setX(qBound(screenArea.left(), topLeft.x(), qMax(screenArea.left(), screenArea.right() + 1 - size.width())));
-        topLeft.setY(qBound(screenArea.top(), topLeft.y(), qMax(screenArea.top(), screenArea.bottom() + 1 - size.height())));
-    }
-    window.move(topLeft);
+    const QPointer<const QWidget> reference = owner;
+    PlaceCentred(window, [&window, reference]() {
+        const bool hasOwner = reference && reference->isVisible();
+        const QScreen* screen = hasOwner ? reference->screen() : window.screen();
+        const QRect screenArea = screen ? screen->availableGeometry() : QRect();
+        return FramePlacement{hasOwner ? reference->frameGeometry() : screenArea, screenArea, true};
+    });
 }
 
 void OnUpdateCheckResult(int code, const QString& versionText, bool showMessages)

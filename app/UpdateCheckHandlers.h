@@ -22,7 +22,8 @@ class TFormUpdateAvailable;
 // What the result handling shows and opens; tests replace these.
 struct UpdatePrompts
 {
-    // One of the two result messages; by default MakeUpdateMessageBox, shown modally.
+    // One of the two result messages; by default MakeUpdateMessageBox, shown
+    // without waiting for its answer.
     std::function<void(const QString& caption, const QString& text, QMessageBox::Icon icon)> showMessage;
     // The new-version window shown modally; a QDialog::DialogCode. By default exec().
     std::function<int(TFormUpdateAvailable& window)> showModal;
@@ -37,11 +38,13 @@ void SetUpdatePrompts(const UpdatePrompts& prompts);
 // is centred over it) and the new-version window. Either may be null.
 void SetUpdateWindows(QWidget* mainWindow, TFormUpdateAvailable* formUpdateAvailable);
 
-// A result message box: no owner, on top of other windows, one OK button.
+// A result message box: no owner, modal to nothing, on top of other windows,
+// one OK button.
 std::unique_ptr<QMessageBox> MakeUpdateMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
 
-// Moves window so that it is centred over owner (over the screen when there
-// is no visible owner), kept on the screen.
+// Moves window so that its frame is centred over owner's frame (over the
+// screen when there is no visible owner), kept on the screen; placed again
+// once the window manager has framed it.
 void CentreOver(QWidget& window, const QWidget* owner);
 
 // The result of one check, on the UI thread. Nothing is shown once the

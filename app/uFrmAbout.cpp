@@ -107,9 +107,6 @@ void TFrmAbout::ShowCentredOver(QWidget* owner)
 {
     if (isVisible())
         return;
-    // The frame's size is known once the window exists on the screen.
-    if (!testAttribute(Qt::WA_WState_Created))
-        create();
     // Centred anew at every showing: the main window may have moved.
     CentreOver(*this, owner);
     exec();

@@ -9,7 +9,8 @@
 
 namespace {
 
-// A value of a desktop entry keeps backslashes and line breaks as escapes.
+// A string value of a desktop entry keeps backslashes, line breaks and tabs
+// as escapes.
 QString EscapeValue(const QString& value)
 {
     QString out;
@@ -28,12 +29,13 @@ QString EscapeValue(const QString& value)
     return out;
 }
 
-// The program in an Exec line: always quoted, so that no character of the
-// path (blanks, quotes, '$', '%') can change what the line starts.
-QString QuoteProgram(const QString& path)
+// One argument of an Exec line, always quoted, so that no character of it
+// (blanks, quotes, '$', '%') can change what the line starts: '"', '`', '$'
+// and '\\' are escaped with a backslash, and '%' is written "%%".
+QString QuoteArgument(const QString& argument)
 {
     QString out = QStringLiteral("\"");
-    for (QChar c : path) {
+    for (QChar c : argument) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
             out += QLatin1Char('\\');
         if (c == QLatin1Char('%'))
@@ -41,6 +43,18 @@ QString QuoteProgram(const QString& path)
         out += c;
     }
     return out + QLatin1Char('"');
+}
+
+// The Exec line's command for the program, the selected files following it.
+// GLib looks for the program named first before it undoes "%%", so it would
+// refuse an entry whose program path holds a '%'; such a program is started
+// through the shell, which is found, and gets the path as an argument.
+QString ExecCommand(const QString& executablePath)
+{
+    if (!executablePath.contains(QLatin1Char('%')))
+        return QuoteArgument(executablePath);
+    return QStringLiteral("sh -c ") + QuoteArgument(QStringLiteral("exec \"$0\" \"$@\"")) + QLatin1Char(' ') +
+           QuoteArgument(executablePath);
 }
 
 } // namespace
@@ -66,12 +80,12 @@ QString SendToEntryText(const QString& applicationTitle, const QString& executab
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=%1\n"
-                          "Exec=%2 %f\n"
+                          "Exec=%2 %F\n"
                           "Path=%3\n"
                           "MimeType=text/plain;inode/directory;\n"
                           "NoDisplay=true\n"
                           "Terminal=false\n")
-        .arg(EscapeValue(applicationTitle), EscapeValue(QuoteProgram(executablePath)), EscapeValue(folder));
+        .arg(EscapeValue(applicationTitle), EscapeValue(ExecCommand(executablePath)), EscapeValue(folder));
 }
 
 void CreateSendToEntry(const QString& applicationTitle)

@@ -1,8 +1,9 @@
 #pragma once
 // The stand-in for a shortcut in the user's SendTo folder: a desktop entry
 // "Quillon.desktop" in the user's applications folder that starts the running
-// executable with the chosen file, so file managers offer to open files and
-// folders with Quillon. Failures are not reported: the option only asks.
+// executable once with all the chosen files (it takes the first), so file
+// managers offer to open files and folders with Quillon. Failures are not
+// reported: the option only asks.
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 // filter's switch stored and acting on Scan Text runs, a word that is no
 // valid mask ending a run, and Memo6 edited while a run tests its words.
 
+#include "ExcludeList.h"
 #include "GuiTestSupport.h"
 #include "OwnedFiles.h"
 #include "PageControl.h"
@@ -12,7 +13,9 @@
 #include "Unit1.h"
 #include "WindowHelpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -216,6 +219,43 @@ private slots:
         QTest::mouseClick(m_form->Button24, Qt::LeftButton);
         QCOMPARE(m_form->Memo6->toPlainText(), QStringLiteral("10.*\nAbc\n"));
         QVERIFY(!QFile::exists(WordFile()));
+        QVERIFY(m_messages->Messages().isEmpty());
+    }
+
+    // A no-break space typed or pasted into the word box, or added from the
+    // word field, stays a no-break space in the words and in the word file.
+    void noBreakSpacesStayInTheWords()
+    {
+        const QString nbsp(QChar(0x00A0));
+        const QByteArray nbspBytes = "\xC2\xA0";
+        Start();
+        m_form->Memo6->setFocus();
+        QTest::keyClicks(m_form->Memo6, QStringLiteral("a") + nbsp + QStringLiteral("b"));
+        QCOMPARE(WordFileBytes(), kMark + "a" + nbspBytes + "b");
+        QCOMPARE(GlobalExcludeList().Words(), QStringList{QStringLiteral("a") + nbsp + QStringLiteral("b")});
+
+        QApplication::clipboard()->setText(QStringLiteral("\n") + nbsp + QStringLiteral("c"));
+        QTest::keyClick(m_form->Memo6, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(WordFileBytes(), kMark + "a" + nbspBytes + "b\r\n" + nbspBytes + "c");
+
+        // A word of no-break spaces alone is a word: they are no blanks.
+        m_form->Edit5->setFocus();
+        QTest::keyClicks(m_form->Edit5, nbsp + nbsp);
+        QTest::mouseClick(m_form->Button24, Qt::LeftButton);
+        const QByteArray expected = kMark + "a" + nbspBytes + "b\r\n" + nbspBytes + "c\r\n" + nbspBytes + nbspBytes;
+        QCOMPARE(WordFileBytes(), expected);
+        QStringList words = GlobalExcludeList().Words();
+        words.sort();
+        QStringList added{nbsp + nbsp, nbsp + QStringLiteral("c"), QStringLiteral("a") + nbsp + QStringLiteral("b")};
+        added.sort();
+        QCOMPARE(words, added);
+
+        // The next start reads them back as they were.
+        m_form.reset();
+        Start();
+        QStringList shown = m_form->Text(Control::Memo6).split(QStringLiteral("\r\n"));
+        shown.sort();
+        QCOMPARE(shown, words);
         QVERIFY(m_messages->Messages().isEmpty());
     }
 

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -20,8 +22,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -266,6 +270,43 @@ private slots:
         QCOMPARE(TextTab(*m_form), kIdleFilled);
     }
 
+    // Characters above code 32 are no blanks, also when the box's own
+    // plain-text reading would make blanks or line breaks of them.
+    void textIsReadAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pasted"); // else typed key by key
+        QTest::addColumn<QStringList>("lines");
+        const QString nbsp(QChar(0x00A0));
+        const QString lineSeparator(QChar(QChar::LineSeparator));
+        QTest::newRow("only no-break spaces, typed") << nbsp.repeated(3) << false << QStringList{};
+        QTest::newRow("only no-break spaces, pasted") << nbsp.repeated(3) << true << QStringList{};
+        QTest::newRow("only a line separator, pasted") << lineSeparator << true << QStringList{};
+        QTest::newRow("addresses between no-break spaces, typed")
+            << nbsp + QStringLiteral("1.2.3.4") + nbsp + QStringLiteral("5.6.7.8") + nbsp << false
+            << QStringList{QStringLiteral("1.2.3.4"), QStringLiteral("5.6.7.8")};
+    }
+
+    void textIsReadAsTyped()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, pasted);
+        QFETCH(QStringList, lines);
+        m_form->PageControl1->setCurrentIndex(2);
+        m_form->Memo4->setFocus();
+        if (pasted) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(m_form->Memo4, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(m_form->Memo4, text);
+        }
+        QCOMPARE(m_form->Text(Control::Memo4), text);
+        QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+        // The run took place: its finish message came.
+        QCOMPARE(m_messages->Texts(), QStringList{Finished(lines.size())});
+        QCOMPARE(LinesOf(m_form->Memo3), lines);
+    }
+
     void stopDuringALongRun_data()
     {
         QTest::addColumn<bool>("file");
@@ -361,6 +402,90 @@ private slots:
         QVERIFY(scanReturned);
         QVERIFY(AppClosing);
         QCOMPARE(m_messages->Texts(), QStringList{Finished(m_form->Memo1->Count())});
+    }
+
+    // The close reaches the busy run as a real event (the window's close box,
+    // or Esc typed into the window); the real finish box appears with the
+    // window already closed, is answered, and only then the program ends.
+    void closingDuringARunShowsTheFinishBoxThenEnds_data()
+    {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("byEsc");
+        QTest::newRow("Scan File, close box") << true << false;
+        QTest::newRow("Scan File, Esc") << true << true;
+        QTest::newRow("Scan Text, close box") << false << false;
+        QTest::newRow("Scan Text, Esc") << false << true;
+    }
+
+    void closingDuringARunShowsTheFinishBoxThenEnds()
+    {
+        QFETCH(bool, file);
+        QFETCH(bool, byEsc);
+        m_messages.reset(); // the real message box
+        const int total = 200000;
+        const QByteArray content = ManyAddresses(total);
+        const QString path = File(QStringLiteral("long.txt"), content);
+        ResultBox* box = file ? m_form->Memo1 : m_form->Memo3;
+
+        struct Seen
+        {
+            QString text;
+            QString caption;
+            bool windowVisible = true;
+            bool closing = false;
+            qsizetype lines = -1;
+        };
+        std::optional<Seen> seen;
+        // Answers the finish box once it has been on screen for two polls.
+        QPointer<QMessageBox> candidate;
+        QTimer answer;
+        answer.setInterval(5);
+        connect(&answer, &QTimer::timeout, this, [&]() {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!shown || !shown->isVisible() || shown != candidate) {
+                candidate = shown;
+                return;
+            }
+            answer.stop();
+            seen = Seen{shown->text(), shown->windowTitle(), m_form->isVisible(), AppClosing, box->Count()};
+            QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        answer.start();
+
+        bool scanReturned = false;
+        QTimer::singleShot(0, m_form.get(), [&]() {
+            // Fires at the run's first pump, while it is busy.
+            QTimer::singleShot(0, m_form.get(), [&]() {
+                if (byEsc) {
+                    QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
+                } else {
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(m_form->windowHandle(), &close);
+                }
+            });
+            if (file)
+                ScanFile(path);
+            else
+                ScanText(QString::fromLatin1(content));
+            scanReturned = true;
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, qApp, []() { QCoreApplication::exit(1); });
+        watchdog.start(20000);
+        const int status = QCoreApplication::exec();
+        answer.stop();
+
+        QCOMPARE(status, 0);
+        QVERIFY(scanReturned);
+        QVERIFY2(seen.has_value(), "no finish message appeared");
+        QCOMPARE(seen->text, Finished(box->Count()));
+        QCOMPARE(seen->caption, QStringLiteral("Quillon"));
+        QVERIFY(!seen->windowVisible);
+        QVERIFY(seen->closing);
+        QCOMPARE(seen->lines, box->Count());
+        QVERIFY(box->Count() < total);
+        QVERIFY(!m_form->isVisible());
     }
 
     void chooserPutsThePathIntoEdit1()

@@ -393,6 +393,31 @@ private slots:
         }
     }
 
+    // The outer frame, not the client area, is centred in the work area (the
+    // test platform gives every window a frame of 2 pixels all round).
+    void frameCentredInTheWorkArea_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("no stored size") << QByteArray();
+        QTest::newRow("stored 301 by 199") << SettingsWith("\"Form1_X\"=dword:0000012d\r\n\"Form1_Y\"=dword:000000c7\r\n");
+    }
+
+    void frameCentredInTheWorkArea()
+    {
+        QFETCH(QByteArray, stored);
+        m_folder->SetSettings(stored);
+        auto form = Start();
+        form->ShowAtStart();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QRect area = form->screen()->availableGeometry();
+        const QRect frame = form->frameGeometry();
+        QVERIFY(frame.size() != form->size()); // the frame is there
+        // Never left of or above the work area, where the frame is too big for it.
+        const QPoint expected(qMax(area.left(), area.left() + (area.width() - frame.width()) / 2),
+                              qMax(area.top(), area.top() + (area.height() - frame.height()) / 2));
+        QCOMPARE(frame.topLeft(), expected);
+    }
+
     void damagedSettingsFile_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -4,6 +4,7 @@
 
 #include "GuiTestSupport.h"
 #include "InitNetwork.h"
+#include "PageControl.h"
 #include "NetworkTestHooks.h"
 #include "TestHttpServer.h"
 #include "Unit1.h"
@@ -13,9 +14,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -168,6 +174,81 @@ private slots:
         QCOMPARE(int(m_prompts.first().icon), icon);
         QCOMPARE(VersionRequests(), before + (serverUp ? 1 : 0));
         QVERIFY(m_messages->Messages().isEmpty());
+    }
+
+    // The real box of a menu check has no owner and blocks nothing: while it
+    // is on screen a click on a tab of the main window changes the page, and
+    // the box stays there, on top.
+    void resultBoxLeavesTheMainWindowUsable_data()
+    {
+        QTest::addColumn<bool>("serverUp");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("No Update Available") << true << QStringLiteral("No Update Available");
+        QTest::newRow("Connection Failed") << false << QStringLiteral("Connection Failed");
+    }
+
+    void resultBoxLeavesTheMainWindowUsable()
+    {
+        QFETCH(bool, serverUp);
+        QFETCH(QString, caption);
+        Start(false);
+        SetUpdatePrompts({});
+        if (!serverUp)
+            SetTestDefaultPorts(0, RefusingPort());
+        QCOMPARE(m_form->PageControl1->currentIndex(), 0);
+
+        struct Seen
+        {
+            QString caption;
+            bool modal = true;
+            bool owned = true;
+            bool onTop = false;
+            int pageAfterClick = -1;
+            bool boxStillShown = false;
+        };
+        std::optional<Seen> seen;
+        bool answered = false;
+        QPointer<QMessageBox> candidate;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&]() {
+            QMessageBox* shown = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                    shown = box;
+            if (!shown || shown != candidate) {
+                candidate = shown;
+                return;
+            }
+            poll.stop();
+            Seen s;
+            s.caption = shown->windowTitle();
+            s.modal = shown->isModal() || QApplication::activeModalWidget() != nullptr;
+            s.owned = shown->parentWidget() != nullptr;
+            s.onTop = shown->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            // A click on the "  Scan Text  " tab, through the window system
+            // side, where a modal box would hold it back.
+            QTabBar* tabs = m_form->PageControl1->tabBar();
+            const QPoint at = tabs->mapTo(m_form.get(), tabs->tabRect(2).center());
+            QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+            s.pageAfterClick = m_form->PageControl1->currentIndex();
+            s.boxStillShown = shown->isVisible();
+            seen = s;
+            const QPointer<QMessageBox> box = shown;
+            QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
+            answered = !box || !box->isVisible();
+        });
+        poll.start();
+        m_form->CheckforUpdates1->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        QVERIFY(seen.has_value());
+        QCOMPARE(seen->caption, caption);
+        QCOMPARE(seen->pageAfterClick, 2);
+        QVERIFY(seen->boxStillShown);
+        QVERIFY(seen->onTop);
+        QVERIFY(!seen->owned);
+        QVERIFY(!seen->modal);
     }
 };
 

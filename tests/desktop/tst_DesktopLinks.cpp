@@ -27,7 +27,7 @@ QString ReadText(const QString& path)
 
 QString ExecLineFor(const QString& executable)
 {
-    return QStringLiteral("Exec=\"") + executable + QStringLiteral("\" %f");
+    return QStringLiteral("Exec=\"") + executable + QStringLiteral("\" %F");
 }
 
 } // namespace

@@ -87,7 +87,7 @@ private slots:
     {
         const QList<QByteArray> lines = ReadAll(Installed(QStringLiteral("share/applications/quillon.desktop"))).split('\n');
         QCOMPARE(lines.value(0), QByteArray("[Desktop Entry]"));
-        for (const char* line : {"Type=Application", "Name=Quillon", "Exec=quillon %f", "Icon=quillon",
+        for (const char* line : {"Type=Application", "Name=Quillon", "Exec=quillon %F", "Icon=quillon",
                                  "Categories=Utility;Network;", "Terminal=false"})
             QVERIFY2(lines.contains(QByteArray(line)), line);
     }

@@ -134,6 +134,7 @@ private slots:
         QCOMPARE(int(box->icon()), icon);
         QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box->parentWidget(), nullptr);
+        QCOMPARE(box->windowModality(), Qt::NonModal);
         QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
