@@ -61,10 +61,11 @@ QStringList WholeFileLines(const QString& path)
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE: {
         const bool littleEndian = mark.encoding == TextEncoding::Utf16LE;
-        for (qsizetype i = 0; i + 1 < body.size(); i += 2) {
-            const auto lo = static_cast<unsigned char>(body[i + (littleEndian ? 0 : 1)]);
-            const auto hi = static_cast<unsigned char>(body[i + (littleEndian ? 1 : 0)]);
-            text += QChar(char16_t(lo | (hi << 8)));
+        text.resize(body.size() / 2); // an odd last byte is dropped
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const auto lo = static_cast<unsigned char>(body[2 * i + (littleEndian ? 0 : 1)]);
+            const auto hi = static_cast<unsigned char>(body[2 * i + (littleEndian ? 1 : 0)]);
+            text[i] = QChar(char16_t(lo | (hi << 8)));
         }
         break;
     }
@@ -291,7 +292,7 @@ private slots:
         // Characters, line breaks and zero bytes across the border of the
         // reader's pieces (a megabyte) give the same lines as one piece.
         QRandomGenerator rng(1312);
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 100; ++i) {
             const QByteArray mark = kMarks[i % kMarks.size()];
             const int filler = (1 << 20) - 48 + int(rng.bounded(64));
             QByteArray bytes = mark + QByteArray(filler, 'a') + RandomText(rng, 60);
