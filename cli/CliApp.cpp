@@ -6,12 +6,14 @@
 #include "CliWindow.h"
 #include "FolderScan.h"
 #include "LocalScans.h"
+#include "StreamedText.h"
 #include "UrlListScan.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -53,19 +55,14 @@ int Usage(const char* problem)
     return kUsageError;
 }
 
-QByteArray ReadAll(int fd)
+// What has arrived of the input, as soon as anything has; 0 at its end.
+ssize_t ReadSome(int fd, char* buffer, std::size_t len)
 {
-    QByteArray bytes;
-    char chunk[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        bytes.append(chunk, n);
+        const ssize_t n = ::read(fd, buffer, len);
+        if (n >= 0 || errno != EINTR)
+            return n;
     }
-    return bytes;
 }
 
 void Warn(const QString& text)
@@ -103,8 +100,13 @@ int RunCli(int argc, char** argv)
     } else if (args.command == QStringLiteral("text")) {
         if (!args.operands.isEmpty())
             return Usage("text reads standard input and takes no operand");
-        window.SetText(Control::Memo4, QString::fromUtf8(ReadAll(STDIN_FILENO)));
-        RunScanText(window);
+        // Scanned as it arrives; before each wait for more input the addresses
+        // found so far go out, so whoever reads them sees them at once.
+        StreamedText input([&window](char* buffer, std::size_t len) {
+            window.Output().Flush();
+            return ReadSome(STDIN_FILENO, buffer, len);
+        });
+        RunScanTextStream(window, input);
     } else if (args.command == QStringLiteral("urls")) {
         if (args.operands.size() != 1)
             return Usage("urls needs one LISTFILE");

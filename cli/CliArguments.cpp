@@ -1,5 +1,7 @@
 #include "CliArguments.h"
 
+#include "PathTests.h"
+
 #include <QtNumeric>
 
 #include <cmath>
@@ -14,6 +16,8 @@ constexpr double kMaxTimeSeconds = 1e6;
 QString ParseCliArguments(int argc, char** argv, CliArguments& args)
 {
     const auto next = [&](int& i) { return ++i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
+    // A path is taken as the bytes it is, which need not be UTF-8.
+    const auto nextPath = [&](int& i) { return ++i < argc ? PathFromNative(argv[i]) : QString(); };
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QStringLiteral("--summary")) {
@@ -24,7 +28,10 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             const bool word = arg == QStringLiteral("--exclude");
             if (i + 1 >= argc)
                 return word ? QStringLiteral("--exclude needs a WORD") : QStringLiteral("--exclude-file needs a PATH");
-            (word ? args.exclusion.words : args.exclusion.files).append(next(i));
+            if (word)
+                args.exclusion.words.append(next(i));
+            else
+                args.exclusion.files.append(nextPath(i));
         } else if (arg == QStringLiteral("--mask")) {
             if (i + 1 >= argc)
                 return QStringLiteral("--mask needs a MASK");
@@ -59,7 +66,7 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
         } else if (args.command.isEmpty()) {
             args.command = arg;
         } else {
-            args.operands.append(arg);
+            args.operands.append(PathFromNative(argv[i])); // every operand is a path
         }
     }
     if (args.folderOptionGiven && args.command != QStringLiteral("folder"))

@@ -12,7 +12,7 @@
 struct CliArguments
 {
     QString command;
-    QStringList operands;
+    QStringList operands; // paths, bytes that are no UTF-8 kept (PathFromNative)
     bool summary = false;
     bool help = false;
     CliExclusion exclusion;

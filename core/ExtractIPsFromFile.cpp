@@ -1,5 +1,6 @@
 #include "ExtractIPsFromFile.h"
 
+#include "BoundedFile.h"
 #include "ExtractionRun.h"
 #include "Ipv4Stream.h"
 #include "PathTests.h"
@@ -8,17 +9,12 @@
 #include "UniqueFd.h"
 #include "Utf8Validator.h"
 
-#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-constexpr std::size_t kPiece = std::size_t(1) << 20;
-constexpr std::size_t kSmallestPiece = std::size_t(1) << 12;
 
 // A stop or a close ends the text at the next piece: nothing after it could be
 // listed anyway, and a big file is not read on for nothing.
@@ -27,55 +23,10 @@ bool RunEnded()
     return AppClosing.load(std::memory_order_relaxed) || StopScan.load(std::memory_order_relaxed);
 }
 
-// The open file, read from a position up to an optional limit.
-class LimitedFile
-{
-public:
-    LimitedFile(const UniqueFd& fd, std::optional<std::uint64_t> limit)
-        : m_fd(fd)
-        , m_limit(limit)
-    {
-    }
-
-    bool Seek(std::uint64_t offset)
-    {
-        if (::lseek(m_fd.Get(), off_t(offset), SEEK_SET) != off_t(offset))
-            return false;
-        m_offset = offset;
-        return true;
-    }
-
-    // Like UniqueFd::ReadFull, but never past the limit.
-    ssize_t ReadFull(void* buffer, std::size_t len)
-    {
-        if (m_limit) {
-            if (m_offset >= *m_limit)
-                return 0;
-            len = std::size_t(std::min<std::uint64_t>(len, *m_limit - m_offset));
-        }
-        const ssize_t n = m_fd.ReadFull(buffer, len);
-        if (n > 0)
-            m_offset += std::uint64_t(n);
-        return n;
-    }
-
-    // Whether reading stopped at the limit while the file goes on.
-    bool CutByLimit() const
-    {
-        char next;
-        return m_limit && m_offset >= *m_limit && ::pread(m_fd.Get(), &next, 1, off_t(*m_limit)) == 1;
-    }
-
-private:
-    const UniqueFd& m_fd;
-    std::optional<std::uint64_t> m_limit;
-    std::uint64_t m_offset = 0;
-};
-
 // Bytes in the system code page (or after a valid UTF-8 mark) go to the
 // scanner as they are: ASCII bytes stay themselves in either decoding, and any
 // other byte can only separate. The text ends at the first zero byte.
-void StreamBytes(LimitedFile& file, Ipv4Stream& stream)
+void StreamBytes(BoundedFile& file, Ipv4Stream& stream)
 {
     while (!RunEnded()) {
         char* space = stream.Space();
@@ -96,7 +47,7 @@ void StreamBytes(LimitedFile& file, Ipv4Stream& stream)
 // UTF-16 code units become one byte each: themselves when ASCII, otherwise a
 // byte that only separates. The first zero unit ends the text; an odd last
 // byte is dropped.
-void StreamUtf16(LimitedFile& file, Ipv4Stream& stream, bool littleEndian)
+void StreamUtf16(BoundedFile& file, Ipv4Stream& stream, bool littleEndian)
 {
     const std::size_t rawSize = stream.PieceSize() * 2;
     const auto raw = std::make_unique_for_overwrite<unsigned char[]>(rawSize);
@@ -124,35 +75,13 @@ void StreamUtf16(LimitedFile& file, Ipv4Stream& stream, bool littleEndian)
     stream.Finish();
 }
 
-bool IsWellFormedUtf8From(LimitedFile& file, std::uint64_t offset, std::size_t piece)
+bool IsWellFormedUtf8From(BoundedFile& file, std::uint64_t offset)
 {
-    if (!file.Seek(offset))
-        return false;
+    file.Seek(offset);
+    const std::size_t piece = file.PieceSize();
     const auto raw = std::make_unique_for_overwrite<unsigned char[]>(piece);
     Utf8Validator validator;
-    for (;;) {
-        if (RunEnded())
-            return false;
-        const ssize_t n = file.ReadFull(raw.get(), piece);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (!validator.Feed(raw.get(), std::size_t(n)))
-            return false;
-    }
-    // A sequence left open by the limit was cut, not malformed.
-    return validator.Finish() || (validator.WellFormedSoFar() && file.CutByLimit());
-}
-
-// Small files get a small buffer: a walk over thousands of them should not
-// allocate a full piece for each.
-std::size_t PieceFor(const struct stat& st, std::optional<std::uint64_t> limit)
-{
-    std::uint64_t wanted = std::uint64_t(st.st_size) + 1;
-    if (limit)
-        wanted = std::min(wanted, *limit + 1);
-    return std::size_t(std::clamp<std::uint64_t>(wanted, kSmallestPiece, kPiece));
+    return file.CheckRestAsUtf8(validator, raw.get(), piece, RunEnded) == BoundedFile::Check::WellFormed;
 }
 
 } // namespace
@@ -170,18 +99,19 @@ void ExtractIPsFromNativeFile(const QByteArray& nativePath, ResultList& results,
         if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
             return; // pipes, sockets and devices are not text files
         ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-        const std::size_t piece = PieceFor(st, byteLimit);
-        LimitedFile file(fd, byteLimit);
+        // Read no further than the file's size now: a file that keeps growing
+        // would otherwise never end.
+        BoundedFile file(fd, st, byteLimit);
+        const std::size_t piece = file.PieceSize();
 
         char head[3];
         const ssize_t headLength = file.ReadFull(head, sizeof head);
         if (headLength < 0)
             return;
         const TextEncodingMark mark = DetectEncoding(QByteArrayView(head, headLength));
-        if (mark.encoding == TextEncoding::Utf8 && !IsWellFormedUtf8From(file, std::uint64_t(mark.markLength), piece))
+        if (mark.encoding == TextEncoding::Utf8 && !IsWellFormedUtf8From(file, std::uint64_t(mark.markLength)))
             return; // one malformed sequence anywhere empties the text
-        if (!file.Seek(std::uint64_t(mark.markLength)))
-            return;
+        file.Seek(std::uint64_t(mark.markLength));
 
         ExtractionRun run(results);
         Ipv4Stream stream(run, piece);

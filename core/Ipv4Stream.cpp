@@ -34,6 +34,26 @@ void Ipv4Stream::Finish()
     Scan(true);
 }
 
+bool Ipv4Stream::Settle()
+{
+    if (m_ended)
+        return false;
+    const char* data = m_buffer.get();
+    std::size_t end = m_len;
+    while (end > m_pos && ((data[end - 1] >= '0' && data[end - 1] <= '9') || data[end - 1] == '.'))
+        --end;
+    if (end <= m_pos)
+        return true;
+    Ipv4Match match;
+    while (NextIpv4(data, end, m_pos, true, match) == ScanStep::Match) {
+        if (!m_run.Offer(std::string_view(data + match.start, match.length))) {
+            m_ended = true;
+            return false;
+        }
+    }
+    return true; // m_pos is now end
+}
+
 bool Ipv4Stream::Scan(bool final)
 {
     if (m_ended)

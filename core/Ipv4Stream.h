@@ -19,6 +19,11 @@ public:
     bool Commit(std::size_t n);
     // Scans what is left as the end of the text.
     void Finish();
+    // Scans the text up to its last byte that is neither a digit nor a dot as
+    // if the text ended there: no address crosses such a byte, so what comes
+    // later cannot change those finds. For a caller about to wait for more
+    // text. False once the run has ended.
+    bool Settle();
 
 private:
     bool Scan(bool final);

@@ -1,14 +1,71 @@
 #include "PathTests.h"
 
+#include "Utf8Validator.h"
+
 #include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00;
+
+bool IsEscapedByte(QStringView text, qsizetype i)
+{
+    const char16_t c = text[i].unicode();
+    return c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+// The length of the well-formed UTF-8 character at the start of bytes, or 0.
+qsizetype WellFormedCharacter(QByteArrayView bytes)
+{
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const qsizetype length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (length > bytes.size())
+        return 0;
+    Utf8Validator validator;
+    validator.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(length));
+    return validator.Finish() ? length : 0;
+}
+
+} // namespace
+
 QByteArray NativePath(const QString& path)
 {
-    return QFile::encodeName(path);
+    bool escaped = false;
+    for (qsizetype i = 0; i < path.size() && !escaped; ++i)
+        escaped = IsEscapedByte(path, i);
+    if (!escaped)
+        return QFile::encodeName(path);
+    QByteArray bytes;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (!IsEscapedByte(path, i))
+            continue;
+        bytes += QFile::encodeName(path.sliced(start, i - start));
+        bytes += char(path[i].unicode() - kEscapeBase);
+        start = i + 1;
+    }
+    return bytes + QFile::encodeName(path.sliced(start));
+}
+
+QString PathFromNative(QByteArrayView bytes)
+{
+    QString path;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const qsizetype length = WellFormedCharacter(bytes.sliced(i));
+        if (length > 0) {
+            path += QString::fromUtf8(bytes.sliced(i, length));
+            i += length;
+        } else {
+            path += QChar(char16_t(kEscapeBase + static_cast<unsigned char>(bytes[i])));
+            ++i;
+        }
+    }
+    return path;
 }
 
 bool IsExistingFile(const QByteArray& nativePath)

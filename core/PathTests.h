@@ -13,5 +13,13 @@ bool IsExistingFile(const QString& path);
 bool IsExistingDirectory(const QByteArray& nativePath);
 bool IsExistingDirectory(const QString& path);
 
-// The path as the file system spells it.
+// The path as the file system spells it. Characters U+DC80 to U+DCFF that are
+// not part of a surrogate pair stand for the bytes 0x80 to 0xFF (see
+// PathFromNative) and become those bytes again.
 QByteArray NativePath(const QString& path);
+
+// A path in the file system's bytes as text that NativePath turns back into
+// the same bytes: UTF-8 where the bytes are UTF-8, and each byte that is not
+// as a lone surrogate U+DC80 to U+DCFF. So a name that is no UTF-8 (as a
+// command line may give it) still names its file.
+QString PathFromNative(QByteArrayView bytes);

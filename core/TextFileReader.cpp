@@ -1,14 +1,18 @@
 #include "TextFileReader.h"
 
+#include "BoundedFile.h"
 #include "PathTests.h"
 #include "UniqueFd.h"
 #include "Utf8Validator.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
+#include <utility>
 
 TextEncodingMark DetectEncoding(QByteArrayView head)
 {
@@ -24,17 +28,147 @@ TextEncodingMark DetectEncoding(QByteArrayView head)
 
 namespace {
 
-QString DecodeUtf16(QByteArrayView body, bool littleEndian)
+// Lines of a text that arrives in pieces, cut as SplitTextLines cuts a whole
+// text: at CR, LF or CR LF, with no empty line after a final break.
+class LineCollector
 {
-    const qsizetype units = body.size() / 2; // an odd last byte is dropped
-    QString text(units, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < units; ++i) {
-        const auto lo = static_cast<unsigned char>(body[2 * i + (littleEndian ? 0 : 1)]);
-        const auto hi = static_cast<unsigned char>(body[2 * i + (littleEndian ? 1 : 0)]);
-        out[i] = char16_t(lo | (hi << 8));
+public:
+    void Add(QStringView text)
+    {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (m_afterCr) {
+                m_afterCr = false;
+                if (c == u'\n') {
+                    start = i + 1;
+                    continue;
+                }
+            }
+            if (c != u'\r' && c != u'\n')
+                continue;
+            End(text.sliced(start, i - start));
+            start = i + 1;
+            m_afterCr = c == u'\r';
+        }
+        m_partial += text.sliced(start);
     }
-    return text;
+
+    QStringList Finish()
+    {
+        if (!m_partial.isEmpty())
+            m_lines.append(std::exchange(m_partial, QString()));
+        return std::move(m_lines);
+    }
+
+private:
+    void End(QStringView rest)
+    {
+        if (m_partial.isEmpty()) {
+            m_lines.append(rest.toString());
+        } else {
+            m_partial += rest;
+            m_lines.append(std::exchange(m_partial, QString()));
+        }
+    }
+
+    QStringList m_lines;
+    QString m_partial;      // the start of a line that began in an earlier piece
+    bool m_afterCr = false; // an LF now ends no line: it completes a CR LF
+};
+
+// How many bytes at the end of a piece may begin a character that the next
+// piece completes. A piece cut before a byte that is no continuation byte
+// decodes, malformed bytes included, exactly as the whole text would.
+std::size_t OpenTail(const char* data, std::size_t len)
+{
+    for (std::size_t k = 1; k <= 3 && k <= len; ++k) {
+        const auto c = static_cast<unsigned char>(data[len - k]);
+        if (c >= 0xC0)
+            return k;
+        if (c < 0x80)
+            return 0;
+    }
+    return 0;
+}
+
+// UTF-8 text up to the first zero byte, read in pieces. After a mark the
+// rest of the file is checked too: one malformed sequence anywhere empties
+// the whole text (valid is then false). Returns 0 or the errno of a failed read.
+int ReadUtf8Lines(BoundedFile& file, bool strict, LineCollector& lines, bool& valid)
+{
+    valid = true;
+    const std::size_t piece = file.PieceSize();
+    const auto buffer = std::make_unique_for_overwrite<char[]>(piece + 3);
+    const auto bytes = [&] { return reinterpret_cast<unsigned char*>(buffer.get()); };
+    Utf8Validator validator;
+    std::size_t carried = 0;
+    for (;;) {
+        char* fresh = buffer.get() + carried;
+        const ssize_t n = file.ReadFull(fresh, piece);
+        if (n < 0)
+            return errno;
+        if (strict && !validator.Feed(bytes() + carried, std::size_t(n))) {
+            valid = false;
+            return 0;
+        }
+        const void* nul = std::memchr(fresh, 0, std::size_t(n));
+        if (nul || n == 0) {
+            const std::size_t text = carried + (nul ? std::size_t(static_cast<const char*>(nul) - fresh) : 0);
+            lines.Add(QString::fromUtf8(buffer.get(), qsizetype(text)));
+            if (!strict)
+                return 0;
+            // Nothing after the NUL is kept, but all of it is checked.
+            switch (file.CheckRestAsUtf8(validator, bytes(), piece)) {
+            case BoundedFile::Check::WellFormed:
+                return 0;
+            case BoundedFile::Check::ReadFailed:
+                return errno;
+            case BoundedFile::Check::Malformed:
+            case BoundedFile::Check::Stopped:
+                break;
+            }
+            valid = false;
+            return 0;
+        }
+        const std::size_t held = carried + std::size_t(n);
+        const std::size_t open = OpenTail(buffer.get(), held);
+        lines.Add(QString::fromUtf8(buffer.get(), qsizetype(held - open)));
+        std::memmove(buffer.get(), buffer.get() + held - open, open);
+        carried = open;
+    }
+}
+
+// UTF-16 text up to the first zero unit; an odd last byte is dropped.
+int ReadUtf16Lines(BoundedFile& file, bool littleEndian, LineCollector& lines)
+{
+    const std::size_t rawSize = file.PieceSize() * 2;
+    const auto raw = std::make_unique_for_overwrite<unsigned char[]>(rawSize + 1);
+    const int lo = littleEndian ? 0 : 1;
+    std::size_t carried = 0; // an odd byte left from the last piece
+    QString text;
+    for (;;) {
+        const ssize_t n = file.ReadFull(raw.get() + carried, rawSize);
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        const std::size_t held = carried + std::size_t(n);
+        const std::size_t units = held / 2;
+        text.resize(qsizetype(units));
+        char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        for (std::size_t i = 0; i < units; ++i) {
+            out[i] = char16_t(raw[2 * i + lo] | (raw[2 * i + 1 - lo] << 8));
+            if (out[i] == 0) {
+                lines.Add(QStringView(out, qsizetype(i)));
+                return 0;
+            }
+        }
+        lines.Add(text);
+        carried = held % 2;
+        if (carried)
+            raw[0] = raw[held - 1];
+    }
 }
 
 QString SystemError(int error)
@@ -43,26 +177,6 @@ QString SystemError(int error)
 }
 
 } // namespace
-
-QString DecodeText(QByteArrayView bytes)
-{
-    const TextEncodingMark mark = DetectEncoding(bytes.first(qMin<qsizetype>(3, bytes.size())));
-    const QByteArrayView body = bytes.sliced(mark.markLength);
-    switch (mark.encoding) {
-    case TextEncoding::Utf8: {
-        Utf8Validator validator;
-        validator.Feed(reinterpret_cast<const unsigned char*>(body.data()), std::size_t(body.size()));
-        return validator.Finish() ? QString::fromUtf8(body) : QString();
-    }
-    case TextEncoding::Utf16LE:
-        return DecodeUtf16(body, true);
-    case TextEncoding::Utf16BE:
-        return DecodeUtf16(body, false);
-    case TextEncoding::SystemCodePage:
-        break;
-    }
-    return QString::fromUtf8(body);
-}
 
 QStringList SplitTextLines(QStringView text)
 {
@@ -106,18 +220,30 @@ LoadResult LoadFromFile(const QString& path)
     if (!S_ISREG(st.st_mode))
         return fail(S_ISDIR(st.st_mode) ? SystemError(EISDIR) : QStringLiteral("Not a regular file"));
     try {
-        QByteArray bytes;
-        bytes.reserve(qsizetype(st.st_size));
-        char chunk[65536];
-        for (;;) {
-            const ssize_t n = fd.Read(chunk, sizeof chunk);
-            if (n < 0)
-                return fail(SystemError(errno));
-            if (n == 0)
-                break;
-            bytes.append(chunk, n);
+        BoundedFile file(fd, st);
+        char head[3];
+        const ssize_t headLength = file.ReadFull(head, sizeof head);
+        if (headLength < 0)
+            return fail(SystemError(errno));
+        const TextEncodingMark mark = DetectEncoding(QByteArrayView(head, headLength));
+        file.Seek(std::uint64_t(mark.markLength));
+        LineCollector lines;
+        bool valid = true;
+        int error = 0;
+        switch (mark.encoding) {
+        case TextEncoding::Utf16LE:
+        case TextEncoding::Utf16BE:
+            error = ReadUtf16Lines(file, mark.encoding == TextEncoding::Utf16LE, lines);
+            break;
+        case TextEncoding::Utf8:
+        case TextEncoding::SystemCodePage:
+            error = ReadUtf8Lines(file, mark.encoding == TextEncoding::Utf8, lines, valid);
+            break;
         }
-        result.lines = SplitTextLines(DecodeText(bytes));
+        if (error != 0)
+            return fail(SystemError(error));
+        if (valid)
+            result.lines = lines.Finish();
     } catch (const std::bad_alloc&) {
         result.lines.clear();
         return fail(QStringLiteral("Out of memory"));

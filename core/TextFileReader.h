@@ -3,6 +3,9 @@
 // mark (UTF-8, strict; UTF-16 little- or big-endian), otherwise the file is
 // taken in the system code page, which here is UTF-8 with malformed bytes
 // replaced. The text ends at its first NUL; lines end at CR, LF or CR LF.
+// The file is read in pieces and no further than the text goes, so memory
+// follows the text kept, not the file: only after a UTF-8 mark is the rest
+// read too, because one malformed byte anywhere empties the whole text.
 
 #include <QByteArrayView>
 #include <QString>
@@ -19,10 +22,6 @@ struct TextEncodingMark
 // The encoding that the first bytes of a file announce.
 TextEncodingMark DetectEncoding(QByteArrayView head);
 
-// A whole file's bytes as text: the mark removed, decoded; a malformed byte
-// after a UTF-8 mark empties the whole text; an odd last byte of UTF-16 is dropped.
-QString DecodeText(QByteArrayView bytes);
-
 // The lines of a text, cut at CR, LF or CR LF; the first NUL ends the text and
 // a break at the very end gives no empty last line.
 QStringList SplitTextLines(QStringView text);
@@ -35,4 +34,5 @@ struct LoadResult
     bool Ok() const { return error.isEmpty(); }
 };
 
+// Reads no further than the size the file had when it was opened.
 LoadResult LoadFromFile(const QString& path);

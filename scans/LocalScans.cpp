@@ -6,7 +6,31 @@
 #include "ResultList.h"
 #include "RunClosing.h"
 #include "RunFlags.h"
+#include "StreamedText.h"
 #include "Trim.h"
+
+#include <functional>
+
+namespace {
+
+// Steps 3 to 7 of the Scan Text run, around the extraction.
+void ScanTextRun(MainWindowOps& window, const std::function<void(ResultList&)>& extract)
+{
+    window.SetMoving(Control::ProgressBar4, true);
+    window.SetEnabled(Control::Button6, false);
+    window.SetEnabled(Control::Button27, true);
+    window.Results(Control::Memo3).Clear();
+
+    extract(window.Results(Control::Memo3));
+
+    UpdateResultButtons(window, ScanTextPanel);
+    window.SetEnabled(Control::Button6, true);
+    window.SetEnabled(Control::Button27, false);
+    window.SetMoving(Control::ProgressBar4, false);
+    ShowScanFinished(window, Control::Memo3);
+}
+
+} // namespace
 
 void RunScanFile(MainWindowOps& window)
 {
@@ -36,19 +60,16 @@ void RunScanText(MainWindowOps& window)
     const QString text = window.Text(Control::Memo4);
     if (TrimControl(text).isEmpty())
         return;
-    window.SetMoving(Control::ProgressBar4, true);
-    window.SetEnabled(Control::Button6, false);
-    window.SetEnabled(Control::Button27, true);
-    window.Results(Control::Memo3).Clear();
-
     // The whole text as typed: blanks around it change nothing that is found.
-    ExtractIPsFromText(text, window.Results(Control::Memo3));
+    ScanTextRun(window, [&](ResultList& results) { ExtractIPsFromText(text, results); });
+}
 
-    UpdateResultButtons(window, ScanTextPanel);
-    window.SetEnabled(Control::Button6, true);
-    window.SetEnabled(Control::Button27, false);
-    window.SetMoving(Control::ProgressBar4, false);
-    ShowScanFinished(window, Control::Memo3);
+void RunScanTextStream(MainWindowOps& window, StreamedText& input)
+{
+    StopScan = false;
+    if (!input.HasText())
+        return;
+    ScanTextRun(window, [&](ResultList& results) { input.Extract(results); });
 }
 
 void RequestStop()

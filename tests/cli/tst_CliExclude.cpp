@@ -3,6 +3,7 @@
 #include "CliProcess.h"
 #include "FixtureFolder.h"
 #include "TestPaths.h"
+#include "TreeFixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -98,6 +99,27 @@ private slots:
         QCOMPARE(run.status, 2);
         QCOMPARE(run.Lines(), QStringList());
         QVERIFY(run.Errors().contains(QStringLiteral("missing.db")));
+    }
+
+    void sparseWordFileIsReadToItsText_data()
+    {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("no mark") << QByteArray();
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF");
+    }
+    void sparseWordFileIsReadToItsText()
+    {
+        // Two words, then 64 GB that the file system does not store: the
+        // words are read, in far less memory than the file's size.
+        QFETCH(QByteArray, mark);
+        const TreeFixture tree(QFile::encodeName(m_dir.path()));
+        tree.SparseFile("sparse.db", mark + "1.2.3.4*\r\n^10\\.\r\n", qint64(64) << 30);
+        const CliResult run = RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"),
+                                      m_dir.filePath(QStringLiteral("sparse.db"))},
+                                     {}, rlim_t(192) << 20);
+        QCOMPARE(run.Errors(), QString());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.Lines(), Split("192.168.1.10 8.8.8.8 172.20.1.1"));
     }
 
     void optionWithoutItsValueIsAUsageError()

@@ -6,14 +6,17 @@
 #include "TestHttpServer.h"
 #include "TestPaths.h"
 #include "TextFileReader.h"
+#include "TreeFixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +144,37 @@ private slots:
         QCOMPARE(result.status, 2);
         QCOMPARE(QString::fromLocal8Bit(result.err), LoadFromFile(fifo).error + QLatin1Char('\n'));
         QVERIFY(result.out.isEmpty());
+    }
+
+    void sparseListIsReadToItsText_data()
+    {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("no mark") << QByteArray();
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF");
+    }
+    void sparseListIsReadToItsText()
+    {
+        // One URL, then 64 GB that the file system does not store: the list
+        // is read to its text, in far less memory than the file's size.
+        QFETCH(QByteArray, mark);
+        const TreeFixture tree(QFile::encodeName(m_dir.path()));
+        tree.SparseFile("sparse-urls.txt", mark + Url("/a") + "\r\n", qint64(64) << 30);
+        const CliResult result = RunCli({QStringLiteral("urls"), m_dir.filePath(QStringLiteral("sparse-urls.txt"))}, {},
+                                        rlim_t(192) << 20);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QByteArray("192.0.2.1\n192.0.2.2\n"));
+    }
+
+    void listWhoseNameIsNoUtf8()
+    {
+        const TreeFixture tree(QFile::encodeName(m_dir.path()));
+        tree.File("urls\xE9.txt", Url("/b"));
+        const auto cleanUp = qScopeGuard([&] { ::unlink(tree.Path("urls\xE9.txt").constData()); });
+        const CliResult result = RunCliWithBytes({"urls", tree.Path("urls\xE9.txt")});
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QByteArray("192.0.2.2\n198.51.100.7\n"));
     }
 
     void usageErrors_data()

@@ -1,5 +1,6 @@
 // A file scan with a byte limit reads the file as if it ended at the limit,
-// and otherwise exactly as without one.
+// and otherwise exactly as without one. A file that grows while it is read is
+// read no further than the size it had when it was opened.
 
 #include "FixtureFolder.h"
 #include "ExtractIPsFromFile.h"
@@ -9,6 +10,34 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+
+namespace {
+
+// A result list that lets a test act when an address is appended.
+class HookedResultList : public MemoryResultList
+{
+public:
+    std::function<void(std::string_view)> onAdd;
+
+    void Add(std::string_view value) override
+    {
+        MemoryResultList::Add(value);
+        if (onAdd)
+            onAdd(value);
+    }
+};
+
+QByteArray Utf16LE(const QByteArray& ascii)
+{
+    QByteArray bytes;
+    for (char c : ascii)
+        bytes += QByteArray(1, c) + '\0';
+    return bytes;
+}
+
+} // namespace
 
 class TestFileByteLimit : public QObject
 {
@@ -71,6 +100,44 @@ private slots:
         MemoryResultList list;
         ExtractIPsFromFile(Write(bytes), list, std::uint64_t(limit));
         QCOMPARE(LinesOf(list), Addresses("10.0.0.1 10.0.0.2"));
+    }
+
+    void fileThatGrowsWhileReadEndsAtItsSizeAtOpen_data()
+    {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("no mark") << QByteArray() << qint64(-1);
+        QTest::newRow("no mark, limit far beyond") << QByteArray() << (qint64(1) << 40);
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") << qint64(-1);
+        QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFE") << qint64(-1);
+    }
+    void fileThatGrowsWhileReadEndsAtItsSizeAtOpen()
+    {
+        QFETCH(QByteArray, mark);
+        QFETCH(qint64, limit);
+        const bool utf16 = mark.startsWith('\xFF');
+        const auto encode = [&](const QByteArray& ascii) { return utf16 ? Utf16LE(ascii) : ascii; };
+        // Several read pieces of text, so the reading goes on after the first
+        // find; each find makes the file longer by another address (a writer
+        // that would keep a reader busy for ever).
+        const QString path = Write(mark + encode("1.1.1.1 " + QByteArray(3 << 20, 'x') + " 1.1.1.2 "));
+        int appended = 0;
+        HookedResultList list;
+        list.onAdd = [&](std::string_view) {
+            if (appended == 1000)
+                return;
+            QFile file(path);
+            if (!file.open(QIODevice::Append))
+                qFatal("cannot append");
+            file.write(encode(" 8.8." + QByteArray::number(appended / 250) + '.' + QByteArray::number(appended % 250) + ' '));
+            ++appended;
+        };
+        if (limit < 0)
+            ExtractIPsFromFile(path, list);
+        else
+            ExtractIPsFromFile(path, list, std::uint64_t(limit));
+        QCOMPARE(LinesOf(list), Addresses("1.1.1.1 1.1.1.2"));
+        QCOMPARE(appended, 2);
     }
 };
 

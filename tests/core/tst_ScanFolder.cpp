@@ -278,8 +278,8 @@ private slots:
     {
         QTest::addColumn<bool>("skipBigger");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("read up to the limit") << true << Addresses("1.1.1.1 8.8.8.8");
-        QTest::newRow("read to the end without a limit") << false << Addresses("1.1.1.1 8.8.8.8 9.9.9.9");
+        QTest::newRow("size limit on") << true << Addresses("1.1.1.1");
+        QTest::newRow("no size limit") << false << Addresses("1.1.1.1");
     }
     void fileThatGrowsAfterListing()
     {
@@ -290,8 +290,10 @@ private slots:
         QByteArray start = "1.1.1.1 ";
         start += QByteArray(mb - 4096 - start.size(), 'x');
         tree.File("grow.txt", start);
-        // While the file is being read, a writer makes it pass the limit: the
-        // second address stays within the first megabyte, the third does not.
+        // While the file is being read, a writer makes it pass the limit (the
+        // second address within the first megabyte, the third beyond it):
+        // nothing written after the file was opened is read, with or without
+        // the size option, so a file that keeps growing cannot hold the walk.
         HookedResultList list;
         list.onAdd = [&](std::string_view address) {
             if (address != "1.1.1.1")

@@ -1,6 +1,7 @@
-// Reading a file as text: encodings, line breaks, the first NUL, failures; and
-// the streaming file scan against the reference (LoadFromFile, lines joined
-// with CR LF, PCRE2).
+// Reading a file as text: encodings, line breaks, the first NUL, failures; the
+// streaming reader and the streaming file scan against the reference (the
+// whole file in memory, decoded in one piece, lines joined with CR LF, PCRE2);
+// files far bigger than memory that hold little text.
 
 #include "FixtureFolder.h"
 #include "ExtractIPs.h"
@@ -8,6 +9,7 @@
 #include "ResultListHelpers.h"
 #include "RunFlags.h"
 #include "TextFileReader.h"
+#include "Utf8Validator.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -35,13 +38,84 @@ QByteArray Utf16(const QString& text, bool littleEndian, bool mark)
     return bytes;
 }
 
+// The reader as it first was: every byte in memory, decoded in one piece (a
+// malformed byte after a UTF-8 mark empties the whole text), then cut into
+// lines at the first NUL. The streaming reader must give the same lines.
+QStringList WholeFileLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const TextEncodingMark mark = DetectEncoding(QByteArrayView(bytes).first(qMin<qsizetype>(3, bytes.size())));
+    const QByteArrayView body = QByteArrayView(bytes).sliced(mark.markLength);
+    QString text;
+    switch (mark.encoding) {
+    case TextEncoding::Utf8: {
+        Utf8Validator validator;
+        validator.Feed(reinterpret_cast<const unsigned char*>(body.data()), std::size_t(body.size()));
+        if (validator.Finish())
+            text = QString::fromUtf8(body);
+        break;
+    }
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        const bool littleEndian = mark.encoding == TextEncoding::Utf16LE;
+        text.resize(body.size() / 2); // an odd last byte is dropped
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const auto lo = static_cast<unsigned char>(body[2 * i + (littleEndian ? 0 : 1)]);
+            const auto hi = static_cast<unsigned char>(body[2 * i + (littleEndian ? 1 : 0)]);
+            text[i] = QChar(char16_t(lo | (hi << 8)));
+        }
+        break;
+    }
+    case TextEncoding::SystemCodePage:
+        text = QString::fromUtf8(body);
+        break;
+    }
+    return SplitTextLines(text);
+}
+
 QStringList ReferenceScan(const QString& path)
 {
-    const LoadResult loaded = LoadFromFile(path);
+    const QStringList lines = WholeFileLines(path);
     MemoryResultList list;
-    if (!loaded.lines.isEmpty())
-        ExtractIPsWithPcre2(QString(loaded.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), list);
+    if (!lines.isEmpty())
+        ExtractIPsWithPcre2(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), list);
     return LinesOf(list);
+}
+
+// Random bytes from pieces that matter to a reader: digits and dots, line
+// breaks, multi-byte and malformed UTF-8, and now and then a zero byte.
+QByteArray RandomText(QRandomGenerator& rng, int count)
+{
+    static const QList<QByteArray> pieces = {"1", "2", "5", "0", "9", "25", "255", ".", ".", ".", " ", "\r", "\n",
+                                             "\r\n", "\xC3\xA9", "\xFF", "\x80", "\xE2\x82", "\xE2\x82\xAC",
+                                             "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xC0", QByteArray(1, '\0'), "x"};
+    QByteArray bytes;
+    for (int k = 0; k < count; ++k) {
+        const QByteArray& p = pieces[rng.bounded(int(pieces.size()))];
+        // Keep zero bytes rare so that most texts run on after them.
+        if (p.startsWith('\0') && rng.bounded(6) != 0)
+            continue;
+        bytes += p;
+    }
+    return bytes;
+}
+
+const QList<QByteArray> kMarks = {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"),
+                                  QByteArray("\xFE\xFF")};
+
+// A file of size bytes that holds head at its start and tail at its end, and
+// nothing stored between them: far bigger than memory, yet no disk space.
+void WriteSparse(const QString& path, const QByteArray& head, qint64 size, const QByteArray& tail = {})
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, head.constData(), std::size_t(head.size())) != head.size()
+        || ::ftruncate(fd, off_t(size)) != 0
+        || ::pwrite(fd, tail.constData(), std::size_t(tail.size()), off_t(size - tail.size())) != tail.size()
+        || ::close(fd) != 0)
+        qFatal("cannot write sparse fixture");
 }
 
 QStringList FileScan(const QString& path)
@@ -199,25 +273,71 @@ private slots:
     void randomFilesMatchTheReference()
     {
         QRandomGenerator rng(1215);
-        const QList<QByteArray> pieces = {"1", "2", "5", "0", "9", "25", "255", ".", ".", ".", " ", "\r", "\n",
-                                          "\r\n", "\xC3\xA9", "\xFF", "\x80", "\xE2\x82", QByteArray(1, '\0'), "x"};
-        const QList<QByteArray> marks = {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"),
-                                         QByteArray("\xFE\xFF")};
         for (int i = 0; i < 3000; ++i) {
-            QByteArray bytes = marks[rng.bounded(int(marks.size()))];
-            const int count = int(rng.bounded(80));
-            for (int k = 0; k < count; ++k) {
-                const QByteArray& p = pieces[rng.bounded(int(pieces.size()))];
-                // Keep zero bytes rare so that most texts run on after them.
-                if (p.startsWith('\0') && rng.bounded(6) != 0)
-                    continue;
-                bytes += p;
-            }
+            const QByteArray bytes = kMarks[rng.bounded(int(kMarks.size()))] + RandomText(rng, int(rng.bounded(80)));
             const QString path = m_dir.Write(QStringLiteral("random.txt"), bytes);
             const QStringList reference = ReferenceScan(path);
             if (FileScan(path) != reference)
                 QFAIL(qPrintable(QStringLiteral("differs from the reference: %1").arg(QString::fromLatin1(bytes.toHex(' ')))));
+            const LoadResult loaded = LoadFromFile(path);
+            QVERIFY(loaded.Ok());
+            if (loaded.lines != WholeFileLines(path))
+                QFAIL(qPrintable(QStringLiteral("lines differ from the whole-file reader: %1")
+                                     .arg(QString::fromLatin1(bytes.toHex(' ')))));
         }
+    }
+
+    void readPiecesJoinAsTheWholeFile()
+    {
+        // Characters, line breaks and zero bytes across the border of the
+        // reader's pieces (a megabyte) give the same lines as one piece.
+        QRandomGenerator rng(1312);
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray mark = kMarks[i % kMarks.size()];
+            const int filler = (1 << 20) - 48 + int(rng.bounded(64));
+            QByteArray bytes = mark + QByteArray(filler, 'a') + RandomText(rng, 60);
+            const QString path = m_dir.Write(QStringLiteral("pieces.txt"), bytes);
+            const LoadResult loaded = LoadFromFile(path);
+            QVERIFY(loaded.Ok());
+            if (loaded.lines != WholeFileLines(path))
+                QFAIL(qPrintable(QStringLiteral("lines differ from the whole-file reader, mark %1, tail %2")
+                                     .arg(QString::fromLatin1(mark.toHex()),
+                                          QString::fromLatin1(bytes.sliced(mark.size() + filler).toHex(' ')))));
+        }
+    }
+
+    void sparseFileIsReadToItsText_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList two{QStringLiteral("1.2.3.4 \u00e9"), QStringLiteral("next line")};
+        QTest::newRow("no mark") << QByteArray("1.2.3.4 \xC3\xA9\r\nnext line\n") << QByteArray() << two;
+        QTest::newRow("no mark, malformed byte at the end")
+            << QByteArray("1.2.3.4 \xC3\xA9\r\nnext line\n") << QByteArray("\xFF") << two;
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xC3\xA9\r\nnext line\n") << QByteArray() << two;
+        QTest::newRow("UTF-8 mark, character at the end")
+            << QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xC3\xA9\r\nnext line\n") << QByteArray("x \xE2\x82\xAC") << two;
+        // One malformed sequence anywhere empties the text, after the NUL too.
+        QTest::newRow("UTF-8 mark, malformed byte at the end")
+            << QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xC3\xA9\r\nnext line\n") << QByteArray("\xFF") << QStringList();
+        QTest::newRow("UTF-8 mark, character cut by the first zero byte")
+            << QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xE2\x82") << QByteArray() << QStringList();
+        QTest::newRow("UTF-16 LE mark") << Utf16(QStringLiteral("1.2.3.4 \u00e9\r\nn"), true, true) << QByteArray("x")
+                                        << QStringList{QStringLiteral("1.2.3.4 \u00e9"), QStringLiteral("n")};
+    }
+    void sparseFileIsReadToItsText()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, tail);
+        QFETCH(QStringList, lines);
+        // 64 GB, far more than memory holds.
+        const QString path = m_dir.filePath(QStringLiteral("sparse.txt"));
+        WriteSparse(path, head, qint64(64) << 30, tail);
+        const LoadResult loaded = LoadFromFile(path);
+        QVERIFY2(loaded.Ok(), qPrintable(loaded.error));
+        QCOMPARE(loaded.lines, lines);
+        QCOMPARE(FileScan(path), lines.isEmpty() ? QStringList() : Addresses("1.2.3.4"));
     }
 
 private:

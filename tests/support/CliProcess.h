@@ -5,9 +5,21 @@
 
 #include "TestPaths.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
 
 struct CliResult
 {
@@ -19,14 +31,27 @@ struct CliResult
     QString Errors() const { return QString::fromUtf8(err); }
 };
 
-inline CliResult RunCli(const QStringList& args, const QByteArray& input = {})
+inline QProcessEnvironment CliEnvironment()
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
+    return environment;
+}
+
+// With addressSpace, the run may use no more memory than that (RLIMIT_AS):
+// a run that needs more fails instead.
+inline CliResult RunCli(const QStringList& args, const QByteArray& input = {}, rlim_t addressSpace = RLIM_INFINITY)
+{
+    QProcess process;
+    process.setProcessEnvironment(CliEnvironment());
+    if (addressSpace != RLIM_INFINITY) {
+        process.setChildProcessModifier([addressSpace] {
+            const struct rlimit limit{addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    }
     process.start(QStringLiteral(QUILLON_CLI_PATH), args);
     if (!process.waitForStarted())
         return {};
@@ -36,4 +61,51 @@ inline CliResult RunCli(const QStringList& args, const QByteArray& input = {})
         process.kill();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
             process.readAllStandardError()};
+}
+
+// Runs quillon-cli with arguments in the file system's own bytes, which need
+// not be UTF-8 (QProcess would pass them as text); standard input is empty.
+inline CliResult RunCliWithBytes(const QList<QByteArray>& args)
+{
+    QTemporaryFile out;
+    QTemporaryFile err;
+    if (!out.open() || !err.open())
+        return {};
+    QList<QByteArray> environment;
+    const QProcessEnvironment cli = CliEnvironment();
+    for (const QString& name : cli.keys())
+        environment.append(QFile::encodeName(name) + '=' + QFile::encodeName(cli.value(name)));
+    const QByteArray program = QUILLON_CLI_PATH;
+    std::vector<char*> argv{const_cast<char*>(program.constData())};
+    for (const QByteArray& arg : args)
+        argv.push_back(const_cast<char*>(arg.constData()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const QByteArray& entry : environment)
+        envp.push_back(const_cast<char*>(entry.constData()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out.handle(), 1);
+    posix_spawn_file_actions_adddup2(&actions, err.handle(), 2);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    int status = 0;
+    const QDeadlineTimer deadline(60000);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (deadline.hasExpired()) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        QThread::msleep(5);
+    }
+    out.seek(0);
+    err.seek(0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out.readAll(), err.readAll()};
 }

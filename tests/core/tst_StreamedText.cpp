@@ -1,0 +1,174 @@
+// Typed text scanned as it arrives: the same finds as the whole text, the
+// trim rule kept without the text, and every address that the text so far
+// decides is listed before the next read, which may wait.
+
+#include "ExtractIPs.h"
+#include "ResultListHelpers.h"
+#include "RunFlags.h"
+#include "StreamedText.h"
+#include "Trim.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+
+// Hands out text in the pieces given, one piece per read.
+class PieceReader
+{
+public:
+    explicit PieceReader(QList<QByteArray> pieces)
+        : m_pieces(std::move(pieces))
+    {
+    }
+
+    ssize_t operator()(char* buffer, std::size_t len)
+    {
+        ++m_reads;
+        if (m_next == m_pieces.size())
+            return 0;
+        QByteArray& piece = m_pieces[m_next];
+        const std::size_t n = std::min(len, std::size_t(piece.size()));
+        std::memcpy(buffer, piece.constData(), n);
+        piece.remove(0, qsizetype(n));
+        if (piece.isEmpty())
+            ++m_next;
+        return ssize_t(n);
+    }
+
+    int Reads() const { return m_reads; }
+
+private:
+    QList<QByteArray> m_pieces;
+    qsizetype m_next = 0;
+    int m_reads = 0;
+};
+
+QStringList Streamed(const QList<QByteArray>& pieces, bool* hadText = nullptr, std::size_t pieceSize = 1 << 16)
+{
+    PieceReader reader(pieces);
+    StreamedText text([&](char* buffer, std::size_t len) { return reader(buffer, len); }, pieceSize);
+    MemoryResultList list;
+    const bool any = text.HasText();
+    if (hadText)
+        *hadText = any;
+    if (any)
+        text.Extract(list);
+    return LinesOf(list);
+}
+
+} // namespace
+
+class TestStreamedText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { StopScan = false; }
+
+    void randomTextInRandomPiecesMatchesTheWholeText()
+    {
+        QRandomGenerator rng(2718);
+        const QList<QByteArray> parts = {"1", "2", "5", "0", "9", "25", "255", "1.2.3.4", ".", ".", ".", " ", "\r\n",
+                                         "\n", "\t", "\xC3\xA9", "\xFF", "\xE2\x82", QByteArray(1, '\0'), "x"};
+        for (int i = 0; i < 5000; ++i) {
+            QByteArray bytes;
+            const int count = int(rng.bounded(60));
+            for (int k = 0; k < count; ++k)
+                bytes += parts[rng.bounded(int(parts.size()))];
+            QList<QByteArray> pieces;
+            for (qsizetype at = 0; at < bytes.size();) {
+                const qsizetype n = qMin<qsizetype>(bytes.size() - at, 1 + rng.bounded(20));
+                pieces.append(bytes.mid(at, n));
+                at += n;
+            }
+            const QString whole = QString::fromUtf8(bytes);
+            MemoryResultList expected;
+            ExtractIPsFromText(whole, expected);
+            bool hadText = false;
+            // A small piece size makes the scanner carry text across reads too.
+            const QStringList streamed = Streamed(pieces, &hadText, 1 + rng.bounded(40));
+            if (hadText != !TrimControl(whole).isEmpty() || streamed != LinesOf(expected))
+                QFAIL(qPrintable(QString::fromLatin1(bytes.toHex(' '))));
+        }
+    }
+
+    void decidedAddressesAreListedBeforeTheNextRead_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("line of its own") << QByteArray("5.6.7.8\n") << Addresses("5.6.7.8");
+        QTest::newRow("two on a line") << QByteArray("1.2.3.4 5.6.7.8 ") << Addresses("1.2.3.4 5.6.7.8");
+        // Undecided: the next text may add a digit, or a dot and more octets.
+        QTest::newRow("at the very end") << QByteArray("x 5.6.7.8") << QStringList();
+        QTest::newRow("after a dot") << QByteArray("x 5.6.7.8.") << QStringList();
+    }
+    void decidedAddressesAreListedBeforeTheNextRead()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QStringList, listed);
+        PieceReader reader({first, "9 end"});
+        MemoryResultList list;
+        QStringList atSecondRead;
+        StreamedText text([&](char* buffer, std::size_t len) {
+            if (reader.Reads() == 1)
+                atSecondRead = LinesOf(list);
+            return reader(buffer, len);
+        });
+        QVERIFY(text.HasText());
+        text.Extract(list);
+        QCOMPARE(atSecondRead, listed);
+    }
+
+    void blankTextReadsToItsEndAndDoesNothing()
+    {
+        bool hadText = true;
+        QCOMPARE(Streamed({" \r\n", QByteArray("\0\t", 2), "\x1F "}, &hadText), QStringList());
+        QVERIFY(!hadText);
+    }
+
+    void readErrorEndsTheText()
+    {
+        int reads = 0;
+        StreamedText text([&](char* buffer, std::size_t) {
+            if (++reads > 1)
+                return ssize_t(-1);
+            std::memcpy(buffer, "1.2.3.4 ", 8);
+            return ssize_t(8);
+        });
+        MemoryResultList list;
+        QVERIFY(text.HasText());
+        text.Extract(list);
+        QCOMPARE(LinesOf(list), Addresses("1.2.3.4"));
+        QCOMPARE(reads, 2);
+    }
+
+    void stopEndsTheReading()
+    {
+        int reads = 0;
+        StreamedText text([&](char* buffer, std::size_t) {
+            ++reads;
+            std::memcpy(buffer, "1.2.3.4 ", 8);
+            return ssize_t(8);
+        });
+        MemoryResultList list;
+        QVERIFY(text.HasText());
+        // A list that stops the run at its first address, as a closed output does.
+        struct StoppingList : MemoryResultList
+        {
+            void Add(std::string_view value) override
+            {
+                MemoryResultList::Add(value);
+                StopScan = true;
+            }
+        } stopping;
+        text.Extract(stopping);
+        QCOMPARE(LinesOf(stopping), Addresses("1.2.3.4"));
+        QCOMPARE(reads, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStreamedText)
+#include "tst_StreamedText.moc"
