@@ -9,6 +9,7 @@ packages=(
   libpcre2-dev libcurl4-openssl-dev
   libbenchmark-dev
   fonts-dejavu-core ca-certificates
+  dpkg-dev desktop-file-utils appstream  # the package and the install test's checks
 )
 if [ "${QUILLON_BENCH_DEPS:-0}" = 1 ]; then
   packages+=(ripgrep grep mawk time)
