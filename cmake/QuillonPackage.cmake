@@ -35,7 +35,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUILLON_HOMEPAGE_URL}")
-# Documents and web pages are opened with xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# Documents and web pages are opened with xdg-open, which every desktop has;
+# elsewhere they do not open, as when any viewer is missing.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xdg-utils)
 
 include(CPack)
