@@ -1,6 +1,7 @@
 #include "QuillonApplication.h"
 
 #include "AppTitle.h"
+#include "BuildSettings.h"
 #include "ErrorReport.h"
 #include "Pictures.h"
 #include "RunFlags.h"
@@ -12,7 +13,7 @@ QuillonApplication::QuillonApplication(int& argc, char** argv)
     setApplicationName(AppTitle());
     setApplicationVersion(QStringLiteral(QUILLON_VERSION));
     setOrganizationName(QStringLiteral("Lumbrake"));
-    setDesktopFileName(QStringLiteral("quillon"));
+    setDesktopFileName(QStringLiteral(QUILLON_APP_ID)); // the applications-menu entry
     InitPictures();
     setWindowIcon(AppIcon());
     InstallUiPump();

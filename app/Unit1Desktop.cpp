@@ -1,6 +1,6 @@
 // The main window's desktop integration: files and folders dropped on the
 // window, the SendTo entry that follows the option "Add to SendTo Menu", the
-// documents beside the executable, the maker's web pages and the About window.
+// documents (Changelog.txt, Eula.txt), the maker's web pages and the About window.
 
 #include "Unit1.h"
 
@@ -145,12 +145,12 @@ void TForm1::CheckBoxShortcut(bool check)
 
 void TForm1::OpenChangelog1Click()
 {
-    OpenDocumentIfExists(AppDir() + QStringLiteral("Changelog.txt"));
+    OpenDocumentIfExists(DocumentDir() + QStringLiteral("Changelog.txt"));
 }
 
 void TForm1::OpenEula1Click()
 {
-    OpenDocumentIfExists(AppDir() + QStringLiteral("Eula.txt"));
+    OpenDocumentIfExists(DocumentDir() + QStringLiteral("Eula.txt"));
 }
 
 void TForm1::Homepage1Click()

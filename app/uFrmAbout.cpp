@@ -136,7 +136,7 @@ void TFrmAbout::Label3Click()
 
 void TFrmAbout::Label4Click()
 {
-    OpenDocumentIfExists(AppDir() + QStringLiteral("Eula.txt"));
+    OpenDocumentIfExists(DocumentDir() + QStringLiteral("Eula.txt"));
 }
 
 void TFrmAbout::imgTweetClick()

@@ -1,6 +1,6 @@
 #pragma once
 // The About window: the product's name and version, the legal notice, and
-// four links (the maker's home page, the licence text beside the executable,
+// four links (the maker's home page, the licence text Eula.txt,
 // the maker's Twitter and Facebook pages). Created hidden at start-up as a
 // child of the main window, shown modally from the menu item "About"; Esc
 // and the close box close it.

@@ -8,7 +8,7 @@
 
 QString WordFilePath()
 {
-    return AppDir() + QStringLiteral("Exclude.db");
+    return DataDir() + QStringLiteral("Exclude.db");
 }
 
 WordFileLoad LoadWordFile(const QString& path, ExcludeList& list)

@@ -1,5 +1,5 @@
 #pragma once
-// The word file Exclude.db beside the executable: read once at start-up with
+// The word file Exclude.db in the data folder (DataDir): read once at start-up with
 // the program's text-file reader, rewritten after every change of the words.
 // It is written in the system code page, UTF-8, which is why it starts with
 // the EF BB BF mark. A write replaces the file as a whole (a temporary file
@@ -12,7 +12,7 @@
 
 #include <QString>
 
-// AppDir() + "Exclude.db".
+// DataDir() + "Exclude.db".
 QString WordFilePath();
 
 struct WordFileLoad

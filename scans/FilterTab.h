@@ -32,7 +32,7 @@ using StoreBoolOption = std::function<void(const QString& name, bool value)>;
 // Start-up, first step: the word list empty, the filter's test in place and
 // its switch on, as CheckBox3 is designed.
 void StartFilterWords();
-// Start-up, second step: reads Exclude.db beside the executable into the list
+// Start-up, second step: reads Exclude.db (DataDir) into the list
 // and puts the normalised words into Memo6. Memo6 is only set when that changes
 // its text, so without words nothing is written and a missing file stays missing.
 void LoadFilterWords(MainWindowOps& window);

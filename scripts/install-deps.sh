@@ -9,7 +9,7 @@ packages=(
   libpcre2-dev libcurl4-openssl-dev
   libbenchmark-dev
   fonts-dejavu-core ca-certificates
-  desktop-file-utils libglib2.0-bin
+  dpkg-dev desktop-file-utils appstream libglib2.0-bin  # the package, the install test and the desktop entry checks
 )
 if [ "${QUILLON_BENCH_DEPS:-0}" = 1 ]; then
   packages+=(ripgrep grep mawk time)

@@ -22,7 +22,7 @@ bool Allowed(const QString& path, int mode)
 
 QString SettingsFilePath()
 {
-    return AppDir() + QStringLiteral("Quillon.reg");
+    return DataDir() + QStringLiteral("Quillon.reg");
 }
 
 std::optional<RegDocument> OpenSettingsKey()

@@ -1,6 +1,6 @@
 #pragma once
-// Where the settings live: the file Quillon.reg beside the executable, in the
-// registry export format, holding the one key of the program's values. The
+// Where the settings live: the file Quillon.reg in the data folder (DataDir),
+// in the registry export format, holding the one key of the program's values. The
 // key counts as open only where its folder can be written and the file can be
 // both read and written (a regular file, reached through no one else's link);
 // elsewhere reads give their defaults and writes are dropped.

@@ -1,0 +1,70 @@
+# bash completion for quillon-cli                          -*- shell-script -*-
+# Completes the commands, the options that fit the command given, file
+# names for file, urls, --exclude-file, and folder names for folder.
+
+_quillon_cli()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=
+    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+
+    # The value of an option.
+    case $prev in
+        --exclude-file)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return
+            ;;
+        --exclude | --mask | --max-mb | --max-time)
+            COMPREPLY=()
+            return
+            ;;
+    esac
+
+    # The command and how many operands it already has.
+    local i word command= operands=0 skip=
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if [[ -n $skip ]]; then
+            skip=
+        elif [[ $word == --exclude || $word == --exclude-file || $word == --mask ||
+                $word == --max-mb || $word == --max-time ]]; then
+            skip=1
+        elif [[ $word == --* || $word == -h ]]; then
+            :
+        elif [[ -z $command ]]; then
+            command=$word
+        else
+            ((operands++))
+        fi
+    done
+
+    local options="--exclude --exclude-file --summary --help"
+    case $command in
+        folder) options+=" --mask --no-recurse --max-mb --no-size-limit --include-hidden --include-system" ;;
+        urls) options+=" --max-time" ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+
+    if [[ -z $command ]]; then
+        COMPREPLY=($(compgen -W "file text folder urls" -- "$cur"))
+        return
+    fi
+    ((operands > 0)) && return
+    case $command in
+        file | urls)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            ;;
+        folder)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            ;;
+    esac
+} &&
+    complete -F _quillon_cli quillon-cli
+
+# ex: filetype=sh

@@ -1,0 +1,27 @@
+# fish completion for quillon-cli: the commands, the options that fit the
+# command given, file names for file, urls, --exclude-file, folder names for
+# folder.
+
+set -l commands file text folder urls
+complete -c quillon-cli -f
+
+complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a file -d 'Scan one file'
+complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a text -d 'Scan standard input'
+complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a folder -d 'Scan the files of a folder tree'
+complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a urls -d 'Scan the pages named in a URL list'
+
+complete -c quillon-cli -l exclude -x -d 'Leave out the addresses that WORD matches'
+complete -c quillon-cli -l exclude-file -r -F -d 'Leave out the addresses that the words of a word file match'
+complete -c quillon-cli -l summary -d 'Print the number of addresses found on standard error'
+complete -c quillon-cli -s h -l help -d 'Print the usage'
+
+complete -c quillon-cli -n '__fish_seen_subcommand_from folder' -l mask -x -d 'Scan only files whose name matches MASK'
+complete -c quillon-cli -n '__fish_seen_subcommand_from folder' -l no-recurse -d "Scan only the folder's own files"
+complete -c quillon-cli -n '__fish_seen_subcommand_from folder' -l max-mb -x -d 'Skip files bigger than N MB (1 to 100000)'
+complete -c quillon-cli -n '__fish_seen_subcommand_from folder' -l no-size-limit -d 'Scan files of any size'
+complete -c quillon-cli -n '__fish_seen_subcommand_from folder' -l include-hidden -d 'Also scan hidden files'
+complete -c quillon-cli -n '__fish_seen_subcommand_from folder' -l include-system -d 'Do not skip system files (never read)'
+complete -c quillon-cli -n '__fish_seen_subcommand_from urls' -l max-time -x -d 'Give up a page after SECONDS (default 60)'
+
+complete -c quillon-cli -n '__fish_seen_subcommand_from file urls' -F
+complete -c quillon-cli -n '__fish_seen_subcommand_from folder' -x -a '(__fish_complete_directories)'
