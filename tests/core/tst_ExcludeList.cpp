@@ -5,7 +5,10 @@
 #include "ExcludeList.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 class TestExcludeList : public QObject
 {
@@ -127,6 +130,95 @@ private slots:
         QVERIFY(moved());
         QCOMPARE(list.CurrentState().generation, list.Generation());
         QCOMPARE(list.CurrentState().count, 0);
+    }
+
+    // A rebuild takes shortcuts: lines mostly in order are put in place
+    // without a full sort, lines in no order are sorted by the collator's
+    // sort keys first (the C locale's keys keep letter case, so the
+    // comparison has the last word). The list is the one that adding the
+    // lines one by one gives, whatever their order.
+    void rebuildAgreesWithAddingOneByOne_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("en_US") << QStringLiteral("en_US");
+        QTest::newRow("C") << QStringLiteral("C");
+    }
+    void rebuildAgreesWithAddingOneByOne()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        QRandomGenerator random(99);
+        static const char* const pieces[] = {"a", "B", "b", "A", ".", "1", "10", "*", "?", "\\.", "[0-4]", " ", "\xC3\xA9", "E"};
+        for (int round = 0; round < 15; ++round) {
+            QStringList lines;
+            const int count = 200 + int(random.bounded(3000));
+            for (int i = 0; i < count; ++i) {
+                QString word;
+                for (int k = int(random.bounded(6)); k > 0; --k)
+                    word += QString::fromUtf8(pieces[random.bounded(int(std::size(pieces)))]);
+                lines.append(word);
+            }
+            ExcludeList sorted;
+            sorted.AddLines(lines);
+            switch (round % 5) {
+            case 0: // the box shows the sorted list, with its case duplicates
+                lines = sorted.Words() + lines.mid(0, 50);
+                break;
+            case 1: // a few lines moved
+                lines = sorted.Words();
+                for (int k = 0; k < 5; ++k)
+                    lines.move(qsizetype(random.bounded(int(lines.size()))), qsizetype(random.bounded(int(lines.size()))));
+                break;
+            case 2: // a block typed or pasted at the start
+                lines = lines.mid(0, 12) + sorted.Words();
+                break;
+            case 3: // the wrong way round
+                lines = sorted.Words();
+                std::reverse(lines.begin(), lines.end());
+                break;
+            default: // in no order at all
+                break;
+            }
+            if (lines.last().isEmpty())
+                lines.append(QStringLiteral("x")); // a final line break adds no word
+            ExcludeList oneByOne;
+            for (const QString& line : lines)
+                oneByOne.Add(line);
+            ExcludeList rebuilt;
+            rebuilt.SetText(lines.join(QLatin1Char('\n')));
+            QCOMPARE(rebuilt.Words(), oneByOne.Words());
+            ExcludeList added;
+            added.Add(lines.value(7));
+            added.AddLines(lines);
+            QCOMPARE(added.Words(), oneByOne.Words());
+            const QStringList words = rebuilt.Words();
+            for (qsizetype i = 0; i < words.size(); ++i)
+                QCOMPARE(rebuilt.IndexOf(words[i].toUpper()), i);
+        }
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    // A rebuild keeps the object of every word whose text is unchanged, and
+    // with it the word's compiled forms.
+    void unchangedWordsKeepTheirObject()
+    {
+        ExcludeList list;
+        list.SetText(QStringLiteral("a\nb\nc\nd\ne"));
+        std::vector<std::shared_ptr<const ExcludeWord>> before;
+        for (qsizetype i = 0; i < list.Count(); ++i)
+            before.push_back(list.WordAt(i));
+        before[2]->MaskMatches("1.2.3.4");
+        list.SetText(QStringLiteral("e\nB\nc\nx\nd\nb\na"));
+        QCOMPARE(list.Words(), (QStringList{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c"),
+                                            QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("x")}));
+        QCOMPARE(list.WordAt(0), before[0]);
+        QVERIFY(list.WordAt(1) != before[1]); // "B" came first
+        QCOMPARE(list.WordAt(2), before[2]);
+        QCOMPARE(list.WordAt(3), before[3]);
+        QCOMPARE(list.WordAt(4), before[4]);
+        list.SetText(QStringLiteral("c\nb"));
+        QCOMPARE(list.WordAt(1), before[2]);
+        QVERIFY(list.WordAt(1)->IsCompiled());
     }
 
     void readingPastTheEndIsAnError()
