@@ -81,7 +81,7 @@ bool ExcludeList::Add(const QString& word)
     QMutexLocker lock(&m_mutex);
     const bool added = AddLocked(collator, word);
     // Put into place by this locale's order: the rest may be in another's.
-    const QString locale = collator.locale().bcp47Name();
+    const QString locale = collator.locale().name();
     if (added && locale != m_sortedFor)
         m_sortedFor = WordsLocked().size() == 1 ? locale : QString();
     if (added)
@@ -141,38 +141,69 @@ using Entry = ExcludeList::Entry;
 
 // The words for lines, in their order: a line whose text is a word of
 // previous (exactly, case included) takes that word's object. The box text
-// usually holds the previous words in their order with a few lines changed,
-// so the lines that agree at the front and at the back are matched in
-// place (*front and *back of them), and only the rest is looked up by text.
-std::vector<Entry> WordsFor(const QStringList& lines, const ExcludeList::WordVector& previous, std::size_t* front,
-                            std::size_t* back)
+// usually holds the previous words in their order with a few lines typed,
+// deleted or moved, so lines and words are walked side by side, looking a
+// few places ahead on either side where they part; what the walk leaves is
+// looked up by text. inOrder: the lines the walk matched, which stand in
+// the previous list's order.
+std::vector<Entry> WordsFor(const QStringList& lines, const ExcludeList::WordVector& previous,
+                            std::vector<bool>& inOrder)
 {
+    constexpr std::size_t kLookAhead = 8;
     const std::size_t n = std::size_t(lines.size());
     const std::size_t m = previous.size();
     std::vector<Entry> words(n);
-    std::size_t f = 0;
-    while (f < n && f < m && previous[f]->Text() == lines[qsizetype(f)]) {
-        words[f] = previous[f];
-        ++f;
+    inOrder.assign(n, false);
+    std::vector<std::size_t> leftLines;    // not matched by the walk
+    std::vector<std::size_t> leftPrevious; // not matched by the walk
+    const auto same = [&](std::size_t i, std::size_t j) { return previous[j]->Text() == lines[qsizetype(i)]; };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < n && j < m) {
+        if (same(i, j)) {
+            words[i] = previous[j];
+            inOrder[i] = true;
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t skip = 1;
+        while (skip <= kLookAhead && j + skip < m && !same(i, j + skip))
+            ++skip;
+        if (skip <= kLookAhead && j + skip < m) { // words deleted or moved away
+            for (std::size_t k = 0; k < skip; ++k)
+                leftPrevious.push_back(j + k);
+            j += skip;
+            continue;
+        }
+        skip = 1;
+        while (skip <= kLookAhead && i + skip < n && !same(i + skip, j))
+            ++skip;
+        if (skip <= kLookAhead && i + skip < n) { // lines typed or moved here
+            for (std::size_t k = 0; k < skip; ++k)
+                leftLines.push_back(i + k);
+            i += skip;
+            continue;
+        }
+        leftLines.push_back(i++); // a line changed
+        leftPrevious.push_back(j++);
     }
-    std::size_t b = 0;
-    while (b < n - f && b < m - f && previous[m - 1 - b]->Text() == lines[qsizetype(n - 1 - b)]) {
-        words[n - 1 - b] = previous[m - 1 - b];
-        ++b;
-    }
+    for (; i < n; ++i)
+        leftLines.push_back(i);
+    for (; j < m; ++j)
+        leftPrevious.push_back(j);
+
     QHash<QStringView, const Entry*> byText;
-    if (n - f - b > 0 && m - f - b > 0) {
-        byText.reserve(qsizetype(m - f - b));
-        for (std::size_t j = f; j < m - b; ++j)
-            byText.insert(previous[j]->Text(), &previous[j]);
+    if (!leftLines.empty() && !leftPrevious.empty()) {
+        byText.reserve(qsizetype(leftPrevious.size()));
+        for (std::size_t k : leftPrevious)
+            byText.insert(previous[k]->Text(), &previous[k]);
     }
-    for (std::size_t i = f; i < n - b; ++i) {
-        const QString& line = lines[qsizetype(i)];
+    for (std::size_t k : leftLines) {
+        const QString& line = lines[qsizetype(k)];
         const auto found = byText.constFind(line);
-        words[i] = found != byText.cend() ? **found : std::make_shared<const ExcludeWord>(line);
+        words[k] = found != byText.cend() ? **found : std::make_shared<const ExcludeWord>(line);
     }
-    *front = f;
-    *back = b;
     return words;
 }
 
@@ -349,22 +380,20 @@ void ExcludeList::Merge(const QStringList& lines, bool replace)
         previous = m_words;
     }
     const WordVector& old = previous ? *previous : kNoWords;
-    std::size_t front = 0;
-    std::size_t back = 0;
-    std::vector<Entry> words = WordsFor(lines, old, &front, &back);
-    // The words that stay from the previous list are in order already, if
-    // it was sorted for the same locale.
-    const QString locale = collator.locale().bcp47Name();
-    if (locale != m_sortedFor)
-        front = back = 0;
-    std::vector<bool> known(words.size() + (replace ? 0 : old.size()), false);
+    std::vector<bool> known;
+    std::vector<Entry> words = WordsFor(lines, old, known);
+    // The words that stay from the previous list in its order are in order
+    // already, if it was sorted for the same locale.
+    const QString locale = collator.locale().name();
+    const bool trusted = locale == m_sortedFor;
     if (replace) {
-        std::fill(known.begin(), known.begin() + std::ptrdiff_t(front), true);
-        std::fill(known.end() - std::ptrdiff_t(back), known.end(), true);
+        if (!trusted)
+            known.assign(known.size(), false);
     } else {
         // The words already there come first, so they win over equal lines.
         words.insert(words.begin(), old.begin(), old.end());
-        if (locale == m_sortedFor)
+        known.assign(words.size(), false);
+        if (trusted)
             std::fill(known.begin(), known.begin() + std::ptrdiff_t(old.size()), true);
     }
     auto sorted = std::make_shared<const WordVector>(SortedUnique(collator, words, &known));

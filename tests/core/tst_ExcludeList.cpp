@@ -198,6 +198,68 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
+    // Rebuild after rebuild, as the word box changes under the user's hands
+    // (lines typed, deleted, moved, changed, pasted, in another letter case):
+    // the words kept from the list before are trusted to be in order, so the
+    // list must still be the one a fresh list makes of the same text.
+    void successiveRebuildsAgreeWithAFreshList_data() { rebuildAgreesWithAddingOneByOne_data(); }
+    void successiveRebuildsAgreeWithAFreshList()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        QRandomGenerator random(2024);
+        const auto word = [&] {
+            static const char* const pieces[] = {"a", "B", "b", "1", "10", ".", "*", "\\.", "[0-4]", "E", "\xC3\xA9"};
+            QString text;
+            for (int k = 1 + int(random.bounded(4)); k > 0; --k)
+                text += QString::fromUtf8(pieces[random.bounded(int(std::size(pieces)))]);
+            return text;
+        };
+        ExcludeList list;
+        QStringList box;
+        for (int i = 0; i < 400; ++i)
+            box.append(word());
+        list.SetText(box.join(QLatin1Char('\n')));
+        box = list.Words(); // as start-up shows it
+        for (int step = 0; step < 300; ++step) {
+            const auto at = [&] { return qsizetype(random.bounded(int(box.size()) + 1)); };
+            switch (random.bounded(6)) {
+            case 0:
+                box.insert(at(), word());
+                break;
+            case 1:
+                if (!box.isEmpty())
+                    box.removeAt(qsizetype(random.bounded(int(box.size()))));
+                break;
+            case 2:
+                if (box.size() > 1)
+                    box.move(qsizetype(random.bounded(int(box.size()))), qsizetype(random.bounded(int(box.size()))));
+                break;
+            case 3:
+                if (!box.isEmpty())
+                    box[qsizetype(random.bounded(int(box.size())))] += word();
+                break;
+            case 4: { // a block pasted
+                const qsizetype where = at();
+                for (int k = 0; k < 20; ++k)
+                    box.insert(where, word());
+                break;
+            }
+            default:
+                if (!box.isEmpty()) {
+                    QString& line = box[qsizetype(random.bounded(int(box.size())))];
+                    line = random.bounded(2) ? line.toUpper() : line.toLower();
+                }
+            }
+            list.SetText(box.join(QLatin1Char('\n')));
+            ExcludeList oneByOne;
+            for (const QString& line : box)
+                oneByOne.Add(line);
+            QCOMPARE(list.Words(), oneByOne.Words());
+        }
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
     // A rebuild keeps the object of every word whose text is unchanged, and
     // with it the word's compiled forms.
     void unchangedWordsKeepTheirObject()
