@@ -15,15 +15,16 @@ QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QStrin
         return QString();
 
     // Each file as at start-up: its words sorted, case duplicates dropped, the
-    // joined text trimmed; the list then rebuilt from that text.
-    ExcludeList fromFiles;
+    // joined text trimmed; the list then rebuilt from that text (its words
+    // keep their objects, as at start-up).
+    ExcludeList& list = GlobalExcludeList();
     for (const QString& path : options.files) {
-        const WordFileLoad load = LoadWordFile(path, fromFiles);
+        const WordFileLoad load = LoadWordFile(path, list);
         if (!load.error.isEmpty())
             return load.error;
     }
-    ExcludeList& list = GlobalExcludeList();
-    RebuildFromBoxText(list, NormalisedWords(fromFiles));
+    if (!options.files.isEmpty())
+        RebuildFromBoxText(list, NormalisedWords(list));
     // A word on the command line is taken as given, blanks included.
     for (const QString& word : options.words)
         list.Add(word);

@@ -4,6 +4,11 @@
 // one lock. Written on the UI thread, read by exclusion tests on any thread.
 // Every change bumps a generation number, so a reader can tell that the words
 // it saw are still the words in force.
+//
+// A rebuild runs on every keystroke in the word box, so it is kept to about
+// two collator comparisons per word when the lines come mostly in order (the
+// box shows the sorted list), and a word whose text is unchanged keeps its
+// object, compiled forms included.
 
 #include "AppError.h"
 #include "ExcludeWord.h"
@@ -69,6 +74,8 @@ private:
     const WordVector& WordsLocked() const;
     void Changed();
 
+    QMutex m_writeMutex;  // one change at a time, held across a whole rebuild
+    QString m_sortedFor;  // the locale of the list's order; guarded by m_writeMutex
     mutable QMutex m_mutex;
     std::shared_ptr<const WordVector> m_words; // guarded by m_mutex; replaced, never changed in place
     std::atomic<uint64_t> m_generation{1};    // written under m_mutex

@@ -2,48 +2,72 @@
 
 #include "InvalidMaskError.h"
 
+#include <memory>
+
+namespace {
+const AsciiPrefilter kPassAll;
+}
+
+ExcludeWord::Compiled::Compiled(const QString& text)
+    : regex(text, RegExWord::Jit::WhenHot)
+{
+    try {
+        mask.emplace(text);
+    } catch (const InvalidMaskError& error) {
+        maskError = error.Text();
+    }
+}
+
 ExcludeWord::ExcludeWord(QString text)
     : m_text(std::move(text))
 {
 }
 
-ExcludeWord::~ExcludeWord() = default;
-
-void ExcludeWord::CompileOnce() const
+ExcludeWord::~ExcludeWord()
 {
-    std::call_once(m_compiled, [this] {
-        try {
-            m_mask.emplace(m_text);
-            m_maskFilter = m_mask->Prefilter();
-        } catch (const InvalidMaskError& error) {
-            m_maskError = error.Text();
-        }
-        m_regex = std::make_unique<RegExWord>(m_text, true);
-        m_regexFilter = m_regex->Prefilter();
-        m_ready.store(true, std::memory_order_release);
-    });
+    delete m_compiled.load(std::memory_order_acquire);
+}
+
+const ExcludeWord::Compiled& ExcludeWord::Compile() const
+{
+    auto fresh = std::make_unique<const Compiled>(m_text);
+    const Compiled* expected = nullptr;
+    if (m_compiled.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel,
+                                           std::memory_order_acquire))
+        return *fresh.release();
+    return *expected; // another thread was first
+}
+
+const AsciiPrefilter& ExcludeWord::MaskFilter() const
+{
+    const Compiled& compiled = Get();
+    return compiled.mask ? compiled.mask->Prefilter() : kPassAll;
+}
+
+const AsciiPrefilter& ExcludeWord::RegExFilter() const
+{
+    return Get().regex.Prefilter();
 }
 
 bool ExcludeWord::MaskMatches(std::string_view address) const
 {
-    Compile();
-    if (!m_mask)
-        throw InvalidMaskError(m_maskError);
-    return m_mask->Matches(address);
+    const Compiled& compiled = Get();
+    if (!compiled.mask)
+        throw InvalidMaskError(compiled.maskError);
+    return compiled.mask->Matches(address);
 }
 
 bool ExcludeWord::RegExMatches(std::string_view address) const noexcept
 {
     try {
-        Compile();
+        return Get().regex.Matches(address);
     } catch (...) {
-        return false;
+        return false; // out of memory while compiling
     }
-    return m_regex && m_regex->Matches(address);
 }
 
 bool ExcludeWord::RegExMatchesFiltered(std::string_view address) const noexcept
 {
     // RegExFilter() compiled the word already.
-    return m_regex && m_regex->MatchesPrefiltered(address);
+    return Get().regex.MatchesPrefiltered(address);
 }

@@ -3,6 +3,10 @@
 // first use, and shared read-only by every thread that tests it. The results
 // are those of compiling afresh for every test, the failure of an invalid mask
 // included: it is thrown again at every mask test.
+//
+// Until it is first tested a word holds only its text, so a rebuild of a long
+// list costs no compiling, and a word whose text survives a rebuild keeps its
+// object (see ExcludeList) and with it its compiled forms.
 
 #include "MaskMatches.h"
 #include "RegExMatches.h"
@@ -10,8 +14,6 @@
 #include <QString>
 
 #include <atomic>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -34,31 +36,29 @@ public:
 
     // What an ASCII address must look like for each test to be able to
     // succeed; an invalid mask lets every address through to its test, to fail.
-    const AsciiPrefilter& MaskFilter() const
-    {
-        Compile();
-        return m_maskFilter;
-    }
-    const AsciiPrefilter& RegExFilter() const
-    {
-        Compile();
-        return m_regexFilter;
-    }
+    const AsciiPrefilter& MaskFilter() const;
+    const AsciiPrefilter& RegExFilter() const;
+
+    // True once the word has been compiled.
+    bool IsCompiled() const { return m_compiled.load(std::memory_order_acquire) != nullptr; }
 
 private:
-    void Compile() const
+    struct Compiled
     {
-        if (!m_ready.load(std::memory_order_acquire))
-            CompileOnce();
+        explicit Compiled(const QString& text);
+        std::optional<WildcardMask> mask;
+        QString maskError; // when the word is no valid mask
+        RegExWord regex;
+    };
+    // Compiles on first use; two threads may both compile, the first to
+    // finish is kept and the other copy dropped.
+    const Compiled& Get() const
+    {
+        const Compiled* compiled = m_compiled.load(std::memory_order_acquire);
+        return compiled ? *compiled : Compile();
     }
-    void CompileOnce() const;
+    const Compiled& Compile() const;
 
     const QString m_text;
-    mutable std::once_flag m_compiled;
-    mutable std::atomic<bool> m_ready{false}; // spares the once-flag's call on every test
-    mutable std::optional<WildcardMask> m_mask; // set once under m_compiled
-    mutable QString m_maskError;                // set once under m_compiled
-    mutable std::unique_ptr<RegExWord> m_regex; // set once under m_compiled
-    mutable AsciiPrefilter m_maskFilter;                                 // set once under m_compiled
-    mutable AsciiPrefilter m_regexFilter = AsciiPrefilter::Never();      // set once under m_compiled
+    mutable std::atomic<const Compiled*> m_compiled{nullptr};
 };

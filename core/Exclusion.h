@@ -5,8 +5,16 @@
 
 #include <string_view>
 
+// What a test found. Stopped: it saw StopScan or AppClosing set between two
+// of its words and gave up; the run that asked ends there.
+enum class ExclusionVerdict { Kept, Excluded, Stopped };
+
 // May throw: an error ends the extraction run that asked (see ExtractIPs).
 using ExclusionTest = bool (*)(std::string_view address);
+using StoppableExclusionTest = ExclusionVerdict (*)(std::string_view address);
 
 void SetExclusionTest(ExclusionTest test);
+void SetStoppableExclusionTest(StoppableExclusionTest test);
+ExclusionVerdict RunExclusionTest(std::string_view address);
+// RunExclusionTest answered Excluded.
 bool IsExcluded(std::string_view address);

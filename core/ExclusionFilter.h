@@ -9,6 +9,12 @@
 // anyone can see: the same pump calls, the same answer, the same failure at
 // the same word. A change of the words through a pump falls back to a fresh
 // test from that word on.
+//
+// Stop and close are checked between words too: after each pump, and at each
+// word tried where there is no pump. A test that sees one gives up (Stopped),
+// and the extraction run ends there without listing the address.
+
+#include "Exclusion.h"
 
 #include <string_view>
 
@@ -19,8 +25,10 @@ bool IsExclusionEnabled();
 
 // Throws InvalidMaskError for a word that is no valid mask, and AppError when
 // the list shrank below the position being read; either ends the extraction run.
+ExclusionVerdict TestWords(std::string_view address);
+// TestWords answered Excluded.
 bool IsExcludedByWords(std::string_view address);
 
-// The first start-up step: empties the global list and makes IsExcluded use
-// IsExcludedByWords.
+// The first start-up step: empties the global list and makes the exclusion
+// test TestWords.
 void StartExclusionFilter();

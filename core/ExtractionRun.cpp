@@ -8,8 +8,14 @@ bool ExtractionRun::Offer(std::string_view address)
     ProcessMessages();
     if (AppClosing.load(std::memory_order_relaxed) || StopScan.load(std::memory_order_relaxed))
         return false;
-    if (IsExcluded(address))
+    switch (RunExclusionTest(address)) {
+    case ExclusionVerdict::Excluded:
         return true;
+    case ExclusionVerdict::Stopped:
+        return false; // seen between two words: the address in hand is not listed
+    case ExclusionVerdict::Kept:
+        break;
+    }
     // The list is asked afresh every time: a Clear made through the pump
     // lets later finds be listed again.
     if (m_results.IndexOf(address) != -1)

@@ -1,6 +1,7 @@
 #pragma once
 // The steps every found address goes through, in this order: the pump, the
-// stop test, the exclusion test, the duplicate test against the list's current
+// stop test, the exclusion test (which may see a stop between its words: then
+// the run ends there too), the duplicate test against the list's current
 // lines, the append and a second pump after it.
 
 #include "ResultList.h"

@@ -30,6 +30,38 @@ pcre2_match_data* MatchData()
     return data.Get();
 }
 
+// The bounds of every search, read-only once made and so shared by all
+// threads. Without it (out of memory) a search is not made at all.
+class Limits
+{
+public:
+    Limits()
+    {
+        m_context = pcre2_match_context_create(nullptr);
+        if (!m_context)
+            return;
+        pcre2_set_match_limit(m_context, RegExWord::kMatchLimit);
+        pcre2_set_depth_limit(m_context, RegExWord::kDepthLimit);
+        pcre2_set_heap_limit(m_context, RegExWord::kHeapLimitKiB);
+    }
+    ~Limits() { pcre2_match_context_free(m_context); }
+    Limits(const Limits&) = delete;
+    Limits& operator=(const Limits&) = delete;
+    pcre2_match_context* Get() const { return m_context; }
+
+private:
+    pcre2_match_context* m_context = nullptr;
+};
+
+pcre2_match_context* MatchLimits()
+{
+    static const Limits limits;
+    return limits.Get();
+}
+
+// Machine code of every word in the process, against RegExWord::kJitBudgetBytes.
+std::atomic<std::size_t> g_jitBytes{0};
+
 } // namespace
 
 bool IsAscii(std::string_view text)
@@ -40,7 +72,8 @@ bool IsAscii(std::string_view text)
     return true;
 }
 
-RegExWord::RegExWord(QStringView word, bool jit)
+RegExWord::RegExWord(QStringView word, Jit jit)
+    : m_jit(jit)
 {
     if (word.isEmpty())
         return; // no pattern
@@ -57,9 +90,9 @@ RegExWord::RegExWord(QStringView word, bool jit)
         pcre2_compile_context_free(context);
         if (!m_code)
             return;
-        if (jit)
-            m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;
         LearnPrefilter();
+        if (jit == Jit::Now)
+            MakeMachineCode();
     } catch (...) {
         // Out of memory while converting: the word does not compile.
     }
@@ -99,20 +132,52 @@ void RegExWord::LearnPrefilter()
         m_prefilter.AddRequired(char(lastUnit));
 }
 
+void RegExWord::MakeMachineCode() const noexcept
+{
+    pcre2_code* copy = pcre2_code_copy(m_code);
+    if (!copy)
+        return;
+    std::size_t bytes = 0;
+    if (pcre2_jit_compile(copy, PCRE2_JIT_COMPLETE) != 0
+        || pcre2_pattern_info(copy, PCRE2_INFO_JITSIZE, &bytes) != 0 || bytes == 0) {
+        pcre2_code_free(copy);
+        return;
+    }
+    // Within the budget, or not at all: a list of a million words must not
+    // turn into gigabytes of machine code.
+    std::size_t used = g_jitBytes.load(std::memory_order_relaxed);
+    do {
+        if (used + bytes > kJitBudgetBytes) {
+            pcre2_code_free(copy);
+            return;
+        }
+    } while (!g_jitBytes.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
+    m_jitBytes = bytes;
+    m_jitCode.store(copy, std::memory_order_release);
+}
+
 RegExWord::~RegExWord()
 {
+    if (pcre2_code* jit = m_jitCode.load(std::memory_order_acquire)) {
+        pcre2_code_free(jit);
+        g_jitBytes.fetch_sub(m_jitBytes, std::memory_order_relaxed);
+    }
     pcre2_code_free(m_code);
+}
+
+bool RegExWord::Interpreted(const unsigned char* subject, std::size_t length, uint32_t options) const noexcept
+{
+    pcre2_match_data* data = MatchData();
+    pcre2_match_context* limits = MatchLimits();
+    return data && limits
+           && pcre2_match(m_code, subject, length, 0, PCRE2_NOTEMPTY | PCRE2_NO_JIT | options, data, limits) >= 0;
 }
 
 bool RegExWord::Matches(std::string_view subject) const noexcept
 {
     if (IsAscii(subject))
         return MatchesAscii(subject);
-    if (!m_code)
-        return false;
-    pcre2_match_data* data = MatchData();
-    return data && pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
-                               PCRE2_NOTEMPTY | PCRE2_NO_JIT, data, nullptr) >= 0;
+    return m_code && Interpreted(reinterpret_cast<const unsigned char*>(subject.data()), subject.size(), 0);
 }
 
 bool RegExWord::MatchesAscii(std::string_view subject) const noexcept
@@ -124,20 +189,23 @@ bool RegExWord::MatchesPrefiltered(std::string_view subject) const noexcept
 {
     if (!m_code)
         return false;
-    pcre2_match_data* data = MatchData();
-    if (!data)
-        return false;
     const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    if (m_jit) {
+    if (m_jit == Jit::WhenHot && m_searches.load(std::memory_order_relaxed) < kJitAfterSearches
+        && m_searches.fetch_add(1, std::memory_order_relaxed) == kJitAfterSearches - 1)
+        MakeMachineCode(); // exactly one search makes it
+    if (pcre2_code* jit = m_jitCode.load(std::memory_order_acquire)) {
         // The direct entry skips the checks that pcre2_match makes first; an
-        // ASCII subject is valid UTF-8, and the answer is the same.
-        const int rc = pcre2_jit_match(m_code, text, subject.size(), 0, PCRE2_NOTEMPTY, data, nullptr);
-        if (rc != PCRE2_ERROR_JIT_STACKLIMIT)
-            return rc >= 0;
+        // ASCII subject is valid UTF-8. Only "no match" is taken from it:
+        // it counts its steps differently, so a match or a limit it reaches
+        // is left to the interpreter.
+        pcre2_match_data* data = MatchData();
+        pcre2_match_context* limits = MatchLimits();
+        if (data && limits
+            && pcre2_jit_match(jit, text, subject.size(), 0, PCRE2_NOTEMPTY, data, limits) == PCRE2_ERROR_NOMATCH)
+            return false;
     }
     // ASCII is valid UTF-8: spare the engine its check.
-    return pcre2_match(m_code, text, subject.size(), 0, PCRE2_NOTEMPTY | PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, data,
-                       nullptr) >= 0;
+    return Interpreted(text, subject.size(), PCRE2_NO_UTF_CHECK);
 }
 
 bool RegExMatches(std::string_view address, QStringView word) noexcept

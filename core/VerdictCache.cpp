@@ -4,9 +4,12 @@ void VerdictCache::Reset(uint64_t generation, qsizetype wordCount)
 {
     m_generation = generation;
     m_wordCount = wordCount;
+    // A verdict is a position up to the word count; a list too long even for
+    // four bytes could not be held in memory.
+    m_wide = wordCount >= UINT8_MAX;
     m_keys.clear();
     m_verdicts.clear();
-    m_large.clear();
+    m_wideVerdicts.clear();
     m_allOnes = -1;
     m_shift = 32;
     m_used = 0;
@@ -32,11 +35,7 @@ qsizetype VerdictCache::Find(uint32_t address) const
     const std::size_t slot = Slot(address);
     if (m_keys[slot] == kFree)
         return -1;
-    const uint8_t verdict = m_verdicts[slot];
-    if (verdict != kLarge)
-        return verdict;
-    const auto large = m_large.find(address);
-    return large != m_large.end() ? large->second : -1;
+    return m_wide ? qsizetype(m_wideVerdicts[slot]) : qsizetype(m_verdicts[slot]);
 }
 
 void VerdictCache::Insert(uint32_t address, qsizetype verdict)
@@ -58,21 +57,23 @@ void VerdictCache::Insert(uint32_t address, qsizetype verdict)
     if (m_keys[slot] == kFree)
         ++m_used;
     m_keys[slot] = address;
-    if (verdict < kLarge) {
+    if (m_wide)
+        m_wideVerdicts[slot] = uint32_t(verdict);
+    else
         m_verdicts[slot] = uint8_t(verdict);
-    } else {
-        m_verdicts[slot] = kLarge;
-        m_large[address] = verdict;
-    }
 }
 
 void VerdictCache::Grow()
 {
     std::vector<uint32_t> keys = std::move(m_keys);
     std::vector<uint8_t> verdicts = std::move(m_verdicts);
+    std::vector<uint32_t> wideVerdicts = std::move(m_wideVerdicts);
     const std::size_t size = keys.empty() ? 1024 : keys.size() * 2;
     m_keys.assign(size, kFree);
-    m_verdicts.assign(size, 0);
+    if (m_wide)
+        m_wideVerdicts.assign(size, 0);
+    else
+        m_verdicts.assign(size, 0);
     m_shift = 32;
     for (std::size_t s = size; s > 1; s >>= 1)
         --m_shift;
@@ -80,7 +81,10 @@ void VerdictCache::Grow()
         if (keys[i] != kFree) {
             const std::size_t slot = Slot(keys[i]);
             m_keys[slot] = keys[i];
-            m_verdicts[slot] = verdicts[i];
+            if (m_wide)
+                m_wideVerdicts[slot] = wideVerdicts[i];
+            else
+                m_verdicts[slot] = verdicts[i];
         }
     }
 }

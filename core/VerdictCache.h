@@ -7,13 +7,13 @@
 // word count when no word did.
 //
 // The table is read once for every match of a scan, so it is kept small: four
-// bytes of key per slot, and the verdicts of up to 254 words in one byte each
-// beside it.
+// bytes of key per slot, and beside it the verdict in one byte for a list of
+// fewer than 255 words, else in four. It holds at most kMaxEntries verdicts,
+// so at most 16 MB.
 
 #include <QtGlobal>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class VerdictCache
@@ -30,23 +30,22 @@ public:
 
     // More verdicts than this start the cache over (a file of millions of
     // distinct addresses must not grow it without end).
-    static constexpr std::size_t kMaxEntries = std::size_t(1) << 21;
+    static constexpr std::size_t kMaxEntries = std::size_t(1) << 20;
 
 private:
     // A free slot; the address with this value keeps its verdict aside.
     static constexpr uint32_t kFree = UINT32_MAX;
-    // A verdict byte meaning "in m_large".
-    static constexpr uint8_t kLarge = UINT8_MAX;
 
     std::size_t Slot(uint32_t address) const;
     void Grow();
 
     uint64_t m_generation = 0;
     qsizetype m_wordCount = 0;
-    std::vector<uint32_t> m_keys;    // kFree marks a free slot
-    std::vector<uint8_t> m_verdicts; // beside m_keys
-    std::unordered_map<uint32_t, qsizetype> m_large; // verdicts of kLarge and above
-    qsizetype m_allOnes = -1;        // the verdict of 255.255.255.255
+    bool m_wide = false;                  // verdicts in m_wideVerdicts
+    std::vector<uint32_t> m_keys;         // kFree marks a free slot
+    std::vector<uint8_t> m_verdicts;      // beside m_keys, for a short list
+    std::vector<uint32_t> m_wideVerdicts; // beside m_keys, for a long list
+    qsizetype m_allOnes = -1;             // the verdict of 255.255.255.255
     int m_shift = 32;
     std::size_t m_used = 0;
 };

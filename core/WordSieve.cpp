@@ -1,90 +1,102 @@
 #include "WordSieve.h"
 
 #include <algorithm>
-#include <bit>
 
-void WordSieve::BuildSide(Side& side, const std::vector<const AsciiPrefilter*>& filters)
+namespace {
+
+// The symbol of an address character, or -1.
+int Symbol(unsigned c)
 {
-    const std::size_t blocks = m_blocks;
-    side.byLength.assign((kMaxLength + 1) * blocks, 0);
-    side.byFirst.assign(128 * blocks, 0);
-    side.byLast.assign(128 * blocks, 0);
-    side.needing.clear();
-    for (std::size_t w = 0; w < filters.size(); ++w) {
-        const AsciiPrefilter& filter = *filters[w];
-        const std::size_t block = w / 64;
-        const uint64_t bit = uint64_t(1) << (w % 64);
-        for (std::size_t length = 0; length <= kMaxLength; ++length)
-            if (filter.LengthAccepts(length))
-                side.byLength[length * blocks + block] |= bit;
-        for (unsigned c = 0; c < 128; ++c) {
-            if (filter.FirstAccepts(c))
-                side.byFirst[c * blocks + block] |= bit;
-            if (filter.LastAccepts(c))
-                side.byLast[c * blocks + block] |= bit;
-        }
-        for (int index = 0; index < 2; ++index) {
-            const int required = filter.Required(index);
-            if (required < 0)
-                continue;
-            auto entry = side.needing.begin();
-            while (entry != side.needing.end() && entry->first != unsigned(required))
-                ++entry;
-            if (entry == side.needing.end()) {
-                side.needing.emplace_back(unsigned(required), std::vector<uint64_t>(blocks, 0));
-                entry = side.needing.end() - 1;
-            }
-            entry->second[block] |= bit;
-        }
+    if (c >= '0' && c <= '9')
+        return int(c - '0');
+    return c == '.' ? 10 : -1;
+}
+
+unsigned Character(int symbol)
+{
+    return symbol < 10 ? unsigned('0' + symbol) : unsigned('.');
+}
+
+} // namespace
+
+AddressShape::AddressShape(std::string_view text)
+{
+    if (text.empty() || text.size() > WordSieve::kMaxLength)
+        return;
+    for (char c : text) {
+        const int symbol = Symbol(static_cast<unsigned char>(c));
+        if (symbol < 0)
+            return;
+        m_present |= 1u << symbol;
+    }
+    m_length = unsigned(text.size());
+    m_first = unsigned(Symbol(static_cast<unsigned char>(text.front())));
+    m_last = unsigned(Symbol(static_cast<unsigned char>(text.back())));
+    m_known = true;
+}
+
+void WordSieve::Reset(const Words* words)
+{
+    m_words = words;
+    m_blocks.clear();
+    m_blocks.resize(words ? (words->size() + 63) / 64 : 0);
+}
+
+void WordSieve::Learn(Side& side, unsigned bit, const AsciiPrefilter& filter)
+{
+    const uint64_t mask = uint64_t(1) << bit;
+    bool possible = true;
+    for (int index = 0; index < 2; ++index) {
+        const int required = filter.Required(index);
+        if (required < 0)
+            continue;
+        const int symbol = Symbol(unsigned(required));
+        if (symbol < 0)
+            possible = false; // no address holds that character
+        else
+            side.needing[symbol] |= mask;
+    }
+    if (!possible)
+        return;
+    for (std::size_t length = 0; length <= kMaxLength; ++length)
+        if (filter.LengthAccepts(length))
+            side.byLength[length] |= mask;
+    for (int symbol = 0; symbol < AddressShape::kSymbols; ++symbol) {
+        if (filter.FirstAccepts(Character(symbol)))
+            side.byFirst[symbol] |= mask;
+        if (filter.LastAccepts(Character(symbol)))
+            side.byLast[symbol] |= mask;
     }
 }
 
-void WordSieve::Build(const std::vector<WordFilters>& words)
+const WordSieve::Block& WordSieve::Built(std::size_t block)
 {
-    m_blocks = (words.size() + 63) / 64;
-    std::vector<const AsciiPrefilter*> masks;
-    std::vector<const AsciiPrefilter*> regexes;
-    for (const WordFilters& word : words) {
-        masks.push_back(word.mask);
-        regexes.push_back(word.regex);
+    std::unique_ptr<Block>& slot = m_blocks[block];
+    if (!slot) {
+        auto built = std::make_unique<Block>(); // all bits clear
+        const std::size_t begin = block * 64;
+        const std::size_t end = std::min(m_words->size(), begin + 64);
+        for (std::size_t w = begin; w < end; ++w) {
+            const ExcludeWord& word = *(*m_words)[w];
+            Learn(built->mask, unsigned(w - begin), word.MaskFilter());
+            Learn(built->regex, unsigned(w - begin), word.RegExFilter());
+        }
+        slot = std::move(built);
     }
-    BuildSide(m_mask, masks);
-    BuildSide(m_regex, regexes);
+    return *slot;
 }
 
-uint64_t WordSieve::Pass(const Side& side, std::size_t block, std::string_view text, const AsciiChars& chars) const
+uint64_t WordSieve::Pass(const Side& side, const AddressShape& shape)
 {
-    const std::size_t blocks = m_blocks;
-    uint64_t bits = side.byLength[text.size() * blocks + block];
-    if (!text.empty())
-        bits &= side.byFirst[static_cast<unsigned char>(text.front()) * blocks + block]
-                & side.byLast[static_cast<unsigned char>(text.back()) * blocks + block];
-    for (const auto& [c, needing] : side.needing)
-        if (!chars.Has(c))
-            bits &= ~needing[block];
+    uint64_t bits = side.byLength[shape.m_length] & side.byFirst[shape.m_first] & side.byLast[shape.m_last];
+    for (int symbol = 0; symbol < AddressShape::kSymbols; ++symbol)
+        if (!(shape.m_present >> symbol & 1))
+            bits &= ~side.needing[symbol];
     return bits;
 }
 
-bool WordSieve::Candidates(std::string_view text, const AsciiChars& chars, std::vector<uint64_t>& candidates) const
+uint64_t WordSieve::Candidates(std::size_t block, const AddressShape& shape)
 {
-    if (text.size() > kMaxLength)
-        return false;
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 128)
-            return false;
-    candidates.resize(m_blocks);
-    for (std::size_t b = 0; b < m_blocks; ++b)
-        candidates[b] = Pass(m_mask, b, text, chars) | Pass(m_regex, b, text, chars);
-    return true;
-}
-
-std::size_t WordSieve::Next(const std::vector<uint64_t>& set, std::size_t position, std::size_t size)
-{
-    while (position < size) {
-        const uint64_t rest = set[position / 64] >> (position % 64);
-        if (rest != 0)
-            return std::min(size, position + std::size_t(std::countr_zero(rest)));
-        position = (position / 64 + 1) * 64;
-    }
-    return size;
+    const Block& built = Built(block);
+    return Pass(built.mask, shape) | Pass(built.regex, shape);
 }

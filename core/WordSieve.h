@@ -1,58 +1,81 @@
 #pragma once
-// Which words of a list can decide the exclusion test for a short ASCII text
-// (an address), as a bit set over word positions. Built once per list from
-// the quick conditions of each word's two tests, it answers for all words at
-// once with a few dozen word-wide operations, so a new address costs little
-// more than the words that really have to be tried.
+// Which words of a list can decide the exclusion test for an address, as bit
+// sets over word positions, 64 words to a block. A block is built from the
+// quick conditions of its words' two tests the first time an address reaches
+// it, compiling those words then: a new list costs nothing until it is used,
+// and a long one is compiled a block at a time, between the pumps of a test.
+//
+// It knows only texts of 1 to 15 digits and full stops (what the extraction
+// finds), so a block takes a few hundred bytes; other texts are not sieved.
 
-#include "AsciiPrefilter.h"
+#include "ExcludeWord.h"
 
+#include <bit>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+// The shape of a text as the sieve sees it.
+class AddressShape
+{
+public:
+    explicit AddressShape(std::string_view text);
+    // False for a text the sieve knows nothing about.
+    bool Known() const { return m_known; }
+
+private:
+    friend class WordSieve;
+    static constexpr int kSymbols = 11; // the digits, then the full stop
+    bool m_known = false;
+    unsigned m_length = 0;
+    unsigned m_first = 0;   // symbol
+    unsigned m_last = 0;    // symbol
+    unsigned m_present = 0; // bit per symbol
+};
 
 class WordSieve
 {
 public:
-    struct WordFilters
-    {
-        const AsciiPrefilter* mask;
-        const AsciiPrefilter* regex;
-    };
+    using Words = std::vector<std::shared_ptr<const ExcludeWord>>;
 
-    // Longer texts (and texts with other than ASCII characters) are not sieved.
     static constexpr std::size_t kMaxLength = 15;
 
-    void Build(const std::vector<WordFilters>& words);
+    // Forgets every block; from now on the sieve is of words, which must
+    // stay alive and unchanged while it is used.
+    void Reset(const Words* words);
 
-    // Sets candidates to the words whose mask or regular-expression test may
-    // succeed for text; every other word certainly fails both. False when
-    // text is outside what the sieve knows: then every word is a candidate.
-    bool Candidates(std::string_view text, const AsciiChars& chars, std::vector<uint64_t>& candidates) const;
+    // The words of block (positions 64 * block + bit) whose mask or
+    // regular-expression test may succeed for a text of shape, which must
+    // be Known(); every other word certainly fails both tests.
+    uint64_t Candidates(std::size_t block, const AddressShape& shape);
 
-    static bool Has(const std::vector<uint64_t>& set, std::size_t position)
+    // The first candidate at or after position in bits (a block's set), or 64.
+    static unsigned NextIn(uint64_t bits, unsigned position)
     {
-        return (set[position / 64] >> (position % 64) & 1) != 0;
+        const uint64_t rest = position < 64 ? bits >> position : 0;
+        return rest == 0 ? 64 : position + unsigned(std::countr_zero(rest));
     }
-    // The first member at or after position, or size when there is none.
-    static std::size_t Next(const std::vector<uint64_t>& set, std::size_t position, std::size_t size);
 
 private:
-    // One of the two tests of every word, as bit sets.
+    // One of the two tests of every word of a block, as bit sets.
     struct Side
     {
-        std::vector<uint64_t> byLength; // [length][block]
-        std::vector<uint64_t> byFirst;  // [char][block]
-        std::vector<uint64_t> byLast;   // [char][block]
-        // Words that need a character, for each character some word needs.
-        std::vector<std::pair<unsigned, std::vector<uint64_t>>> needing;
+        uint64_t byLength[kMaxLength + 1];
+        uint64_t byFirst[AddressShape::kSymbols];
+        uint64_t byLast[AddressShape::kSymbols];
+        uint64_t needing[AddressShape::kSymbols]; // words that need the symbol
+    };
+    struct Block
+    {
+        Side mask;
+        Side regex;
     };
 
-    void BuildSide(Side& side, const std::vector<const AsciiPrefilter*>& filters);
-    // The words of one block (64 positions) that pass this side's conditions.
-    uint64_t Pass(const Side& side, std::size_t block, std::string_view text, const AsciiChars& chars) const;
+    static void Learn(Side& side, unsigned bit, const AsciiPrefilter& filter);
+    static uint64_t Pass(const Side& side, const AddressShape& shape);
+    const Block& Built(std::size_t block);
 
-    std::size_t m_blocks = 0;
-    Side m_mask;
-    Side m_regex;
+    const Words* m_words = nullptr;
+    std::vector<std::unique_ptr<Block>> m_blocks;
 };

@@ -16,10 +16,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -338,6 +340,67 @@ private slots:
         ClickSwitchTo(false);
         ScanText(kText);
         QCOMPARE(LinesOf(m_form->Memo3), Addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
+    }
+
+    // Words that make every address slow to test (each costs up to the
+    // search limit): a Stop click, or Esc that closes the window, ends the
+    // run between two words, long before the address's remaining words would
+    // have been tried, and the address in hand is not listed.
+    void stopOrCloseEndsTheRunBetweenWords_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("Stop button") << false;
+        QTest::newRow("Esc closes the window") << true;
+    }
+    void stopOrCloseEndsTheRunBetweenWords()
+    {
+        QFETCH(bool, close);
+        Start();
+        QStringList words;
+        for (int i = 1; i <= 1000; ++i)
+            words.append(QStringLiteral("(.*){20}[x-z](?#%1)").arg(i));
+        m_form->Memo6->setPlainText(words.join(QLatin1Char('\n')));
+        QTRY_COMPARE(m_form->Memo6->document()->blockCount(), 1000);
+
+        // The window's own pump, counted; the click or the key is queued
+        // while the run tests the first address, at its 20th word.
+        int pumps = 0;
+        int queuedAt = -1;
+        int handledAt = -1;
+        QElapsedTimer sinceHandled;
+        TestPump pump([&]() {
+            ++pumps;
+            if (pumps == 1 + 20) {
+                queuedAt = pumps;
+                QTimer::singleShot(0, m_form.get(), [&]() {
+                    handledAt = pumps;
+                    sinceHandled.start();
+                    if (close)
+                        QTest::keyClick(m_form->Memo4, Qt::Key_Escape);
+                    else
+                        QTest::mouseClick(m_form->Button27, Qt::LeftButton);
+                });
+            }
+            QCoreApplication::processEvents();
+        });
+        m_form->PageControl1->setCurrentIndex(2);
+        m_form->Memo4->setPlainText(QStringLiteral("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
+        QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+        const qint64 afterMs = sinceHandled.isValid() ? sinceHandled.elapsed() : -1;
+
+        QVERIFY(queuedAt > 0);
+        QVERIFY2(handledAt >= queuedAt && handledAt <= queuedAt + 1, qPrintable(QString::number(handledAt)));
+        // The flag is read right after the pump that handled the input.
+        QCOMPARE(pumps, handledAt);
+        // A generous bound: the 980 words left of that address would take
+        // seconds.
+        QVERIFY2(afterMs >= 0 && afterMs < 2000, qPrintable(QString::number(afterMs)));
+        QCOMPARE(LinesOf(m_form->Memo3), QStringList());
+        QCOMPARE(m_form->isVisible(), !close);
+        if (!close) {
+            QVERIFY(m_form->Button6->isEnabled());
+            QVERIFY(!m_form->Button27->isEnabled());
+        }
     }
 
     // Lines of Memo6 deleted between two words of one test: the list is

@@ -5,7 +5,10 @@
 #include "ExcludeList.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 class TestExcludeList : public QObject
 {
@@ -127,6 +130,157 @@ private slots:
         QVERIFY(moved());
         QCOMPARE(list.CurrentState().generation, list.Generation());
         QCOMPARE(list.CurrentState().count, 0);
+    }
+
+    // A rebuild takes shortcuts: lines mostly in order are put in place
+    // without a full sort, lines in no order are sorted by the collator's
+    // sort keys first (the C locale's keys keep letter case, so the
+    // comparison has the last word). The list is the one that adding the
+    // lines one by one gives, whatever their order.
+    void rebuildAgreesWithAddingOneByOne_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("en_US") << QStringLiteral("en_US");
+        QTest::newRow("C") << QStringLiteral("C");
+    }
+    void rebuildAgreesWithAddingOneByOne()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        QRandomGenerator random(99);
+        static const char* const pieces[] = {"a", "B", "b", "A", ".", "1", "10", "*", "?", "\\.", "[0-4]", " ", "\xC3\xA9", "E"};
+        for (int round = 0; round < 15; ++round) {
+            QStringList lines;
+            const int count = 200 + int(random.bounded(3000));
+            for (int i = 0; i < count; ++i) {
+                QString word;
+                for (int k = int(random.bounded(6)); k > 0; --k)
+                    word += QString::fromUtf8(pieces[random.bounded(int(std::size(pieces)))]);
+                lines.append(word);
+            }
+            ExcludeList sorted;
+            sorted.AddLines(lines);
+            switch (round % 5) {
+            case 0: // the box shows the sorted list, with its case duplicates
+                lines = sorted.Words() + lines.mid(0, 50);
+                break;
+            case 1: // a few lines moved
+                lines = sorted.Words();
+                for (int k = 0; k < 5; ++k)
+                    lines.move(qsizetype(random.bounded(int(lines.size()))), qsizetype(random.bounded(int(lines.size()))));
+                break;
+            case 2: // a block typed or pasted at the start
+                lines = lines.mid(0, 12) + sorted.Words();
+                break;
+            case 3: // the wrong way round
+                lines = sorted.Words();
+                std::reverse(lines.begin(), lines.end());
+                break;
+            default: // in no order at all
+                break;
+            }
+            if (lines.last().isEmpty())
+                lines.append(QStringLiteral("x")); // a final line break adds no word
+            ExcludeList oneByOne;
+            for (const QString& line : lines)
+                oneByOne.Add(line);
+            ExcludeList rebuilt;
+            rebuilt.SetText(lines.join(QLatin1Char('\n')));
+            QCOMPARE(rebuilt.Words(), oneByOne.Words());
+            ExcludeList added;
+            added.Add(lines.value(7));
+            added.AddLines(lines);
+            QCOMPARE(added.Words(), oneByOne.Words());
+            const QStringList words = rebuilt.Words();
+            for (qsizetype i = 0; i < words.size(); ++i)
+                QCOMPARE(rebuilt.IndexOf(words[i].toUpper()), i);
+        }
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    // Rebuild after rebuild, as the word box changes under the user's hands
+    // (lines typed, deleted, moved, changed, pasted, in another letter case):
+    // the words kept from the list before are trusted to be in order, so the
+    // list must still be the one a fresh list makes of the same text.
+    void successiveRebuildsAgreeWithAFreshList_data() { rebuildAgreesWithAddingOneByOne_data(); }
+    void successiveRebuildsAgreeWithAFreshList()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        QRandomGenerator random(2024);
+        const auto word = [&] {
+            static const char* const pieces[] = {"a", "B", "b", "1", "10", ".", "*", "\\.", "[0-4]", "E", "\xC3\xA9"};
+            QString text;
+            for (int k = 1 + int(random.bounded(4)); k > 0; --k)
+                text += QString::fromUtf8(pieces[random.bounded(int(std::size(pieces)))]);
+            return text;
+        };
+        ExcludeList list;
+        QStringList box;
+        for (int i = 0; i < 400; ++i)
+            box.append(word());
+        list.SetText(box.join(QLatin1Char('\n')));
+        box = list.Words(); // as start-up shows it
+        for (int step = 0; step < 300; ++step) {
+            const auto at = [&] { return qsizetype(random.bounded(int(box.size()) + 1)); };
+            switch (random.bounded(6)) {
+            case 0:
+                box.insert(at(), word());
+                break;
+            case 1:
+                if (!box.isEmpty())
+                    box.removeAt(qsizetype(random.bounded(int(box.size()))));
+                break;
+            case 2:
+                if (box.size() > 1)
+                    box.move(qsizetype(random.bounded(int(box.size()))), qsizetype(random.bounded(int(box.size()))));
+                break;
+            case 3:
+                if (!box.isEmpty())
+                    box[qsizetype(random.bounded(int(box.size())))] += word();
+                break;
+            case 4: { // a block pasted
+                const qsizetype where = at();
+                for (int k = 0; k < 20; ++k)
+                    box.insert(where, word());
+                break;
+            }
+            default:
+                if (!box.isEmpty()) {
+                    QString& line = box[qsizetype(random.bounded(int(box.size())))];
+                    line = random.bounded(2) ? line.toUpper() : line.toLower();
+                }
+            }
+            list.SetText(box.join(QLatin1Char('\n')));
+            ExcludeList oneByOne;
+            for (const QString& line : box)
+                oneByOne.Add(line);
+            QCOMPARE(list.Words(), oneByOne.Words());
+        }
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    // A rebuild keeps the object of every word whose text is unchanged, and
+    // with it the word's compiled forms.
+    void unchangedWordsKeepTheirObject()
+    {
+        ExcludeList list;
+        list.SetText(QStringLiteral("a\nb\nc\nd\ne"));
+        std::vector<std::shared_ptr<const ExcludeWord>> before;
+        for (qsizetype i = 0; i < list.Count(); ++i)
+            before.push_back(list.WordAt(i));
+        before[2]->MaskMatches("1.2.3.4");
+        list.SetText(QStringLiteral("e\nB\nc\nx\nd\nb\na"));
+        QCOMPARE(list.Words(), (QStringList{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c"),
+                                            QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("x")}));
+        QCOMPARE(list.WordAt(0), before[0]);
+        QVERIFY(list.WordAt(1) != before[1]); // "B" came first
+        QCOMPARE(list.WordAt(2), before[2]);
+        QCOMPARE(list.WordAt(3), before[3]);
+        QCOMPARE(list.WordAt(4), before[4]);
+        list.SetText(QStringLiteral("c\nb"));
+        QCOMPARE(list.WordAt(1), before[2]);
+        QVERIFY(list.WordAt(1)->IsCompiled());
     }
 
     void readingPastTheEndIsAnError()

@@ -44,24 +44,27 @@ void SetWords(const QStringList& words)
     Words().SetText(words.join(QStringLiteral("\r\n")));
 }
 
-// The test exactly as described, every word compiled afresh: the reference
-// the cached test must agree with.
-bool PlainIsExcluded(std::string_view address)
+// The test exactly as described, every word compiled afresh, a Stop or a
+// close seen after a pump ending it: the reference the cached test must agree
+// with.
+ExclusionVerdict PlainTestWords(std::string_view address)
 {
     if (!IsExclusionEnabled())
-        return false;
+        return ExclusionVerdict::Kept;
     const ExcludeList& list = Words();
     if (list.Count() == 0)
-        return false;
+        return ExclusionVerdict::Kept;
     const qsizetype count = list.Count();
     for (qsizetype i = 0; i < count; ++i) {
         ProcessMessages();
+        if (AppClosing || StopScan)
+            return ExclusionVerdict::Stopped;
         if (MaskMatches(address, list.WordAt(i)->Text()))
-            return true;
+            return ExclusionVerdict::Excluded;
         if (RegExMatches(address, list.WordAt(i)->Text()))
-            return true;
+            return ExclusionVerdict::Excluded;
     }
-    return false;
+    return ExclusionVerdict::Kept;
 }
 
 // What one test did, as far as anyone can see.
@@ -72,12 +75,22 @@ struct Outcome
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome Observe(const std::function<bool(std::string_view)>& test, std::string_view address)
+Outcome Observe(const std::function<ExclusionVerdict(std::string_view)>& test, std::string_view address)
 {
     const int before = g_pumpCalls;
     Outcome outcome;
     try {
-        outcome.answer = test(address) ? QStringLiteral("true") : QStringLiteral("false");
+        switch (test(address)) {
+        case ExclusionVerdict::Kept:
+            outcome.answer = QStringLiteral("kept");
+            break;
+        case ExclusionVerdict::Excluded:
+            outcome.answer = QStringLiteral("excluded");
+            break;
+        case ExclusionVerdict::Stopped:
+            outcome.answer = QStringLiteral("stopped");
+            break;
+        }
     } catch (const InvalidMaskError& error) {
         outcome.answer = QStringLiteral("invalid mask: ") + error.Text();
     } catch (const AppError& error) {
@@ -334,6 +347,118 @@ private slots:
         }());
     }
 
+    // A Stop or a close that a pump brings between two words ends the test
+    // at once, and with it the run: the address in hand is not listed. The
+    // same when the test replays a remembered verdict.
+    void stopOrCloseBetweenWordsEndsTheRun_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("Stop") << false << false;
+        QTest::newRow("close") << true << false;
+        QTest::newRow("Stop, remembered verdict") << false << true;
+        QTest::newRow("close, remembered verdict") << true << true;
+    }
+    void stopOrCloseBetweenWordsEndsTheRun()
+    {
+        QFETCH(bool, close);
+        QFETCH(bool, remembered);
+        // 500 words that match no address here, then one for 9.x.x.x.
+        QStringList words;
+        for (int i = 0; i < 500; ++i)
+            words.append(QStringLiteral("a%1").arg(i, 3, 10, QLatin1Char('0')));
+        words.append(QStringLiteral("^9"));
+        SetWords(words);
+        if (remembered) // verdicts to replay: no word decides
+            QCOMPARE(IsExcluded("5.5.5.5"), false);
+        // Pumps: 1.1.1.1 has one at its match, 501 for the words and one
+        // after it is listed; 5.5.5.5 one at its match, then one per word.
+        const int stopAt = 503 + 1 + 48;
+        g_pumpCalls = 0;
+        g_pumpAction = [&] {
+            if (g_pumpCalls == stopAt)
+                (close ? AppClosing : StopScan) = true;
+        };
+        MemoryResultList results;
+        results.Add("7.7.7.7");
+        ExtractIPs(u"1.1.1.1 5.5.5.5 2.2.2.2", results);
+        QCOMPARE(g_pumpCalls, stopAt);
+        QCOMPARE(LinesOf(results), Addresses("7.7.7.7 1.1.1.1"));
+    }
+
+    // Without a pump (the command line, a folder worker) the flags are read
+    // at every word tried: a test that finds them set tries no word, so
+    // here it never reaches the word that is no valid mask.
+    void stopSeenWithoutAPumpEndsTheTest()
+    {
+        SetMessagePump(nullptr);
+        SetWords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("[0-")});
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
+        StopScan = true;
+        QCOMPARE(RunExclusionTest("1.2.3.4"), ExclusionVerdict::Stopped);
+        QCOMPARE(RunExclusionTest("5.6.7.8"), ExclusionVerdict::Stopped);
+        StopScan = false;
+        AppClosing = true;
+        QCOMPARE(RunExclusionTest("1.2.3.4"), ExclusionVerdict::Stopped);
+        AppClosing = false;
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
+    }
+
+    // A word that reaches the search limit does not match, like a word that
+    // is no valid regular expression, and the run goes on past it.
+    void wordAtTheSearchLimitMatchesNothingAndTheRunGoesOn()
+    {
+        // For 255.255.255.254 the left branch needs more steps than the
+        // limit allows before "4$" is tried; 1.2.3.4 is decided in time.
+        SetWords({QStringLiteral("(.*){6}x|4$"), QStringLiteral("(.*){20}[x-z]")});
+        MemoryResultList results;
+        ExtractIPs(u"255.255.255.254 1.2.3.4 10.0.0.1 255.255.255.254", results);
+        QCOMPARE(LinesOf(results), Addresses("255.255.255.254 10.0.0.1"));
+        // The same with the filter's verdicts remembered.
+        ExtractIPs(u"255.255.255.254 1.2.3.4 10.0.0.1 255.255.255.254", results);
+        QCOMPARE(LinesOf(results), Addresses("255.255.255.254 10.0.0.1"));
+    }
+
+    // Long lists are compiled and sieved a block of words at a time: a word
+    // that is no valid mask far down the list still ends the run there.
+    void invalidMaskFarDownTheListEndsTheRun()
+    {
+        QStringList words;
+        for (int i = 0; i < 300; ++i)
+            words.append(QStringLiteral("a%1").arg(i, 3, 10, QLatin1Char('0')));
+        words.append(QStringLiteral("^9\\."));
+        words.append(QStringLiteral("z[0-"));
+        SetWords(words);
+        for (MessagePump pump : {MessagePump(CountingPump), MessagePump(nullptr)}) {
+            SetMessagePump(pump);
+            MemoryResultList results;
+            // 9.9.9.9 is excluded by the word before the invalid one.
+            ExtractIPs(u"9.9.9.9 9.8.7.6 1.2.3.4 5.6.7.8", results);
+            QCOMPARE(LinesOf(results), QStringList());
+            QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
+            QCOMPARE(IsExcluded("9.8.7.6"), true);
+        }
+    }
+
+    // Verdicts of a list of more than 255 words are remembered with their
+    // full position: a remembered test pumps as often as a fresh one.
+    void verdictsOfLongListsAreRemembered()
+    {
+        QStringList words;
+        for (int i = 0; i < 400; ++i)
+            words.append(QStringLiteral("a%1").arg(i, 3, 10, QLatin1Char('0')));
+        words.append(QStringLiteral("z|1"));
+        SetWords(words);
+        for (int round = 0; round < 2; ++round) {
+            g_pumpCalls = 0;
+            QCOMPARE(IsExcluded("1.1.1.1"), true);
+            QCOMPARE(g_pumpCalls, 401);
+            g_pumpCalls = 0;
+            QCOMPARE(IsExcluded("2.2.2.2"), false);
+            QCOMPARE(g_pumpCalls, 401);
+        }
+    }
+
     void cacheAgreesWithThePlainTest()
     {
         // Random words (many of them invalid masks or patterns), random
@@ -356,11 +481,14 @@ private slots:
                 if (random.bounded(3) == 0)
                     changes.emplace_back(int(random.bounded(60)), RandomWords(random));
             const bool toggles = random.bounded(5) == 0;
+            // A Stop at one pump call; the flag is cleared again before every
+            // fifth address, as the next run would.
+            const int stopAt = random.bounded(4) == 0 ? int(random.bounded(60)) : -1;
             // Without a pump (a terminal run, a worker) the cache skips
             // straight between the words that can decide.
             const bool pumpless = random.bounded(4) == 0;
 
-            const auto runAll = [&](const std::function<bool(std::string_view)>& test) {
+            const auto runAll = [&](const std::function<ExclusionVerdict(std::string_view)>& test) {
                 SetWords(initial);
                 SetExclusionEnabled(true);
                 SetMessagePump(pumpless ? nullptr : CountingPump);
@@ -371,14 +499,20 @@ private slots:
                             SetWords(change.second);
                     if (toggles && g_pumpCalls % 17 == 0)
                         SetExclusionEnabled(!IsExclusionEnabled());
+                    if (g_pumpCalls == stopAt)
+                        StopScan = true;
                 };
                 std::vector<Outcome> outcomes;
-                for (const std::string& address : addresses)
-                    outcomes.push_back(Observe(test, address));
+                for (std::size_t i = 0; i < addresses.size(); ++i) {
+                    if (i % 5 == 0)
+                        StopScan = false;
+                    outcomes.push_back(Observe(test, addresses[i]));
+                }
+                StopScan = false;
                 return outcomes;
             };
-            const std::vector<Outcome> plain = runAll(PlainIsExcluded);
-            const std::vector<Outcome> cached = runAll(IsExcludedByWords);
+            const std::vector<Outcome> plain = runAll(PlainTestWords);
+            const std::vector<Outcome> cached = runAll(TestWords);
             SetMessagePump(CountingPump);
             for (std::size_t i = 0; i < plain.size(); ++i) {
                 if (!(plain[i] == cached[i]))

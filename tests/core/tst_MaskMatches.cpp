@@ -339,7 +339,7 @@ private slots:
             const bool expected = EngineMatches(word, subject);
             const std::string_view view(subject.constData(), std::size_t(subject.size()));
             const RegExWord once(word);
-            const RegExWord jit(word, true);
+            const RegExWord jit(word, RegExWord::Jit::Now);
             if (RegExMatches(view, word) != expected || once.Matches(view) != expected || jit.Matches(view) != expected
                 || jit.MatchesAscii(view) != expected)
                 QFAIL(qPrintable(QStringLiteral("word '%1', subject '%2'").arg(word, QString::fromLatin1(subject))));
@@ -388,8 +388,62 @@ private slots:
         const std::string_view view(subject.constData(), std::size_t(subject.size()));
         QCOMPARE(RegExMatches(view, word), expected);
         // The compiled form kept for many tests answers the same.
-        const RegExWord jit(word, true);
+        const RegExWord jit(word, RegExWord::Jit::Now);
         QCOMPARE(jit.Matches(view), expected);
+    }
+
+    // A word that needs more steps of the engine than the search limit
+    // allows does not match, even where the engine left to itself (or its
+    // machine code form, which counts its steps differently) finds a match.
+    void searchLimitMeansNoMatch_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QByteArray>("subject");
+        QTest::addColumn<bool>("engine");   // the engine without the limit
+        QTest::addColumn<bool>("expected"); // the word's test
+        const auto row = [](const char* name, const char* word, const char* subject, bool engine, bool expected) {
+            QTest::newRow(name) << QString::fromLatin1(word) << QByteArray(subject) << engine << expected;
+        };
+        // At the first position the left branch tries about 75,000 ways
+        // before it fails (the machine code counts about 41,000).
+        row("beyond the limit", "(.*){6}x|4$", "255.255.255.254", true, false);
+        row("the same word within the limit", "(.*){6}x|4$", "1.2.3.4", true, true);
+        row("beyond the limit, no match anyway", "(.*){20}[x-z]", "255.255.255.255", false, false);
+    }
+    void searchLimitMeansNoMatch()
+    {
+        QFETCH(QString, word);
+        QFETCH(QByteArray, subject);
+        QFETCH(bool, engine);
+        QFETCH(bool, expected);
+        const std::string_view view(subject.constData(), std::size_t(subject.size()));
+        QCOMPARE(EngineMatches(word, subject), engine);
+        QCOMPARE(RegExMatches(view, word), expected);
+        const RegExWord interpreted(word);
+        const RegExWord machine(word, RegExWord::Jit::Now);
+        QVERIFY(machine.HasMachineCode());
+        QCOMPARE(interpreted.Matches(view), expected);
+        QCOMPARE(machine.Matches(view), expected);
+        QCOMPARE(machine.MatchesAscii(view), expected);
+    }
+
+    // A word searched often gets its machine code form after a number of
+    // searches; its answers stay what they were.
+    void machineCodeLaterAnswersTheSame()
+    {
+        const QByteArray subjects[] = {"255.255.255.254", "1.2.3.4", "10.0.0.1", "192.168.1.14"};
+        for (const char* word : {"(.*){6}x|4$", "^1[09]", "\\.1?4$", "(2|5)+\\.(2|5)+\\."}) {
+            const RegExWord plain(QString::fromLatin1(word));
+            const RegExWord hot(QString::fromLatin1(word), RegExWord::Jit::WhenHot);
+            QVERIFY(!hot.HasMachineCode());
+            for (unsigned round = 0; round < RegExWord::kJitAfterSearches; ++round) {
+                for (const QByteArray& subject : subjects) {
+                    const std::string_view view(subject.constData(), std::size_t(subject.size()));
+                    QCOMPARE(hot.MatchesAscii(view), plain.Matches(view));
+                }
+            }
+            QVERIFY2(hot.HasMachineCode(), word);
+        }
     }
 };
 
