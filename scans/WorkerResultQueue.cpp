@@ -12,10 +12,19 @@
 
 namespace {
 
-// Bounds the queue's memory; a worker that gets this far ahead waits.
-constexpr std::size_t kQueueLimit = std::size_t(1) << 20;
+// How far the worker may run ahead of the list; a worker that gets this far
+// ahead waits. A few thousand finds: the UI thread lists them all in a few
+// milliseconds, so a Stop still lists everything found before the worker saw
+// it and the run ends promptly, while the worker never waits for each find.
+constexpr std::size_t kQueueLimit = std::size_t(64) << 10;
 // Enough queued to wake the UI thread's wait before its millisecond is up.
-constexpr std::size_t kWakeAt = std::size_t(64) << 10;
+constexpr std::size_t kWakeAt = std::size_t(16) << 10;
+// A serve made by the UI thread's event processing ends after this long and
+// asks for another one behind the events that are waiting: however fast the
+// worker finds, input and repaints are handled in between.
+constexpr std::chrono::milliseconds kEventServeBudget{5};
+// Served finds between two looks at the clock.
+constexpr int kClockEvery = 256;
 constexpr std::uint32_t kClearMark = std::numeric_limits<std::uint32_t>::max();
 
 } // namespace
@@ -82,7 +91,7 @@ WorkerResultQueue::WorkerResultQueue(ResultList& uiList)
         m_receiver = std::make_unique<QObject>();
         QObject* receiver = m_receiver.get();
         m_worker->m_postServe = [this, receiver] {
-            QMetaObject::invokeMethod(receiver, [this] { Serve(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(receiver, [this] { Serve(kEventServeBudget); }, Qt::QueuedConnection);
         };
     }
 }
@@ -106,9 +115,11 @@ bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
     const Clock::time_point deadline =
         budget == std::chrono::microseconds::max() ? Clock::time_point::max() : Clock::now() + budget;
     bool done = false;
+    bool spent = false;
+    int served = 0;
     m_serving = true;
     try {
-        for (;;) {
+        while (!spent) {
             if (m_batchPos >= m_batch.size()) {
                 std::lock_guard lock(m_worker->m_mutex);
                 m_worker->m_servePosted = false;
@@ -122,10 +133,14 @@ bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
                 if (m_worker->m_workerWaiting)
                     m_worker->m_spaceFreed.notify_all();
             }
+            // The clock is read across batches too: a worker that keeps
+            // refilling small batches must not keep this loop going.
             const char* data = m_batch.data();
-            for (int served = 0; m_batchPos < m_batch.size(); ++served) {
-                if ((served & 255) == 255 && Clock::now() >= deadline)
+            while (m_batchPos < m_batch.size()) {
+                if (++served % kClockEvery == 0 && Clock::now() >= deadline) {
+                    spent = true;
                     break;
+                }
                 std::uint32_t length;
                 std::memcpy(&length, data + m_batchPos, sizeof length);
                 m_batchPos += sizeof length;
@@ -138,8 +153,6 @@ bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
                 if (m_uiList.IndexOf(value) == -1)
                     m_uiList.Add(value);
             }
-            if (m_batchPos < m_batch.size())
-                break; // the budget is spent
         }
     } catch (...) {
         // The list failed on the UI thread; the run goes on with what it holds.

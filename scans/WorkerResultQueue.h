@@ -2,7 +2,8 @@
 // Carries a worker thread's finds to a result list that belongs to the UI
 // thread, without making the worker wait for the UI thread. Each append is
 // queued in order; the UI thread carries it out as the look-up followed, when
-// the line is missing, by the append, whenever it processes events and
+// the line is missing, by the append, whenever it processes events (a few
+// milliseconds' worth at a time, so the events behind never wait long) and
 // whenever its run serves the queue. So the list gets exactly the lines that a
 // walk on the UI thread would have given it, in the same order, each once, and
 // a Clear made meanwhile lets later finds be listed again.

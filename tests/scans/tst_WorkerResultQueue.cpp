@@ -27,6 +27,20 @@ void Offer(ResultList& list, std::string_view address)
         list.Add(address);
 }
 
+// A list whose appends take a few microseconds each, so a worker finds
+// faster than the UI thread lists.
+class SlowList : public MemoryResultList
+{
+public:
+    void Add(std::string_view value) override
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        MemoryResultList::Add(value);
+    }
+};
+
 } // namespace
 
 class TestWorkerResultQueue : public QObject
@@ -138,6 +152,39 @@ private slots:
         worker.join();
         QVERIFY(done);
         QCOMPARE(ui.Count(), 0);
+    }
+
+    // A worker that keeps the queue full: one event processing serves a
+    // slice of it and returns, so the events behind it are handled, and the
+    // next processing goes on where it stopped.
+    void eventProcessingServesASliceWhileTheWorkerKeepsFinding()
+    {
+        SlowList ui;
+        WorkerResultQueue queue(ui);
+        std::atomic<bool> stop{false};
+        std::atomic<bool> finding{true};
+        std::thread worker([list = queue.Worker(), &stop, &finding] {
+            // Bounded, so a processing that never returns fails the test instead of hanging it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            for (int i = 0; !stop && std::chrono::steady_clock::now() < until; ++i)
+                Offer(*list, NthAddress(i));
+            finding = false;
+            list->MarkWorkerEnded();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        QCoreApplication::processEvents();
+        const bool returnedWhileFinding = finding;
+        const qsizetype afterFirst = ui.Count();
+        QCoreApplication::processEvents();
+        const qsizetype afterSecond = ui.Count();
+        stop = true;
+        queue.Detach(); // lets a worker that waits for room go
+        worker.join();
+        QVERIFY(returnedWhileFinding);
+        QVERIFY(afterFirst > 0);
+        QVERIFY(afterSecond > afterFirst);
+        for (qsizetype i = 0; i < afterSecond; ++i)
+            QCOMPARE(ui.Lines()[std::size_t(i)], NthAddress(int(i)));
     }
 
     void servedByAnyEventProcessing()
