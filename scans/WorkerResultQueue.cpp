@@ -23,8 +23,9 @@ constexpr std::size_t kWakeAt = std::size_t(16) << 10;
 // asks for another one behind the events that are waiting: however fast the
 // worker finds, input and repaints are handled in between.
 constexpr std::chrono::milliseconds kEventServeBudget{5};
-// Served finds between two looks at the clock.
-constexpr int kClockEvery = 256;
+// Served finds between two looks at the clock: a find can take tens of
+// microseconds while the result list's fresh pages are first written.
+constexpr int kClockEvery = 64;
 constexpr std::uint32_t kClearMark = std::numeric_limits<std::uint32_t>::max();
 
 } // namespace
@@ -91,7 +92,20 @@ WorkerResultQueue::WorkerResultQueue(ResultList& uiList)
         m_receiver = std::make_unique<QObject>();
         QObject* receiver = m_receiver.get();
         m_worker->m_postServe = [this, receiver] {
-            QMetaObject::invokeMethod(receiver, [this] { Serve(kEventServeBudget); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                receiver,
+                [this] {
+                    {
+                        // Only taking the request clears the mark: the run's
+                        // own serves leave it, or every serve of theirs would
+                        // let one more request into the queue, and a single
+                        // event processing would then serve slice after slice.
+                        std::lock_guard lock(m_worker->m_mutex);
+                        m_worker->m_servePosted = false;
+                    }
+                    Serve(kEventServeBudget);
+                },
+                Qt::QueuedConnection);
         };
     }
 }
@@ -104,13 +118,8 @@ WorkerResultQueue::~WorkerResultQueue()
 
 bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
 {
-    if (m_serving) {
-        // An event processing inside an append: the outer serve goes on, and
-        // the next find asks for a serve again.
-        std::lock_guard lock(m_worker->m_mutex);
-        m_worker->m_servePosted = false;
-        return false;
-    }
+    if (m_serving)
+        return false; // an event processing inside an append: the outer serve goes on and asks again if need be
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline =
         budget == std::chrono::microseconds::max() ? Clock::time_point::max() : Clock::now() + budget;
@@ -122,7 +131,6 @@ bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
         while (!spent) {
             if (m_batchPos >= m_batch.size()) {
                 std::lock_guard lock(m_worker->m_mutex);
-                m_worker->m_servePosted = false;
                 if (m_worker->m_detached || m_worker->m_pending.empty()) {
                     done = true;
                     break;

@@ -49,7 +49,7 @@ private:
     std::condition_variable m_uiWake;     // the UI thread's wait
     std::vector<char> m_pending;          // guarded by m_mutex: entries not yet served
     std::function<void()> m_postServe;    // guarded by m_mutex: asks the UI thread to serve; empty once detached
-    bool m_servePosted = false;           // guarded by m_mutex
+    bool m_servePosted = false;           // guarded by m_mutex: a serve request waits in the event queue
     bool m_detached = false;              // guarded by m_mutex
     bool m_workerEnded = false;           // guarded by m_mutex
     bool m_workerWaiting = false;         // guarded by m_mutex: the worker waits for room

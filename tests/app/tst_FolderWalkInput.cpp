@@ -103,9 +103,8 @@ private:
         QVERIFY2(lines < kWalk / 2, qPrintable(QStringLiteral("%1 of %2 lines: the run went on").arg(lines).arg(kWalk)));
         QVERIFY2(lines >= kQueueAfter, qPrintable(QString::number(lines)));
         const qsizetype off = FirstLineOffTheWalk(m_form->Memo2);
-        QVERIFY2(off < 0, qPrintable(QStringLiteral("line %1: %2, the walk has %3")
-                                         .arg(off)
-                                         .arg(m_form->Memo2->Line(off), WalkLine(off))));
+        if (off >= 0)
+            QFAIL(qPrintable(QStringLiteral("line %1: %2, the walk has %3").arg(off).arg(m_form->Memo2->Line(off), WalkLine(off))));
         QCOMPARE(m_messages->Texts(), QStringList{FinishedText(lines)});
         QCOMPARE(m_form->Button4->text(), QStringLiteral("Scan"));
         QVERIFY(m_form->Button4->isEnabled());

@@ -41,6 +41,22 @@ public:
     }
 };
 
+// Counts the queued calls delivered on this thread while it lives.
+class QueuedCallCounter : public QObject
+{
+public:
+    QueuedCallCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestWorkerResultQueue : public QObject
@@ -185,6 +201,30 @@ private slots:
         QVERIFY(afterSecond > afterFirst);
         for (qsizetype i = 0; i < afterSecond; ++i)
             QCOMPARE(ui.Lines()[std::size_t(i)], NthAddress(int(i)));
+    }
+
+    // The run's own serves take the finds while the request that the first
+    // find posted still waits in the event queue: no second request is
+    // posted meanwhile, so one event processing serves one slice, not one
+    // slice per serve the run made.
+    void oneServeRequestWaitsAtATime()
+    {
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui);
+        const auto list = queue.Worker();
+        for (int i = 0; i < 20; ++i) {
+            Offer(*list, NthAddress(i));
+            queue.Serve();
+        }
+        QCOMPARE(ui.Count(), 20);
+        QueuedCallCounter requests;
+        QCoreApplication::processEvents();
+        QCOMPARE(requests.count, 1);
+        // Served, the request is gone: the next find posts a new one.
+        Offer(*list, "9.9.9.9");
+        QCoreApplication::processEvents();
+        QCOMPARE(requests.count, 2);
+        QCOMPARE(ui.Lines().back(), std::string("9.9.9.9"));
     }
 
     void servedByAnyEventProcessing()
