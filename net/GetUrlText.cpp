@@ -11,5 +11,7 @@ QString GetUrlText(const QString& url, const HttpCancelTest& cancelled)
     const bool useTls = parts.split.scheme.toUpper() == QStringLiteral("HTTPS");
     const QByteArray body = HttpGet(parts.host, parts.objectName, QByteArray(), QByteArrayLiteral("Connection: close"),
                                     QByteArrayLiteral("GET"), useTls, kUrlTimeoutSeconds, parts.port, cancelled);
+    if (cancelled && cancelled())
+        return {}; // abandoned: a page of many megabytes is not decoded for nothing
     return TrimControl(QString::fromUtf8(body));
 }

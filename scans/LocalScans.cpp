@@ -34,7 +34,7 @@ void RunScanText(MainWindowOps& window)
 {
     StopScan = false;
     const QString text = window.Text(Control::Memo4);
-    if (TrimControl(text).isEmpty())
+    if (TrimmedView(text).isEmpty())
         return;
     window.SetMoving(Control::ProgressBar4, true);
     window.SetEnabled(Control::Button6, false);
