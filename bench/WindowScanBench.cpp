@@ -15,9 +15,9 @@
 // (about 200 MB with 1,000,000 distinct addresses) and deletes it at the end;
 // --write only writes that file, for runs of other tools on the same input.
 //
-// --folder times the window's Scan Folders run (Edit2, Button4) on DIR with
-// the default options against `quillon-cli folder DIR`, taking turns, and
-// checks that Memo2 ends with the command line's lines in its order.
+// --folder times the window's Scan Folders run on DIR with the default
+// options against `quillon-cli folder DIR`, taking turns, and checks that the
+// tab's result box ends with the command line's lines in its order.
 // --text scans PATH's text as typed into the Scan Text tab; --urls serves each
 // file of DIR as a page from a server on 127.0.0.1 and scans the list of their
 // URLs on the Scan URLs tab.
@@ -520,7 +520,7 @@ int FolderBench(const QString& cli, const Options& options, const QTemporaryDir&
         }
         ratio = Median(windowTimes) / Median(cliTimes);
         std::printf("folder: %s, %lld distinct addresses\n", qPrintable(folder), static_cast<long long>(first.found));
-        PrintDifference("Memo2", difference);
+        PrintDifference("the Scan Folders box", difference);
         PrintTimes("quillon-cli folder       ", cliTimes);
         PrintTimes("window Scan Folders      ", windowTimes);
         std::printf("ratio window/cli          %.2f (goal: at most 2)\n", ratio);
@@ -596,7 +596,7 @@ int FileBench(const QString& cli, const Options& options, const QTemporaryDir& w
 
         std::printf("file: %.1f MB, %lld distinct addresses found by the window\n", megabytes,
                     static_cast<long long>(last.found));
-        PrintDifference("Memo1", difference);
+        PrintDifference("the Scan File box", difference);
         PrintTimes("quillon-cli file  ", cliTimes);
         PrintTimes("window Scan File  ", windowTimes);
         std::printf("ratio window/cli   %.2f\n", Median(windowTimes) / Median(cliTimes));
@@ -612,7 +612,7 @@ int FileBench(const QString& cli, const Options& options, const QTemporaryDir& w
     return sound ? 0 : 1;
 }
 
-// The Scan Text run on a file's text typed into Memo4.
+// The Scan Text run on a file's text typed into the tab's text box.
 int TextBench(const QString& cli, const Options& options, const QTemporaryDir& work)
 {
     QFile file(options.text);
@@ -630,7 +630,7 @@ int TextBench(const QString& cli, const Options& options, const QTemporaryDir& w
         const qsizetype difference = FirstDifference(window.TabInFront().box, reference, false);
         std::printf("text: %lld characters, %lld distinct addresses found by the window in %.3f s\n",
                     static_cast<long long>(text.size()), static_cast<long long>(run.found), run.seconds);
-        PrintDifference("Memo3", difference);
+        PrintDifference("the Scan Text box", difference);
         std::printf("longest pause in event handling during the whole run: %.1f ms\n", run.longestPauseMs);
         std::printf("finish message counts the box: %s\n", run.messageCountsBox ? "yes" : "NO");
         sound = difference < 0 && run.messageCountsBox;
@@ -673,7 +673,7 @@ int UrlsBench(const QString& cli, const Options& options, const QTemporaryDir& w
         std::printf("urls: %lld pages, %.1f MB, %lld distinct addresses found by the window in %.3f s\n",
                     static_cast<long long>(list.count('\n')), bytes / double(1 << 20),
                     static_cast<long long>(run.found), run.seconds);
-        PrintDifference("Memo5", difference);
+        PrintDifference("the Scan URLs box", difference);
         std::printf("longest pause in event handling during the whole run: %.1f ms\n", run.longestPauseMs);
         std::printf("finish message counts the box: %s\n", run.messageCountsBox ? "yes" : "NO");
         sound = difference < 0 && run.messageCountsBox;

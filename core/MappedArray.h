@@ -4,7 +4,7 @@
 // zero and cost nothing until first written. A vector's doubling copies
 // everything at once, which for the hundreds of megabytes of a result list of
 // millions of lines holds up the thread that appends (the UI thread) for
-// seconds; here no single append costs more than a system call.
+// seconds; here a growth costs a system call, not a copy.
 
 #include <cstddef>
 #include <cstring>
@@ -58,6 +58,8 @@ public:
 
     void append(const T* values, std::size_t count)
     {
+        if (count == 0)
+            return;
         if (count > m_capacity - m_size)
             Reserve(m_size + count);
         std::memcpy(static_cast<void*>(m_data + m_size), values, count * sizeof(T));
