@@ -1,6 +1,10 @@
 #include "ResultLines.h"
 
 #include <algorithm>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <tuple>
 
 namespace {
 
@@ -14,6 +18,23 @@ bool IsLatin1(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
 }
 
+// Lines from which giving the memory back is left to another thread.
+constexpr qsizetype kFreeAsideFrom = 1000000;
+
+// Gives the memory of parts back on a thread of its own: for millions of
+// lines the system takes a good part of a second to take the pages back,
+// which the UI thread (a run clearing its box) must not wait for.
+template <typename... Parts>
+void FreeAside(Parts&&... parts)
+{
+    auto held = std::make_shared<std::tuple<std::decay_t<Parts>...>>(std::move(parts)...);
+    try {
+        std::thread([held]() mutable { held.reset(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: freed here after all.
+    }
+}
+
 } // namespace
 
 qsizetype ResultLines::Add(std::string_view value)
@@ -22,14 +43,15 @@ qsizetype ResultLines::Add(std::string_view value)
     m_textCacheValid = false;
     m_starts.push_back(Size());
     if (!m_wide && IsAscii(value)) {
-        m_narrow.append(value);
-        m_narrow.append("\r\n");
+        m_narrow.append(value.data(), value.size());
+        m_narrow.append("\r\n", 2);
         return qsizetype(value.size());
     }
     const QString line = QString::fromUtf8(value.data(), qsizetype(value.size()));
     if (!m_wide && IsLatin1(line)) {
-        m_narrow.append(line.toLatin1().toStdString());
-        m_narrow.append("\r\n");
+        const QByteArray latin1 = line.toLatin1();
+        m_narrow.append(latin1.constData(), std::size_t(latin1.size()));
+        m_narrow.append("\r\n", 2);
         return line.size();
     }
     BecomeWide();
@@ -43,17 +65,22 @@ void ResultLines::BecomeWide()
     if (m_wide)
         return;
     m_wideText = QString::fromLatin1(m_narrow.data(), qsizetype(m_narrow.size()));
-    m_narrow = std::string();
+    m_narrow.clear();
     m_textCache = QString();
     m_wide = true;
 }
 
 void ResultLines::Clear()
 {
-    m_narrow = std::string();
+    if (Count() >= kFreeAsideFrom) {
+        FreeAside(std::move(m_narrow), std::move(m_starts), std::move(m_index), std::move(m_wideText),
+                  std::move(m_textCache));
+        m_index = AddressIndex(AddressIndex::Growth::Spread);
+    }
+    m_narrow.clear();
     m_wideText = QString();
     m_wide = false;
-    m_starts = {};
+    m_starts.clear();
     m_index.Clear();
     m_textCache = QString();
     m_textCacheValid = false;

@@ -8,12 +8,11 @@
 // box's selection counts.
 
 #include "AddressIndex.h"
+#include "MappedArray.h"
 
 #include <QString>
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 class ResultLines
 {
@@ -42,11 +41,13 @@ public:
 private:
     void BecomeWide();
 
-    std::string m_narrow;    // Latin-1, while m_wide is false
-    QString m_wideText;      // UTF-16, once m_wide is true
+    // Appends never copy what is there: a run's UI thread appends millions
+    // of lines and must never stop for a growth (see MappedArray).
+    MappedArray<char> m_narrow; // Latin-1, while m_wide is false
+    QString m_wideText;         // UTF-16, once m_wide is true
     bool m_wide = false;
-    std::vector<qsizetype> m_starts;
-    AddressIndex m_index;
+    MappedArray<qsizetype> m_starts;
+    AddressIndex m_index{AddressIndex::Growth::Spread};
     mutable QString m_textCache; // the narrow text as UTF-16, made on demand
     mutable bool m_textCacheValid = false;
 };

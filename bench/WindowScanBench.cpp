@@ -1,55 +1,84 @@
-// Scans one large file through the main window (headless) and through
-// quillon-cli, and reports both times and their ratio; then measures how soon
-// Stop and a close take effect during such a run, and the longest pause in
-// the window's event handling while it runs.
+// Scans through the main window (headless) and reports how it keeps up with
+// quillon-cli, how long its event handling pauses during a run, and how soon a
+// Stop click or a close takes effect, timed from the moment the click or the
+// close is queued (posted from another thread, so it waits in the queue as a
+// person's click would while the window is busy) to the end of the run.
 //
 //   quillon-window-bench [--file PATH] [--size-mb 200] [--matches 1000000] [--runs 3]
 //   quillon-window-bench --write PATH [--size-mb 200] [--matches 1000000]
 //   quillon-window-bench --folder DIR [--runs 3]
+//   quillon-window-bench --text PATH
+//   quillon-window-bench --urls DIR
+//   every mode: [--acts 5] [--act-at 1000]
 //
 // Without --file it writes the test file into a temporary folder first
 // (about 200 MB with 1,000,000 distinct addresses) and deletes it at the end;
 // --write only writes that file, for runs of other tools on the same input.
 //
-// --folder times the window's Scan Folders run (Edit2, Button4) on DIR with
-// the default options against `quillon-cli folder DIR`, taking turns, checks
-// that Memo2 ends with the command line's lines in its order, and measures
-// how soon Stop (Button5) acts during the walk. Exits with 1 when the lines
-// differ or the window takes more than twice the command line's time.
+// --folder times the window's Scan Folders run on DIR with the default
+// options against `quillon-cli folder DIR`, taking turns, and checks that the
+// tab's result box ends with the command line's lines in its order.
+// --text scans PATH's text as typed into the Scan Text tab; --urls serves each
+// file of DIR as a page from a server on 127.0.0.1 and scans the list of their
+// URLs on the Scan URLs tab.
+//
+// Every mode then runs --acts times with a Stop click queued --act-at ms after
+// the start, and --acts times with a close of the window queued then (each on
+// a fresh window), and reports the medians of the time from the queued click
+// to the end of the run, the longest pause in event handling (the longest
+// time a queued event waited), and whether the box held a prefix of the full
+// list, counted by the finish message. Exits with 1 when the lines differ, a
+// stopped box is no prefix, or (--folder) the window takes more than twice
+// the command line's time.
 
 #include "AppDir.h"
 #include "MessageBoxes.h"
 #include "PageControl.h"
+#include "QueuedInput.h"
 #include "QuillonApplication.h"
 #include "ResultBox.h"
 #include "RunFlags.h"
+#include "TestHttpServer.h"
 #include "Unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct Options
 {
     QString file;
     QString write;
     QString folder;
+    QString text;
+    QString urls;
     qint64 sizeMb = 200;
     int matches = 1000000;
     int runs = 3;
+    int acts = 5;
+    int actAtMs = 1000;
 };
 
 Options Parse(const QStringList& args)
@@ -62,12 +91,20 @@ Options Parse(const QStringList& args)
             options.write = args[i + 1];
         else if (args[i] == QStringLiteral("--folder"))
             options.folder = args[i + 1];
+        else if (args[i] == QStringLiteral("--text"))
+            options.text = args[i + 1];
+        else if (args[i] == QStringLiteral("--urls"))
+            options.urls = args[i + 1];
         else if (args[i] == QStringLiteral("--size-mb"))
             options.sizeMb = args[i + 1].toLongLong();
         else if (args[i] == QStringLiteral("--matches"))
             options.matches = args[i + 1].toInt();
         else if (args[i] == QStringLiteral("--runs"))
             options.runs = args[i + 1].toInt();
+        else if (args[i] == QStringLiteral("--acts"))
+            options.acts = args[i + 1].toInt();
+        else if (args[i] == QStringLiteral("--act-at"))
+            options.actAtMs = args[i + 1].toInt();
     }
     return options;
 }
@@ -117,16 +154,26 @@ double PeakMemoryMb()
 
 double Median(std::vector<double> values)
 {
+    if (values.empty())
+        return -1;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
+double Ms(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
 // One run of quillon-cli with its output going to output (the null device
-// when empty).
-double CliSeconds(const QString& cli, const QStringList& arguments, const QString& output = QString())
+// when empty) and its input from input (none when empty).
+double CliSeconds(const QString& cli, const QStringList& arguments, const QString& output = QString(),
+                  const QString& input = QString())
 {
     QProcess process;
     process.setStandardOutputFile(output.isEmpty() ? QProcess::nullDevice() : output);
+    if (!input.isEmpty())
+        process.setStandardInputFile(input);
     QElapsedTimer timer;
     timer.start();
     process.start(cli, arguments);
@@ -134,107 +181,289 @@ double CliSeconds(const QString& cli, const QStringList& arguments, const QStrin
     return timer.nsecsElapsed() / 1e9;
 }
 
-double CliSeconds(const QString& cli, const QString& path)
+// Keeps one probe event waiting in the UI thread's queue while it runs (the
+// next is posted 2 ms after the last was handled) and records the longest
+// time one waited: the longest pause in the window's event handling.
+class PauseProbe : public QObject
 {
-    return CliSeconds(cli, {QStringLiteral("file"), path});
+public:
+    void Start()
+    {
+        m_longestNs = 0;
+        m_inFlight = false;
+        m_running = true;
+        m_thread = std::thread([this] {
+            while (m_running.load()) {
+                if (!m_inFlight.load()) {
+                    m_postedNs = Now();
+                    m_inFlight = true;
+                    QCoreApplication::postEvent(this, new QEvent(kProbe));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+
+    // Ends probing; a probe still waiting counts with its wait so far.
+    double StopMs()
+    {
+        m_running = false;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_inFlight.load())
+            m_longestNs = std::max(m_longestNs, Now() - m_postedNs.load());
+        return m_longestNs / 1e6;
+    }
+
+    ~PauseProbe() override { StopMs(); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kProbe)
+            return QObject::event(event);
+        if (m_running.load() && m_inFlight.load()) {
+            m_longestNs = std::max(m_longestNs, Now() - m_postedNs.load());
+            m_inFlight = false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type kProbe = QEvent::Type(QEvent::User + 77);
+    static long long Now() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_inFlight{false};
+    std::atomic<long long> m_postedNs{0};
+    long long m_longestNs = 0; // UI thread while probing
+};
+
+// A scan tab as the benchmark drives it: where the input goes, the Scan and
+// Stop buttons and the result box.
+struct Tab
+{
+    int page;
+    std::function<void(const QString&)> setInput;
+    QPushButton* scan;
+    QPushButton* stop;
+    ResultBox* box;
+};
+
+enum class Kind { File, Folder, Text, Urls };
+
+Tab TabOf(TForm1& form, Kind kind)
+{
+    switch (kind) {
+    case Kind::File:
+        return {0, [&form](const QString& in) { form.Edit1->setText(in); }, form.Button2, form.Button26, form.Memo1};
+    case Kind::Folder:
+        return {1, [&form](const QString& in) { form.Edit2->setText(in); }, form.Button4, form.Button5, form.Memo2};
+    case Kind::Text:
+        return {2, [&form](const QString& in) { form.Memo4->setPlainText(in); }, form.Button6, form.Button27,
+                form.Memo3};
+    case Kind::Urls:
+        return {3, [&form](const QString& in) { form.Edit4->setText(in); }, form.Button25, form.Button28, form.Memo5};
+    }
+    return {};
 }
+
+// The window as the benchmark uses it: shown, with the tab in front and the
+// finish message on, its text kept instead of shown.
+class BenchWindow
+{
+public:
+    BenchWindow(Kind kind, const QString& input)
+        : m_form({})
+        , m_tab(TabOf(m_form, kind))
+    {
+        m_form.CheckBox5->setChecked(true);
+        SetMessagePresenter([this](MessageIcon, const QString& text) { m_lastMessage = text; });
+        m_form.show();
+        m_form.PageControl1->setCurrentIndex(m_tab.page);
+        QCoreApplication::processEvents();
+        m_tab.setInput(input);
+    }
+    ~BenchWindow() { SetMessagePresenter(nullptr); }
+
+    TForm1& Form() { return m_form; }
+    const Tab& TabInFront() const { return m_tab; }
+    QString TakeMessage() { return std::exchange(m_lastMessage, QString()); }
+
+private:
+    TForm1 m_form;
+    Tab m_tab;
+    QString m_lastMessage;
+};
 
 struct WindowRun
 {
     double seconds = 0;
     qsizetype found = 0;
     double longestPauseMs = 0;
+    bool messageCountsBox = false;
 };
 
-// A scan tab as the benchmark drives it: where the path goes, the Scan and
-// Stop buttons and the result box.
-struct Tab
+QString FinishedText(qsizetype count)
 {
-    QLineEdit* path;
-    QPushButton* scan;
-    QPushButton* stop;
-    ResultBox* box;
-};
-
-Tab ScanFileTab(TForm1& form)
-{
-    return {form.Edit1, form.Button2, form.Button26, form.Memo1};
+    return QStringLiteral("Scan finished. %1 IP(s) were found.").arg(count);
 }
 
-Tab ScanFoldersTab(TForm1& form)
+// One whole run through the window.
+WindowRun ScanThroughWindow(BenchWindow& window)
 {
-    return {form.Edit2, form.Button4, form.Button5, form.Memo2};
-}
-
-// One run through the window, with a 10 ms ticker that shows how often the
-// window handled its events meanwhile.
-WindowRun ScanThroughWindow(const Tab& tab, const QString& path)
-{
+    const Tab& tab = window.TabInFront();
     WindowRun run;
+    PauseProbe probe;
     QElapsedTimer clock;
-    qint64 lastTick = -1;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&]() {
-        const qint64 now = clock.nsecsElapsed();
-        if (lastTick >= 0)
-            run.longestPauseMs = std::max(run.longestPauseMs, (now - lastTick) / 1e6);
-        lastTick = now;
-    });
-    tab.path->setText(path);
     clock.start();
-    ticker.start();
+    probe.Start();
     tab.scan->click();
+    run.longestPauseMs = probe.StopMs();
     run.seconds = clock.nsecsElapsed() / 1e9;
-    ticker.stop();
     run.found = tab.box->Count();
+    run.messageCountsBox = window.TakeMessage() == FinishedText(run.found);
     return run;
 }
 
-WindowRun ScanThroughWindow(TForm1& form, const QString& path)
+// The lines of a text file (LF line ends), read as they are compared.
+class LineReader
 {
-    return ScanThroughWindow(ScanFileTab(form), path);
+public:
+    explicit LineReader(const QString& path)
+        : m_file(path)
+    {
+        m_open = m_file.open(QIODevice::ReadOnly);
+    }
+    bool Next(QString& line)
+    {
+        if (!m_open || m_file.atEnd())
+            return false;
+        QByteArray bytes = m_file.readLine();
+        if (bytes.endsWith('\n'))
+            bytes.chop(1);
+        line = QString::fromUtf8(bytes);
+        return true;
+    }
+
+private:
+    QFile m_file;
+    bool m_open = false;
+};
+
+// The first line at which box differs from the reference file, or -1; with
+// prefixOnly the box may end before the reference.
+qsizetype FirstDifference(const ResultBox* box, const QString& reference, bool prefixOnly)
+{
+    LineReader lines(reference);
+    QString line;
+    qsizetype i = 0;
+    for (; i < box->Count(); ++i) {
+        if (!lines.Next(line) || line != box->Line(i))
+            return i;
+    }
+    if (!prefixOnly && lines.Next(line))
+        return i;
+    return -1;
 }
 
-// Starts a run, acts after delayMs, and answers how long the run took to end after that.
-double ReactionMs(const Tab& tab, const QString& path, int delayMs, const std::function<void()>& act)
+enum class Act { Stop, Close };
+
+struct ActRun
 {
-    QElapsedTimer clock;
-    qint64 actedAt = -1;
-    QTimer::singleShot(delayMs, tab.scan, [&]() {
-        actedAt = clock.nsecsElapsed();
-        act();
-    });
-    tab.path->setText(path);
-    clock.start();
+    bool acted = false;
+    double queuedToEndMs = -1;
+    double longestPauseMs = 0;
+    qsizetype lines = 0;
+    bool prefix = false;
+    bool messageCountsBox = false;
+};
+
+// One run with a Stop click or a close queued actAtMs after its start; the
+// time runs from the moment it was queued to the end of the run (the Scan
+// handler returning, after the finish message).
+ActRun RunWithAct(BenchWindow& window, Act act, int actAtMs, const QString& reference)
+{
+    const Tab& tab = window.TabInFront();
+    ActRun run;
+    QueuedInput input;
+    input.PostAfter(std::chrono::milliseconds(actAtMs),
+                    act == Act::Stop ? input.ClickOn(tab.stop) : QueuedInput::CloseOf(&window.Form()));
+    PauseProbe probe;
+    probe.Start();
     tab.scan->click();
-    const qint64 endedAt = clock.nsecsElapsed();
-    return actedAt < 0 ? -1 : (endedAt - actedAt) / 1e6;
+    const Clock::time_point ended = Clock::now();
+    run.longestPauseMs = probe.StopMs();
+    input.Join();
+    run.acted = input.Posted();
+    if (run.acted)
+        run.queuedToEndMs = Ms(ended - input.PostedAt());
+    run.lines = tab.box->Count();
+    run.prefix = FirstDifference(tab.box, reference, true) < 0;
+    run.messageCountsBox = window.TakeMessage() == FinishedText(run.lines);
+    // Input that reached the queue too late for this run is handled now, as
+    // the program's own loop would, and not by the next run.
+    QCoreApplication::processEvents();
+    return run;
 }
 
-double ReactionMs(TForm1& form, const QString& path, int delayMs, const std::function<void()>& act)
+// Runs with a queued Stop click, then with a queued close (a fresh window
+// each, as a close ends the window); prints the medians. False when a box was
+// no prefix of the reference or the finish message did not count it.
+bool ActRounds(Kind kind, const QString& input, const QString& reference, int acts, int actAtMs)
 {
-    return ReactionMs(ScanFileTab(form), path, delayMs, act);
-}
-
-QStringList LinesOf(const ResultBox* box)
-{
-    QStringList lines;
-    lines.reserve(box->Count());
-    for (qsizetype i = 0; i < box->Count(); ++i)
-        lines.append(box->Line(i));
-    return lines;
-}
-
-QStringList LinesOfFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    bool sound = true;
+    for (Act act : {Act::Stop, Act::Close}) {
+        std::vector<double> toEnd;
+        std::vector<double> pauses;
+        std::vector<qsizetype> lines;
+        bool prefix = true;
+        bool counted = true;
+        int missed = 0;
+        std::unique_ptr<BenchWindow> window;
+        for (int i = 0; i < acts; ++i) {
+            if (!window || act == Act::Close) {
+                window.reset();
+                // A worker that a close left behind ends at its next check;
+                // give it that moment before the flag is cleared again.
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                AppClosing = false;
+                window = std::make_unique<BenchWindow>(kind, input);
+            }
+            const ActRun run = RunWithAct(*window, act, actAtMs, reference);
+            if (!run.acted) {
+                ++missed;
+                std::printf("  (a run ended before the act: %lld lines)\n", static_cast<long long>(run.lines));
+                continue;
+            }
+            toEnd.push_back(run.queuedToEndMs);
+            pauses.push_back(run.longestPauseMs);
+            lines.push_back(run.lines);
+            prefix = prefix && run.prefix;
+            counted = counted && run.messageCountsBox;
+        }
+        window.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        AppClosing = false;
+        const char* what = act == Act::Stop ? "Stop click" : "close";
+        std::printf("%s queued at %d ms: run ended %.1f ms after it was queued (median; runs:", what, actAtMs,
+                    Median(toEnd));
+        for (double t : toEnd)
+            std::printf(" %.1f", t);
+        std::printf(")\n  longest pause in event handling per run (ms):");
+        for (double p : pauses)
+            std::printf(" %.1f", p);
+        std::printf("\n  lines in the box:");
+        for (qsizetype n : lines)
+            std::printf(" %lld", static_cast<long long>(n));
+        std::printf("\n  each a prefix of the full list: %s; finish message counts the box: %s\n",
+                    prefix ? "yes" : "NO", counted ? "yes" : "NO");
+        if (missed > 0)
+            std::printf("  %d run(s) ended before the %s was queued\n", missed, what);
+        sound = sound && prefix && counted;
+    }
+    return sound;
 }
 
 void PrintTimes(const char* label, const std::vector<double>& times)
@@ -245,73 +474,212 @@ void PrintTimes(const char* label, const std::vector<double>& times)
     std::printf(")\n");
 }
 
-// The Scan Folders run of the window against quillon-cli folder on one tree.
-int FolderBench(TForm1& form, const QString& cli, const QString& folder, int runs, const QTemporaryDir& work)
+void PrintDifference(const char* box, qsizetype at)
 {
-    const Tab tab = ScanFoldersTab(form);
-    form.PageControl1->setCurrentIndex(1);
-    const QStringList cliArguments{QStringLiteral("folder"), folder};
-
-    // A first run of each warms the page cache; the command line's output is kept.
-    const QString cliOutput = work.filePath(QStringLiteral("cli-folder.txt"));
-    CliSeconds(cli, cliArguments, cliOutput);
-    ScanThroughWindow(tab, folder);
-    const QStringList cliLines = LinesOfFile(cliOutput);
-    const QStringList windowLines = LinesOf(tab.box);
-    qsizetype firstDifference = -1;
-    for (qsizetype i = 0; i < std::max(cliLines.size(), windowLines.size()); ++i) {
-        if (cliLines.value(i) != windowLines.value(i)) {
-            firstDifference = i;
-            break;
-        }
-    }
-
-    // Timed rounds; who goes first alternates.
-    std::vector<double> cliTimes;
-    std::vector<double> windowTimes;
-    double longestPauseMs = 0;
-    for (int i = 0; i < runs; ++i) {
-        const auto window = [&]() {
-            const WindowRun run = ScanThroughWindow(tab, folder);
-            windowTimes.push_back(run.seconds);
-            longestPauseMs = std::max(longestPauseMs, run.longestPauseMs);
-        };
-        if (i % 2 == 0) {
-            cliTimes.push_back(CliSeconds(cli, cliArguments));
-            window();
-        } else {
-            window();
-            cliTimes.push_back(CliSeconds(cli, cliArguments));
-        }
-    }
-    const double ratio = Median(windowTimes) / Median(cliTimes);
-
-    // Stop during the walk, clicked after 50, 100 and 150 ms.
-    std::vector<double> stops;
-    std::vector<qsizetype> stoppedWith;
-    for (int i = 0; i < 3; ++i) {
-        stops.push_back(ReactionMs(tab, folder, 50 + 50 * i, [&tab]() { tab.stop->click(); }));
-        stoppedWith.push_back(tab.box->Count());
-    }
-
-    std::printf("folder: %s, %lld distinct addresses\n", qPrintable(folder), static_cast<long long>(cliLines.size()));
-    if (firstDifference < 0)
-        std::printf("Memo2 equals quillon-cli's output, line for line: yes\n");
+    if (at < 0)
+        std::printf("%s equals quillon-cli's output, line for line: yes\n", box);
     else
-        std::printf("Memo2 equals quillon-cli's output, line for line: NO (first difference at line %lld: "
-                    "window \"%s\", cli \"%s\"; %lld against %lld lines)\n",
-                    static_cast<long long>(firstDifference + 1), qPrintable(windowLines.value(firstDifference)),
-                    qPrintable(cliLines.value(firstDifference)), static_cast<long long>(windowLines.size()),
-                    static_cast<long long>(cliLines.size()));
-    PrintTimes("quillon-cli folder       ", cliTimes);
-    PrintTimes("window Scan Folders      ", windowTimes);
-    std::printf("ratio window/cli          %.2f (goal: at most 2)\n", ratio);
-    std::printf("longest pause in event handling during the runs: %.1f ms\n", longestPauseMs);
-    std::printf("Stop took effect after: %.1f / %.1f / %.1f ms (Memo2 then held %lld / %lld / %lld lines)\n",
-                stops[0], stops[1], stops[2], static_cast<long long>(stoppedWith[0]),
-                static_cast<long long>(stoppedWith[1]), static_cast<long long>(stoppedWith[2]));
+        std::printf("%s equals quillon-cli's output, line for line: NO (first difference at line %lld)\n", box,
+                    static_cast<long long>(at + 1));
+}
+
+// The Scan Folders run of the window against quillon-cli folder on one tree.
+int FolderBench(const QString& cli, const Options& options, const QTemporaryDir& work)
+{
+    const QString& folder = options.folder;
+    const QStringList cliArguments{QStringLiteral("folder"), folder};
+    const QString reference = work.filePath(QStringLiteral("cli-folder.txt"));
+    bool sound = true;
+    double ratio = 0;
+    {
+        BenchWindow window(Kind::Folder, folder);
+        // A first run of each warms the page cache; the command line's output is kept.
+        CliSeconds(cli, cliArguments, reference);
+        const WindowRun first = ScanThroughWindow(window);
+        const qsizetype difference = FirstDifference(window.TabInFront().box, reference, false);
+
+        // Timed rounds; who goes first alternates.
+        std::vector<double> cliTimes;
+        std::vector<double> windowTimes;
+        double longestPauseMs = first.longestPauseMs;
+        bool counted = first.messageCountsBox;
+        for (int i = 0; i < options.runs; ++i) {
+            const auto inWindow = [&]() {
+                const WindowRun run = ScanThroughWindow(window);
+                windowTimes.push_back(run.seconds);
+                longestPauseMs = std::max(longestPauseMs, run.longestPauseMs);
+                counted = counted && run.messageCountsBox;
+            };
+            if (i % 2 == 0) {
+                cliTimes.push_back(CliSeconds(cli, cliArguments));
+                inWindow();
+            } else {
+                inWindow();
+                cliTimes.push_back(CliSeconds(cli, cliArguments));
+            }
+        }
+        ratio = Median(windowTimes) / Median(cliTimes);
+        std::printf("folder: %s, %lld distinct addresses\n", qPrintable(folder), static_cast<long long>(first.found));
+        PrintDifference("the Scan Folders box", difference);
+        PrintTimes("quillon-cli folder       ", cliTimes);
+        PrintTimes("window Scan Folders      ", windowTimes);
+        std::printf("ratio window/cli          %.2f (goal: at most 2)\n", ratio);
+        std::printf("longest pause in event handling during the whole runs: %.1f ms\n", longestPauseMs);
+        std::printf("finish message counts the box: %s\n", counted ? "yes" : "NO");
+        sound = difference < 0 && counted;
+    }
+    sound = ActRounds(Kind::Folder, folder, reference, options.acts, options.actAtMs) && sound;
     std::printf("window process peak memory: %.0f MB\n", PeakMemoryMb());
-    return firstDifference < 0 && ratio <= 2.0 ? 0 : 1;
+    return sound && ratio <= 2.0 ? 0 : 1;
+}
+
+// The Scan File run against quillon-cli file, the result actions on the
+// full box, then Stop and close.
+int FileBench(const QString& cli, const Options& options, const QTemporaryDir& work)
+{
+    QString path = options.file;
+    if (path.isEmpty()) {
+        path = work.filePath(QStringLiteral("corpus.log"));
+        std::fprintf(stderr, "writing %lld MB with %d addresses...\n", options.sizeMb, options.matches);
+        if (!WriteCorpus(path, options.sizeMb << 20, options.matches)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    const double megabytes = QFile(path).size() / double(1 << 20);
+    const QString reference = work.filePath(QStringLiteral("cli-file.txt"));
+    CliSeconds(cli, {QStringLiteral("file"), path}, reference);
+    bool sound = true;
+    {
+        BenchWindow window(Kind::File, path);
+        std::vector<double> cliTimes;
+        std::vector<double> windowTimes;
+        WindowRun last;
+        double longestPauseMs = 0;
+        bool counted = true;
+        for (int i = 0; i < options.runs; ++i) {
+            cliTimes.push_back(CliSeconds(cli, {QStringLiteral("file"), path}));
+            last = ScanThroughWindow(window);
+            windowTimes.push_back(last.seconds);
+            longestPauseMs = std::max(longestPauseMs, last.longestPauseMs);
+            counted = counted && last.messageCountsBox;
+        }
+        ResultBox* box = window.TabInFront().box;
+        const qsizetype difference = FirstDifference(box, reference, false);
+        sound = difference < 0 && counted;
+
+        // What the result actions will do with a full box, each timed once.
+        const auto timed = [](const std::function<void()>& step) {
+            QElapsedTimer timer;
+            timer.start();
+            step();
+            return timer.nsecsElapsed() / 1e6;
+        };
+        bool whole = false;
+        const double selectAllMs = timed([&]() {
+            box->SetHideSelection(false);
+            box->SelectAll();
+            whole = box->SelectedText() == box->Text();
+            box->viewport()->repaint();
+        });
+        const double clipboardMs = timed([&]() { QApplication::clipboard()->setText(box->Text()); });
+        const double exportMs = timed([&]() {
+            QFile out(work.filePath(QStringLiteral("export.txt")));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(box->Text().toUtf8());
+        });
+        const qsizetype lines = box->Count();
+        const double clearMs = timed([&]() {
+            box->Clear();
+            box->viewport()->repaint();
+        });
+
+        std::printf("file: %.1f MB, %lld distinct addresses found by the window\n", megabytes,
+                    static_cast<long long>(last.found));
+        PrintDifference("the Scan File box", difference);
+        PrintTimes("quillon-cli file  ", cliTimes);
+        PrintTimes("window Scan File  ", windowTimes);
+        std::printf("ratio window/cli   %.2f\n", Median(windowTimes) / Median(cliTimes));
+        std::printf("longest pause in event handling during the whole runs: %.1f ms\n", longestPauseMs);
+        std::printf("finish message counts the box: %s\n", counted ? "yes" : "NO");
+        std::printf("with %lld lines: select all + compare + repaint %.1f ms%s, clipboard %.1f ms, "
+                    "text written to a file %.1f ms, clear + repaint %.1f ms\n",
+                    static_cast<long long>(lines), selectAllMs, whole ? "" : " (NOT whole)", clipboardMs, exportMs,
+                    clearMs);
+    }
+    sound = ActRounds(Kind::File, path, reference, options.acts, options.actAtMs) && sound;
+    std::printf("window process peak memory: %.0f MB\n", PeakMemoryMb());
+    return sound ? 0 : 1;
+}
+
+// The Scan Text run on a file's text typed into the tab's text box.
+int TextBench(const QString& cli, const Options& options, const QTemporaryDir& work)
+{
+    QFile file(options.text);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(options.text));
+        return 1;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString reference = work.filePath(QStringLiteral("cli-text.txt"));
+    CliSeconds(cli, {QStringLiteral("text")}, reference, options.text);
+    bool sound = true;
+    {
+        BenchWindow window(Kind::Text, text);
+        const WindowRun run = ScanThroughWindow(window);
+        const qsizetype difference = FirstDifference(window.TabInFront().box, reference, false);
+        std::printf("text: %lld characters, %lld distinct addresses found by the window in %.3f s\n",
+                    static_cast<long long>(text.size()), static_cast<long long>(run.found), run.seconds);
+        PrintDifference("the Scan Text box", difference);
+        std::printf("longest pause in event handling during the whole run: %.1f ms\n", run.longestPauseMs);
+        std::printf("finish message counts the box: %s\n", run.messageCountsBox ? "yes" : "NO");
+        sound = difference < 0 && run.messageCountsBox;
+    }
+    sound = ActRounds(Kind::Text, text, reference, options.acts, options.actAtMs) && sound;
+    return sound ? 0 : 1;
+}
+
+// The Scan URLs run on pages served quickly from 127.0.0.1: every file of the
+// folder is one page.
+int UrlsBench(const QString& cli, const Options& options, const QTemporaryDir& work)
+{
+    ClearProxyEnvironment();
+    TestHttpServer server;
+    QByteArray list;
+    qint64 bytes = 0;
+    const QDir dir(options.urls);
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        QFile page(dir.filePath(name));
+        if (!page.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray body = page.readAll();
+        bytes += body.size();
+        server.Route("/" + name.toUtf8(), TestHttpServer::Page(body));
+        list += server.Url(QLatin1Char('/') + name).toUtf8() + "\r\n";
+    }
+    const QString listFile = work.filePath(QStringLiteral("urls.txt"));
+    {
+        QFile out(listFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(list) != list.size())
+            return 1;
+    }
+    const QString reference = work.filePath(QStringLiteral("cli-urls.txt"));
+    CliSeconds(cli, {QStringLiteral("urls"), listFile}, reference);
+    bool sound = true;
+    {
+        BenchWindow window(Kind::Urls, listFile);
+        const WindowRun run = ScanThroughWindow(window);
+        const qsizetype difference = FirstDifference(window.TabInFront().box, reference, false);
+        std::printf("urls: %lld pages, %.1f MB, %lld distinct addresses found by the window in %.3f s\n",
+                    static_cast<long long>(list.count('\n')), bytes / double(1 << 20),
+                    static_cast<long long>(run.found), run.seconds);
+        PrintDifference("the Scan URLs box", difference);
+        std::printf("longest pause in event handling during the whole run: %.1f ms\n", run.longestPauseMs);
+        std::printf("finish message counts the box: %s\n", run.messageCountsBox ? "yes" : "NO");
+        sound = difference < 0 && run.messageCountsBox;
+    }
+    sound = ActRounds(Kind::Urls, listFile, reference, options.acts, options.actAtMs) && sound;
+    return sound ? 0 : 1;
 }
 
 } // namespace
@@ -328,97 +696,11 @@ int main(int argc, char** argv)
 
     QTemporaryDir work;
     SetAppDirOverride(work.path()); // the window's settings go here, not beside the program
-    if (!options.folder.isEmpty()) {
-        TForm1 form({});
-        form.CheckBox5->setChecked(false); // no finish message to answer
-        SetMessagePresenter([](MessageIcon, const QString&) {});
-        form.show();
-        QCoreApplication::processEvents();
-        const int status = FolderBench(form, cli, options.folder, std::max(1, options.runs), work);
-        SetMessagePresenter(nullptr);
-        return status;
-    }
-    QString path = options.file;
-    if (path.isEmpty()) {
-        path = work.filePath(QStringLiteral("corpus.log"));
-        std::fprintf(stderr, "writing %lld MB with %d addresses...\n", options.sizeMb, options.matches);
-        if (!WriteCorpus(path, options.sizeMb << 20, options.matches)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-    }
-    const double megabytes = QFile(path).size() / double(1 << 20);
-
-    TForm1 form({});
-    form.CheckBox5->setChecked(false); // no finish message to answer
-    SetMessagePresenter([](MessageIcon, const QString&) {});
-    form.show();
-    QCoreApplication::processEvents();
-
-    std::vector<double> cliTimes;
-    std::vector<double> windowTimes;
-    WindowRun last;
-    double longestPauseMs = 0;
-    for (int i = 0; i < options.runs; ++i) {
-        cliTimes.push_back(CliSeconds(cli, path));
-        last = ScanThroughWindow(form, path);
-        windowTimes.push_back(last.seconds);
-        longestPauseMs = std::max(longestPauseMs, last.longestPauseMs);
-    }
-    const double cliMedian = Median(cliTimes);
-    const double windowMedian = Median(windowTimes);
-
-    // What the result actions will do with a full box, each timed once.
-    ScanThroughWindow(form, path);
-    ResultBox* box = form.Memo1;
-    const auto timed = [](const std::function<void()>& step) {
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        return timer.nsecsElapsed() / 1e6;
-    };
-    bool whole = false;
-    const double selectAllMs = timed([&]() {
-        whole = box->SelectedText() == box->Text();
-        box->SetHideSelection(false);
-        box->SelectAll();
-        whole = box->SelectedText() == box->Text();
-        box->viewport()->repaint();
-    });
-    const double clipboardMs = timed([&]() { QApplication::clipboard()->setText(box->Text()); });
-    const double exportMs = timed([&]() {
-        QFile out(work.filePath(QStringLiteral("export.txt")));
-        if (out.open(QIODevice::WriteOnly))
-            out.write(box->Text().toUtf8());
-    });
-    const double clearMs = timed([&]() {
-        box->Clear();
-        box->viewport()->repaint();
-    });
-
-    std::vector<double> stops;
-    for (int i = 0; i < 3; ++i)
-        stops.push_back(ReactionMs(form, path, 50 + 50 * i, [&form]() { form.Button26->click(); }));
-    const qsizetype afterStop = form.Memo1->Count();
-    const double closeMs = ReactionMs(form, path, 120, [&form]() { form.close(); });
-
-    std::printf("file: %.1f MB, %lld distinct addresses found by the window\n", megabytes,
-                static_cast<long long>(last.found));
-    std::printf("quillon-cli file   median %.3f s  (runs:", cliMedian);
-    for (double t : cliTimes)
-        std::printf(" %.3f", t);
-    std::printf(")\nwindow Scan File   median %.3f s  (runs:", windowMedian);
-    for (double t : windowTimes)
-        std::printf(" %.3f", t);
-    std::printf(")\nratio window/cli   %.2f\n", windowMedian / cliMedian);
-    std::printf("longest pause in event handling during the runs: %.1f ms\n", longestPauseMs);
-    std::printf("window process peak memory: %.0f MB\n", PeakMemoryMb());
-    std::printf("Stop took effect after: %.1f / %.1f / %.1f ms (box then held %lld lines)\n", stops[0], stops[1],
-                stops[2], static_cast<long long>(afterStop));
-    std::printf("close took effect after: %.1f ms\n", closeMs);
-    std::printf("with 1,000,000 lines: select all + compare + repaint %.1f ms%s, clipboard %.1f ms, "
-                "text written to a file %.1f ms, clear + repaint %.1f ms\n",
-                selectAllMs, whole ? "" : " (NOT whole)", clipboardMs, exportMs, clearMs);
-    SetMessagePresenter(nullptr);
-    return 0;
+    if (!options.folder.isEmpty())
+        return FolderBench(cli, options, work);
+    if (!options.text.isEmpty())
+        return TextBench(cli, options, work);
+    if (!options.urls.isEmpty())
+        return UrlsBench(cli, options, work);
+    return FileBench(cli, options, work);
 }

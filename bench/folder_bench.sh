@@ -120,7 +120,7 @@ window_status=0
 
 status=0
 [ "$same" = yes ] || status=1
-(( window_status == 0 )) || { echo "the window's Scan Folders run differs from quillon-cli's or takes more than twice its time" >&2; status=1; }
+(( window_status == 0 )) || { echo "the window's Scan Folders run differs from quillon-cli's, takes more than twice its time, or a stopped run's box is no start of its list" >&2; status=1; }
 (( MS[quillon] < MS[grep] && MS[quillon] < MS[rg] )) || { echo "quillon-cli is not faster than both peers" >&2; status=1; }
 (( large_kb <= small_kb + 8192 )) || { echo "peak memory grows with the number of files" >&2; status=1; }
 exit $status

@@ -7,6 +7,8 @@
 // by its case-folded text, matching the list's ignore-case comparison, so
 // "001" and "1" stay different.
 
+#include "MappedArray.h"
+
 #include <QHash>
 #include <QString>
 #include <QtGlobal>
@@ -18,6 +20,15 @@
 class AddressIndex
 {
 public:
+    // How a full table gives way to one twice its size: at once (the fastest
+    // in all), or spread over the inserts that follow, so that no single
+    // insert takes long (for a list on the UI thread).
+    enum class Growth { AtOnce, Spread };
+    explicit AddressIndex(Growth growth = Growth::AtOnce)
+        : m_growth(growth)
+    {
+    }
+
     // Position recorded for value, or -1.
     qsizetype Find(std::string_view value) const;
     // Records position for value unless the value is already present.
@@ -28,18 +39,34 @@ public:
     static std::optional<uint32_t> PlainAddressValue(std::string_view value);
 
 private:
+    // A slot whose bytes are all zero is free, so a fresh table needs no
+    // filling: its pages stay untouched until a key lands there.
     struct Entry
     {
-        uint32_t key = 0;
-        uint32_t position = kFree;
+        uint32_t key;
+        uint32_t positionPlusOne;
     };
-    static constexpr uint32_t kFree = UINT32_MAX;
 
-    std::size_t Slot(uint32_t key) const;
+    struct Table
+    {
+        MappedArray<Entry> entries; // a power of two long, or empty
+        int shift = 32;
+
+        // The slot that holds key, or the free slot where it would go.
+        std::size_t SlotOf(uint32_t key) const;
+        // The position recorded for key, or -1.
+        qsizetype Find(uint32_t key) const;
+    };
+
     void Grow();
+    void MoveSome(std::size_t count);
 
-    std::vector<Entry> m_entries; // a power of two long
-    int m_shift = 32;
-    std::size_t m_used = 0;
+    // A spread growth keeps the full table beside the new one, unchanged and
+    // still searched, while each insert moves a few of its slots over.
+    Growth m_growth;
+    Table m_table;
+    Table m_old;
+    std::size_t m_moved = 0; // slots of m_old moved so far
+    std::size_t m_used = 0;  // keys in both tables together
     QHash<QString, qsizetype> m_other;
 };

@@ -3,8 +3,12 @@
 // whose code is 32 or less goes; characters inside stay.
 
 #include <QString>
+#include <QStringView>
 
-inline QString TrimControl(QStringView text)
+#include <utility>
+
+// The trimmed part of text, without a copy.
+inline QStringView TrimmedView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -12,5 +16,25 @@ inline QString TrimControl(QStringView text)
         ++begin;
     while (end > begin && text[end - 1].unicode() <= 32)
         --end;
-    return text.mid(begin, end - begin).toString();
+    return text.mid(begin, end - begin);
+}
+
+inline QString TrimControl(QStringView text)
+{
+    return TrimmedView(text).toString();
+}
+
+// A text that is not needed untrimmed is trimmed in place: a fetched page of
+// many megabytes is not copied (fresh memory is slow to fill here).
+inline QString TrimControl(QString&& text)
+{
+    const QStringView kept = TrimmedView(text);
+    if (kept.size() == text.size())
+        return std::move(text);
+    if (kept.isEmpty())
+        return QString();
+    const qsizetype begin = kept.data() - text.constData();
+    text.truncate(begin + kept.size());
+    text.remove(0, begin);
+    return std::move(text);
 }

@@ -12,5 +12,7 @@ QString GetUrlText(const QString& url, const HttpCancelTest& cancelled, std::chr
     const QByteArray body = HttpGet(parts.host, parts.objectName, QByteArray(), QByteArrayLiteral("Connection: close"),
                                     QByteArrayLiteral("GET"), useTls, kUrlTimeoutSeconds, parts.port, cancelled,
                                     totalLimit);
+    if (cancelled && cancelled())
+        return {}; // abandoned: a page of many megabytes is not decoded for nothing
     return TrimControl(QString::fromUtf8(body));
 }

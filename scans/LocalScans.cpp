@@ -58,7 +58,7 @@ void RunScanText(MainWindowOps& window)
 {
     StopScan = false;
     const QString text = window.Text(Control::Memo4);
-    if (TrimControl(text).isEmpty())
+    if (TrimmedView(text).isEmpty())
         return;
     // The whole text as typed: blanks around it change nothing that is found.
     ScanTextRun(window, [&](ResultList& results) { ExtractIPsFromText(text, results); });

@@ -12,10 +12,20 @@
 
 namespace {
 
-// Bounds the queue's memory; a worker that gets this far ahead waits.
-constexpr std::size_t kQueueLimit = std::size_t(1) << 20;
+// How far the worker may run ahead of the list; a worker that gets this far
+// ahead waits. A few thousand finds: the UI thread lists them all in a few
+// milliseconds, so a Stop still lists everything found before the worker saw
+// it and the run ends promptly, while the worker never waits for each find.
+constexpr std::size_t kQueueLimit = std::size_t(64) << 10;
 // Enough queued to wake the UI thread's wait before its millisecond is up.
-constexpr std::size_t kWakeAt = std::size_t(64) << 10;
+constexpr std::size_t kWakeAt = std::size_t(16) << 10;
+// A serve made by the UI thread's event processing ends after this long and
+// asks for another one behind the events that are waiting: however fast the
+// worker finds, input and repaints are handled in between.
+constexpr std::chrono::milliseconds kEventServeBudget{5};
+// Served finds between two looks at the clock: a find can take tens of
+// microseconds while the result list's fresh pages are first written.
+constexpr int kClockEvery = 64;
 constexpr std::uint32_t kClearMark = std::numeric_limits<std::uint32_t>::max();
 
 } // namespace
@@ -82,7 +92,20 @@ WorkerResultQueue::WorkerResultQueue(ResultList& uiList)
         m_receiver = std::make_unique<QObject>();
         QObject* receiver = m_receiver.get();
         m_worker->m_postServe = [this, receiver] {
-            QMetaObject::invokeMethod(receiver, [this] { Serve(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                receiver,
+                [this] {
+                    {
+                        // Only taking the request clears the mark: the run's
+                        // own serves leave it, or every serve of theirs would
+                        // let one more request into the queue, and a single
+                        // event processing would then serve slice after slice.
+                        std::lock_guard lock(m_worker->m_mutex);
+                        m_worker->m_servePosted = false;
+                    }
+                    Serve(kEventServeBudget);
+                },
+                Qt::QueuedConnection);
         };
     }
 }
@@ -95,23 +118,19 @@ WorkerResultQueue::~WorkerResultQueue()
 
 bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
 {
-    if (m_serving) {
-        // An event processing inside an append: the outer serve goes on, and
-        // the next find asks for a serve again.
-        std::lock_guard lock(m_worker->m_mutex);
-        m_worker->m_servePosted = false;
-        return false;
-    }
+    if (m_serving)
+        return false; // an event processing inside an append: the outer serve goes on and asks again if need be
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline =
         budget == std::chrono::microseconds::max() ? Clock::time_point::max() : Clock::now() + budget;
     bool done = false;
+    bool spent = false;
+    int served = 0;
     m_serving = true;
     try {
-        for (;;) {
+        while (!spent) {
             if (m_batchPos >= m_batch.size()) {
                 std::lock_guard lock(m_worker->m_mutex);
-                m_worker->m_servePosted = false;
                 if (m_worker->m_detached || m_worker->m_pending.empty()) {
                     done = true;
                     break;
@@ -122,10 +141,14 @@ bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
                 if (m_worker->m_workerWaiting)
                     m_worker->m_spaceFreed.notify_all();
             }
+            // The clock is read across batches too: a worker that keeps
+            // refilling small batches must not keep this loop going.
             const char* data = m_batch.data();
-            for (int served = 0; m_batchPos < m_batch.size(); ++served) {
-                if ((served & 255) == 255 && Clock::now() >= deadline)
+            while (m_batchPos < m_batch.size()) {
+                if (++served % kClockEvery == 0 && Clock::now() >= deadline) {
+                    spent = true;
                     break;
+                }
                 std::uint32_t length;
                 std::memcpy(&length, data + m_batchPos, sizeof length);
                 m_batchPos += sizeof length;
@@ -138,8 +161,6 @@ bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
                 if (m_uiList.IndexOf(value) == -1)
                     m_uiList.Add(value);
             }
-            if (m_batchPos < m_batch.size())
-                break; // the budget is spent
         }
     } catch (...) {
         // The list failed on the UI thread; the run goes on with what it holds.

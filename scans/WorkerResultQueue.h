@@ -2,7 +2,8 @@
 // Carries a worker thread's finds to a result list that belongs to the UI
 // thread, without making the worker wait for the UI thread. Each append is
 // queued in order; the UI thread carries it out as the look-up followed, when
-// the line is missing, by the append, whenever it processes events and
+// the line is missing, by the append, whenever it processes events (a few
+// milliseconds' worth at a time, so the events behind never wait long) and
 // whenever its run serves the queue. So the list gets exactly the lines that a
 // walk on the UI thread would have given it, in the same order, each once, and
 // a Clear made meanwhile lets later finds be listed again.
@@ -48,7 +49,7 @@ private:
     std::condition_variable m_uiWake;     // the UI thread's wait
     std::vector<char> m_pending;          // guarded by m_mutex: entries not yet served
     std::function<void()> m_postServe;    // guarded by m_mutex: asks the UI thread to serve; empty once detached
-    bool m_servePosted = false;           // guarded by m_mutex
+    bool m_servePosted = false;           // guarded by m_mutex: a serve request waits in the event queue
     bool m_detached = false;              // guarded by m_mutex
     bool m_workerEnded = false;           // guarded by m_mutex
     bool m_workerWaiting = false;         // guarded by m_mutex: the worker waits for room

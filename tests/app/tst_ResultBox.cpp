@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -61,6 +62,39 @@ private slots:
         QCOMPARE(box->IndexOf("8.8.8.8"), -1);
         box->Add("8.8.8.8");
         QCOMPARE(box->IndexOf("8.8.8.8"), 0);
+    }
+
+    // Millions of lines, kept in memory that grows without copying (and is
+    // given back elsewhere on a Clear): every line, its place in the text and
+    // the duplicate test stay right, and a Clear leaves a box that starts over.
+    void manyLinesAndTheirClear()
+    {
+        ResultBox box;
+        const auto line = [](int n) {
+            return std::to_string(1 + n / 65536) + '.' + std::to_string(n / 256 % 256) + '.' +
+                   std::to_string(n % 256) + ".9";
+        };
+        constexpr int kLines = 1200000;
+        qsizetype length = 0;
+        for (int n = 0; n < kLines; ++n) {
+            box.Add(line(n));
+            length += qsizetype(line(n).size()) + 2;
+        }
+        QCOMPARE(box.Count(), qsizetype(kLines));
+        QCOMPARE(box.TextLength(), length);
+        for (int n : {0, 1, 65535, 65536, 700001, kLines - 1}) {
+            QCOMPARE(box.Line(n), QString::fromStdString(line(n)));
+            QCOMPARE(box.IndexOf(line(n)), qsizetype(n));
+        }
+        QCOMPARE(box.IndexOf("200.0.0.9"), -1);
+        QVERIFY(box.Text().endsWith(QString::fromStdString(line(kLines - 1)) + QStringLiteral("\r\n")));
+        box.Clear();
+        QCOMPARE(box.Count(), 0);
+        QCOMPARE(box.TextLength(), 0);
+        QCOMPARE(box.IndexOf(line(5)), -1);
+        box.Add(line(5));
+        QCOMPARE(box.IndexOf(line(5)), 0);
+        QCOMPARE(box.Text(), QString::fromStdString(line(5)) + QStringLiteral("\r\n"));
     }
 
     void lookUpIgnoresLetterCase()

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <string>
+
 class TestAddressIndex : public QObject
 {
     Q_OBJECT
@@ -42,6 +44,43 @@ private slots:
         QCOMPARE(list.IndexOf("7.0.3.1"), -1);
         list.Add("7.0.3.1");
         QCOMPARE(list.IndexOf("7.0.3.1"), 0);
+    }
+
+    void growthKeepsEveryPosition_data()
+    {
+        QTest::addColumn<AddressIndex::Growth>("growth");
+        QTest::newRow("at once") << AddressIndex::Growth::AtOnce;
+        QTest::newRow("spread over later inserts") << AddressIndex::Growth::Spread;
+    }
+
+    // Through many growths (spread: with each growth's entries still moving
+    // to the bigger table): every address is found at its first position, a
+    // repeat never moves it, and one not recorded is never found.
+    void growthKeepsEveryPosition()
+    {
+        QFETCH(AddressIndex::Growth, growth);
+        AddressIndex index(growth);
+        const auto address = [](int n) {
+            return std::to_string(n >> 16) + '.' + std::to_string((n >> 8) & 255) + '.' + std::to_string(n & 255) +
+                   ".7";
+        };
+        constexpr int kCount = 300000;
+        for (int n = 0; n < kCount; ++n) {
+            index.Insert(address(n), n);
+            if (n % 3 == 0)
+                index.Insert(address(n / 2), kCount + n); // a repeat: keeps its first position
+            // Spot checks right after each insert, during moves included.
+            QCOMPARE(index.Find(address(n)), qsizetype(n));
+            QCOMPARE(index.Find(address(n / 7)), qsizetype(n / 7));
+            QCOMPARE(index.Find(address(n + 1)), qsizetype(-1));
+        }
+        for (int n = 0; n < kCount; ++n)
+            QCOMPARE(index.Find(address(n)), qsizetype(n));
+        QCOMPARE(index.Find("0.0.0.8"), qsizetype(-1));
+        index.Clear();
+        QCOMPARE(index.Find(address(5)), qsizetype(-1));
+        index.Insert(address(5), 0);
+        QCOMPARE(index.Find(address(5)), qsizetype(0));
     }
 
     void plainAddressesAndOtherLinesAreFoundAlike_data()

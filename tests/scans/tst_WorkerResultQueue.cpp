@@ -27,6 +27,36 @@ void Offer(ResultList& list, std::string_view address)
         list.Add(address);
 }
 
+// A list whose appends take a few microseconds each, so a worker finds
+// faster than the UI thread lists.
+class SlowList : public MemoryResultList
+{
+public:
+    void Add(std::string_view value) override
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        MemoryResultList::Add(value);
+    }
+};
+
+// Counts the queued calls delivered on this thread while it lives.
+class QueuedCallCounter : public QObject
+{
+public:
+    QueuedCallCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestWorkerResultQueue : public QObject
@@ -138,6 +168,63 @@ private slots:
         worker.join();
         QVERIFY(done);
         QCOMPARE(ui.Count(), 0);
+    }
+
+    // A worker that keeps the queue full: one event processing serves a
+    // slice of it and returns, so the events behind it are handled, and the
+    // next processing goes on where it stopped.
+    void eventProcessingServesASliceWhileTheWorkerKeepsFinding()
+    {
+        SlowList ui;
+        WorkerResultQueue queue(ui);
+        std::atomic<bool> stop{false};
+        std::atomic<bool> finding{true};
+        std::thread worker([list = queue.Worker(), &stop, &finding] {
+            // Bounded, so a processing that never returns fails the test instead of hanging it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            for (int i = 0; !stop && std::chrono::steady_clock::now() < until; ++i)
+                Offer(*list, NthAddress(i));
+            finding = false;
+            list->MarkWorkerEnded();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        QCoreApplication::processEvents();
+        const bool returnedWhileFinding = finding;
+        const qsizetype afterFirst = ui.Count();
+        QCoreApplication::processEvents();
+        const qsizetype afterSecond = ui.Count();
+        stop = true;
+        queue.Detach(); // lets a worker that waits for room go
+        worker.join();
+        QVERIFY(returnedWhileFinding);
+        QVERIFY(afterFirst > 0);
+        QVERIFY(afterSecond > afterFirst);
+        for (qsizetype i = 0; i < afterSecond; ++i)
+            QCOMPARE(ui.Lines()[std::size_t(i)], NthAddress(int(i)));
+    }
+
+    // The run's own serves take the finds while the request that the first
+    // find posted still waits in the event queue: no second request is
+    // posted meanwhile, so one event processing serves one slice, not one
+    // slice per serve the run made.
+    void oneServeRequestWaitsAtATime()
+    {
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui);
+        const auto list = queue.Worker();
+        for (int i = 0; i < 20; ++i) {
+            Offer(*list, NthAddress(i));
+            queue.Serve();
+        }
+        QCOMPARE(ui.Count(), 20);
+        QueuedCallCounter requests;
+        QCoreApplication::processEvents();
+        QCOMPARE(requests.count, 1);
+        // Served, the request is gone: the next find posts a new one.
+        Offer(*list, "9.9.9.9");
+        QCoreApplication::processEvents();
+        QCOMPARE(requests.count, 2);
+        QCOMPARE(ui.Lines().back(), std::string("9.9.9.9"));
     }
 
     void servedByAnyEventProcessing()
