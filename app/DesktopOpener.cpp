@@ -1,6 +1,6 @@
-#include "DesktopOpener.h"
+#include "app/DesktopOpener.h"
 
-#include "PathTests.h"
+#include "core/PathTests.h"
 
 #include <QDesktopServices>
 

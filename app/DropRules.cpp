@@ -1,6 +1,6 @@
-#include "DropRules.h"
+#include "app/DropRules.h"
 
-#include "PathTests.h"
+#include "core/PathTests.h"
 
 namespace {
 

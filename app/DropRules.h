@@ -4,7 +4,7 @@
 // decide which path box changes and to what. Names are taken whole, however
 // long they are.
 
-#include "Control.h"
+#include "runs/Control.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "ErrorReport.h"
+#include "app/ErrorReport.h"
 
-#include "AppError.h"
-#include "MessageBoxes.h"
+#include "core/AppError.h"
+#include "app/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QThread>

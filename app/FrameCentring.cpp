@@ -1,4 +1,4 @@
-#include "FrameCentring.h"
+#include "app/FrameCentring.h"
 
 #include <QEvent>
 #include <QPointer>

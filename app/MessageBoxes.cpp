@@ -1,6 +1,6 @@
-#include "MessageBoxes.h"
+#include "app/MessageBoxes.h"
 
-#include "AppTitle.h"
+#include "app/AppTitle.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,11 +1,11 @@
-#include "QuillonApplication.h"
+#include "app/QuillonApplication.h"
 
-#include "AppTitle.h"
-#include "BuildSettings.h"
-#include "ErrorReport.h"
-#include "Pictures.h"
-#include "RunFlags.h"
-#include "UiPump.h"
+#include "app/AppTitle.h"
+#include "res/BuildSettings.h"
+#include "app/ErrorReport.h"
+#include "app/Pictures.h"
+#include "core/RunFlags.h"
+#include "app/UiPump.h"
 
 QuillonApplication::QuillonApplication(int& argc, char** argv)
     : QApplication(argc, argv)

@@ -1,6 +1,6 @@
-#include "UiPump.h"
+#include "app/UiPump.h"
 
-#include "RunFlags.h"
+#include "core/RunFlags.h"
 
 #include <QCoreApplication>
 #include <QThread>

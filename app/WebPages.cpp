@@ -1,6 +1,6 @@
-#include "WebPages.h"
+#include "app/WebPages.h"
 
-#include "BuildSettings.h"
+#include "res/BuildSettings.h"
 
 QUrl HomepageUrl()
 {

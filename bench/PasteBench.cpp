@@ -11,12 +11,12 @@
 // Shapes: log, lines of about 80 characters; line, the whole text on one
 // line; wide, lines of 100,000 characters.
 
-#include "AppDir.h"
-#include "MessageBoxes.h"
-#include "PageControl.h"
-#include "QuillonApplication.h"
-#include "ResultBox.h"
-#include "Unit1.h"
+#include "core/AppDir.h"
+#include "app/MessageBoxes.h"
+#include "app/widgets/PageControl.h"
+#include "app/QuillonApplication.h"
+#include "app/widgets/ResultBox.h"
+#include "app/MainWindow.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCheckBox>
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir work;
     SetAppDirOverride(work.path());
-    TForm1 form({});
+    MainWindow form({});
     form.CheckBox5->setChecked(false); // no finish message to answer
     SetMessagePresenter([](MessageIcon, const QString&) {});
     form.show();

@@ -31,15 +31,15 @@
 // stopped box is no prefix, or (--folder) the window takes more than twice
 // the command line's time.
 
-#include "AppDir.h"
-#include "MessageBoxes.h"
-#include "PageControl.h"
-#include "QueuedInput.h"
-#include "QuillonApplication.h"
-#include "ResultBox.h"
-#include "RunFlags.h"
-#include "TestHttpServer.h"
-#include "Unit1.h"
+#include "core/AppDir.h"
+#include "app/MessageBoxes.h"
+#include "app/widgets/PageControl.h"
+#include "tests/support/QueuedInput.h"
+#include "app/QuillonApplication.h"
+#include "app/widgets/ResultBox.h"
+#include "core/RunFlags.h"
+#include "tests/support/TestHttpServer.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -253,7 +253,7 @@ struct Tab
 
 enum class Kind { File, Folder, Text, Urls };
 
-Tab TabOf(TForm1& form, Kind kind)
+Tab TabOf(MainWindow& form, Kind kind)
 {
     switch (kind) {
     case Kind::File:
@@ -287,12 +287,12 @@ public:
     }
     ~BenchWindow() { SetMessagePresenter(nullptr); }
 
-    TForm1& Form() { return m_form; }
+    MainWindow& Form() { return m_form; }
     const Tab& TabInFront() const { return m_tab; }
     QString TakeMessage() { return std::exchange(m_lastMessage, QString()); }
 
 private:
-    TForm1 m_form;
+    MainWindow m_form;
     Tab m_tab;
     QString m_lastMessage;
 };

@@ -19,13 +19,13 @@
 // second run is ended by closing the window; prints how long each took to end
 // after the click or the close.
 
-#include "AppDir.h"
-#include "MessageBoxes.h"
-#include "PageControl.h"
-#include "QuillonApplication.h"
-#include "ResultBox.h"
-#include "RunFlags.h"
-#include "Unit1.h"
+#include "core/AppDir.h"
+#include "app/MessageBoxes.h"
+#include "app/widgets/PageControl.h"
+#include "app/QuillonApplication.h"
+#include "app/widgets/ResultBox.h"
+#include "core/RunFlags.h"
+#include "app/MainWindow.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -141,9 +141,9 @@ void Type(QPlainTextEdit* box, int key, const QString& text)
     QCoreApplication::sendEvent(box, &release);
 }
 
-std::unique_ptr<TForm1> OpenWindow()
+std::unique_ptr<MainWindow> OpenWindow()
 {
-    auto form = std::make_unique<TForm1>(QStringList{});
+    auto form = std::make_unique<MainWindow>(QStringList{});
     form->CheckBox5->setChecked(false); // no finish message to answer
     form->show();
     QCoreApplication::processEvents();
@@ -157,7 +157,7 @@ int WordsBench(const Options& options, const QTemporaryDir& work)
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(options.words));
         return 1;
     }
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     const Took start = Time([&]() { form = OpenWindow(); });
     const qsizetype lines = form->Memo6->document()->blockCount();
     const double peakMb = StatusMb("VmHWM:");
@@ -215,7 +215,7 @@ int WordsBench(const Options& options, const QTemporaryDir& work)
 
 // A Scan Text run over the addresses, ended by act after afterMs; how long
 // the run went on after act, and how many addresses it had listed.
-double ReactionMs(TForm1& form, int afterMs, const std::function<void()>& act)
+double ReactionMs(MainWindow& form, int afterMs, const std::function<void()>& act)
 {
     QElapsedTimer clock;
     qint64 actedAt = -1;
@@ -241,7 +241,7 @@ int StopBench(const Options& options)
     for (int i = 0; i < options.addresses; ++i)
         text += QStringLiteral("10.0.%1.%2 ").arg(i / 250).arg(1 + i % 250);
 
-    std::unique_ptr<TForm1> form = OpenWindow();
+    std::unique_ptr<MainWindow> form = OpenWindow();
     form->Memo6->setPlainText(words);
     form->PageControl1->setCurrentIndex(2);
     form->Memo4->setPlainText(text);

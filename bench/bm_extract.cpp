@@ -1,8 +1,8 @@
 // ExtractIPs on text held in memory: the fast search against the PCRE2
 // reference, on a log-like, a prose-like and a dense text.
 
-#include "ExtractIPs.h"
-#include "MemoryResultList.h"
+#include "core/ExtractIPs.h"
+#include "core/MemoryResultList.h"
 
 #include <benchmark/benchmark.h>
 

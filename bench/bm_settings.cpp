@@ -5,8 +5,8 @@
 // the file's bytes), and the reads of a start-up after another program
 // changed the file (everything read and parsed once).
 
-#include "AppDir.h"
-#include "uSaveReg.h"
+#include "core/AppDir.h"
+#include "settings/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,10 +15,10 @@
 // Counters: words; rss_MB, the process's resident memory after the step
 // (its peak is printed at the end). Run without a pump, as quillon-cli does.
 
-#include "ExcludeList.h"
-#include "ExclusionFilter.h"
-#include "RunFlags.h"
-#include "WordFile.h"
+#include "core/ExcludeList.h"
+#include "core/ExclusionFilter.h"
+#include "core/RunFlags.h"
+#include "core/WordFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
-#include "CliApp.h"
+#include "cli/CliApp.h"
 
-#include "AppError.h"
-#include "CliArguments.h"
-#include "CliExclusion.h"
-#include "CliWindow.h"
-#include "FolderScan.h"
-#include "LocalScans.h"
-#include "StreamedText.h"
-#include "UrlListScan.h"
+#include "core/AppError.h"
+#include "cli/CliArguments.h"
+#include "cli/CliExclusion.h"
+#include "cli/CliWindow.h"
+#include "runs/FolderScan.h"
+#include "runs/LocalScans.h"
+#include "core/StreamedText.h"
+#include "runs/UrlListScan.h"
 
 #include <QByteArray>
 #include <QString>

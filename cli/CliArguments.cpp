@@ -1,6 +1,6 @@
-#include "CliArguments.h"
+#include "cli/CliArguments.h"
 
-#include "PathTests.h"
+#include "core/PathTests.h"
 
 #include <QtNumeric>
 

@@ -2,7 +2,7 @@
 // The command line of quillon-cli, parsed: one command, its operand, and the
 // options (the folder options mirror the Settings tab's defaults).
 
-#include "CliExclusion.h"
+#include "cli/CliExclusion.h"
 
 #include <QString>
 #include <QStringList>

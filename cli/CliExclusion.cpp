@@ -1,10 +1,10 @@
-#include "CliExclusion.h"
+#include "cli/CliExclusion.h"
 
-#include "ExcludeList.h"
-#include "ExclusionFilter.h"
-#include "InvalidMaskError.h"
-#include "MaskMatches.h"
-#include "WordFile.h"
+#include "core/ExcludeList.h"
+#include "core/ExclusionFilter.h"
+#include "core/InvalidMaskError.h"
+#include "core/MaskMatches.h"
+#include "core/WordFile.h"
 
 QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QString& text))
 {

@@ -3,8 +3,8 @@
 // inputs come from the command line, results go to standard output and
 // messages to standard error.
 
-#include "MainWindowOps.h"
-#include "StdoutResultList.h"
+#include "runs/MainWindowOps.h"
+#include "cli/StdoutResultList.h"
 
 #include <QHash>
 

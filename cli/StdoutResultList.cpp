@@ -1,6 +1,6 @@
-#include "StdoutResultList.h"
+#include "cli/StdoutResultList.h"
 
-#include "RunFlags.h"
+#include "core/RunFlags.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // A result list that prints each new line to standard output at once, keeping
 // only the index that the duplicate test needs.
 
-#include "AddressIndex.h"
-#include "ResultList.h"
+#include "core/AddressIndex.h"
+#include "core/ResultList.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "CliApp.h"
-#include "InitNetwork.h"
+#include "cli/CliApp.h"
+#include "net/InitNetwork.h"
 
 int main(int argc, char** argv)
 {

@@ -11,3 +11,6 @@ target_compile_definitions(quillon_common INTERFACE
   QT_USE_QSTRINGBUILDER
   PCRE2_CODE_UNIT_WIDTH=8
   QUILLON_VERSION="${PROJECT_VERSION}")
+# Includes name their layer folder ("core/ExtractIPs.h"); generated headers
+# live under the same names in the build folder ("res/BuildSettings.h").
+target_include_directories(quillon_common INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)

@@ -1,4 +1,4 @@
-#include "AddressIndex.h"
+#include "core/AddressIndex.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 // by its case-folded text, matching the list's ignore-case comparison, so
 // "001" and "1" stay different.
 
-#include "MappedArray.h"
+#include "core/MappedArray.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "core/AtomicFile.h"
 
-#include "UniqueFd.h"
+#include "core/UniqueFd.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
-#include "BoundedFile.h"
+#include "core/BoundedFile.h"
 
-#include "Utf8Validator.h"
+#include "core/Utf8Validator.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 // an earlier limit), so a file that keeps growing cannot keep a reader busy
 // for ever. Reads go by offset, never by the descriptor's own position.
 
-#include "UniqueFd.h"
+#include "core/UniqueFd.h"
 
 #include <cstddef>
 #include <cstdint>

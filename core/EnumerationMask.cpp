@@ -1,4 +1,4 @@
-#include "EnumerationMask.h"
+#include "core/EnumerationMask.h"
 
 #include <QChar>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "ExcludeList.h"
+#include "core/ExcludeList.h"
 
-#include "AppError.h"
-#include "TextFileReader.h"
+#include "core/AppError.h"
+#include "core/TextFileReader.h"
 
 #include <QCollator>
 #include <QHash>

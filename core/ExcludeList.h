@@ -10,8 +10,8 @@
 // box shows the sorted list), and a word whose text is unchanged keeps its
 // object, compiled forms included.
 
-#include "AppError.h"
-#include "ExcludeWord.h"
+#include "core/AppError.h"
+#include "core/ExcludeWord.h"
 
 #include <QCollator>
 #include <QMutex>

@@ -1,6 +1,6 @@
-#include "ExcludeWord.h"
+#include "core/ExcludeWord.h"
 
-#include "InvalidMaskError.h"
+#include "core/InvalidMaskError.h"
 
 #include <memory>
 

@@ -8,8 +8,8 @@
 // list costs no compiling, and a word whose text survives a rebuild keeps its
 // object (see ExcludeList) and with it its compiled forms.
 
-#include "MaskMatches.h"
-#include "RegExMatches.h"
+#include "core/MaskMatches.h"
+#include "core/RegExMatches.h"
 
 #include <QString>
 

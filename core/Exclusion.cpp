@@ -1,4 +1,4 @@
-#include "Exclusion.h"
+#include "core/Exclusion.h"
 
 #include <atomic>
 

@@ -1,13 +1,13 @@
-#include "ExclusionFilter.h"
+#include "core/ExclusionFilter.h"
 
-#include "AddressIndex.h"
-#include "ExcludeList.h"
-#include "Exclusion.h"
-#include "InvalidMaskError.h"
-#include "RegExMatches.h"
-#include "RunFlags.h"
-#include "VerdictCache.h"
-#include "WordSieve.h"
+#include "core/AddressIndex.h"
+#include "core/ExcludeList.h"
+#include "core/Exclusion.h"
+#include "core/InvalidMaskError.h"
+#include "core/RegExMatches.h"
+#include "core/RunFlags.h"
+#include "core/VerdictCache.h"
+#include "core/WordSieve.h"
 
 #include <algorithm>
 #include <atomic>

@@ -14,7 +14,7 @@
 // word tried where there is no pump. A test that sees one gives up (Stopped),
 // and the extraction run ends there without listing the address.
 
-#include "Exclusion.h"
+#include "core/Exclusion.h"
 
 #include <string_view>
 

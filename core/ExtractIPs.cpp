@@ -1,8 +1,8 @@
-#include "ExtractIPs.h"
+#include "core/ExtractIPs.h"
 
-#include "ExtractionRun.h"
-#include "Ipv4Stream.h"
-#include "Pcre2Ipv4Matcher.h"
+#include "core/ExtractionRun.h"
+#include "core/Ipv4Stream.h"
+#include "core/Pcre2Ipv4Matcher.h"
 
 #include <algorithm>
 

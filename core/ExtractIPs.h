@@ -2,7 +2,7 @@
 // The extraction routine: finds every dotted-quad address in a text and appends
 // each one not yet listed to the caller's result list, in the order found.
 
-#include "ResultList.h"
+#include "core/ResultList.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
-#include "ExtractIPsFromFile.h"
+#include "core/ExtractIPsFromFile.h"
 
-#include "BoundedFile.h"
-#include "ExtractionRun.h"
-#include "Ipv4Stream.h"
-#include "PathTests.h"
-#include "RunFlags.h"
-#include "TextFileReader.h"
-#include "UniqueFd.h"
-#include "Utf8Validator.h"
+#include "core/BoundedFile.h"
+#include "core/ExtractionRun.h"
+#include "core/Ipv4Stream.h"
+#include "core/PathTests.h"
+#include "core/RunFlags.h"
+#include "core/TextFileReader.h"
+#include "core/UniqueFd.h"
+#include "core/Utf8Validator.h"
 
 #include <cstring>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 // encoding or the system code page, ending at the first NUL), streamed through
 // the extraction run in pieces so a file of any size needs little memory.
 
-#include "ResultList.h"
+#include "core/ResultList.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "ExtractionRun.h"
+#include "core/ExtractionRun.h"
 
-#include "Exclusion.h"
-#include "RunFlags.h"
+#include "core/Exclusion.h"
+#include "core/RunFlags.h"
 
 bool ExtractionRun::Offer(std::string_view address)
 {

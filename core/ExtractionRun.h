@@ -4,7 +4,7 @@
 // the run ends there too), the duplicate test against the list's current
 // lines, the append and a second pump after it.
 
-#include "ResultList.h"
+#include "core/ResultList.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // The failure of a word that is no valid wildcard mask. It is an error, never a
 // "does not match": the extraction run that meets it ends there.
 
-#include "AppError.h"
+#include "core/AppError.h"
 
 class InvalidMaskError : public AppError
 {

@@ -1,4 +1,4 @@
-#include "Ipv4Scanner.h"
+#include "core/Ipv4Scanner.h"
 
 #include <cstdint>
 #include <cstring>

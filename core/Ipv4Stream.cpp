@@ -1,6 +1,6 @@
-#include "Ipv4Stream.h"
+#include "core/Ipv4Stream.h"
 
-#include "Ipv4Scanner.h"
+#include "core/Ipv4Scanner.h"
 
 #include <cstring>
 #include <string_view>

@@ -2,7 +2,7 @@
 // Carries a text through the scanner in pieces, so a text never has to be held
 // whole and a match may cross the border between two pieces.
 
-#include "ExtractionRun.h"
+#include "core/ExtractionRun.h"
 
 #include <cstddef>
 #include <memory>

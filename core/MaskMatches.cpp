@@ -1,6 +1,6 @@
-#include "MaskMatches.h"
+#include "core/MaskMatches.h"
 
-#include "InvalidMaskError.h"
+#include "core/InvalidMaskError.h"
 
 #include <limits>
 

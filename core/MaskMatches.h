@@ -5,7 +5,7 @@
 // without regard to case. Validity is decided when the mask is compiled, so an
 // invalid mask fails whatever the text.
 
-#include "AsciiPrefilter.h"
+#include "core/AsciiPrefilter.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "MemoryResultList.h"
+#include "core/MemoryResultList.h"
 
 qsizetype MemoryResultList::IndexOf(std::string_view value)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // A result list held in memory, for runs without a window and for tests.
 
-#include "AddressIndex.h"
-#include "ResultList.h"
+#include "core/AddressIndex.h"
+#include "core/ResultList.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "PathTests.h"
+#include "core/PathTests.h"
 
-#include "Utf8Validator.h"
+#include "core/Utf8Validator.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "Pcre2Ipv4Matcher.h"
+#include "core/Pcre2Ipv4Matcher.h"
 
-#include "Ipv4Pattern.h"
+#include "core/Ipv4Pattern.h"
 
 #include <stdexcept>
 

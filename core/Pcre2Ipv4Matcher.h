@@ -2,7 +2,7 @@
 // IPv4Pattern compiled by PCRE2 with the program's options: the engine of
 // record that the fast scanner is checked against.
 
-#include "Ipv4Scanner.h"
+#include "core/Ipv4Scanner.h"
 
 #include <string_view>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "RegExMatches.h"
+#include "core/RegExMatches.h"
 
 #include <QByteArray>
 

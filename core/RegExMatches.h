@@ -12,7 +12,7 @@
 // so a word's answer never depends on whether it has been turned into
 // machine code yet.
 
-#include "AsciiPrefilter.h"
+#include "core/AsciiPrefilter.h"
 
 #include <QStringView>
 

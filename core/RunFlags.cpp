@@ -1,4 +1,4 @@
-#include "RunFlags.h"
+#include "core/RunFlags.h"
 
 std::atomic<bool> AppClosing{false};
 std::atomic<bool> StopScan{false};

@@ -1,10 +1,10 @@
-#include "ScanFolder.h"
+#include "core/ScanFolder.h"
 
-#include "EnumerationMask.h"
-#include "ExtractIPsFromFile.h"
-#include "FileAttributes.h"
-#include "PathTests.h"
-#include "RunFlags.h"
+#include "core/EnumerationMask.h"
+#include "core/ExtractIPsFromFile.h"
+#include "platform/FileAttributes.h"
+#include "core/PathTests.h"
+#include "core/RunFlags.h"
 
 #include <QByteArray>
 

@@ -14,8 +14,8 @@
 // entered twice in one walk, so link loops end. A folder that cannot be listed
 // adds nothing; nothing is reported.
 
-#include "FolderScanOptions.h"
-#include "ResultList.h"
+#include "core/FolderScanOptions.h"
+#include "core/ResultList.h"
 
 #include <QString>
 

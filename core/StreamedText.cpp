@@ -1,8 +1,8 @@
-#include "StreamedText.h"
+#include "core/StreamedText.h"
 
-#include "ExtractionRun.h"
-#include "Ipv4Stream.h"
-#include "RunFlags.h"
+#include "core/ExtractionRun.h"
+#include "core/Ipv4Stream.h"
+#include "core/RunFlags.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // input), scanned as it comes and never held whole: the same finds as
 // ExtractIPsFromText on the whole text, with memory that does not grow.
 
-#include "ResultList.h"
+#include "core/ResultList.h"
 
 #include <cstddef>
 #include <functional>

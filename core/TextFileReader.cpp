@@ -1,9 +1,9 @@
-#include "TextFileReader.h"
+#include "core/TextFileReader.h"
 
-#include "BoundedFile.h"
-#include "PathTests.h"
-#include "UniqueFd.h"
-#include "Utf8Validator.h"
+#include "core/BoundedFile.h"
+#include "core/PathTests.h"
+#include "core/UniqueFd.h"
+#include "core/Utf8Validator.h"
 
 #include <cerrno>
 #include <cstdint>

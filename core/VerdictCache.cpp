@@ -1,4 +1,4 @@
-#include "VerdictCache.h"
+#include "core/VerdictCache.h"
 
 void VerdictCache::Reset(uint64_t generation, qsizetype wordCount)
 {

@@ -1,9 +1,9 @@
-#include "WordFile.h"
+#include "core/WordFile.h"
 
-#include "AppDir.h"
-#include "AtomicFile.h"
-#include "TextFileReader.h"
-#include "Trim.h"
+#include "core/AppDir.h"
+#include "core/AtomicFile.h"
+#include "core/TextFileReader.h"
+#include "core/Trim.h"
 
 
 QString WordFilePath()

@@ -8,7 +8,7 @@
 // place, and one that may not be written (or is reached through someone
 // else's link) is left alone.
 
-#include "ExcludeList.h"
+#include "core/ExcludeList.h"
 
 #include <QString>
 

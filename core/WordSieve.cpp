@@ -1,4 +1,4 @@
-#include "WordSieve.h"
+#include "core/WordSieve.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // It knows only texts of 1 to 15 digits and full stops (what the extraction
 // finds), so a block takes a few hundred bytes; other texts are not sieved.
 
-#include "ExcludeWord.h"
+#include "core/ExcludeWord.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "CurlHandles.h"
+#include "net/CurlHandles.h"
 
 CurlAttachment::CurlAttachment(CURLM* multi, CURL* easy)
     : m_multi(multi)

@@ -1,7 +1,7 @@
-#include "GetUrlText.h"
+#include "net/GetUrlText.h"
 
-#include "SplitUrl.h"
-#include "Trim.h"
+#include "net/SplitUrl.h"
+#include "core/Trim.h"
 
 QString GetUrlText(const QString& url, const HttpCancelTest& cancelled, std::chrono::milliseconds totalLimit)
 {

@@ -8,7 +8,7 @@
 // when nothing was fetched. Blocks its thread, at most for totalLimit (what
 // arrived until then is kept); for worker threads only.
 
-#include "HttpGet.h"
+#include "net/HttpGet.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "HttpGet.h"
+#include "net/HttpGet.h"
 
-#include "CurlHandles.h"
-#include "InitNetwork.h"
-#include "NetworkTestHooks.h"
-#include "RequestTarget.h"
-#include "ResponseBody.h"
+#include "net/CurlHandles.h"
+#include "net/InitNetwork.h"
+#include "net/NetworkTestHooks.h"
+#include "net/RequestTarget.h"
+#include "net/ResponseBody.h"
 
 #include <QByteArrayList>
 #include <QStringBuilder>

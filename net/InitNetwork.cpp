@@ -1,4 +1,4 @@
-#include "InitNetwork.h"
+#include "net/InitNetwork.h"
 
 #include <curl/curl.h>
 

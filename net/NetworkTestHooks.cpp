@@ -1,4 +1,4 @@
-#include "NetworkTestHooks.h"
+#include "net/NetworkTestHooks.h"
 
 #include <QMutex>
 #include <QMutexLocker>

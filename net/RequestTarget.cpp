@@ -1,4 +1,4 @@
-#include "RequestTarget.h"
+#include "net/RequestTarget.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "SplitUrl.h"
+#include "net/SplitUrl.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "SendToEntry.h"
+#include "platform/SendToEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "RegDocument.h"
+#include "settings/RegDocument.h"
 
-#include "TextFileReader.h"
+#include "core/TextFileReader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,7 +11,7 @@
 // comment), so a file of many comments costs its bytes and little more, and
 // a change re-reads only the lines it touched.
 
-#include "RegValueLine.h"
+#include "settings/RegValueLine.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

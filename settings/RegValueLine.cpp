@@ -1,4 +1,4 @@
-#include "RegValueLine.h"
+#include "settings/RegValueLine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
-#include "AppDir.h"
-#include "AtomicFile.h"
-#include "SettingsFileCache.h"
+#include "core/AppDir.h"
+#include "core/AtomicFile.h"
+#include "settings/SettingsFileCache.h"
 
 #include <QFile>
 #include <QFileInfo>

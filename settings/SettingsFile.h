@@ -5,7 +5,7 @@
 // both read and written (a regular file, reached through no one else's link);
 // elsewhere reads give their defaults and writes are dropped.
 
-#include "RegDocument.h"
+#include "settings/RegDocument.h"
 
 #include <QString>
 

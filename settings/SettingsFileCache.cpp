@@ -1,4 +1,4 @@
-#include "SettingsFileCache.h"
+#include "settings/SettingsFileCache.h"
 
 #include <QFile>
 #include <QMutex>

@@ -12,7 +12,7 @@
 // past when it was read or confirmed; until then a call compares the file's
 // bytes with the kept ones (no parse), which costs a read of the file.
 
-#include "RegDocument.h"
+#include "settings/RegDocument.h"
 
 #include <QString>
 

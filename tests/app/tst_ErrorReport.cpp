@@ -3,9 +3,9 @@
 // error box while the program goes on, and errors of other threads shown on
 // the UI thread.
 
-#include "AppError.h"
-#include "ErrorReport.h"
-#include "GuiTestSupport.h"
+#include "core/AppError.h"
+#include "app/ErrorReport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <QCoreApplication>
 #include <QEvent>

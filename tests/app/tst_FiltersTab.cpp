@@ -3,15 +3,15 @@
 // filter's switch stored and acting on Scan Text runs, a word that is no
 // valid mask ending a run, and Memo6 edited while a run tests its words.
 
-#include "ExcludeList.h"
-#include "GuiTestSupport.h"
-#include "OwnedFiles.h"
-#include "PageControl.h"
-#include "ResultListHelpers.h"
-#include "TestPump.h"
-#include "UiPump.h"
-#include "Unit1.h"
-#include "WindowHelpers.h"
+#include "core/ExcludeList.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/OwnedFiles.h"
+#include "app/widgets/PageControl.h"
+#include "tests/support/ResultListHelpers.h"
+#include "tests/support/TestPump.h"
+#include "app/UiPump.h"
+#include "app/MainWindow.h"
+#include "tests/support/WindowHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,7 +42,7 @@ class TestFiltersTab : public QObject
 private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
     QString WordFile() const { return m_folder->Path(QStringLiteral("Exclude.db")); }
 
@@ -54,7 +54,7 @@ private:
 
     void Start()
     {
-        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form = std::make_unique<MainWindow>(QStringList{});
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         ShowFilters();

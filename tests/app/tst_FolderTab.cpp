@@ -4,15 +4,15 @@
 // no folder, Stop during a long walk, the folder chooser, and closing the
 // window during a walk.
 
-#include "GuiTestSupport.h"
-#include "MemoryResultList.h"
-#include "PageControl.h"
-#include "ResultListHelpers.h"
-#include "ScanFolder.h"
-#include "TreeFixture.h"
-#include "Unit1.h"
-#include "WindowHelpers.h"
-#include "WorkerGate.h"
+#include "tests/support/GuiTestSupport.h"
+#include "core/MemoryResultList.h"
+#include "app/widgets/PageControl.h"
+#include "tests/support/ResultListHelpers.h"
+#include "core/ScanFolder.h"
+#include "tests/support/TreeFixture.h"
+#include "app/MainWindow.h"
+#include "tests/support/WindowHelpers.h"
+#include "tests/support/WorkerGate.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -47,7 +47,7 @@ char* toString(const TabState& s)
                        .constData());
 }
 
-TabState FolderTab(const TForm1& f)
+TabState FolderTab(const MainWindow& f)
 {
     return {f.Button4->text(), f.Button4->isEnabled(), f.Button5->isEnabled(), f.Button3->isEnabled(),
             IsMoving(f.ProgressBar2)};
@@ -95,7 +95,7 @@ private:
     QStringList m_longWalk; // the long tree's addresses in walk order
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
     void Scan(const QString& edit2)
     {
@@ -127,7 +127,7 @@ private slots:
         StopScan = false;
         m_folder = std::make_unique<ProgramFolder>();
         m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form = std::make_unique<MainWindow>(QStringList{});
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         m_form->PageControl1->setCurrentIndex(1);

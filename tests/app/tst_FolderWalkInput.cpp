@@ -5,13 +5,13 @@
 // with the box holding the walk's first finds in walk order, each once, and
 // the finish message counting exactly them.
 
-#include "Exclusion.h"
-#include "GuiTestSupport.h"
-#include "PageControl.h"
-#include "QueuedInput.h"
-#include "TreeFixture.h"
-#include "Unit1.h"
-#include "WindowHelpers.h"
+#include "core/Exclusion.h"
+#include "tests/support/GuiTestSupport.h"
+#include "app/widgets/PageControl.h"
+#include "tests/support/QueuedInput.h"
+#include "tests/support/TreeFixture.h"
+#include "app/MainWindow.h"
+#include "tests/support/WindowHelpers.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,7 +93,7 @@ private:
     QString m_root;
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
     // What every run must leave: a strict start of the walk, well short of
     // its end, holding at least what was found before the input was queued,
@@ -127,7 +127,7 @@ private slots:
         StopScan = false;
         m_folder = std::make_unique<ProgramFolder>();
         m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form = std::make_unique<MainWindow>(QStringList{});
         g_found = 0;
         SetExclusionTest(&CountFind); // in place of the window's own filter (no words here anyway)
         m_form->show();

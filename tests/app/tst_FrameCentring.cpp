@@ -3,10 +3,10 @@
 // the About window placed again once their frame becomes known, as on X11,
 // where the window manager frames a window only when it maps it.
 
-#include "FrameCentring.h"
-#include "GuiTestSupport.h"
-#include "Unit1.h"
-#include "uFrmAbout.h"
+#include "app/FrameCentring.h"
+#include "tests/support/GuiTestSupport.h"
+#include "app/MainWindow.h"
+#include "app/dialogs/AboutDialog.h"
 
 #include <QAction>
 #include <QScreen>
@@ -110,7 +110,7 @@ private slots:
     {
         FramedWhenExposed();
         m_folder->SetSettings(SettingsWith("\"Form1_X\"=dword:000001f4\r\n\"Form1_Y\"=dword:0000012c\r\n"));
-        TForm1 form({});
+        MainWindow form({});
         const QRect area = form.screen()->availableGeometry();
         const FramePlacement inWorkArea{area, area, false};
         form.ShowAtStart();
@@ -123,8 +123,8 @@ private slots:
     // The About window's first showing over a main window that was moved.
     void aboutWindowPlacedAgainWhenFramed()
     {
-        TForm1 form({});
-        auto* about = new TFrmAbout(&form);
+        MainWindow form({});
+        auto* about = new AboutDialog(&form);
         form.setGeometry(30, 20, 600, 450);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

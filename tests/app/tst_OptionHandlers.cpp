@@ -3,11 +3,11 @@
 // typed, clamped when the field is left); a write that fails goes to the
 // general error report and the control keeps its new state.
 
-#include "GuiTestSupport.h"
-#include "PageControl.h"
-#include "SpinEdit.h"
-#include "Unit1.h"
-#include "uSaveReg.h"
+#include "tests/support/GuiTestSupport.h"
+#include "app/widgets/PageControl.h"
+#include "app/widgets/SpinEdit.h"
+#include "app/MainWindow.h"
+#include "settings/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -21,7 +21,7 @@ class TestOptionHandlers : public QObject
 private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
     void ShowSettings()
     {
@@ -38,7 +38,7 @@ private slots:
         AppClosing = false;
         m_folder = std::make_unique<ProgramFolder>();
         m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form = std::make_unique<MainWindow>(QStringList{});
     }
 
     void cleanup()

@@ -3,8 +3,8 @@
 // selection while unfocused, and the worker-thread list that the UI thread
 // serves (and that never hangs once the UI is gone).
 
-#include "GuiTestSupport.h"
-#include "ResultBox.h"
+#include "tests/support/GuiTestSupport.h"
+#include "app/widgets/ResultBox.h"
 
 #include <QApplication>
 #include <QClipboard>

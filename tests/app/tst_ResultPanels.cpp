@@ -1,11 +1,11 @@
 // The four result panels in the window: Select All, Export through the save
 // dialog, Clipboard, Clear and the tab-show refresh, one table over the panels.
 
-#include "GuiTestSupport.h"
-#include "OwnedFiles.h"
-#include "PageControl.h"
-#include "ResultBox.h"
-#include "Unit1.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/OwnedFiles.h"
+#include "app/widgets/PageControl.h"
+#include "app/widgets/ResultBox.h"
+#include "app/MainWindow.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -25,7 +25,7 @@ struct Panel
     int page;
 };
 
-Panel PanelOf(const TForm1& f, int page)
+Panel PanelOf(const MainWindow& f, int page)
 {
     switch (page) {
     case 0:
@@ -56,7 +56,7 @@ class TestResultPanels : public QObject
 private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
     // Shows the panel's tab and gives its box three lines, as a run would end.
     Panel Filled(int page)
@@ -85,7 +85,7 @@ private slots:
     {
         m_folder = std::make_unique<ProgramFolder>();
         m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form = std::make_unique<MainWindow>(QStringList{});
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }

@@ -3,12 +3,12 @@
 // run, a run started from another tab inside a run, closing during a run, and
 // the file chooser.
 
-#include "ExtractIPsFromFile.h"
-#include "GuiTestSupport.h"
-#include "MemoryResultList.h"
-#include "PageControl.h"
-#include "ResultBox.h"
-#include "Unit1.h"
+#include "core/ExtractIPsFromFile.h"
+#include "tests/support/GuiTestSupport.h"
+#include "core/MemoryResultList.h"
+#include "app/widgets/PageControl.h"
+#include "app/widgets/ResultBox.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,13 +58,13 @@ bool Moving(const QProgressBar* bar)
     return bar->minimum() == 0 && bar->maximum() == 0;
 }
 
-PanelState FileTab(const TForm1& f)
+PanelState FileTab(const MainWindow& f)
 {
     return {f.Button2->isEnabled(), f.Button26->isEnabled(), Moving(f.ProgressBar3),
             {f.Button11->isEnabled(), f.Button7->isEnabled(), f.Button9->isEnabled(), f.Button10->isEnabled()}};
 }
 
-PanelState TextTab(const TForm1& f)
+PanelState TextTab(const MainWindow& f)
 {
     return {f.Button6->isEnabled(), f.Button27->isEnabled(), Moving(f.ProgressBar4),
             {f.Button19->isEnabled(), f.Button16->isEnabled(), f.Button17->isEnabled(), f.Button18->isEnabled()}};
@@ -106,7 +106,7 @@ class TestScanTabs : public QObject
 private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
     QString File(const QString& name, const QByteArray& content)
     {
@@ -133,7 +133,7 @@ private slots:
         StopScan = false;
         m_folder = std::make_unique<ProgramFolder>();
         m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form = std::make_unique<MainWindow>(QStringList{});
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }

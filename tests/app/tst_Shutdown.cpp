@@ -1,11 +1,11 @@
 // Closing the main window: the close box, "Exit" and Esc anywhere in the
 // window all set AppClosing and save the window's size and maximized state.
 
-#include "GuiTestSupport.h"
-#include "PageControl.h"
-#include "ResultBox.h"
-#include "SpinEdit.h"
-#include "Unit1.h"
+#include "tests/support/GuiTestSupport.h"
+#include "app/widgets/PageControl.h"
+#include "app/widgets/ResultBox.h"
+#include "app/widgets/SpinEdit.h"
+#include "app/MainWindow.h"
 
 #include <QAction>
 #include <QDialog>
@@ -72,7 +72,7 @@ private slots:
     void everyWayOfClosingSavesThePlacement()
     {
         QFETCH(Way, way);
-        TForm1 form({});
+        MainWindow form({});
         form.resize(640, 480);
         form.ShowAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -114,7 +114,7 @@ private slots:
 
     void maximizedCloseSavesTheMaximizedSize()
     {
-        TForm1 form({});
+        MainWindow form({});
         form.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_VERIFY(form.isMaximized());
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(m_folder->Settings(), SettingsWith(PlacementLines(size.width(), size.height(), true)));
 
         // The next start opens maximized again.
-        TForm1 next({});
+        MainWindow next({});
         next.ShowAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&next));
         QTRY_VERIFY(next.isMaximized());
@@ -133,17 +133,17 @@ private slots:
     void savedSizeOpensTheNextWindow()
     {
         {
-            TForm1 form({});
+            MainWindow form({});
             form.resize(700, 520);
             form.close();
         }
-        TForm1 next({});
+        MainWindow next({});
         QCOMPARE(next.size(), QSize(700, 520));
     }
 
     void escInAnotherWindowLeavesTheMainWindowOpen()
     {
-        TForm1 form({});
+        MainWindow form({});
         form.ShowAtStart();
         QDialog dialog(&form);
         dialog.show();
@@ -157,7 +157,7 @@ private slots:
 
     void sizeThatCannotBeSavedIsReportedAndTheWindowStillCloses()
     {
-        TForm1 form({});
+        MainWindow form({});
         form.ShowAtStart();
         const QByteArray before = m_folder->Settings();
         {

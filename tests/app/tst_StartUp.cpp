@@ -3,13 +3,13 @@
 // first command-line argument, the stored window size and Timer3; an error in
 // a step ends the sequence there; damaged settings files never stop the window.
 
-#include "AnchorPanel.h"
-#include "GuiTestSupport.h"
-#include "PageControl.h"
-#include "PictureBox.h"
-#include "ResultBox.h"
-#include "SpinEdit.h"
-#include "Unit1.h"
+#include "app/widgets/AnchorPanel.h"
+#include "tests/support/GuiTestSupport.h"
+#include "app/widgets/PageControl.h"
+#include "app/widgets/PictureBox.h"
+#include "app/widgets/ResultBox.h"
+#include "app/widgets/SpinEdit.h"
+#include "app/MainWindow.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -29,7 +29,7 @@ struct Options
     QString megabytes;
 };
 
-Options OptionsOf(const TForm1& form)
+Options OptionsOf(const MainWindow& form)
 {
     return {{form.CheckBox1->isChecked(), form.CheckBox2->isChecked(), form.CheckBox3->isChecked(),
              form.CheckBox4->isChecked(), form.CheckBox5->isChecked(), form.CheckBox6->isChecked(),
@@ -49,9 +49,9 @@ private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
 
-    std::unique_ptr<TForm1> Start(const QStringList& arguments = {})
+    std::unique_ptr<MainWindow> Start(const QStringList& arguments = {})
     {
-        return std::make_unique<TForm1>(arguments);
+        return std::make_unique<MainWindow>(arguments);
     }
 
 private slots:
@@ -282,7 +282,7 @@ private slots:
         const QByteArray stored = SettingsWith("\"RecursiveScanFolders\"=dword:00000000\r\n"
                                                "\"ExcludeIPs\"=dword:00000000\r\n");
         m_folder->SetSettings(stored);
-        std::unique_ptr<TForm1> form;
+        std::unique_ptr<MainWindow> form;
         {
             FileSizeLimit limit(stored.size() - 1); // the write-back of CheckBox1 cannot be stored
             form = Start({m_folder->Folder()});

@@ -2,15 +2,15 @@
 // Timer3's one tick with "Notify me if there is a new version available" on
 // and off, and the menu item "Check for Updates" with its two messages.
 
-#include "GuiTestSupport.h"
-#include "InitNetwork.h"
-#include "PageControl.h"
-#include "NetworkTestHooks.h"
-#include "TestHttpServer.h"
-#include "Unit1.h"
-#include "UpdateCheckHandlers.h"
-#include "UpdateCheckTestHooks.h"
-#include "uUpdateCheck.h"
+#include "tests/support/GuiTestSupport.h"
+#include "net/InitNetwork.h"
+#include "app/widgets/PageControl.h"
+#include "net/NetworkTestHooks.h"
+#include "tests/support/TestHttpServer.h"
+#include "app/MainWindow.h"
+#include "app/UpdateCheckUi.h"
+#include "net/UpdateCheckTestHooks.h"
+#include "net/UpdateCheck.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,7 +47,7 @@ private:
     TestHttpServer m_server{TestHttpServer::Mode::Tls};
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     QList<Prompt> m_prompts;
 
     qsizetype VersionRequests() const { return m_server.Targets().count(QByteArray(kUpdatePath)); }
@@ -65,7 +65,7 @@ private:
     void Start(bool notifyOn)
     {
         m_folder->SetSettings(NotifyOption(notifyOn));
-        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form = std::make_unique<MainWindow>(QStringList{});
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         QCOMPARE(m_form->CheckBox4->isChecked(), notifyOn);

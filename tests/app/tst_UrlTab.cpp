@@ -3,15 +3,15 @@
 // chooser behind Button8, a list file that exists but cannot be read (the
 // general error report), and Stop through Button28 during a stalled page.
 
-#include "ErrorReport.h"
-#include "GuiTestSupport.h"
-#include "InitNetwork.h"
-#include "PageControl.h"
-#include "ResultListHelpers.h"
-#include "TestHttpServer.h"
-#include "TextFileReader.h"
-#include "Unit1.h"
-#include "WindowHelpers.h"
+#include "app/ErrorReport.h"
+#include "tests/support/GuiTestSupport.h"
+#include "net/InitNetwork.h"
+#include "app/widgets/PageControl.h"
+#include "tests/support/ResultListHelpers.h"
+#include "tests/support/TestHttpServer.h"
+#include "core/TextFileReader.h"
+#include "app/MainWindow.h"
+#include "tests/support/WindowHelpers.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -49,7 +49,7 @@ char* toString(const TabState& s)
                        .constData());
 }
 
-TabState UrlTab(const TForm1& f)
+TabState UrlTab(const MainWindow& f)
 {
     return {f.Button25->isEnabled(), f.Button28->isEnabled(), f.Button8->isEnabled(), IsMoving(f.ProgressBar1)};
 }
@@ -83,7 +83,7 @@ private:
     TestHttpServer m_server;
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
     QByteArray Url(const char* target) const
     {
@@ -119,7 +119,7 @@ private slots:
         StopScan = false;
         m_folder = std::make_unique<ProgramFolder>();
         m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form = std::make_unique<MainWindow>(QStringList{});
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         m_form->PageControl1->setCurrentIndex(3);

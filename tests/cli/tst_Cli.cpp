@@ -1,9 +1,9 @@
 // The command-line front end, run as a real process.
 
-#include "FixtureFolder.h"
-#include "CliProcess.h"
-#include "TestPaths.h"
-#include "TreeFixture.h"
+#include "tests/support/FixtureFolder.h"
+#include "tests/support/CliProcess.h"
+#include "tests/TestPaths.h"
+#include "tests/support/TreeFixture.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,9 +1,9 @@
 // The exclusion options of the command-line front end, through the real binary.
 
-#include "CliProcess.h"
-#include "FixtureFolder.h"
-#include "TestPaths.h"
-#include "TreeFixture.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/FixtureFolder.h"
+#include "tests/TestPaths.h"
+#include "tests/support/TreeFixture.h"
 
 #include <QFile>
 #include <QProcess>

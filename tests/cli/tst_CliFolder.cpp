@@ -1,13 +1,13 @@
 // quillon-cli folder: the folder options map onto the run's settings, the
 // output is the walk's finds in order, and unusable input gives status 2.
 
-#include "CliProcess.h"
-#include "FolderScanOptions.h"
-#include "ResultListHelpers.h"
-#include "RunFlags.h"
-#include "ScanFolder.h"
-#include "TestPaths.h"
-#include "TreeFixture.h"
+#include "tests/support/CliProcess.h"
+#include "core/FolderScanOptions.h"
+#include "tests/support/ResultListHelpers.h"
+#include "core/RunFlags.h"
+#include "core/ScanFolder.h"
+#include "tests/TestPaths.h"
+#include "tests/support/TreeFixture.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,12 +1,12 @@
 // quillon-cli urls: the Scan URLs run from a terminal, against a server the
 // test starts on 127.0.0.1.
 
-#include "CliProcess.h"
-#include "FixtureFolder.h"
-#include "TestHttpServer.h"
-#include "TestPaths.h"
-#include "TextFileReader.h"
-#include "TreeFixture.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/FixtureFolder.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/TestPaths.h"
+#include "core/TextFileReader.h"
+#include "tests/support/TreeFixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>

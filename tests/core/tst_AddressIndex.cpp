@@ -1,7 +1,7 @@
 // The duplicate index beside a result list.
 
-#include "AddressIndex.h"
-#include "MemoryResultList.h"
+#include "core/AddressIndex.h"
+#include "core/MemoryResultList.h"
 
 #include <QTest>
 

@@ -3,10 +3,10 @@
 // documents under <prefix>/share/doc/quillon) when it is installed, never in
 // the installation folder, even as root.
 
-#include "AppDir.h"
-#include "SettingsFile.h"
-#include "WordFile.h"
-#include "uSaveReg.h"
+#include "core/AppDir.h"
+#include "settings/SettingsFile.h"
+#include "core/WordFile.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // which it refuses, as an ordinary user and as root; the owner, group and mode
 // it keeps; and the temporary files of earlier crashes it clears away.
 
-#include "AtomicFile.h"
-#include "OwnedFiles.h"
-#include "Unprivileged.h"
+#include "core/AtomicFile.h"
+#include "tests/support/OwnedFiles.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The folder mask: the listing's wildcard matching, on names as the file
 // system stores them.
 
-#include "EnumerationMask.h"
+#include "core/EnumerationMask.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The list of exclusion words: its order, its duplicate rule, its look-up and
 // its rebuild from a text.
 
-#include "AppError.h"
-#include "ExcludeList.h"
+#include "core/AppError.h"
+#include "core/ExcludeList.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

@@ -2,17 +2,17 @@
 // keeps out, what an invalid mask does to a run, the pump before each word,
 // and the verdict cache against a plain test that compiles every word afresh.
 
-#include "AddressIndex.h"
-#include "AppError.h"
-#include "ExcludeList.h"
-#include "Exclusion.h"
-#include "ExclusionFilter.h"
-#include "ExtractIPs.h"
-#include "InvalidMaskError.h"
-#include "MaskMatches.h"
-#include "RegExMatches.h"
-#include "ResultListHelpers.h"
-#include "RunFlags.h"
+#include "core/AddressIndex.h"
+#include "core/AppError.h"
+#include "core/ExcludeList.h"
+#include "core/Exclusion.h"
+#include "core/ExclusionFilter.h"
+#include "core/ExtractIPs.h"
+#include "core/InvalidMaskError.h"
+#include "core/MaskMatches.h"
+#include "core/RegExMatches.h"
+#include "tests/support/ResultListHelpers.h"
+#include "core/RunFlags.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

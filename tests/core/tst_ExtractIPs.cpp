@@ -1,9 +1,9 @@
 // The extraction run: what is listed for a text, and the steps around each match.
 
-#include "Exclusion.h"
-#include "ExtractIPs.h"
-#include "ResultListHelpers.h"
-#include "RunFlags.h"
+#include "core/Exclusion.h"
+#include "core/ExtractIPs.h"
+#include "tests/support/ResultListHelpers.h"
+#include "core/RunFlags.h"
 
 #include <QSet>
 #include <QTest>

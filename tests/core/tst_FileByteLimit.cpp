@@ -2,10 +2,10 @@
 // and otherwise exactly as without one. A file that grows while it is read is
 // read no further than the size it had when it was opened.
 
-#include "FixtureFolder.h"
-#include "ExtractIPsFromFile.h"
-#include "ResultListHelpers.h"
-#include "RunFlags.h"
+#include "tests/support/FixtureFolder.h"
+#include "core/ExtractIPsFromFile.h"
+#include "tests/support/ResultListHelpers.h"
+#include "core/RunFlags.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,11 +2,11 @@
 // of record: on random and adversarial texts, whole and cut into pieces, both
 // must find the same matches at the same places.
 
-#include "ExtractionRun.h"
-#include "Ipv4Scanner.h"
-#include "Ipv4Stream.h"
-#include "Pcre2Ipv4Matcher.h"
-#include "ResultList.h"
+#include "core/ExtractionRun.h"
+#include "core/Ipv4Scanner.h"
+#include "core/Ipv4Stream.h"
+#include "core/Pcre2Ipv4Matcher.h"
+#include "core/ResultList.h"
 
 #include <QRandomGenerator>
 #include <QTest>

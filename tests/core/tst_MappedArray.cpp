@@ -1,6 +1,6 @@
 // The growing array whose pages are remapped instead of copied.
 
-#include "MappedArray.h"
+#include "core/MappedArray.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // The two tests of an exclusion word: the wildcard mask language with its
 // rules of validity, and the regular-expression test.
 
-#include "InvalidMaskError.h"
-#include "MaskMatches.h"
-#include "RegExMatches.h"
+#include "core/InvalidMaskError.h"
+#include "core/MaskMatches.h"
+#include "core/RegExMatches.h"
 
 #include <pcre2.h>
 

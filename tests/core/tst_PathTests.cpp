@@ -1,9 +1,9 @@
 // Paths in the file system's bytes carried as text: any name, UTF-8 or not,
 // comes back as the same bytes, and names the same file.
 
-#include "FixtureFolder.h"
-#include "PathTests.h"
-#include "TreeFixture.h"
+#include "tests/support/FixtureFolder.h"
+#include "core/PathTests.h"
+#include "tests/support/TreeFixture.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>

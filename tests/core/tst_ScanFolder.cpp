@@ -2,11 +2,11 @@
 // ends whatever the tree holds (links in circles, pipes, folders it may not
 // read, files that grow while it runs).
 
-#include "FolderScanOptions.h"
-#include "ResultListHelpers.h"
-#include "RunFlags.h"
-#include "ScanFolder.h"
-#include "TreeFixture.h"
+#include "core/FolderScanOptions.h"
+#include "tests/support/ResultListHelpers.h"
+#include "core/RunFlags.h"
+#include "core/ScanFolder.h"
+#include "tests/support/TreeFixture.h"
 
 #include <QFile>
 #include <QHash>

@@ -2,11 +2,11 @@
 // trim rule kept without the text, and every address that the text so far
 // decides is listed before the next read, which may wait.
 
-#include "ExtractIPs.h"
-#include "ResultListHelpers.h"
-#include "RunFlags.h"
-#include "StreamedText.h"
-#include "Trim.h"
+#include "core/ExtractIPs.h"
+#include "tests/support/ResultListHelpers.h"
+#include "core/RunFlags.h"
+#include "core/StreamedText.h"
+#include "core/Trim.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -3,13 +3,13 @@
 // whole file in memory, decoded in one piece, lines joined with CR LF, PCRE2);
 // files far bigger than memory that hold little text.
 
-#include "FixtureFolder.h"
-#include "ExtractIPs.h"
-#include "ExtractIPsFromFile.h"
-#include "ResultListHelpers.h"
-#include "RunFlags.h"
-#include "TextFileReader.h"
-#include "Utf8Validator.h"
+#include "tests/support/FixtureFolder.h"
+#include "core/ExtractIPs.h"
+#include "core/ExtractIPsFromFile.h"
+#include "tests/support/ResultListHelpers.h"
+#include "core/RunFlags.h"
+#include "core/TextFileReader.h"
+#include "core/Utf8Validator.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The word file: how it is read, how its words are normalised, and how it is
 // replaced without ever being left half written.
 
-#include "AtomicFile.h"
-#include "FileSizeLimit.h"
-#include "FixtureFolder.h"
-#include "ExcludeList.h"
-#include "OwnedFiles.h"
-#include "Unprivileged.h"
-#include "WordFile.h"
+#include "core/AtomicFile.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FixtureFolder.h"
+#include "core/ExcludeList.h"
+#include "tests/support/OwnedFiles.h"
+#include "tests/support/Unprivileged.h"
+#include "core/WordFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 // showing (also maximized or moved), kept on the screen, modal, and not
 // again while it is showing.
 
-#include "BuildSettings.h"
-#include "DesktopOpener.h"
-#include "GuiTestSupport.h"
-#include "LinkLabel.h"
-#include "PictureBox.h"
-#include "Unit1.h"
-#include "uFrmAbout.h"
+#include "res/BuildSettings.h"
+#include "app/DesktopOpener.h"
+#include "tests/support/GuiTestSupport.h"
+#include "app/widgets/LinkLabel.h"
+#include "app/widgets/PictureBox.h"
+#include "app/MainWindow.h"
+#include "app/dialogs/AboutDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -42,14 +42,14 @@ class TestAboutWindow : public QObject
 private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<TForm1> m_form;
-    TFrmAbout* m_about = nullptr;
+    std::unique_ptr<MainWindow> m_form;
+    AboutDialog* m_about = nullptr;
     QList<QUrl> m_opened;
 
     // Chooses "About" and, once the window is on screen, notes where it is
     // and runs answer, which must close it. A window left open ends after
     // five seconds, so a missed answer fails instead of hanging the test.
-    Showing ShowAbout(const std::function<void(TFrmAbout&)>& answer)
+    Showing ShowAbout(const std::function<void(AboutDialog&)>& answer)
     {
         Showing showing;
         QTimer::singleShot(0, m_about, [&]() {
@@ -68,7 +68,7 @@ private:
         return showing;
     }
 
-    static void PressEsc(TFrmAbout& about) { QTest::keyClick(&about, Qt::Key_Escape); }
+    static void PressEsc(AboutDialog& about) { QTest::keyClick(&about, Qt::Key_Escape); }
 
     void CheckCentredOverTheMainWindow(const Showing& showing)
     {
@@ -91,9 +91,9 @@ private slots:
         AppClosing = false;
         m_folder = std::make_unique<ProgramFolder>();
         m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form = std::make_unique<MainWindow>(QStringList{});
         // Made as at start-up: after the main window, hidden.
-        m_about = new TFrmAbout(m_form.get());
+        m_about = new AboutDialog(m_form.get());
         m_opened.clear();
         SetDesktopOpener([this](const QUrl& url) { m_opened.append(url); });
     }
@@ -109,7 +109,7 @@ private slots:
 
     void design()
     {
-        TFrmAbout& about = *m_about;
+        AboutDialog& about = *m_about;
         QVERIFY(!about.isVisible());
         QCOMPARE(about.objectName(), QStringLiteral("FrmAbout"));
         QCOMPARE(about.windowTitle(), QStringLiteral("About"));
@@ -225,7 +225,7 @@ private slots:
     {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        const Showing showing = ShowAbout([](TFrmAbout& about) {
+        const Showing showing = ShowAbout([](AboutDialog& about) {
             // What the window manager sends when the close box is clicked.
             QCloseEvent close;
             QCoreApplication::sendEvent(about.windowHandle(), &close);
@@ -303,7 +303,7 @@ private slots:
 
         bool innerReturned = false;
         bool visibleAfterInner = false;
-        const Showing showing = ShowAbout([&](TFrmAbout& about) {
+        const Showing showing = ShowAbout([&](AboutDialog& about) {
             m_form->About1Click();
             innerReturned = true;
             visibleAfterInner = about.isVisible();

@@ -3,11 +3,11 @@
 // and header icons open: the documents beside the executable, only when they
 // exist, and the maker's pages.
 
-#include "BuildSettings.h"
-#include "DesktopOpener.h"
-#include "GuiTestSupport.h"
-#include "PictureBox.h"
-#include "Unit1.h"
+#include "res/BuildSettings.h"
+#include "app/DesktopOpener.h"
+#include "tests/support/GuiTestSupport.h"
+#include "app/widgets/PictureBox.h"
+#include "app/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -74,7 +74,7 @@ private slots:
 
     void checkingMakesTheEntry()
     {
-        TForm1 form({});
+        MainWindow form({});
         QVERIFY(!QFile::exists(EntryPath()));
         QTest::mouseClick(form.CheckBox2, Qt::LeftButton, {}, QPoint(6, form.CheckBox2->height() / 2));
         QVERIFY(form.CheckBox2->isChecked());
@@ -89,7 +89,7 @@ private slots:
     void checkingReplacesAFileOfThatName()
     {
         WriteEntry("not an entry at all");
-        TForm1 form({});
+        MainWindow form({});
         form.CheckBox2->setChecked(true);
         QVERIFY(ReadText(EntryPath()).startsWith(QStringLiteral("[Desktop Entry]\n")));
         QVERIFY(EntryLines().contains(ExecLineFor(QCoreApplication::applicationFilePath())));
@@ -97,7 +97,7 @@ private slots:
 
     void uncheckingRemovesTheEntry()
     {
-        TForm1 form({});
+        MainWindow form({});
         form.CheckBox2->setChecked(true);
         QVERIFY(QFile::exists(EntryPath()));
         form.CheckBox2->setChecked(false);
@@ -120,7 +120,7 @@ private slots:
     {
         m_folder->SetSettings(SettingsWith("\"SendTo\"=dword:00000001\r\n"));
         WriteEntry("[Desktop Entry]\nType=Application\nName=Quillon\nExec=\"/old/place/quillon\" %f\nPath=/old/place/\n");
-        TForm1 form({});
+        MainWindow form({});
         QVERIFY(form.CheckBox2->isChecked());
         const QStringList lines = EntryLines();
         QVERIFY(!lines.contains(ExecLineFor(QStringLiteral("/old/place/quillon"))));
@@ -131,7 +131,7 @@ private slots:
     void madeAtStartWhenMissing()
     {
         m_folder->SetSettings(SettingsWith("\"SendTo\"=dword:00000001\r\n"));
-        TForm1 form({});
+        MainWindow form({});
         QVERIFY(EntryLines().contains(ExecLineFor(QCoreApplication::applicationFilePath())));
     }
 
@@ -141,7 +141,7 @@ private slots:
     {
         m_folder->SetSettings(SettingsWith("\"SendTo\"=dword:00000000\r\n"));
         WriteEntry("[Desktop Entry]\nName=Quillon\n");
-        TForm1 form({});
+        MainWindow form({});
         QVERIFY(!form.CheckBox2->isChecked());
         QCOMPARE(ReadText(EntryPath()), QStringLiteral("[Desktop Entry]\nName=Quillon\n"));
     }
@@ -154,7 +154,7 @@ private slots:
         QFile blocker(m_folder->DataHome() + QStringLiteral("/applications"));
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder belongs
         blocker.close();
-        TForm1 form({});
+        MainWindow form({});
         form.CheckBox2->setChecked(true);
         form.CheckBox2->setChecked(false);
         QVERIFY(m_folder->Settings().contains("\"SendTo\"=dword:00000000"));
@@ -187,7 +187,7 @@ private slots:
             m_folder->WriteFile(document, "text\n");
         else if (present == QStringLiteral("folder"))
             QVERIFY(QDir(m_folder->Folder()).mkdir(document));
-        TForm1 form({});
+        MainWindow form({});
         form.findChild<QAction*>(action)->trigger();
         if (present == QStringLiteral("file"))
             QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_folder->Path(document))});
@@ -200,7 +200,7 @@ private slots:
 
     void webPages()
     {
-        TForm1 form({});
+        MainWindow form({});
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.Homepage1->trigger();
@@ -226,7 +226,7 @@ private slots:
     {
         SetDesktopOpener([](const QUrl&) { throw std::runtime_error("no browser"); });
         m_folder->WriteFile(QStringLiteral("Changelog.txt"), "text\n");
-        TForm1 form({});
+        MainWindow form({});
         form.Homepage1->trigger();
         form.OpenChangelog1->trigger();
         QVERIFY(m_messages->Messages().isEmpty());

@@ -1,7 +1,7 @@
 // The drop rules alone: which path box a drop fills, and with what, for each
 // page and mix of files, folders and names that name nothing.
 
-#include "DropRules.h"
+#include "app/DropRules.h"
 
 #include <QDir>
 #include <QFile>

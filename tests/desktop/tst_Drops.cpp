@@ -3,10 +3,10 @@
 // nothing, several items, names that do not exist, a path longer than 254
 // characters, drags that are no file drops, and a drop during a scan.
 
-#include "GuiTestSupport.h"
-#include "PageControl.h"
-#include "ResultBox.h"
-#include "Unit1.h"
+#include "tests/support/GuiTestSupport.h"
+#include "app/widgets/PageControl.h"
+#include "app/widgets/ResultBox.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,7 +70,7 @@ class TestDrops : public QObject
 private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     QTemporaryDir m_files;
     QString m_longFolder;
 
@@ -109,7 +109,7 @@ private slots:
         StopScan = false;
         m_folder = std::make_unique<ProgramFolder>();
         m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<TForm1>(QStringList{});
+        m_form = std::make_unique<MainWindow>(QStringList{});
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         m_form->Edit1->setText(kBefore1);

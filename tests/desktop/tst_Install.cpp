@@ -7,7 +7,7 @@
 // prefix and driven with input events, keeps its options and words per user
 // and writes nothing into the prefix. The package holds the same files.
 
-#include "TestPaths.h"
+#include "tests/TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,10 +1,10 @@
 // The text of one URL: which protocol each scheme gets, what the request
 // carries on the wire, and how the body becomes text.
 
-#include "GetUrlText.h"
-#include "InitNetwork.h"
-#include "NetworkTestHooks.h"
-#include "TestHttpServer.h"
+#include "net/GetUrlText.h"
+#include "net/InitNetwork.h"
+#include "net/NetworkTestHooks.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <QElapsedTimer>
 #include <QTest>

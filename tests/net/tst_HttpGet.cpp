@@ -1,10 +1,10 @@
 // One request against servers the test starts on 127.0.0.1: what goes on the
 // wire, which body comes back, and how every kind of failure ends.
 
-#include "HttpGet.h"
-#include "InitNetwork.h"
-#include "NetworkTestHooks.h"
-#include "TestHttpServer.h"
+#include "net/HttpGet.h"
+#include "net/InitNetwork.h"
+#include "net/NetworkTestHooks.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The page text taken from a response body: 4096-byte pieces, each up to its
 // first zero byte, and the cap on the bytes received.
 
-#include "ResponseBody.h"
+#include "net/ResponseBody.h"
 
 #include <QTest>
 

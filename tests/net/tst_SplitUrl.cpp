@@ -1,8 +1,8 @@
 // Splitting a URL: the three parts handed on, the capacities, and the
 // request parts that go on the wire.
 
-#include "RequestTarget.h"
-#include "SplitUrl.h"
+#include "net/RequestTarget.h"
+#include "net/SplitUrl.h"
 
 #include <QTest>
 

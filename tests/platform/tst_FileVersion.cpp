@@ -1,7 +1,7 @@
 // The file version read back from an executable.
 
-#include "FileVersion.h"
-#include "TestPaths.h"
+#include "platform/FileVersion.h"
+#include "tests/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>

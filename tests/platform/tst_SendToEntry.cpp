@@ -3,7 +3,7 @@
 // in awkward folders checked by desktop-file-validate and started through
 // GLib's launcher (gio launch) with several files.
 
-#include "SendToEntry.h"
+#include "platform/SendToEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>

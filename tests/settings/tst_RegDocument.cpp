@@ -3,7 +3,7 @@
 // its next call instead of reading back what it wrote. Each case is changed
 // step by step and compared with a fresh read of its bytes after every step.
 
-#include "RegDocument.h"
+#include "settings/RegDocument.h"
 
 #include <QRandomGenerator>
 #include <QTest>

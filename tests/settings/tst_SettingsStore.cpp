@@ -3,13 +3,13 @@
 // everything else in the file, the key made by the first read, files that
 // cannot be written, and files that are damaged.
 
-#include "AppDir.h"
-#include "AppError.h"
-#include "AtomicFile.h"
-#include "OwnedFiles.h"
-#include "Unprivileged.h"
-#include "SettingsFileCache.h"
-#include "uSaveReg.h"
+#include "core/AppDir.h"
+#include "core/AppError.h"
+#include "core/AtomicFile.h"
+#include "tests/support/OwnedFiles.h"
+#include "tests/support/Unprivileged.h"
+#include "settings/SettingsFileCache.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

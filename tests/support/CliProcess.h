@@ -3,7 +3,7 @@
 // came back. The environment's proxy settings are removed (tests talk to
 // 127.0.0.1 only) and one locale is set (one collation for word order).
 
-#include "TestPaths.h"
+#include "tests/TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "FakeWindow.h"
+#include "tests/support/FakeWindow.h"
 
-#include "ResultListHelpers.h"
-#include "ResultPanels.h"
+#include "tests/support/ResultListHelpers.h"
+#include "runs/ResultPanels.h"
 
 FakeWindow::FakeWindow()
 {

@@ -5,8 +5,8 @@
 // of showing it. A test may act while a box would be up (onMessage), as a
 // user would.
 
-#include "MainWindowOps.h"
-#include "MemoryResultList.h"
+#include "runs/MainWindowOps.h"
+#include "core/MemoryResultList.h"
 
 #include <QHash>
 #include <QList>

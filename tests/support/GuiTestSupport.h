@@ -3,11 +3,11 @@
 // uses (so the general error report is in place), a recorder that answers
 // every message box, and the settings file in a temporary folder.
 
-#include "AppDir.h"
-#include "FileSizeLimit.h"
-#include "MessageBoxes.h"
-#include "QuillonApplication.h"
-#include "RunFlags.h"
+#include "core/AppDir.h"
+#include "tests/support/FileSizeLimit.h"
+#include "app/MessageBoxes.h"
+#include "app/QuillonApplication.h"
+#include "core/RunFlags.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the tests.
 
-#include "MemoryResultList.h"
+#include "core/MemoryResultList.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "TestHttpServer.h"
+#include "tests/support/TestHttpServer.h"
 
-#include "TestPaths.h"
+#include "tests/TestPaths.h"
 
 #include <QFile>
 #include <QHash>

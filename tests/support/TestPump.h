@@ -2,7 +2,7 @@
 // Installs a test's own function as the message pump for the lifetime of the
 // object, so a test can act "while the window handles events" in a run.
 
-#include "RunFlags.h"
+#include "core/RunFlags.h"
 
 #include <functional>
 #include <utility>

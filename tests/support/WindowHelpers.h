@@ -1,7 +1,7 @@
 #pragma once
 // Small readings of the main window that the window tests share.
 
-#include "ResultBox.h"
+#include "app/widgets/ResultBox.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // that the worker asks about every address, so a test can act at a known
 // point of the walk: the worker waits there until the test opens the gate.
 
-#include "Exclusion.h"
+#include "core/Exclusion.h"
 
 #include <condition_variable>
 #include <mutex>

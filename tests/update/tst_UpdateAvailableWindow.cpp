@@ -1,7 +1,7 @@
 // The new-version window: its layout, and how each way of closing it
 // answers, with the modal window answered by the test.
 
-#include "Form.UpdateAvailable.h"
+#include "app/dialogs/NewVersionDialog.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -19,7 +19,7 @@ enum class Answer { ClickYes, ClickNo, EscOnYes, EscOnNo, CloseBox, EnterOnYes, 
 // Shows the window modally and answers it once it is on screen; a window
 // left open ends after five seconds with -1, so a missed answer fails the
 // comparison instead of hanging the test.
-int ExecAnswered(TFormUpdateAvailable& window, Answer answer)
+int ExecAnswered(NewVersionDialog& window, Answer answer)
 {
     QTimer::singleShot(0, &window, [&window, answer] {
         if (!QTest::qWaitForWindowExposed(&window))
@@ -70,7 +70,7 @@ class TestUpdateAvailableWindow : public QObject
 private slots:
     void layout()
     {
-        TFormUpdateAvailable window;
+        NewVersionDialog window;
         QCOMPARE(window.objectName(), QStringLiteral("FormUpdateAvailable"));
         QCOMPARE(window.windowTitle(), QStringLiteral("New Version Available"));
         QCOMPARE(window.size(), QSize(425, 191));
@@ -112,7 +112,7 @@ private slots:
 
     void tabOrderStartsAtYes()
     {
-        TFormUpdateAvailable window;
+        NewVersionDialog window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(window.focusWidget(), window.Button1);
@@ -124,7 +124,7 @@ private slots:
 
     void headingFitsItsText()
     {
-        TFormUpdateAvailable window;
+        NewVersionDialog window;
         const QString heading = QStringLiteral("New Version Available: v12.345.6789.10");
         window.SetHeading(heading);
         QCOMPARE(window.Label3->text(), heading);
@@ -151,14 +151,14 @@ private slots:
     {
         QFETCH(Answer, answer);
         QFETCH(int, result);
-        TFormUpdateAvailable window;
+        NewVersionDialog window;
         QCOMPARE(ExecAnswered(window, answer), result);
         QVERIFY(!window.isVisible());
     }
 
     void showsAgainAfterClosing()
     {
-        TFormUpdateAvailable window;
+        NewVersionDialog window;
         QCOMPARE(ExecAnswered(window, Answer::EscOnYes), int(QDialog::Rejected));
         QCOMPARE(ExecAnswered(window, Answer::ClickYes), int(QDialog::Accepted));
         QCOMPARE(ExecAnswered(window, Answer::CloseBox), int(QDialog::Rejected));

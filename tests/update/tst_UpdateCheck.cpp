@@ -2,11 +2,11 @@
 // version document, failures, the snapshot of the settings, and results of
 // checks that overlap, each delivered once on this thread.
 
-#include "FileVersion.h"
-#include "InitNetwork.h"
-#include "NetworkTestHooks.h"
-#include "TestHttpServer.h"
-#include "uUpdateCheck.h"
+#include "platform/FileVersion.h"
+#include "net/InitNetwork.h"
+#include "net/NetworkTestHooks.h"
+#include "tests/support/TestHttpServer.h"
+#include "net/UpdateCheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

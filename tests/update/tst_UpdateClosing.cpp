@@ -2,9 +2,9 @@
 // delivered afterwards, and no worker left running once the application
 // object has gone (see update_closing_helper.cpp).
 
-#include "TestHttpServer.h"
-#include "TestPaths.h"
-#include "uUpdateCheck.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/TestPaths.h"
+#include "net/UpdateCheck.h"
 
 #include <QProcess>
 #include <QTest>

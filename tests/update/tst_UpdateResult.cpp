@@ -4,14 +4,14 @@
 // showing, the two starters, and checks that overlap. The checks run
 // against a server the test starts on 127.0.0.1.
 
-#include "Form.UpdateAvailable.h"
-#include "InitNetwork.h"
-#include "NetworkTestHooks.h"
-#include "RunFlags.h"
-#include "TestHttpServer.h"
-#include "UpdateCheckHandlers.h"
-#include "UpdateCheckTestHooks.h"
-#include "uUpdateCheck.h"
+#include "app/dialogs/NewVersionDialog.h"
+#include "net/InitNetwork.h"
+#include "net/NetworkTestHooks.h"
+#include "core/RunFlags.h"
+#include "tests/support/TestHttpServer.h"
+#include "app/UpdateCheckUi.h"
+#include "net/UpdateCheckTestHooks.h"
+#include "net/UpdateCheck.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -43,7 +43,7 @@ class TestUpdateResult : public QObject
 private:
     TestHttpServer m_tls{TestHttpServer::Mode::Tls};
     QWidget m_mainWindow;
-    TFormUpdateAvailable m_window;
+    NewVersionDialog m_window;
     QList<Message> m_messages;
     QStringList m_headings;  // Label3 at each showing
     QList<QUrl> m_opened;
@@ -65,7 +65,7 @@ private:
         prompts.showMessage = [this](const QString& caption, const QString& text, QMessageBox::Icon icon) {
             m_messages.append({caption, text, icon});
         };
-        prompts.showModal = [this](TFormUpdateAvailable& window) {
+        prompts.showModal = [this](NewVersionDialog& window) {
             m_headings.append(window.Label3->text());
             window.show();
             if (m_whileShowing)
@@ -197,7 +197,7 @@ private slots:
     void anOpenerThatFailsIsIgnored()
     {
         UpdatePrompts prompts;
-        prompts.showModal = [](TFormUpdateAvailable&) { return int(QDialog::Accepted); };
+        prompts.showModal = [](NewVersionDialog&) { return int(QDialog::Accepted); };
         prompts.openUrl = [](const QUrl&) { throw std::runtime_error("no browser"); };
         SetUpdatePrompts(prompts);
         OnUpdateCheckResult(ucNewVersion, QStringLiteral("1.2.3.4"), true);
@@ -234,7 +234,7 @@ private slots:
         owner.setGeometry(600, 450, 500, 400);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        TFormUpdateAvailable window;
+        NewVersionDialog window;
         CentreOver(window, &owner);
         const QRect screen = owner.screen()->availableGeometry();
         QVERIFY(screen.contains(QRect(window.pos(), window.frameGeometry().size())));

@@ -1,7 +1,7 @@
 // The rules of the update check without a server: counting dots, which
 // version documents are valid, and how a version text compares with our own.
 
-#include "uUpdateCheck.h"
+#include "net/UpdateCheck.h"
 
 #include <QTest>
 

@@ -1,0 +1,142 @@
+#include "app/UpdateCheckUi.h"
+
+#include "app/dialogs/NewVersionDialog.h"
+#include "app/FrameCentring.h"
+#include "core/RunFlags.h"
+#include "net/UpdateCheck.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// UI thread only.
+UpdatePrompts g_prompts;
+QPointer<QWidget> g_mainWindow;
+QPointer<NewVersionDialog> g_formUpdateAvailable;
+
+void ShowMessage(const QString& caption, const QString& text, QMessageBox::Icon icon)
+{
+    if (g_prompts.showMessage) {
+        g_prompts.showMessage(caption, text, icon);
+        return;
+    }
+    // Shown without blocking: having no owner, the box holds back no window,
+    // and it goes away by itself when answered.
+    QMessageBox* box = MakeUpdateMessageBox(caption, text, icon).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+int ShowModal(NewVersionDialog& window)
+{
+    if (g_prompts.showModal)
+        return g_prompts.showModal(window);
+    return window.exec();
+}
+
+void OpenUrl(const QUrl& url)
+{
+    if (g_prompts.openUrl) {
+        g_prompts.openUrl(url);
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+void OfferNewVersion(const QString& versionText)
+{
+    const QPointer<NewVersionDialog> window = g_formUpdateAvailable;
+    // Another offer is on screen: this one is dropped.
+    if (!window || window->isVisible())
+        return;
+    window->SetHeading(QStringLiteral("New Version Available: v") + versionText);
+    CentreOver(*window, g_mainWindow);
+    if (ShowModal(*window) != QDialog::Accepted)
+        return;
+    try {
+        OpenUrl(QUrl(ProductPageUrl));
+    } catch (...) {
+        // The window has closed already; a page that cannot be opened is not reported.
+    }
+}
+
+} // namespace
+
+void SetUpdatePrompts(const UpdatePrompts& prompts)
+{
+    g_prompts = prompts;
+}
+
+void SetUpdateWindows(QWidget* mainWindow, NewVersionDialog* formUpdateAvailable)
+{
+    g_mainWindow = mainWindow;
+    g_formUpdateAvailable = formUpdateAvailable;
+}
+
+std::unique_ptr<QMessageBox> MakeUpdateMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon)
+{
+    auto box = std::make_unique<QMessageBox>(icon, caption, text, QMessageBox::Ok);
+    // Before the flags: a message box's modality resets its window flags.
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return box;
+}
+
+void CentreOver(QWidget& window, const QWidget* owner)
+{
+    const QPointer<const QWidget> reference = owner;
+    PlaceCentred(window, [&window, reference]() {
+        const bool hasOwner = reference && reference->isVisible();
+        const QScreen* screen = hasOwner ? reference->screen() : window.screen();
+        const QRect screenArea = screen ? screen->availableGeometry() : QRect();
+        return FramePlacement{hasOwner ? reference->frameGeometry() : screenArea, screenArea, true};
+    });
+}
+
+void OnUpdateCheckResult(int code, const QString& versionText, bool showMessages)
+{
+    if (AppClosing)
+        return;
+    switch (code) {
+    case ucFailed:
+        if (showMessages)
+            ShowMessage(QStringLiteral("Connection Failed"), QStringLiteral("Failed to Retrieve Update Info from Server!"),
+                        QMessageBox::Warning);
+        break;
+    case ucUpToDate:
+        if (showMessages)
+            ShowMessage(QStringLiteral("No Update Available"),
+                        QStringLiteral("You are Already Running the Latest Version!"), QMessageBox::Information);
+        break;
+    case ucNewVersion:
+        OfferNewVersion(versionText);
+        break;
+    default:
+        break;
+    }
+}
+
+void StartUpdateCheckWithMessages(bool showMessages)
+{
+    SetUpdateSettings();
+    StartUpdateCheck([showMessages](int code, const QString& versionText) {
+        OnUpdateCheckResult(code, versionText, showMessages);
+    });
+}
+
+void RunTimer3Timer(QTimer& timer3, bool checkBox4Checked)
+{
+    timer3.stop();
+    if (!checkBox4Checked)
+        return;
+    StartUpdateCheckWithMessages(false);
+}
+
+void RunCheckforUpdates1Click()
+{
+    StartUpdateCheckWithMessages(true);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The main window's side of the update check, in functions that need no
+// main window: the two starters (Timer3's one tick and the menu item "Check
+// for Updates") and the handling of each result on the UI thread.
+//
+// Every check carries its own "show messages" choice to its own result:
+// a menu check reports failure and "up to date" in a message box, the
+// automatic check stays silent; a new version is offered in the new-version
+// window either way, unless that window is showing already.
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+class QUrl;
+class QWidget;
+class NewVersionDialog;
+
+// What the result handling shows and opens; tests replace these.
+struct UpdatePrompts
+{
+    // One of the two result messages; by default MakeUpdateMessageBox, shown
+    // without waiting for its answer.
+    std::function<void(const QString& caption, const QString& text, QMessageBox::Icon icon)> showMessage;
+    // The new-version window shown modally; a QDialog::DialogCode. By default exec().
+    std::function<int(NewVersionDialog& window)> showModal;
+    // Opens an address with the desktop's opener; by default QDesktopServices::openUrl.
+    std::function<void(const QUrl& url)> openUrl;
+};
+
+// Replaces the prompts; a member left empty keeps its default.
+void SetUpdatePrompts(const UpdatePrompts& prompts);
+
+// The windows the results refer to: the main window (the new-version window
+// is centred over it) and the new-version window. Either may be null.
+void SetUpdateWindows(QWidget* mainWindow, NewVersionDialog* formUpdateAvailable);
+
+// A result message box: no owner, modal to nothing, on top of other windows,
+// one OK button.
+std::unique_ptr<QMessageBox> MakeUpdateMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
+
+// Moves window so that its frame is centred over owner's frame (over the
+// screen when there is no visible owner), kept on the screen; placed again
+// once the window manager has framed it.
+void CentreOver(QWidget& window, const QWidget* owner);
+
+// The result of one check, on the UI thread. Nothing is shown once the
+// program is closing.
+void OnUpdateCheckResult(int code, const QString& versionText, bool showMessages);
+
+// Sets the program's update settings and starts a check whose result goes
+// to OnUpdateCheckResult with showMessages.
+void StartUpdateCheckWithMessages(bool showMessages);
+
+// Timer3Timer: stops the timer, so it fires once; then, when CheckBox4 is
+// checked, starts the silent automatic check.
+void RunTimer3Timer(QTimer& timer3, bool checkBox4Checked);
+
+// CheckforUpdates1Click: starts a check that reports every result.
+void RunCheckforUpdates1Click();

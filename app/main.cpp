@@ -1,0 +1,22 @@
+// The program entry: the application, then the main window (whose creation
+// runs the start-up sequence), then the other windows, then the message loop.
+
+#include "app/dialogs/NewVersionDialog.h"
+#include "net/InitNetwork.h"
+#include "app/QuillonApplication.h"
+#include "app/MainWindow.h"
+#include "app/UpdateCheckUi.h"
+#include "app/dialogs/AboutDialog.h"
+
+int main(int argc, char** argv)
+{
+    QuillonApplication app(argc, argv);
+    InitNetwork();
+    MainWindow form1(QCoreApplication::arguments().mid(1));
+    // The About window and the new-version window, hidden until shown modally.
+    AboutDialog frmAbout(&form1);
+    NewVersionDialog formUpdateAvailable(&form1);
+    SetUpdateWindows(&form1, &formUpdateAvailable);
+    form1.ShowAtStart();
+    return app.exec();
+}

@@ -1,0 +1,53 @@
+#include "app/widgets/AnchorPanel.h"
+
+#include <QResizeEvent>
+
+AnchorPanel::AnchorPanel(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void AnchorPanel::PlaceLeft(QWidget* child, int x, int y, int width, int height)
+{
+    Place({child, Pin::Left, x, 0, y, width, height});
+}
+
+void AnchorPanel::PlaceRight(QWidget* child, int rightGap, int y, int width, int height)
+{
+    Place({child, Pin::Right, 0, rightGap, y, width, height});
+}
+
+void AnchorPanel::PlaceStretched(QWidget* child, int x, int rightGap, int y, int height)
+{
+    Place({child, Pin::Both, x, rightGap, y, 0, height});
+}
+
+void AnchorPanel::Place(const Placement& placement)
+{
+    placement.child->setParent(this);
+    m_placements.append(placement);
+    Apply(placement);
+}
+
+void AnchorPanel::Apply(const Placement& p)
+{
+    const int panelWidth = width();
+    switch (p.pin) {
+    case Pin::Left:
+        p.child->setGeometry(p.x, p.y, p.width, p.height);
+        break;
+    case Pin::Right:
+        p.child->setGeometry(panelWidth - p.rightGap - p.width, p.y, p.width, p.height);
+        break;
+    case Pin::Both:
+        p.child->setGeometry(p.x, p.y, qMax(0, panelWidth - p.rightGap - p.x), p.height);
+        break;
+    }
+}
+
+void AnchorPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (const Placement& placement : m_placements)
+        Apply(placement);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The lines of a result box in one compact store: the box's whole text (every
+// line followed by CR LF) in one buffer, the start of each line, and the
+// duplicate index. While every line is Latin-1 (addresses always are) the
+// buffer holds one byte per character, which halves the memory a million
+// lines take and what their appends cost; the first other line turns it into
+// UTF-16. Either way a position is a UTF-16 offset into the text, as the
+// box's selection counts.
+
+#include "core/AddressIndex.h"
+#include "core/MappedArray.h"
+
+#include <QString>
+
+#include <string_view>
+
+class ResultLines
+{
+public:
+    qsizetype IndexOf(std::string_view value) const { return m_index.Find(value); }
+    // Appends value (UTF-8) as the last line; returns its length in UTF-16 units.
+    qsizetype Add(std::string_view value);
+    void Clear();
+
+    qsizetype Count() const { return qsizetype(m_starts.size()); }
+    // The length of the text in UTF-16 units.
+    qsizetype Size() const { return m_wide ? m_wideText.size() : qsizetype(m_narrow.size()); }
+    // The whole text; made once and shared until the lines change.
+    const QString& Text() const;
+    // length units of the text from start (both within the text).
+    QString Mid(qsizetype start, qsizetype length) const;
+
+    // Start of line i in the text, and its end before the line break.
+    qsizetype LineStart(qsizetype line) const;
+    qsizetype LineEnd(qsizetype line) const;
+    QString Line(qsizetype line) const;
+    // The line a text position lies in; the position after the last line
+    // break lies in line Count() (the empty line after the last one).
+    qsizetype LineOf(qsizetype position) const;
+
+private:
+    void BecomeWide();
+
+    // Appends never copy what is there: a run's UI thread appends millions
+    // of lines and must never stop for a growth (see MappedArray).
+    MappedArray<char> m_narrow; // Latin-1, while m_wide is false
+    QString m_wideText;         // UTF-16, once m_wide is true
+    bool m_wide = false;
+    MappedArray<qsizetype> m_starts;
+    AddressIndex m_index{AddressIndex::Growth::Spread};
+    mutable QString m_textCache; // the narrow text as UTF-16, made on demand
+    mutable bool m_textCacheValid = false;
+};

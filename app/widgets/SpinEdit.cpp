@@ -1,0 +1,79 @@
+#include "app/widgets/SpinEdit.h"
+
+#include <QLineEdit>
+#include <QLocale>
+
+SpinEdit::SpinEdit(int minimum, int maximum, int value, QWidget* parent)
+    : QAbstractSpinBox(parent)
+    , m_minimum(minimum)
+    , m_maximum(maximum)
+{
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setKeyboardTracking(true);
+    lineEdit()->setText(QString::number(Clamp(value)));
+    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::changed);
+}
+
+int SpinEdit::Value() const
+{
+    bool ok = false;
+    const int value = text().toInt(&ok);
+    return ok ? value : m_minimum;
+}
+
+void SpinEdit::SetValue(int value)
+{
+    const QString text = QString::number(Clamp(value));
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+}
+
+QValidator::State SpinEdit::validate(QString& input, int&) const
+{
+    const QChar decimal = locale().decimalPoint().front();
+    for (QChar c : input) {
+        if (!c.isDigit() && c != u'+' && c != u'-' && c != decimal)
+            return QValidator::Invalid;
+        if (c.isDigit() && c.unicode() > 0x7F)
+            return QValidator::Invalid; // digits of other scripts are no integer here
+    }
+    return QValidator::Acceptable;
+}
+
+void SpinEdit::fixup(QString&) const
+{
+    // The text stays as typed; leaving the field clamps it (focusOutEvent).
+}
+
+void SpinEdit::stepBy(int steps)
+{
+    SetValue(Clamp(qint64(Value()) + steps));
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const
+{
+    if (isReadOnly())
+        return StepNone;
+    const int value = Value();
+    StepEnabled enabled = StepNone;
+    if (value < m_maximum)
+        enabled |= StepUpEnabled;
+    if (value > m_minimum)
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+void SpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractSpinBox::focusOutEvent(event);
+    const int value = Value();
+    if (Clamp(value) != value)
+        SetValue(value);
+}
+
+int SpinEdit::Clamp(qint64 value) const
+{
+    return int(qBound(qint64(m_minimum), value, qint64(m_maximum)));
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The update check: asks the update server for the number of the latest
+// version and compares it with the running executable's own file version.
+//
+// One worker thread per check, never waited for by the window. Each check
+// works from a snapshot of the settings taken when it starts, and its result
+// travels with its own version text to the UI thread, as one queued call on
+// an object owned by the application object. So checks that overlap neither
+// lose nor mix up results, and a check still running when the application
+// object is destroyed is cancelled (HttpGet gives up within about 50 ms) and
+// waited for there, so no worker is left inside the network library while
+// the process ends.
+
+#include "net/HttpGet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <chrono>
+#include <functional>
+
+enum UpdateCheckResultCode : int {
+    ucFailed = 4917,     // no usable version document
+    ucUpToDate = 4918,   // the server's version text equals the own one
+    ucNewVersion = 4919, // the server's version text differs from the own one
+};
+
+// The settings of the next check. Written and read on the UI thread only;
+// StartUpdateCheck copies them, so changing them never affects a running check.
+extern QByteArray UpdateHost;  // host name of the update server
+extern QByteArray UpdatePath;  // path of the version document
+extern QString ProductPageUrl; // opened when the user accepts a new version
+extern bool UpdateUseHttps;    // HTTPS on the standard port, else plain HTTP
+extern int UpdateTimeout;      // seconds, the limit of each network step
+
+inline constexpr char kUpdatePath[] = "/updates/quillon/version.ini";
+inline constexpr int kUpdateTimeoutSeconds = 3;
+
+// Sets UpdateHost, UpdatePath, ProductPageUrl and UpdateUseHttps to the
+// values every check of the program uses (hosts from the build settings).
+void SetUpdateSettings();
+
+// Called once per check on the UI thread: the result code, and the server's
+// version text for ucNewVersion (empty otherwise).
+using UpdateCallback = std::function<void(int code, const QString& versionText)>;
+
+// Starts one check with a snapshot of the settings and returns at once; UI
+// thread only, with an application object. The callback runs exactly once,
+// from the UI thread's event processing and never inside this call, unless
+// the application object is destroyed first (then it never runs). A worker
+// that cannot be started is reported as ucFailed. False when there is no
+// application object on this thread to deliver to (nothing will be called).
+bool StartUpdateCheck(UpdateCallback callback);
+
+// What one check works from.
+struct UpdateCheckRequest
+{
+    QByteArray host;
+    QByteArray path;
+    bool useHttps = true;
+    int timeoutSeconds = kUpdateTimeoutSeconds;
+    // The whole fetch, as for a page: a server that trickles cannot keep a
+    // check (and the answer to the menu item) waiting for ever.
+    std::chrono::milliseconds totalLimit = kHttpTotalLimit;
+    QString executablePath; // whose file version is the own version
+};
+
+struct UpdateCheckResult
+{
+    int code = ucFailed;
+    QString versionText; // the server's version text with ucNewVersion, else empty
+};
+
+// The current settings and the running executable, as a check would take them.
+UpdateCheckRequest CurrentUpdateCheckRequest();
+
+// Fetches the version document and compares it with the own version; runs
+// on a worker. A cancelled fetch gives ucFailed.
+UpdateCheckResult CheckForNewVersion(const UpdateCheckRequest& request, const HttpCancelTest& cancelled = {});
+
+// The judgement on one fetched body: decoded, trimmed, valid with exactly
+// three dots, then compared with the (trimmed) own version as exact text.
+UpdateCheckResult EvaluateVersionDocument(const QByteArray& body, const QString& ownVersion);
+
+// Non-overlapping occurrences of substring in text; 0 for an empty substring.
+int CountOccurrences(QStringView substring, QStringView text);
+
+// Checks whose worker has not finished yet, in the whole process.
+int RunningUpdateChecks();

@@ -1,0 +1,26 @@
+#pragma once
+// The Scan URLs run: every page named in a list file, one URL per line, is
+// fetched in turn and its addresses go into Memo5. Runs on the calling (UI)
+// thread; the window stays responsive through the pump between URLs and
+// while each page is fetched.
+
+#include "net/HttpGet.h"
+#include "runs/MainWindowOps.h"
+
+#include <QString>
+
+#include <chrono>
+
+// Button8Click's open dialog ("Select List of URLs"): the window shows it
+// with these settings, the path must exist, and Edit4 takes the chosen file.
+inline const QString kUrlListDialogTitle = QStringLiteral("Select List of URLs");
+inline const QString kUrlListDialogFilter = QStringLiteral("Text file (*.txt)");
+inline const QString kUrlListDialogSuffix = QStringLiteral("txt");
+
+// Button25Click. A list file that exists but cannot be read returns the tab to
+// idle and throws AppError with the reader's message, for the window's
+// general error report. Each page may take at most pageTimeLimit; what it
+// sent until then is scanned and the run goes on with the next URL.
+void RunScanUrls(MainWindowOps& window, std::chrono::milliseconds pageTimeLimit = kHttpTotalLimit);
+// Button28Click: the run, and the fetch under way, stop at once.
+void StopScanUrls();

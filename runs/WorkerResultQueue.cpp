@@ -1,0 +1,211 @@
+#include "runs/WorkerResultQueue.h"
+
+#include "core/RunFlags.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+// How far the worker may run ahead of the list; a worker that gets this far
+// ahead waits. A few thousand finds: the UI thread lists them all in a few
+// milliseconds, so a Stop still lists everything found before the worker saw
+// it and the run ends promptly, while the worker never waits for each find.
+constexpr std::size_t kQueueLimit = std::size_t(64) << 10;
+// Enough queued to wake the UI thread's wait before its millisecond is up.
+constexpr std::size_t kWakeAt = std::size_t(16) << 10;
+// A serve made by the UI thread's event processing ends after this long and
+// asks for another one behind the events that are waiting: however fast the
+// worker finds, input and repaints are handled in between.
+constexpr std::chrono::milliseconds kEventServeBudget{5};
+// Served finds between two looks at the clock: a find can take tens of
+// microseconds while the result list's fresh pages are first written.
+constexpr int kClockEvery = 64;
+constexpr std::uint32_t kClearMark = std::numeric_limits<std::uint32_t>::max();
+
+} // namespace
+
+void QueuedResultList::Add(std::string_view value)
+{
+    Push(value, false);
+}
+
+void QueuedResultList::Clear()
+{
+    Push(std::string_view(), true);
+}
+
+qsizetype QueuedResultList::Count() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_servedCount;
+}
+
+void QueuedResultList::MarkWorkerEnded()
+{
+    std::lock_guard lock(m_mutex);
+    m_workerEnded = true;
+    m_uiWake.notify_all();
+}
+
+void QueuedResultList::Push(std::string_view value, bool clear)
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_detached && m_pending.size() >= kQueueLimit) {
+        if (AppClosing.load(std::memory_order_relaxed))
+            return;
+        m_workerWaiting = true;
+        m_uiWake.notify_all();
+        m_spaceFreed.wait_for(lock, std::chrono::milliseconds(10));
+        m_workerWaiting = false;
+    }
+    if (m_detached)
+        return;
+    if (m_pending.capacity() == 0)
+        m_pending.reserve(kQueueLimit + 64); // no doubling beyond the limit for ordinary entries
+    const std::uint32_t length = clear ? kClearMark : std::uint32_t(value.size());
+    const std::size_t before = m_pending.size();
+    const char* lengthBytes = reinterpret_cast<const char*>(&length);
+    m_pending.insert(m_pending.end(), lengthBytes, lengthBytes + sizeof length);
+    if (!clear)
+        m_pending.insert(m_pending.end(), value.begin(), value.end());
+    if (!m_servePosted && m_postServe) {
+        m_servePosted = true;
+        m_postServe();
+    }
+    if (before < kWakeAt && m_pending.size() >= kWakeAt)
+        m_uiWake.notify_all();
+}
+
+WorkerResultQueue::WorkerResultQueue(ResultList& uiList)
+    : m_uiList(uiList)
+    , m_worker(std::make_shared<QueuedResultList>())
+{
+    if (QCoreApplication::instance()) {
+        // Every event processing of this thread serves the queue, also a
+        // nested one (another tab's run, a dialog), not only the run's wait.
+        m_receiver = std::make_unique<QObject>();
+        QObject* receiver = m_receiver.get();
+        m_worker->m_postServe = [this, receiver] {
+            QMetaObject::invokeMethod(
+                receiver,
+                [this] {
+                    {
+                        // Only taking the request clears the mark: the run's
+                        // own serves leave it, or every serve of theirs would
+                        // let one more request into the queue, and a single
+                        // event processing would then serve slice after slice.
+                        std::lock_guard lock(m_worker->m_mutex);
+                        m_worker->m_servePosted = false;
+                    }
+                    Serve(kEventServeBudget);
+                },
+                Qt::QueuedConnection);
+        };
+    }
+}
+
+WorkerResultQueue::~WorkerResultQueue()
+{
+    Detach();
+    // m_receiver goes after this: its pending serve requests are dropped with it.
+}
+
+bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
+{
+    if (m_serving)
+        return false; // an event processing inside an append: the outer serve goes on and asks again if need be
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        budget == std::chrono::microseconds::max() ? Clock::time_point::max() : Clock::now() + budget;
+    bool done = false;
+    bool spent = false;
+    int served = 0;
+    m_serving = true;
+    try {
+        while (!spent) {
+            if (m_batchPos >= m_batch.size()) {
+                std::lock_guard lock(m_worker->m_mutex);
+                if (m_worker->m_detached || m_worker->m_pending.empty()) {
+                    done = true;
+                    break;
+                }
+                m_batch.clear();
+                m_batch.swap(m_worker->m_pending);
+                m_batchPos = 0;
+                if (m_worker->m_workerWaiting)
+                    m_worker->m_spaceFreed.notify_all();
+            }
+            // The clock is read across batches too: a worker that keeps
+            // refilling small batches must not keep this loop going.
+            const char* data = m_batch.data();
+            while (m_batchPos < m_batch.size()) {
+                if (++served % kClockEvery == 0 && Clock::now() >= deadline) {
+                    spent = true;
+                    break;
+                }
+                std::uint32_t length;
+                std::memcpy(&length, data + m_batchPos, sizeof length);
+                m_batchPos += sizeof length;
+                if (length == kClearMark) {
+                    m_uiList.Clear();
+                    continue;
+                }
+                const std::string_view value(data + m_batchPos, length);
+                m_batchPos += length;
+                if (m_uiList.IndexOf(value) == -1)
+                    m_uiList.Add(value);
+            }
+        }
+    } catch (...) {
+        // The list failed on the UI thread; the run goes on with what it holds.
+        m_batch.clear();
+        m_batchPos = 0;
+    }
+    m_serving = false;
+    std::lock_guard lock(m_worker->m_mutex);
+    m_worker->m_servedCount = m_uiList.Count();
+    if (!done && !m_worker->m_servePosted && m_worker->m_postServe) {
+        // Finish the rest at the next event processing, wherever it happens.
+        m_worker->m_servePosted = true;
+        m_worker->m_postServe();
+    }
+    return done;
+}
+
+bool WorkerResultQueue::Idle() const
+{
+    std::lock_guard lock(m_worker->m_mutex);
+    return m_batchPos >= m_batch.size() && m_worker->m_pending.empty();
+}
+
+void WorkerResultQueue::WaitForWorker(std::chrono::microseconds timeout)
+{
+    std::unique_lock lock(m_worker->m_mutex);
+    m_worker->m_uiWake.wait_for(lock, timeout, [this] {
+        return m_worker->m_workerEnded || m_worker->m_pending.size() >= kWakeAt;
+    });
+}
+
+bool WorkerResultQueue::WorkerEnded() const
+{
+    std::lock_guard lock(m_worker->m_mutex);
+    return m_worker->m_workerEnded;
+}
+
+void WorkerResultQueue::Detach()
+{
+    std::lock_guard lock(m_worker->m_mutex);
+    m_worker->m_detached = true;
+    m_worker->m_postServe = nullptr;
+    m_batch.clear();
+    m_batchPos = 0;
+    m_worker->m_pending.clear();
+    m_worker->m_pending.shrink_to_fit();
+    m_worker->m_spaceFreed.notify_all();
+}

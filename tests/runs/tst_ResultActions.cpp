@@ -1,0 +1,269 @@
+// The result panels' actions, one table over the four panels.
+
+#include "core/AtomicFile.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/OwnedFiles.h"
+#include "runs/ResultActions.h"
+#include "tests/support/Unprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/sysmacros.h>
+
+Q_DECLARE_METATYPE(ResultPanel)
+
+namespace {
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Fill(FakeWindow& w, const ResultPanel& panel)
+{
+    for (const char* a : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
+        w.Box(panel.box).Add(a);
+}
+
+void AddPanelRows()
+{
+    QTest::addColumn<ResultPanel>("panel");
+    QTest::newRow("Scan File") << ScanFilePanel;
+    QTest::newRow("Scan Folders") << ScanFoldersPanel;
+    QTest::newRow("Scan Text") << ScanTextPanel;
+    QTest::newRow("Scan URLs") << ScanUrlsPanel;
+}
+
+} // namespace
+
+class TestResultActions : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void selectAllToggles_data() { AddPanelRows(); }
+    void selectAllToggles()
+    {
+        QFETCH(ResultPanel, panel);
+        FakeWindow w;
+        Fill(w, panel);
+        SelectAllClick(w, panel);
+        QCOMPARE(w.SelectedText(panel.box), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("UnSelect All"));
+        QVERIFY(w.SelectionVisible(panel.box));
+        SelectAllClick(w, panel);
+        QCOMPARE(w.SelectedText(panel.box), QString());
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("Select All"));
+
+        // A part selected counts as "not all": the whole text gets selected.
+        w.Select(panel.box, 2, 5);
+        SelectAllClick(w, panel);
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("UnSelect All"));
+
+        // An empty box: its (empty) selection equals its (empty) text.
+        FakeWindow empty;
+        SelectAllClick(empty, panel);
+        QCOMPARE(empty.Caption(panel.selectAll), QStringLiteral("Select All"));
+    }
+
+    void clearEmptiesAndDisables_data() { AddPanelRows(); }
+    void clearEmptiesAndDisables()
+    {
+        QFETCH(ResultPanel, panel);
+        FakeWindow w;
+        Fill(w, panel);
+        w.SetCaption(panel.selectAll, QStringLiteral("UnSelect All"));
+        ClearClick(w, panel);
+        QCOMPARE(w.Box(panel.box).Count(), 0);
+        for (Control b : {panel.selectAll, panel.exportButton, panel.clipboard, panel.clear})
+            QVERIFY(!w.IsEnabled(b));
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("Select All"));
+    }
+
+    void tabShowRefreshesButtonsAndCaption_data() { AddPanelRows(); }
+    void tabShowRefreshesButtonsAndCaption()
+    {
+        QFETCH(ResultPanel, panel);
+        FakeWindow w;
+        Fill(w, panel);
+        w.SelectAll(panel.box);
+        TabShow(w, panel);
+        for (Control b : {panel.selectAll, panel.exportButton, panel.clipboard, panel.clear})
+            QVERIFY(w.IsEnabled(b));
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("UnSelect All"));
+
+        w.Select(panel.box, 0, 3);
+        TabShow(w, panel);
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("Select All"));
+
+        // Nothing selected: the caption stays as it was.
+        w.SetCaption(panel.selectAll, QStringLiteral("UnSelect All"));
+        w.SelectNone(panel.box);
+        TabShow(w, panel);
+        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("UnSelect All"));
+    }
+
+    void scanFoldersTabShowDisablesStopWhenIdle()
+    {
+        FakeWindow w;
+        w.SetEnabled(Control::Button5, true);
+        w.SetEnabled(Control::Button4, false); // a folder run is active
+        TabShow(w, ScanFoldersPanel);
+        QVERIFY(w.IsEnabled(Control::Button5));
+        w.SetEnabled(Control::Button4, true);
+        TabShow(w, ScanFoldersPanel);
+        QVERIFY(!w.IsEnabled(Control::Button5));
+    }
+
+    void exportWritesWholeTextOrSelection()
+    {
+        FakeWindow w;
+        Fill(w, ScanFilePanel);
+        const QString path = m_dir.filePath(QStringLiteral("export.txt"));
+        w.SetExportAnswer(path);
+
+        ExportClick(w, ScanFilePanel);
+        QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
+
+        // Select All, then Export: one more CR LF, so the file ends with an empty line.
+        w.SelectAll(Control::Memo1);
+        ExportClick(w, ScanFilePanel);
+        QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n\r\n"));
+
+        // Part of one line, onto the existing file: replaced without a question.
+        w.Select(Control::Memo1, 2, 3);
+        ExportClick(w, ScanFilePanel);
+        QCOMPARE(Contents(path), QByteArray(".0.\r\n"));
+
+        // Cancel writes nothing.
+        w.SetExportAnswer(QString());
+        ExportClick(w, ScanFilePanel);
+        QCOMPARE(Contents(path), QByteArray(".0.\r\n"));
+        QCOMPARE(w.ExportDialogsShown(), 4);
+    }
+
+    void exportIntoAFolderThatCannotBeWritten()
+    {
+        QDir(m_dir.path()).mkdir(QStringLiteral("locked"));
+        const QString folder = m_dir.filePath(QStringLiteral("locked"));
+        const QString old = folder + QStringLiteral("/old.txt");
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("previous export, longer than the new one\r\n");
+        file.close();
+        QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                       | QFileDevice::WriteOther);
+        QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::ExeOther);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const struct stat before = LinkStatus(old);
+        // A file the user may write is written in place, as the shell would
+        // write it; a new file cannot be made there.
+        const auto attempt = [&] {
+            return WriteWholeText(QStringLiteral("1.2.3.4\r\n"), old)
+                && !WriteTextFile(QStringLiteral("1.2.3.4"), folder + QStringLiteral("/new.txt"));
+        };
+        const std::optional<bool> done = ::geteuid() == 0 ? RunUnprivileged(attempt) : std::optional<bool>(attempt());
+        if (!done)
+            QSKIP("cannot give up root here to make a folder unwritable");
+        QVERIFY(*done);
+        QCOMPARE(Contents(old), QByteArray("1.2.3.4\r\n"));
+        const struct stat after = LinkStatus(old);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/new.txt")));
+
+        // A path too long is refused without touching anything.
+        QVERIFY(!WriteWholeText(QStringLiteral("x"), m_dir.filePath(QString(300, QLatin1Char('a')))));
+    }
+
+    void exportOntoAFileItMayNotReplaceIsSilent_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::newRow("another user's read-only file") << QStringLiteral("read-only");
+        QTest::newRow("link owned by someone else") << QStringLiteral("foreign link");
+        QTest::newRow("own link to a character device") << QStringLiteral("device link");
+    }
+
+    void exportOntoAFileItMayNotReplaceIsSilent()
+    {
+        QFETCH(QString, scene);
+        if (::geteuid() != 0)
+            QSKIP("needs root to give files to other users and to make a device");
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+        const QString path = dir.filePath(QStringLiteral("export.txt"));
+        const QString other = dir.filePath(QStringLiteral("theirs.txt"));
+        if (scene == QStringLiteral("read-only")) {
+            QVERIFY(MakeOwnedFile(path, "theirs\n", 0444, kOtherId, kOtherId));
+        } else if (scene == QStringLiteral("foreign link")) {
+            QVERIFY(MakeOwnedFile(other, "theirs\n", 0666, kUnprivilegedId, kUnprivilegedId));
+            QVERIFY(MakeOwnedLink(path, other, kOtherId, kOtherId));
+        } else {
+            QVERIFY(::mknod(QFile::encodeName(other).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+            QVERIFY(MakeOwnedLink(path, other, kUnprivilegedId, kUnprivilegedId));
+        }
+        const QString written = QFileInfo(path).isSymLink() ? other : path;
+        const struct stat before = LinkStatus(written);
+
+        const std::optional<bool> silent = RunUnprivileged([&] {
+            FakeWindow w;
+            Fill(w, ScanFilePanel);
+            w.SetExportAnswer(path);
+            ExportClick(w, ScanFilePanel);
+            return w.Messages().isEmpty();
+        });
+        QCOMPARE(silent, std::optional<bool>(true));
+        const struct stat after = LinkStatus(written);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        if (S_ISREG(before.st_mode))
+            QCOMPARE(Contents(written), QByteArray("theirs\n"));
+        QCOMPARE(QFileInfo(path).isSymLink(), written != path);
+    }
+
+    void staleTemporaryExportsAreRemoved()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("export.txt"));
+        const QString stale = m_dir.filePath(QStringLiteral(".export.txt.tmp-1e1e1e1e"));
+        QFile partial(stale);
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+        partial.write(QByteArray(1 << 20, '7'));
+        partial.close();
+        QVERIFY(AgeFile(stale, kStaleTemporarySeconds + 60));
+        FakeWindow w;
+        Fill(w, ScanFilePanel);
+        w.SetExportAnswer(path);
+        ExportClick(w, ScanFilePanel);
+        QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
+        QVERIFY(!QFile::exists(stale));
+    }
+
+    void clipboardTakesSelectionOrWholeText()
+    {
+        FakeWindow w;
+        Fill(w, ScanUrlsPanel);
+        ClipboardClick(w, ScanUrlsPanel);
+        QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
+        w.Select(Control::Memo5, 0, 8);
+        ClipboardClick(w, ScanUrlsPanel);
+        QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1"));
+
+        FakeWindow empty;
+        empty.SetClipboardText(QStringLiteral("before"));
+        ClipboardClick(empty, ScanUrlsPanel);
+        QCOMPARE(empty.Clipboard(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResultActions)
+#include "tst_ResultActions.moc"

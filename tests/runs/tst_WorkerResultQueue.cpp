@@ -1,0 +1,244 @@
+// The queue that carries a worker's finds to a list of the UI thread: order,
+// duplicates, a Clear between serves, its memory bound and its detach.
+
+#include "core/MemoryResultList.h"
+#include "tests/support/ResultListHelpers.h"
+#include "runs/WorkerResultQueue.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string NthAddress(int n)
+{
+    return "10." + std::to_string((n >> 16) & 255) + '.' + std::to_string((n >> 8) & 255) + '.' + std::to_string(n & 255);
+}
+
+// What the extraction does with each find.
+void Offer(ResultList& list, std::string_view address)
+{
+    if (list.IndexOf(address) == -1)
+        list.Add(address);
+}
+
+// A list whose appends take a few microseconds each, so a worker finds
+// faster than the UI thread lists.
+class SlowList : public MemoryResultList
+{
+public:
+    void Add(std::string_view value) override
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        MemoryResultList::Add(value);
+    }
+};
+
+// Counts the queued calls delivered on this thread while it lives.
+class QueuedCallCounter : public QObject
+{
+public:
+    QueuedCallCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestWorkerResultQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listsEachFindOnceInOrder()
+    {
+        MemoryResultList ui;
+        ui.Add("3.3.3.3"); // already listed before the worker starts
+        WorkerResultQueue queue(ui);
+        std::thread worker([list = queue.Worker()] {
+            for (const char* a : {"1.1.1.1", "2.2.2.2", "1.1.1.1", "3.3.3.3", "4.4.4.4", "2.2.2.2"})
+                Offer(*list, a);
+            list->MarkWorkerEnded();
+        });
+        while (!queue.WorkerEnded())
+            queue.WaitForWorker(std::chrono::milliseconds(1));
+        worker.join();
+        queue.Serve();
+        QCOMPARE(LinesOf(ui), Addresses("3.3.3.3 1.1.1.1 2.2.2.2 4.4.4.4"));
+        QCOMPARE(queue.Worker()->Count(), 4);
+    }
+
+    void serveWithinItsBudgetKeepsTheRestInOrder()
+    {
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui);
+        const auto list = queue.Worker();
+        for (int i = 0; i < 3000; ++i)
+            Offer(*list, NthAddress(i));
+        // A spent budget still serves a slice, and leaves the rest queued.
+        QVERIFY(!queue.Serve(std::chrono::microseconds(0)));
+        QVERIFY(ui.Count() > 0 && ui.Count() < 3000);
+        QVERIFY(!queue.Idle());
+        Offer(*list, NthAddress(7)); // queued behind the rest: a duplicate by then
+        Offer(*list, "9.9.9.9");
+        int serves = 1;
+        while (!queue.Serve(std::chrono::microseconds(0)))
+            ++serves;
+        QVERIFY(serves > 2);
+        QVERIFY(queue.Idle());
+        QCOMPARE(ui.Count(), 3001);
+        for (int i = 0; i < 3000; ++i)
+            QCOMPARE(ui.Lines()[std::size_t(i)], NthAddress(i));
+        QCOMPARE(ui.Lines().back(), std::string("9.9.9.9"));
+    }
+
+    void clearBetweenServesListsLaterFindsAgain()
+    {
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui);
+        const auto list = queue.Worker();
+        Offer(*list, "1.1.1.1");
+        Offer(*list, "2.2.2.2");
+        queue.Serve();
+        ui.Clear(); // the user's Clear
+        Offer(*list, "2.2.2.2");
+        Offer(*list, "5.5.5.5");
+        Offer(*list, "2.2.2.2");
+        queue.Serve();
+        QCOMPARE(LinesOf(ui), Addresses("2.2.2.2 5.5.5.5"));
+    }
+
+    void workerWaitsWhenFarAheadAndLosesNothing()
+    {
+        // About 3 MB of finds while the UI thread serves nothing: the
+        // worker stops at the queue's bound and goes on once served.
+        constexpr int kFinds = 200000;
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui);
+        std::atomic<int> pushed{0};
+        std::thread worker([list = queue.Worker(), &pushed] {
+            for (int i = 0; i < kFinds; ++i) {
+                Offer(*list, NthAddress(i));
+                pushed = i + 1;
+            }
+            list->MarkWorkerEnded();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const int aheadUnserved = pushed;
+        QVERIFY2(aheadUnserved < kFinds, "the worker ran on without bound");
+        while (!queue.WorkerEnded()) {
+            queue.WaitForWorker(std::chrono::milliseconds(1));
+            queue.Serve();
+        }
+        worker.join();
+        queue.Serve();
+        QCOMPARE(ui.Count(), qsizetype(kFinds));
+        QCOMPARE(ui.Lines().front(), NthAddress(0));
+        QCOMPARE(ui.Lines().back(), NthAddress(kFinds - 1));
+    }
+
+    void detachReleasesAWaitingWorkerAndDropsLaterFinds()
+    {
+        MemoryResultList ui;
+        auto queue = std::make_unique<WorkerResultQueue>(ui);
+        std::atomic<bool> done{false};
+        std::thread worker([list = queue->Worker(), &done] {
+            for (int i = 0; i < 200000; ++i)
+                Offer(*list, NthAddress(i));
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QVERIFY(!done); // held at the bound
+        queue->Detach();
+        queue.reset(); // the run is over; the worker still holds its side
+        worker.join();
+        QVERIFY(done);
+        QCOMPARE(ui.Count(), 0);
+    }
+
+    // A worker that keeps the queue full: one event processing serves a
+    // slice of it and returns, so the events behind it are handled, and the
+    // next processing goes on where it stopped.
+    void eventProcessingServesASliceWhileTheWorkerKeepsFinding()
+    {
+        SlowList ui;
+        WorkerResultQueue queue(ui);
+        std::atomic<bool> stop{false};
+        std::atomic<bool> finding{true};
+        std::thread worker([list = queue.Worker(), &stop, &finding] {
+            // Bounded, so a processing that never returns fails the test instead of hanging it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            for (int i = 0; !stop && std::chrono::steady_clock::now() < until; ++i)
+                Offer(*list, NthAddress(i));
+            finding = false;
+            list->MarkWorkerEnded();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        QCoreApplication::processEvents();
+        const bool returnedWhileFinding = finding;
+        const qsizetype afterFirst = ui.Count();
+        QCoreApplication::processEvents();
+        const qsizetype afterSecond = ui.Count();
+        stop = true;
+        queue.Detach(); // lets a worker that waits for room go
+        worker.join();
+        QVERIFY(returnedWhileFinding);
+        QVERIFY(afterFirst > 0);
+        QVERIFY(afterSecond > afterFirst);
+        for (qsizetype i = 0; i < afterSecond; ++i)
+            QCOMPARE(ui.Lines()[std::size_t(i)], NthAddress(int(i)));
+    }
+
+    // The run's own serves take the finds while the request that the first
+    // find posted still waits in the event queue: no second request is
+    // posted meanwhile, so one event processing serves one slice, not one
+    // slice per serve the run made.
+    void oneServeRequestWaitsAtATime()
+    {
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui);
+        const auto list = queue.Worker();
+        for (int i = 0; i < 20; ++i) {
+            Offer(*list, NthAddress(i));
+            queue.Serve();
+        }
+        QCOMPARE(ui.Count(), 20);
+        QueuedCallCounter requests;
+        QCoreApplication::processEvents();
+        QCOMPARE(requests.count, 1);
+        // Served, the request is gone: the next find posts a new one.
+        Offer(*list, "9.9.9.9");
+        QCoreApplication::processEvents();
+        QCOMPARE(requests.count, 2);
+        QCOMPARE(ui.Lines().back(), std::string("9.9.9.9"));
+    }
+
+    void servedByAnyEventProcessing()
+    {
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui);
+        std::thread worker([list = queue.Worker()] {
+            Offer(*list, "8.8.8.8");
+            Offer(*list, "9.9.9.9");
+        });
+        worker.join();
+        QTRY_COMPARE(LinesOf(ui), Addresses("8.8.8.8 9.9.9.9")); // QTRY_ processes events, never calls Serve
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkerResultQueue)
+#include "tst_WorkerResultQueue.moc"
