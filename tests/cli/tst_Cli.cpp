@@ -117,6 +117,8 @@ private slots:
 
     void textScanMemoryStaysFlat()
     {
+        if (kNoAddressSpaceLimit)
+            QSKIP(kNoAddressSpaceLimit);
         // Far more input than the run may hold; it must be scanned as it comes.
         QProcess process;
         process.setProcessEnvironment(CliEnvironment());

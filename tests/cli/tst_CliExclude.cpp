@@ -109,6 +109,8 @@ private slots:
     }
     void sparseWordFileIsReadToItsText()
     {
+        if (kNoAddressSpaceLimit)
+            QSKIP(kNoAddressSpaceLimit);
         // Two words, then 64 GB that the file system does not store: the
         // words are read, in far less memory than the file's size.
         QFETCH(QByteArray, mark);

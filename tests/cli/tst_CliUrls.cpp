@@ -154,6 +154,8 @@ private slots:
     }
     void sparseListIsReadToItsText()
     {
+        if (kNoAddressSpaceLimit)
+            QSKIP(kNoAddressSpaceLimit);
         // One URL, then 64 GB that the file system does not store: the list
         // is read to its text, in far less memory than the file's size.
         QFETCH(QByteArray, mark);

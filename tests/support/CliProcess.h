@@ -40,6 +40,17 @@ inline QProcessEnvironment CliEnvironment()
     return environment;
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory,
+// so a program built with it cannot even start under an address-space limit.
+// Tests that bound a run's memory with one skip in such a build, with this
+// message; the plain build checks the bound.
+#ifdef QUILLON_ASAN
+inline constexpr const char* kNoAddressSpaceLimit =
+    "Built with AddressSanitizer, which cannot run under an address-space limit (RLIMIT_AS)";
+#else
+inline constexpr const char* kNoAddressSpaceLimit = nullptr;
+#endif
+
 // With addressSpace, the run may use no more memory than that (RLIMIT_AS):
 // a run that needs more fails instead.
 inline CliResult RunCli(const QStringList& args, const QByteArray& input = {}, rlim_t addressSpace = RLIM_INFINITY)
