@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/RunViews.h"
+#include "app/widgets/TextBoxText.h"
 #include "app/ErrorReport.h"
 #include "runs/LocalScans.h"
 #include "app/MessageBoxes.h"
@@ -35,6 +37,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
     , m_arguments(arguments)
 {
     CreateControls();
+    CreateRunViews();
     setMinimumSize(kSmallestWindow);
     ConnectHandlers();
     SetMessageOwner(this);
@@ -137,7 +140,7 @@ void MainWindow::FormCreate()
     PageControl1->setCurrentIndex(0);
     PageControl2->setCurrentIndex(0);
     // 7, 8. Exclude.db into ExcludeList and, normalised, into Memo6 (whose change handler runs).
-    LoadFilterWords(*this);
+    LoadFilterWords(*m_wordList);
     // 9. The first command-line argument.
     ApplyCommandLine();
     // 10. The stored window size.
@@ -244,17 +247,17 @@ void MainWindow::CheckBox2Click()
 
 void MainWindow::CheckBox3Click()
 {
-    FilterSwitchChanged(*this, &RegWriteBool);
+    FilterSwitchChanged(*m_wordList, &RegWriteBool);
 }
 
 void MainWindow::Memo6Change()
 {
-    FilterWordsChanged(*this);
+    FilterWordsChanged(*m_wordList);
 }
 
 void MainWindow::Button24Click()
 {
-    AddFilterWord(*this);
+    AddFilterWord(*m_wordList);
 }
 
 void MainWindow::CheckBox4Click()
@@ -299,22 +302,22 @@ void MainWindow::Button1Click()
 
 void MainWindow::Button2Click()
 {
-    RunScanFile(*this);
+    RunScanFile(*m_fileView, Edit1->text(), m_stop);
 }
 
 void MainWindow::Button26Click()
 {
-    RequestStop();
+    RequestStop(m_stop);
 }
 
 void MainWindow::Button6Click()
 {
-    RunScanText(*this);
+    RunScanText(*m_textView, TextBoxText(*Memo4), m_stop);
 }
 
 void MainWindow::Button27Click()
 {
-    RequestStop();
+    RequestStop(m_stop);
 }
 
 // ---- Places of other parts of the program ----

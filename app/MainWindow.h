@@ -2,10 +2,11 @@
 // The main window: the six tabs with their controls, the menu and the header;
 // the start-up sequence that fills the controls from the settings and the
 // command line; the close that saves the window's size; and the handlers of
-// the Scan File and Scan Text tabs. The controls keep their designer names as
-// object and member names. The window is also the run logic's MainWindowOps.
+// the Scan File and Scan Text tabs. The runs see the tabs through the views
+// in RunViews.h.
 
-#include "runs/MainWindowOps.h"
+#include "core/FolderScanOptions.h"
+#include "runs/StopToken.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -13,8 +14,13 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 class AnchorPanel;
+class ResultPanelAdapter;
+class ScanTabAdapter;
+class UrlTabAdapter;
+class WordListAdapter;
 class PageControl;
 class PictureBox;
 class ResultBox;
@@ -32,7 +38,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
-class MainWindow : public QMainWindow, public MainWindowOps
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
@@ -101,30 +107,10 @@ public:
     void AppMessageHandler(QObject* target, QEvent* message, bool& handled);
     void CheckBoxShortcut(bool check);
 
-    // MainWindowOps
-    QString Text(Control control) const override;
-    void SetText(Control control, const QString& text) override;
-    void AppendLine(Control control, const QString& text) override;
-    void SetCaption(Control button, const QString& caption) override;
-    bool IsEnabled(Control control) const override;
-    void SetEnabled(Control control, bool enabled) override;
-    bool IsChecked(Control checkBox) const override;
-    int Value(Control spinEdit) const override;
-    void SetMoving(Control progressBar, bool moving) override;
-    ResultList& Results(Control resultBox) override;
-    QString SelectedText(Control resultBox) const override;
-    void SelectAll(Control resultBox) override;
-    void SelectNone(Control resultBox) override;
-    void KeepSelectionVisible(Control resultBox) override;
-    void CopySelection(Control resultBox) override;
-    void SetClipboardText(const QString& text) override;
-    QString AskExportFileName() override;
-    void ShowWarning(const QString& text) override;
-    void ShowInfo(const QString& text) override;
-
-    // The widget that stands for a control.
-    QWidget* Widget(Control control) const;
-    ResultBox* ResultBoxOf(Control resultBox) const;
+    // The export dialog of the four result panels; the chosen path, or empty text on cancel.
+    QString AskExportFileName();
+    // The Scan Folders run's snapshot of the folder tab's and the Settings tab's options.
+    FolderScanOptions TakeFolderScanOptions() const;
 
     // Header
     AnchorPanel* Panel1 = nullptr;
@@ -250,10 +236,10 @@ private:
     QWidget* CreateScanUrlsPage();
     QWidget* CreateSettingsPage();
     QWidget* CreateFiltersPage();
-    void Register(Control control, QWidget* widget);
 
     // MainWindowScans.cpp
     void ConnectScanHandlers();
+    void CreateRunViews();
     void PageShown(int index);
 
     // MainWindowDesktop.cpp
@@ -272,7 +258,17 @@ private:
     void ChangeFromProgram(const std::function<void()>& change);
 
     QStringList m_arguments;
-    QHash<Control, QWidget*> m_controls;
+    // Every run's Stop and the close, as the runs see them.
+    StopToken m_stop = ProcessStopToken();
+    std::unique_ptr<ResultPanelAdapter> m_fileResults;
+    std::unique_ptr<ResultPanelAdapter> m_folderResults;
+    std::unique_ptr<ResultPanelAdapter> m_textResults;
+    std::unique_ptr<ResultPanelAdapter> m_urlResults;
+    std::unique_ptr<ScanTabAdapter> m_fileView;
+    std::unique_ptr<ScanTabAdapter> m_folderView;
+    std::unique_ptr<ScanTabAdapter> m_textView;
+    std::unique_ptr<UrlTabAdapter> m_urlView;
+    std::unique_ptr<WordListAdapter> m_wordList;
     bool m_programChange = false;
     std::exception_ptr m_handlerError;
     bool m_maximizeAtStart = false;

@@ -14,6 +14,7 @@
 #include "app/dialogs/AboutDialog.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QDropEvent>
 #include <QMimeData>
 
@@ -126,8 +127,19 @@ void MainWindow::AppMessageHandler(QObject* target, QEvent* message, bool& handl
         if (page >= kFirstPageWithoutPath)
             return;
         const DropFill fill = DropRule(page, ClassifyDroppedPaths(paths));
-        if (fill.edit)
-            SetText(*fill.edit, fill.text);
+        if (!fill.target)
+            return;
+        switch (*fill.target) {
+        case DropTarget::FilePath:
+            Edit1->setText(fill.text);
+            break;
+        case DropTarget::FolderPath:
+            Edit2->setText(fill.text);
+            break;
+        case DropTarget::UrlListPath:
+            Edit4->setText(fill.text);
+            break;
+        }
     });
 }
 

@@ -149,11 +149,6 @@ void AddActionBand(QWidget* page, const std::array<QPushButton*, 4>& buttons)
 
 } // namespace
 
-void MainWindow::Register(Control control, QWidget* widget)
-{
-    m_controls.insert(control, widget);
-}
-
 void MainWindow::CreateControls()
 {
     setObjectName(QStringLiteral("Form1"));
@@ -290,12 +285,6 @@ QWidget* MainWindow::CreateScanFilePage()
     Button10 = MakeButton(page, "Button10", QStringLiteral("Clear"), false, false);
     AddActionBand(page, {Button11, Button7, Button9, Button10});
 
-    for (auto [control, widget] : std::initializer_list<std::pair<Control, QWidget*>>{
-             {Control::Edit1, Edit1}, {Control::Button1, Button1}, {Control::Button2, Button2},
-             {Control::Button26, Button26}, {Control::ProgressBar3, ProgressBar3}, {Control::Memo1, Memo1},
-             {Control::Button11, Button11}, {Control::Button7, Button7}, {Control::Button9, Button9},
-             {Control::Button10, Button10}})
-        Register(control, widget);
     return page;
 }
 
@@ -329,12 +318,6 @@ QWidget* MainWindow::CreateScanFoldersPage()
     Button14 = MakeButton(page, "Button14", QStringLiteral("Clear"), false, false);
     AddActionBand(page, {Button15, Button12, Button13, Button14});
 
-    for (auto [control, widget] : std::initializer_list<std::pair<Control, QWidget*>>{
-             {Control::Edit2, Edit2}, {Control::Edit3, Edit3}, {Control::Button3, Button3},
-             {Control::Button4, Button4}, {Control::Button5, Button5}, {Control::ProgressBar2, ProgressBar2},
-             {Control::Memo2, Memo2}, {Control::Button15, Button15}, {Control::Button12, Button12},
-             {Control::Button13, Button13}, {Control::Button14, Button14}})
-        Register(control, widget);
     return page;
 }
 
@@ -363,11 +346,6 @@ QWidget* MainWindow::CreateScanTextPage()
     Button18 = MakeButton(page, "Button18", QStringLiteral("Clear"), false, false);
     AddActionBand(page, {Button19, Button16, Button17, Button18});
 
-    for (auto [control, widget] : std::initializer_list<std::pair<Control, QWidget*>>{
-             {Control::Memo4, Memo4}, {Control::Button6, Button6}, {Control::Button27, Button27},
-             {Control::ProgressBar4, ProgressBar4}, {Control::Memo3, Memo3}, {Control::Button19, Button19},
-             {Control::Button16, Button16}, {Control::Button17, Button17}, {Control::Button18, Button18}})
-        Register(control, widget);
     return page;
 }
 
@@ -396,12 +374,6 @@ QWidget* MainWindow::CreateScanUrlsPage()
     Button22 = MakeButton(page, "Button22", QStringLiteral("Clear"), false, false);
     AddActionBand(page, {Button23, Button20, Button21, Button22});
 
-    for (auto [control, widget] : std::initializer_list<std::pair<Control, QWidget*>>{
-             {Control::Edit4, Edit4}, {Control::Button8, Button8}, {Control::Button25, Button25},
-             {Control::Button28, Button28}, {Control::ProgressBar1, ProgressBar1}, {Control::Memo5, Memo5},
-             {Control::Button23, Button23}, {Control::Button20, Button20}, {Control::Button21, Button21},
-             {Control::Button22, Button22}})
-        Register(control, widget);
     return page;
 }
 
@@ -430,11 +402,6 @@ QWidget* MainWindow::CreateSettingsPage()
     LabelMBs = MakeLabel(panel, "LabelMBs", QStringLiteral("MB(s)"));
     panel->PlaceLeft(LabelMBs, 98, 301, 100, 16);
 
-    for (auto [control, widget] : std::initializer_list<std::pair<Control, QWidget*>>{
-             {Control::CheckBox1, CheckBox1}, {Control::CheckBox2, CheckBox2}, {Control::CheckBox4, CheckBox4},
-             {Control::CheckBox5, CheckBox5}, {Control::CheckBox6, CheckBox6}, {Control::CheckBox7, CheckBox7},
-             {Control::CheckBox8, CheckBox8}, {Control::SpinEdit1, SpinEdit1}})
-        Register(control, widget);
     return page;
 }
 
@@ -459,9 +426,5 @@ QWidget* MainWindow::CreateFiltersPage()
     AddMarginBand(TabSheet7, Memo6, 15, 3, 18, 12, 0);
     PageControl2->addTab(TabSheet7, QStringLiteral("  Exclude  "));
 
-    for (auto [control, widget] : std::initializer_list<std::pair<Control, QWidget*>>{
-             {Control::CheckBox3, CheckBox3}, {Control::Edit5, Edit5}, {Control::Button24, Button24},
-             {Control::Memo6, Memo6}})
-        Register(control, widget);
     return page;
 }

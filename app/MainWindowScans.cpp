@@ -3,16 +3,39 @@
 
 #include "app/MainWindow.h"
 
+#include "app/RunViews.h"
+#include "app/widgets/PageControl.h"
+#include "app/widgets/ResultBox.h"
+#include "app/widgets/SpinEdit.h"
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
-#include "app/widgets/PageControl.h"
 #include "runs/ResultActions.h"
-#include "runs/ResultPanels.h"
 #include "runs/UrlListScan.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+
+void MainWindow::CreateRunViews()
+{
+    const auto panel = [this](ResultBox* box, const std::array<QPushButton*, 4>& buttons) {
+        return std::make_unique<ResultPanelAdapter>(*box, buttons, [this] { return AskExportFileName(); });
+    };
+    m_fileResults = panel(Memo1, {Button11, Button7, Button9, Button10});
+    m_folderResults = panel(Memo2, {Button15, Button12, Button13, Button14});
+    m_textResults = panel(Memo3, {Button19, Button16, Button17, Button18});
+    m_urlResults = panel(Memo5, {Button23, Button20, Button21, Button22});
+    m_fileView = std::make_unique<ScanTabAdapter>(
+        ScanTabControls{Button2, Button26, ProgressBar3, m_fileResults.get(), CheckBox5, QString()});
+    m_folderView = std::make_unique<ScanTabAdapter>(
+        ScanTabControls{Button4, Button5, ProgressBar2, m_folderResults.get(), CheckBox5, QStringLiteral("Wait...")});
+    m_textView = std::make_unique<ScanTabAdapter>(
+        ScanTabControls{Button6, Button27, ProgressBar4, m_textResults.get(), CheckBox5, QString()});
+    m_urlView = std::make_unique<UrlTabAdapter>(
+        ScanTabControls{Button25, Button28, ProgressBar1, m_urlResults.get(), CheckBox5, QString()}, Button8);
+    m_wordList = std::make_unique<WordListAdapter>(*Memo6, *Edit5, *CheckBox3);
+}
 
 void MainWindow::ConnectScanHandlers()
 {
@@ -26,16 +49,26 @@ void MainWindow::ConnectScanHandlers()
     on(Button25, &MainWindow::Button25Click);
     on(Button28, &MainWindow::Button28Click);
 
-    // Button11Click ... Button22Click: one implementation serves all four panels.
-    for (const ResultPanel& panel : AllResultPanels) {
-        const auto act = [this, panel](Control button, void (*action)(MainWindowOps&, const ResultPanel&)) {
-            auto* widget = qobject_cast<QPushButton*>(Widget(button));
-            connect(widget, &QPushButton::clicked, this, [this, panel, action]() { Handle([&]() { action(*this, panel); }); });
-        };
-        act(panel.selectAll, &SelectAllClick);
-        act(panel.exportButton, &ExportClick);
-        act(panel.clipboard, &ClipboardClick);
-        act(panel.clear, &ClearClick);
+    // One implementation serves all four panels.
+    const struct
+    {
+        ResultPanelAdapter* panel;
+        std::array<QPushButton*, 4> buttons;
+    } panels[] = {
+        {m_fileResults.get(), {Button11, Button7, Button9, Button10}},
+        {m_folderResults.get(), {Button15, Button12, Button13, Button14}},
+        {m_textResults.get(), {Button19, Button16, Button17, Button18}},
+        {m_urlResults.get(), {Button23, Button20, Button21, Button22}},
+    };
+    for (const auto& entry : panels) {
+        ResultPanelAdapter* panel = entry.panel;
+        const std::array<void (*)(ResultPanelView&), 4> actions{&SelectAllClick, &ExportClick, &ClipboardClick,
+                                                                 &ClearClick};
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            const auto action = actions[i];
+            connect(entry.buttons[i], &QPushButton::clicked, this,
+                    [this, panel, action]() { Handle([&]() { action(*panel); }); });
+        }
     }
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { Handle([&]() { PageShown(index); }); });
 }
@@ -62,22 +95,25 @@ void MainWindow::PageShown(int index)
 
 void MainWindow::TabSheet1Show()
 {
-    TabShow(*this, ScanFilePanel);
+    TabShow(*m_fileResults);
 }
 
 void MainWindow::TabSheet3Show()
 {
-    TabShow(*this, ScanFoldersPanel);
+    // A Stop left enabled while the tab's Scan is enabled goes off.
+    if (Button4->isEnabled())
+        Button5->setEnabled(false);
+    TabShow(*m_folderResults);
 }
 
 void MainWindow::TabSheet2Show()
 {
-    TabShow(*this, ScanTextPanel);
+    TabShow(*m_textResults);
 }
 
 void MainWindow::TabSheet4Show()
 {
-    TabShow(*this, ScanUrlsPanel);
+    TabShow(*m_urlResults);
 }
 
 bool MainWindow::BrowseForFolder(const QString& title, QString& folder)
@@ -99,14 +135,27 @@ void MainWindow::Button3Click()
         Edit2->setText(folder);
 }
 
+FolderScanOptions MainWindow::TakeFolderScanOptions() const
+{
+    FolderScanOptions options;
+    options.Folder = Edit2->text();
+    options.Mask = Edit3->text();
+    options.RecursiveScanFolders = CheckBox1->isChecked();
+    options.SkipFilesBiggerThan = CheckBox6->isChecked();
+    options.MBsValue = SpinEdit1->Value();
+    options.SkipHiddenFiles = CheckBox8->isChecked();
+    options.SkipSystemFiles = CheckBox7->isChecked();
+    return options;
+}
+
 void MainWindow::Button4Click()
 {
-    RunFolderScan(*this);
+    RunFolderScan(*m_folderView, TakeFolderScanOptions(), m_stop);
 }
 
 void MainWindow::Button5Click()
 {
-    RequestStop();
+    RequestStop(m_stop);
 }
 
 void MainWindow::Button8Click()
@@ -123,10 +172,22 @@ void MainWindow::Button8Click()
 
 void MainWindow::Button25Click()
 {
-    RunScanUrls(*this);
+    RunScanUrls(*m_urlView, Edit4->text(), m_stop);
 }
 
 void MainWindow::Button28Click()
 {
-    StopScanUrls();
+    StopScanUrls(m_stop);
+}
+
+QString MainWindow::AskExportFileName()
+{
+    SaveDialog1->setWindowTitle(QStringLiteral("Export IPs to File"));
+    SaveDialog1->setNameFilter(QStringLiteral("Text file (*.txt)"));
+    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+        return QString();
+    const QString path = SaveDialog1->selectedFiles().first();
+    SaveDialog1->selectFile(path); // offered again at the next export, from any tab
+    return path;
 }

@@ -7,6 +7,7 @@
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/OwnedFiles.h"
 #include "app/widgets/PageControl.h"
+#include "app/widgets/TextBoxText.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/support/TestPump.h"
 #include "app/UiPump.h"
@@ -255,7 +256,7 @@ private slots:
         // The next start reads them back as they were.
         m_form.reset();
         Start();
-        QStringList shown = m_form->Text(Control::Memo6).split(QStringLiteral("\r\n"));
+        QStringList shown = TextBoxText(*m_form->Memo6).split(QStringLiteral("\r\n"));
         shown.sort();
         QCOMPARE(shown, words);
         QVERIFY(m_messages->Messages().isEmpty());

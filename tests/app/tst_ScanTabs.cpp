@@ -7,6 +7,7 @@
 #include "tests/support/GuiTestSupport.h"
 #include "core/MemoryResultList.h"
 #include "app/widgets/PageControl.h"
+#include "app/widgets/TextBoxText.h"
 #include "app/widgets/ResultBox.h"
 #include "app/MainWindow.h"
 
@@ -300,7 +301,7 @@ private slots:
         } else {
             QTest::keyClicks(m_form->Memo4, text);
         }
-        QCOMPARE(m_form->Text(Control::Memo4), text);
+        QCOMPARE(TextBoxText(*m_form->Memo4), text);
         QTest::mouseClick(m_form->Button6, Qt::LeftButton);
         // The run took place: its finish message came.
         QCOMPARE(m_messages->Texts(), QStringList{Finished(lines.size())});
