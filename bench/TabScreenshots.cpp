@@ -1,0 +1,46 @@
+// Writes a picture of the headless main window with each tab shown, for
+// comparing the window's look before and after a change:
+//   QT_QPA_PLATFORM=offscreen quillon-tab-screenshots OUTDIR
+#include "core/AppDir.h"
+#include "app/QuillonApplication.h"
+#include "app/MainWindow.h"
+#include "app/widgets/PageControl.h"
+
+#include <QDir>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+// Lets the window lay out and paint.
+void Settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QuillonApplication app(argc, argv);
+    const QString out = QCoreApplication::arguments().value(1);
+    QDir().mkpath(out);
+    QTemporaryDir programDir;
+    SetAppDirOverride(programDir.path());
+    MainWindow window({});
+    window.show();
+    Settle();
+    auto* tabs = window.findChildren<PageControl*>().value(0);
+    for (const auto* t : window.findChildren<PageControl*>())
+        if (t->count() > tabs->count()) tabs = const_cast<PageControl*>(t);
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        Settle();
+        window.grab().save(QStringLiteral("%1/tab%2.png").arg(out).arg(i + 1));
+    }
+    return 0;
+}
