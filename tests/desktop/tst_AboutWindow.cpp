@@ -6,6 +6,7 @@
 #include "res/BuildSettings.h"
 #include "app/DesktopOpener.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/WindowFixture.h"
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/PictureBox.h"
 #include "app/MainWindow.h"
@@ -40,6 +41,9 @@ class TestAboutWindow : public QObject
     Q_OBJECT
 
 private:
+    // The Help menu's About item.
+    QAction* AboutAction() const { return FindControl<QAction>(*m_form, nullptr, "aboutAction"); }
+
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<MainWindow> m_form;
@@ -64,7 +68,7 @@ private:
             if (m_about->isVisible())
                 m_about->done(-1);
         });
-        m_form->About1->trigger();
+        AboutAction()->trigger();
         return showing;
     }
 
@@ -304,7 +308,7 @@ private slots:
         bool innerReturned = false;
         bool visibleAfterInner = false;
         const Showing showing = ShowAbout([&](AboutDialog& about) {
-            m_form->About1Click();
+            AboutAction()->trigger(); // the menu item again, while the window is up
             innerReturned = true;
             visibleAfterInner = about.isVisible();
             PressEsc(about);
@@ -321,7 +325,7 @@ private slots:
     {
         delete m_about;
         m_about = nullptr;
-        m_form->About1->trigger();
+        AboutAction()->trigger();
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 };
