@@ -16,9 +16,9 @@ public:
     StdoutResultList& Output() { return m_results; }
 
     ResultList& Results() override { return m_results; }
-    void SetRunning(bool) override {}
-    void SetListing(bool) override {}
-    void UpdateResultButtons() override {}
+    void SetRunning(bool) override { }
+    void SetListing(bool) override { }
+    void UpdateResultButtons() override { }
     void ShowWarning(const QString& text) override;
     void ShowScanFinished(qsizetype count) override;
 

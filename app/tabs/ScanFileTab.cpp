@@ -39,7 +39,8 @@ ScanFileTab::ScanFileTab(const TabContext& context, QWidget* parent)
     PageLayout(this)->addWidget(m_resultPanel, 1);
 
     const auto on = [this](QPushButton* button, void (ScanFileTab::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler]() { m_context.handle([&]() { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler]() { m_context.handle([&]() { (this->*handler)(); }); });
     };
     on(m_browseButton, &ScanFileTab::browse);
     on(m_scanButton, &ScanFileTab::startScan);

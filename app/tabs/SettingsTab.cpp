@@ -87,6 +87,7 @@ bool SettingsTab::setStoredOption(const QString& name, bool checked)
         const char* name;
         QCheckBox* box;
     } boxes[] = {
+        // clang-format off
         {"RecursiveScanFolders", m_recursiveCheckBox},
         {"SendTo", m_sendToCheckBox},
         {"NotifyMeOnNewVersions", m_updateCheckBox},
@@ -94,6 +95,7 @@ bool SettingsTab::setStoredOption(const QString& name, bool checked)
         {"SkipFilesBiggerThan", m_skipBigCheckBox},
         {"SkipSystemFiles", m_skipSystemCheckBox},
         {"SkipHiddenFiles", m_skipHiddenCheckBox},
+        // clang-format on
     };
     for (const auto& entry : boxes) {
         if (name == QLatin1String(entry.name)) {

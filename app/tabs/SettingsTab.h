@@ -2,8 +2,8 @@
 // The Settings tab: the general options and the Scan Folders options. Each
 // change, by the user or by the program, is stored at once.
 
-#include "core/FolderScanOptions.h"
 #include "app/tabs/TabContext.h"
+#include "core/FolderScanOptions.h"
 
 #include <QWidget>
 

@@ -29,11 +29,12 @@ ResultPanel::ResultPanel(QFileDialog* exportDialog, HandlerRunner handle, QWidge
     AnchorPanel* band = AddFixedBand(this, 43);
     const std::array<QPushButton*, 4> buttons{m_selectAllButton, m_exportButton, m_clipboardButton, m_clearButton};
     const std::array<void (*)(ResultPanelView&), 4> actions{&SelectAllClick, &ExportClick, &ClipboardClick,
-                                                             &ClearClick};
+                                                            &ClearClick};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         band->PlaceLeft(buttons[i], 15 + 121 * int(i), 3, kButtonWidth, kButtonHeight);
         const auto action = actions[i];
-        connect(buttons[i], &QPushButton::clicked, this, [this, handle, action]() { handle([&]() { action(*this); }); });
+        connect(buttons[i], &QPushButton::clicked, this,
+                [this, handle, action]() { handle([&]() { action(*this); }); });
     }
 }
 
