@@ -3,15 +3,15 @@
 // whole file in memory, decoded in one piece, lines joined with CR LF, PCRE2);
 // files far bigger than memory that hold little text.
 
-#include "tests/support/FixtureFolder.h"
-#include "tests/support/OwnedFiles.h"
-#include "tests/support/Unprivileged.h"
 #include "core/ExtractIPs.h"
 #include "core/ExtractIPsFromFile.h"
-#include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
 #include "core/TextFileReader.h"
 #include "core/Utf8Validator.h"
+#include "tests/support/FixtureFolder.h"
+#include "tests/support/OwnedFiles.h"
+#include "tests/support/ResultListHelpers.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
