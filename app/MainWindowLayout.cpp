@@ -174,7 +174,7 @@ void MainWindow::CreateControls()
     layout->addWidget(Panel1);
     layout->addSpacing(17);
 
-    PageControl1 = Named(new PageControl(28, client), "PageControl1");
+    PageControl1 = Named(new PageControl(28, client), "tabs");
     TabSheet1 = CreateScanFilePage();
     TabSheet3 = CreateScanFoldersPage();
     TabSheet2 = CreateScanTextPage();
@@ -195,11 +195,11 @@ void MainWindow::CreateControls()
     setCentralWidget(client);
 
     Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setObjectName(QStringLiteral("updateCheckTimer"));
     Timer3->setInterval(1000);
 
     SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setObjectName(QStringLiteral("exportDialog"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     // An existing file is replaced without a question.
@@ -211,22 +211,22 @@ void MainWindow::CreateControls()
 
 void MainWindow::CreateMenu()
 {
-    MainMenu1 = Named(new QMenuBar(this), "MainMenu1");
+    MainMenu1 = Named(new QMenuBar(this), "menuBar");
     setMenuBar(MainMenu1);
-    Menu1 = Named(MainMenu1->addMenu(QStringLiteral("File")), "Menu1");
-    OpenChangelog1 = Named(Menu1->addAction(QStringLiteral("Open Changelog")), "OpenChangelog1");
-    OpenEula1 = Named(Menu1->addAction(QStringLiteral("Open EULA")), "OpenEula1");
-    N1 = Named(Menu1->addSeparator(), "N1");
-    Exit1 = Named(Menu1->addAction(QStringLiteral("Exit")), "Exit1");
-    Help1 = Named(MainMenu1->addMenu(QStringLiteral("Help")), "Help1");
-    Homepage1 = Named(Help1->addAction(QStringLiteral("Homepage")), "Homepage1");
-    CheckforUpdates1 = Named(Help1->addAction(QStringLiteral("Check for Updates")), "CheckforUpdates1");
-    About1 = Named(Help1->addAction(QStringLiteral("About")), "About1");
+    Menu1 = Named(MainMenu1->addMenu(QStringLiteral("File")), "fileMenu");
+    OpenChangelog1 = Named(Menu1->addAction(QStringLiteral("Open Changelog")), "openChangelogAction");
+    OpenEula1 = Named(Menu1->addAction(QStringLiteral("Open EULA")), "openEulaAction");
+    N1 = Menu1->addSeparator();
+    Exit1 = Named(Menu1->addAction(QStringLiteral("Exit")), "exitAction");
+    Help1 = Named(MainMenu1->addMenu(QStringLiteral("Help")), "helpMenu");
+    Homepage1 = Named(Help1->addAction(QStringLiteral("Homepage")), "homepageAction");
+    CheckforUpdates1 = Named(Help1->addAction(QStringLiteral("Check for Updates")), "checkForUpdatesAction");
+    About1 = Named(Help1->addAction(QStringLiteral("About")), "aboutAction");
 }
 
 void MainWindow::CreateHeader(QWidget* parent)
 {
-    Panel1 = Named(new AnchorPanel(parent), "Panel1");
+    Panel1 = Named(new AnchorPanel(parent), "header");
     Panel1->setFixedHeight(75);
     Panel1->setAutoFillBackground(true);
     QPalette palette = Panel1->palette();
@@ -235,22 +235,22 @@ void MainWindow::CreateHeader(QWidget* parent)
     Panel1->setPalette(palette);
 
     // The banner's box is taller than the panel, which clips it.
-    Image4 = Named(new PictureBox(QStringLiteral(":/res/banner.png"), QSize(627, 105), Panel1), "Image4");
+    Image4 = Named(new PictureBox(QStringLiteral(":/res/banner.png"), QSize(627, 105), Panel1), "banner");
     Panel1->PlaceLeft(Image4, 0, 0, 627, 105);
 
     QFont title = font();
     title.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     title.setPixelSize(21);
-    Label2 = MakeLabel(Panel1, "Label2", QStringLiteral("Lumbrake Quillon"));
+    Label2 = MakeLabel(Panel1, "titleLabel", QStringLiteral("Lumbrake Quillon"));
     Label2->setFont(title);
     Panel1->PlaceLeft(Label2, 46, 11, 400, 28);
     QFont subtitle = title;
     subtitle.setPixelSize(13);
-    Label8 = MakeLabel(Panel1, "Label8", QStringLiteral("Extract IPs from files, URLs, text"));
+    Label8 = MakeLabel(Panel1, "taglineLabel", QStringLiteral("Extract IPs from files, URLs, text"));
     Label8->setFont(subtitle);
     Panel1->PlaceLeft(Label8, 84, 44, 400, 18);
 
-    Panel5 = Named(new AnchorPanel(Panel1), "Panel5");
+    Panel5 = Named(new AnchorPanel(Panel1), "linksPanel");
     Panel1->PlaceRight(Panel5, 0, 0, 185, 75);
     const auto linkIcon = [this](PictureBox*& image, const char* name, const char* picture, const char* tip, int x) {
         image = Named(new PictureBox(QStringLiteral(":/res/%1.png").arg(QLatin1String(picture)), QSize(31, 33), Panel5),
@@ -259,35 +259,35 @@ void MainWindow::CreateHeader(QWidget* parent)
         image->setToolTip(QLatin1String(tip));
         Panel5->PlaceLeft(image, x, 18, 31, 33);
     };
-    linkIcon(Image3, "Image3", "homepage", "Homepage", 12);
-    linkIcon(Image2, "Image2", "facebook", "Facebook", 64);
-    linkIcon(Image1, "Image1", "twitter", "Twitter", 116);
+    linkIcon(Image3, "homepageLink", "homepage", "Homepage", 12);
+    linkIcon(Image2, "facebookLink", "facebook", "Facebook", 64);
+    linkIcon(Image1, "twitterLink", "twitter", "Twitter", 116);
 }
 
 QWidget* MainWindow::CreateScanFilePage()
 {
-    QWidget* page = MakePage("TabSheet1");
+    QWidget* page = MakePage("scanFileTab");
     // Selection band: the path box stretches up to a 298-wide column at the right edge.
     AnchorPanel* band = AddFixedBand(page, 89);
-    Label1 = MakeLabel(band, "Label1", QStringLiteral("Select File:"));
+    Label1 = MakeLabel(band, "pathLabel", QStringLiteral("Select File:"));
     band->PlaceLeft(Label1, 16, 20, 400, 16);
-    Edit1 = MakeEdit(band, "Edit1", 26);
+    Edit1 = MakeEdit(band, "pathEdit", 26);
     band->PlaceStretched(Edit1, 15, 298 + 3, 44, 26);
-    Button1 = MakeButton(band, "Button1", QStringLiteral("..."));
+    Button1 = MakeButton(band, "browseButton", QStringLiteral("..."));
     band->PlaceRight(Button1, 298 - 4 - kBrowseWidth, 45, kBrowseWidth, kButtonHeight);
-    Button2 = MakeButton(band, "Button2", QStringLiteral("Scan"), true);
+    Button2 = MakeButton(band, "scanButton", QStringLiteral("Scan"), true);
     band->PlaceRight(Button2, 298 - 42 - kButtonWidth, 45, kButtonWidth, kButtonHeight);
-    Button26 = MakeButton(band, "Button26", QStringLiteral("Stop"), false, false);
+    Button26 = MakeButton(band, "stopButton", QStringLiteral("Stop"), false, false);
     band->PlaceRight(Button26, 298 - 163 - kButtonWidth, 45, kButtonWidth, kButtonHeight);
 
-    ProgressBar3 = MakeActivityBar(page, "ProgressBar3");
+    ProgressBar3 = MakeActivityBar(page, "activityBar");
     AddMarginBand(page, ProgressBar3, 15, 5, 18, 12, 41);
-    Memo1 = Named(new ResultBox(page), "Memo1");
+    Memo1 = Named(new ResultBox(page), "resultBox");
     AddMarginBand(page, Memo1, 15, 5, 18, 12, 0);
-    Button11 = MakeButton(page, "Button11", QStringLiteral("Select All"), false, false);
-    Button7 = MakeButton(page, "Button7", QStringLiteral("Export"), false, false);
-    Button9 = MakeButton(page, "Button9", QStringLiteral("Clipboard"), false, false);
-    Button10 = MakeButton(page, "Button10", QStringLiteral("Clear"), false, false);
+    Button11 = MakeButton(page, "selectAllButton", QStringLiteral("Select All"), false, false);
+    Button7 = MakeButton(page, "exportButton", QStringLiteral("Export"), false, false);
+    Button9 = MakeButton(page, "clipboardButton", QStringLiteral("Clipboard"), false, false);
+    Button10 = MakeButton(page, "clearButton", QStringLiteral("Clear"), false, false);
     AddActionBand(page, {Button11, Button7, Button9, Button10});
 
     for (auto [control, widget] : std::initializer_list<std::pair<Control, QWidget*>>{
@@ -301,32 +301,32 @@ QWidget* MainWindow::CreateScanFilePage()
 
 QWidget* MainWindow::CreateScanFoldersPage()
 {
-    QWidget* page = MakePage("TabSheet3");
+    QWidget* page = MakePage("scanFoldersTab");
     // The right column is 362 wide here: browse, mask, Scan and Stop.
     AnchorPanel* band = AddFixedBand(page, 89);
-    Label3 = MakeLabel(band, "Label3", QStringLiteral("Select Folder"));
+    Label3 = MakeLabel(band, "pathLabel", QStringLiteral("Select Folder"));
     band->PlaceLeft(Label3, 16, 20, 400, 16);
-    Edit2 = MakeEdit(band, "Edit2", 26);
+    Edit2 = MakeEdit(band, "pathEdit", 26);
     band->PlaceStretched(Edit2, 15, 362 + 3, 44, 26);
-    Button3 = MakeButton(band, "Button3", QStringLiteral("..."));
+    Button3 = MakeButton(band, "browseButton", QStringLiteral("..."));
     band->PlaceRight(Button3, 362 - 6 - kBrowseWidth, 44, kBrowseWidth, kButtonHeight);
-    Label4 = MakeLabel(band, "Label4", QStringLiteral("Mask:"));
+    Label4 = MakeLabel(band, "maskLabel", QStringLiteral("Mask:"));
     band->PlaceRight(Label4, 362 - 46 - 57, 24, 57, 16);
-    Edit3 = MakeEdit(band, "Edit3", 25, QStringLiteral("*.*"));
+    Edit3 = MakeEdit(band, "maskEdit", 25, QStringLiteral("*.*"));
     band->PlaceRight(Edit3, 362 - 46 - 57, 44, 57, 25);
-    Button4 = MakeButton(band, "Button4", QStringLiteral("Scan"), true);
+    Button4 = MakeButton(band, "scanButton", QStringLiteral("Scan"), true);
     band->PlaceRight(Button4, 362 - 109 - kButtonWidth, 44, kButtonWidth, kButtonHeight);
-    Button5 = MakeButton(band, "Button5", QStringLiteral("Stop"), false, false);
+    Button5 = MakeButton(band, "stopButton", QStringLiteral("Stop"), false, false);
     band->PlaceRight(Button5, 362 - 230 - kButtonWidth, 44, kButtonWidth, kButtonHeight);
 
-    ProgressBar2 = MakeActivityBar(page, "ProgressBar2");
+    ProgressBar2 = MakeActivityBar(page, "activityBar");
     AddMarginBand(page, ProgressBar2, 15, 5, 18, 12, 41);
-    Memo2 = Named(new ResultBox(page), "Memo2");
+    Memo2 = Named(new ResultBox(page), "resultBox");
     AddMarginBand(page, Memo2, 15, 5, 18, 12, 0);
-    Button15 = MakeButton(page, "Button15", QStringLiteral("Select All"), false, false);
-    Button12 = MakeButton(page, "Button12", QStringLiteral("Export"), false, false);
-    Button13 = MakeButton(page, "Button13", QStringLiteral("Clipboard"), false, false);
-    Button14 = MakeButton(page, "Button14", QStringLiteral("Clear"), false, false);
+    Button15 = MakeButton(page, "selectAllButton", QStringLiteral("Select All"), false, false);
+    Button12 = MakeButton(page, "exportButton", QStringLiteral("Export"), false, false);
+    Button13 = MakeButton(page, "clipboardButton", QStringLiteral("Clipboard"), false, false);
+    Button14 = MakeButton(page, "clearButton", QStringLiteral("Clear"), false, false);
     AddActionBand(page, {Button15, Button12, Button13, Button14});
 
     for (auto [control, widget] : std::initializer_list<std::pair<Control, QWidget*>>{
@@ -340,27 +340,27 @@ QWidget* MainWindow::CreateScanFoldersPage()
 
 QWidget* MainWindow::CreateScanTextPage()
 {
-    QWidget* page = MakePage("TabSheet2");
+    QWidget* page = MakePage("scanTextTab");
     AnchorPanel* band = AddFixedBand(page, 177);
-    Label5 = MakeLabel(band, "Label5", QStringLiteral("Insert Text:"));
+    Label5 = MakeLabel(band, "textLabel", QStringLiteral("Insert Text:"));
     band->PlaceLeft(Label5, 17, 21, 400, 16);
-    Memo4 = MakeTextBox(band, "Memo4");
+    Memo4 = MakeTextBox(band, "textBox");
     band->PlaceStretched(Memo4, 15, 18, 43, 122);
 
-    ProgressBar4 = MakeActivityBar(page, "ProgressBar4");
+    ProgressBar4 = MakeActivityBar(page, "activityBar");
     AddMarginBand(page, ProgressBar4, 15, 5, 18, 12, 41);
     AnchorPanel* buttons = AddFixedBand(page, 39);
-    Button6 = MakeButton(buttons, "Button6", QStringLiteral("Scan"), true);
+    Button6 = MakeButton(buttons, "scanButton", QStringLiteral("Scan"), true);
     buttons->PlaceLeft(Button6, 16, 2, kButtonWidth, kButtonHeight);
-    Button27 = MakeButton(buttons, "Button27", QStringLiteral("Stop"), false, false);
+    Button27 = MakeButton(buttons, "stopButton", QStringLiteral("Stop"), false, false);
     buttons->PlaceLeft(Button27, 137, 2, kButtonWidth, kButtonHeight);
 
-    Memo3 = Named(new ResultBox(page), "Memo3");
+    Memo3 = Named(new ResultBox(page), "resultBox");
     AddMarginBand(page, Memo3, 15, 5, 18, 12, 0);
-    Button19 = MakeButton(page, "Button19", QStringLiteral("Select All"), false, false);
-    Button16 = MakeButton(page, "Button16", QStringLiteral("Export"), false, false);
-    Button17 = MakeButton(page, "Button17", QStringLiteral("Clipboard"), false, false);
-    Button18 = MakeButton(page, "Button18", QStringLiteral("Clear"), false, false);
+    Button19 = MakeButton(page, "selectAllButton", QStringLiteral("Select All"), false, false);
+    Button16 = MakeButton(page, "exportButton", QStringLiteral("Export"), false, false);
+    Button17 = MakeButton(page, "clipboardButton", QStringLiteral("Clipboard"), false, false);
+    Button18 = MakeButton(page, "clearButton", QStringLiteral("Clear"), false, false);
     AddActionBand(page, {Button19, Button16, Button17, Button18});
 
     for (auto [control, widget] : std::initializer_list<std::pair<Control, QWidget*>>{
@@ -373,27 +373,27 @@ QWidget* MainWindow::CreateScanTextPage()
 
 QWidget* MainWindow::CreateScanUrlsPage()
 {
-    QWidget* page = MakePage("TabSheet4");
+    QWidget* page = MakePage("scanUrlsTab");
     AnchorPanel* band = AddFixedBand(page, 89);
-    Label6 = MakeLabel(band, "Label6", QStringLiteral("Select Text File with URLs (One URL per Line):"));
+    Label6 = MakeLabel(band, "pathLabel", QStringLiteral("Select Text File with URLs (One URL per Line):"));
     band->PlaceLeft(Label6, 16, 20, 500, 16);
-    Edit4 = MakeEdit(band, "Edit4", 26);
+    Edit4 = MakeEdit(band, "pathEdit", 26);
     band->PlaceStretched(Edit4, 15, 298 + 3, 44, 26);
-    Button8 = MakeButton(band, "Button8", QStringLiteral("..."));
+    Button8 = MakeButton(band, "browseButton", QStringLiteral("..."));
     band->PlaceRight(Button8, 298 - 7 - kBrowseWidth, 45, kBrowseWidth, kButtonHeight);
-    Button25 = MakeButton(band, "Button25", QStringLiteral("Scan"), true);
+    Button25 = MakeButton(band, "scanButton", QStringLiteral("Scan"), true);
     band->PlaceRight(Button25, 298 - 45 - kButtonWidth, 45, kButtonWidth, kButtonHeight);
-    Button28 = MakeButton(band, "Button28", QStringLiteral("Stop"), false, false);
+    Button28 = MakeButton(band, "stopButton", QStringLiteral("Stop"), false, false);
     band->PlaceRight(Button28, 298 - 166 - kButtonWidth, 45, kButtonWidth, kButtonHeight);
 
-    ProgressBar1 = MakeActivityBar(page, "ProgressBar1");
+    ProgressBar1 = MakeActivityBar(page, "activityBar");
     AddMarginBand(page, ProgressBar1, 15, 5, 18, 12, 41);
-    Memo5 = Named(new ResultBox(page), "Memo5");
+    Memo5 = Named(new ResultBox(page), "resultBox");
     AddMarginBand(page, Memo5, 15, 5, 18, 12, 0);
-    Button23 = MakeButton(page, "Button23", QStringLiteral("Select All"), false, false);
-    Button20 = MakeButton(page, "Button20", QStringLiteral("Export"), false, false);
-    Button21 = MakeButton(page, "Button21", QStringLiteral("Clipboard"), false, false);
-    Button22 = MakeButton(page, "Button22", QStringLiteral("Clear"), false, false);
+    Button23 = MakeButton(page, "selectAllButton", QStringLiteral("Select All"), false, false);
+    Button20 = MakeButton(page, "exportButton", QStringLiteral("Export"), false, false);
+    Button21 = MakeButton(page, "clipboardButton", QStringLiteral("Clipboard"), false, false);
+    Button22 = MakeButton(page, "clearButton", QStringLiteral("Clear"), false, false);
     AddActionBand(page, {Button23, Button20, Button21, Button22});
 
     for (auto [control, widget] : std::initializer_list<std::pair<Control, QWidget*>>{
@@ -407,27 +407,27 @@ QWidget* MainWindow::CreateScanUrlsPage()
 
 QWidget* MainWindow::CreateSettingsPage()
 {
-    QWidget* page = MakePage("TabSheet5");
+    QWidget* page = MakePage("settingsTab");
     auto* panel = new AnchorPanel(page);
     PageLayout(page)->addWidget(panel, 1);
     const auto check = [panel](QCheckBox*& box, const char* name, const char* caption, bool checked, int top) {
         box = MakeCheckBox(panel, name, QLatin1String(caption), checked);
         panel->PlaceLeft(box, 18, top - 1, 460, 19);
     };
-    Label10 = MakeLabel(panel, "Label10", QStringLiteral("General Options"), true);
+    Label10 = MakeLabel(panel, "generalHeading", QStringLiteral("General Options"), true);
     panel->PlaceLeft(Label10, 18, 20, 400, 16);
-    check(CheckBox4, "CheckBox4", "Notify me if there is a new version available", true, 53);
-    check(CheckBox5, "CheckBox5", "Always show a message once scan has finished", true, 82);
-    check(CheckBox2, "CheckBox2", "Add to SendTo Menu", false, 110);
-    Label9 = MakeLabel(panel, "Label9", QStringLiteral("Scan Folders Options"), true);
+    check(CheckBox4, "updateCheckBox", "Notify me if there is a new version available", true, 53);
+    check(CheckBox5, "finishMessageCheckBox", "Always show a message once scan has finished", true, 82);
+    check(CheckBox2, "sendToCheckBox", "Add to SendTo Menu", false, 110);
+    Label9 = MakeLabel(panel, "folderHeading", QStringLiteral("Scan Folders Options"), true);
     panel->PlaceLeft(Label9, 18, 149, 400, 16);
-    check(CheckBox1, "CheckBox1", "Recursively scan sub-folders", true, 183);
-    check(CheckBox8, "CheckBox8", "Skip files marked as hidden files", true, 210);
-    check(CheckBox7, "CheckBox7", "Skip files marked as system files", true, 238);
-    check(CheckBox6, "CheckBox6", "Skip files bigger than N MBs in size", true, 266);
-    SpinEdit1 = Named(new SpinEdit(1, 100000, 50, panel), "SpinEdit1");
+    check(CheckBox1, "recursiveCheckBox", "Recursively scan sub-folders", true, 183);
+    check(CheckBox8, "skipHiddenCheckBox", "Skip files marked as hidden files", true, 210);
+    check(CheckBox7, "skipSystemCheckBox", "Skip files marked as system files", true, 238);
+    check(CheckBox6, "skipBigCheckBox", "Skip files bigger than N MBs in size", true, 266);
+    SpinEdit1 = Named(new SpinEdit(1, 100000, 50, panel), "sizeLimitEdit");
     panel->PlaceLeft(SpinEdit1, 34, 298, 57, 22);
-    LabelMBs = MakeLabel(panel, "LabelMBs", QStringLiteral("MB(s)"));
+    LabelMBs = MakeLabel(panel, "sizeUnitLabel", QStringLiteral("MB(s)"));
     panel->PlaceLeft(LabelMBs, 98, 301, 100, 16);
 
     for (auto [control, widget] : std::initializer_list<std::pair<Control, QWidget*>>{
@@ -440,22 +440,22 @@ QWidget* MainWindow::CreateSettingsPage()
 
 QWidget* MainWindow::CreateFiltersPage()
 {
-    QWidget* page = MakePage("TabSheet6");
+    QWidget* page = MakePage("filtersTab");
     PageLayout(page)->setContentsMargins(12, 12, 12, 12);
-    PageControl2 = Named(new PageControl(23, page), "PageControl2");
+    PageControl2 = Named(new PageControl(23, page), "filterPages");
     PageLayout(page)->addWidget(PageControl2, 1);
 
-    TabSheet7 = MakePage("TabSheet7");
+    TabSheet7 = MakePage("wordsPage");
     AnchorPanel* band = AddFixedBand(TabSheet7, 113);
-    CheckBox3 = MakeCheckBox(band, "CheckBox3", QStringLiteral("Exclude IP Addresses that Contain Specific Words"), true);
+    CheckBox3 = MakeCheckBox(band, "filterSwitch", QStringLiteral("Exclude IP Addresses that Contain Specific Words"), true);
     band->PlaceLeft(CheckBox3, 17, 15, 460, 19);
-    Label7 = MakeLabel(band, "Label7", QStringLiteral("Add Word to Filter: (RegEx or WildCard)"));
+    Label7 = MakeLabel(band, "wordLabel", QStringLiteral("Add Word to Filter: (RegEx or WildCard)"));
     band->PlaceLeft(Label7, 17, 48, 400, 16);
-    Edit5 = MakeEdit(band, "Edit5", 25);
+    Edit5 = MakeEdit(band, "wordEdit", 25);
     band->PlaceLeft(Edit5, 17, 72, 457, 25);
-    Button24 = MakeButton(band, "Button24", QStringLiteral("Add"));
+    Button24 = MakeButton(band, "addWordButton", QStringLiteral("Add"));
     band->PlaceLeft(Button24, 480, 72, kButtonWidth, kButtonHeight);
-    Memo6 = MakeTextBox(TabSheet7, "Memo6");
+    Memo6 = MakeTextBox(TabSheet7, "wordsBox");
     AddMarginBand(TabSheet7, Memo6, 15, 3, 18, 12, 0);
     PageControl2->addTab(TabSheet7, QStringLiteral("  Exclude  "));
 

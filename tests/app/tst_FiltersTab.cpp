@@ -1,17 +1,14 @@
 // The Filters tab through the window: the word file read and normalised at
-// start-up, rewritten at every keystroke in Memo6 and at every Add, the
+// start-up, rewritten at every keystroke in the word box and at every Add, the
 // filter's switch stored and acting on Scan Text runs, a word that is no
-// valid mask ending a run, and Memo6 edited while a run tests its words.
+// valid mask ending a run, and the word box edited while a run tests its words.
 
+#include "app/UiPump.h"
 #include "core/ExcludeList.h"
-#include "tests/support/GuiTestSupport.h"
 #include "tests/support/OwnedFiles.h"
-#include "app/widgets/PageControl.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/support/TestPump.h"
-#include "app/UiPump.h"
-#include "app/MainWindow.h"
-#include "tests/support/WindowHelpers.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,11 +37,19 @@ class TestFiltersTab : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<WindowFixture> m_ui;
 
-    QString WordFile() const { return m_folder->Path(QStringLiteral("Exclude.db")); }
+    // The controls the tests use, by tab and role.
+    QPushButton* AddWordButton() const { return m_ui->Find<QPushButton>("filtersTab", "addWordButton"); }
+    QCheckBox* FilterSwitch() const { return m_ui->Find<QCheckBox>("filtersTab", "filterSwitch"); }
+    QPlainTextEdit* TextBox() const { return m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox"); }
+    ResultBox* TextResultBox() const { return m_ui->Find<ResultBox>("scanTextTab", "resultBox"); }
+    QPushButton* TextScanButton() const { return m_ui->Find<QPushButton>("scanTextTab", "scanButton"); }
+    QPushButton* TextStopButton() const { return m_ui->Find<QPushButton>("scanTextTab", "stopButton"); }
+    QLineEdit* WordEdit() const { return m_ui->Find<QLineEdit>("filtersTab", "wordEdit"); }
+    QPlainTextEdit* WordsBox() const { return m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox"); }
+
+    QString WordFile() const { return m_ui->Folder().Path(QStringLiteral("Exclude.db")); }
 
     QByteArray WordFileBytes() const
     {
@@ -54,57 +59,47 @@ private:
 
     void Start()
     {
-        m_form = std::make_unique<MainWindow>(QStringList{});
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QVERIFY(m_ui->Show());
         ShowFilters();
     }
 
     void ShowFilters()
     {
-        m_form->PageControl1->setCurrentIndex(5);
-        m_form->PageControl2->setCurrentIndex(0);
+        m_ui->ShowTab("filtersTab");
+        m_ui->Find<QTabWidget>("filtersTab", "filterPages")->setCurrentIndex(0);
     }
 
     void ScanText(const QString& text)
     {
-        m_form->PageControl1->setCurrentIndex(2);
-        m_form->Memo4->setPlainText(text);
-        QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+        m_ui->ShowTab("scanTextTab");
+        TextBox()->setPlainText(text);
+        QTest::mouseClick(TextScanButton(), Qt::LeftButton);
         ShowFilters();
     }
 
     // The filter's switch set as a person sets it: one click on the box.
     void ClickSwitchTo(bool checked)
     {
-        m_form->CheckBox3->setChecked(!checked);
-        QTest::mouseClick(m_form->CheckBox3, Qt::LeftButton);
-        QCOMPARE(m_form->CheckBox3->isChecked(), checked);
+        FilterSwitch()->setChecked(!checked);
+        QTest::mouseClick(FilterSwitch(), Qt::LeftButton);
+        QCOMPARE(FilterSwitch()->isChecked(), checked);
     }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-    void init()
-    {
-        AppClosing = false;
-        StopScan = false;
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
-    }
+    void init() { m_ui = std::make_unique<WindowFixture>(); }
 
     void cleanup()
     {
         InstallUiPump();
-        m_form.reset();
-        m_messages.reset();
-        m_folder.reset();
+        m_ui.reset();
     }
 
     void startUp_data()
     {
         QTest::addColumn<QByteArray>("file"); // "<missing>": no word file
-        QTest::addColumn<QString>("memo6");
+        QTest::addColumn<QString>("wordsShown");
         QTest::addColumn<QByteArray>("fileAfter");
 
         QTest::newRow("unsorted, case duplicates, blank lines, blanks at the ends")
@@ -119,14 +114,14 @@ private slots:
     void startUp()
     {
         QFETCH(QByteArray, file);
-        QFETCH(QString, memo6);
+        QFETCH(QString, wordsShown);
         QFETCH(QByteArray, fileAfter);
         if (file != "<missing>")
-            m_folder->WriteFile(QStringLiteral("Exclude.db"), file);
+            m_ui->Folder().WriteFile(QStringLiteral("Exclude.db"), file);
         Start();
-        QCOMPARE(m_form->Memo6->toPlainText(), memo6);
+        QCOMPARE(WordsBox()->toPlainText(), wordsShown);
         QCOMPARE(WordFileBytes(), fileAfter);
-        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 
     void wordFileReachedThroughALink_data()
@@ -148,21 +143,21 @@ private slots:
         if (::geteuid() != 0 && scene != QStringLiteral("own link"))
             QSKIP("needs root to give a link to another user or to make a device");
         const QByteArray lines = "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/bin/false\n";
-        const QString target = m_folder->Path(QStringLiteral("elsewhere"));
+        const QString target = m_ui->Folder().Path(QStringLiteral("elsewhere"));
         if (scene == QStringLiteral("device link"))
             QVERIFY(::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
         else
-            m_folder->WriteFile(QStringLiteral("elsewhere"), lines);
+            m_ui->Folder().WriteFile(QStringLiteral("elsewhere"), lines);
         const uid_t linkOwner = scene == QStringLiteral("foreign link") ? kOtherId : ::geteuid();
         QVERIFY(MakeOwnedLink(WordFile(), target, linkOwner, linkOwner == kOtherId ? kOtherId : ::getegid()));
         const struct stat before = LinkStatus(target);
 
         // Start-up rewrites the words it found; a keystroke writes them again.
         Start();
-        m_form->Memo6->moveCursor(QTextCursor::End);
-        m_form->Memo6->setFocus();
-        QTest::keyClick(m_form->Memo6, Qt::Key_Return);
-        QTest::keyClicks(m_form->Memo6, QStringLiteral("x"));
+        WordsBox()->moveCursor(QTextCursor::End);
+        WordsBox()->setFocus();
+        QTest::keyClick(WordsBox(), Qt::Key_Return);
+        QTest::keyClicks(WordsBox(), QStringLiteral("x"));
 
         QVERIFY(QFileInfo(WordFile()).isSymLink());
         const struct stat after = LinkStatus(target);
@@ -176,52 +171,52 @@ private slots:
             QCOMPARE(FileBytes(target), targetAfter);
         }
         // Refused or not, the words typed act, and nothing is shown.
-        QVERIFY(m_messages->Messages().isEmpty());
-        QVERIFY(m_form->Memo6->toPlainText().endsWith(QStringLiteral("\nx")));
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QVERIFY(WordsBox()->toPlainText().endsWith(QStringLiteral("\nx")));
     }
 
     void typingRewritesTheFileAtEveryKeystroke()
     {
         Start();
-        m_form->Memo6->setFocus();
-        QTest::keyClicks(m_form->Memo6, QStringLiteral("b"));
+        WordsBox()->setFocus();
+        QTest::keyClicks(WordsBox(), QStringLiteral("b"));
         QCOMPARE(WordFileBytes(), kMark + "b");
-        QTest::keyClick(m_form->Memo6, Qt::Key_Return);
+        QTest::keyClick(WordsBox(), Qt::Key_Return);
         QCOMPARE(WordFileBytes(), kMark + "b\r\n");
-        QTest::keyClicks(m_form->Memo6, QStringLiteral("^19"));
+        QTest::keyClicks(WordsBox(), QStringLiteral("^19"));
         QCOMPARE(WordFileBytes(), kMark + "b\r\n^19");
         // The words act at once: "^19" leaves out the address that starts with 19.
         ScanText(kText);
-        QCOMPARE(LinesOf(m_form->Memo3), Addresses("10.0.0.1 172.16.0.1"));
+        QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1 172.16.0.1"));
 
         // The next start shows the words sorted.
-        m_form.reset();
+        m_ui->Discard();
         Start();
-        QCOMPARE(m_form->Memo6->toPlainText(), QStringLiteral("^19\nb"));
+        QCOMPARE(WordsBox()->toPlainText(), QStringLiteral("^19\nb"));
         QCOMPARE(WordFileBytes(), kMark + "^19\r\nb");
     }
 
     void addAppendsALineUnlessTheWordIsThere()
     {
         Start();
-        m_form->Edit5->setText(QStringLiteral("10.*"));
-        QTest::mouseClick(m_form->Button24, Qt::LeftButton);
-        QCOMPARE(m_form->Memo6->toPlainText(), QStringLiteral("10.*\n"));
+        WordEdit()->setText(QStringLiteral("10.*"));
+        QTest::mouseClick(AddWordButton(), Qt::LeftButton);
+        QCOMPARE(WordsBox()->toPlainText(), QStringLiteral("10.*\n"));
         QCOMPARE(WordFileBytes(), kMark + "10.*\r\n");
-        QCOMPARE(m_form->Edit5->text(), QStringLiteral("10.*"));
+        QCOMPARE(WordEdit()->text(), QStringLiteral("10.*"));
 
-        m_form->Edit5->setText(QStringLiteral("Abc"));
-        QTest::mouseClick(m_form->Button24, Qt::LeftButton);
-        QCOMPARE(m_form->Memo6->toPlainText(), QStringLiteral("10.*\nAbc\n"));
+        WordEdit()->setText(QStringLiteral("Abc"));
+        QTest::mouseClick(AddWordButton(), Qt::LeftButton);
+        QCOMPARE(WordsBox()->toPlainText(), QStringLiteral("10.*\nAbc\n"));
         QCOMPARE(WordFileBytes(), kMark + "10.*\r\nAbc\r\n");
 
         // A word that differs only in case: nothing happens, nothing is written.
         QVERIFY(QFile::remove(WordFile()));
-        m_form->Edit5->setText(QStringLiteral("ABC"));
-        QTest::mouseClick(m_form->Button24, Qt::LeftButton);
-        QCOMPARE(m_form->Memo6->toPlainText(), QStringLiteral("10.*\nAbc\n"));
+        WordEdit()->setText(QStringLiteral("ABC"));
+        QTest::mouseClick(AddWordButton(), Qt::LeftButton);
+        QCOMPARE(WordsBox()->toPlainText(), QStringLiteral("10.*\nAbc\n"));
         QVERIFY(!QFile::exists(WordFile()));
-        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 
     // A no-break space typed or pasted into the word box, or added from the
@@ -231,19 +226,19 @@ private slots:
         const QString nbsp(QChar(0x00A0));
         const QByteArray nbspBytes = "\xC2\xA0";
         Start();
-        m_form->Memo6->setFocus();
-        QTest::keyClicks(m_form->Memo6, QStringLiteral("a") + nbsp + QStringLiteral("b"));
+        WordsBox()->setFocus();
+        QTest::keyClicks(WordsBox(), QStringLiteral("a") + nbsp + QStringLiteral("b"));
         QCOMPARE(WordFileBytes(), kMark + "a" + nbspBytes + "b");
         QCOMPARE(GlobalExcludeList().Words(), QStringList{QStringLiteral("a") + nbsp + QStringLiteral("b")});
 
         QApplication::clipboard()->setText(QStringLiteral("\n") + nbsp + QStringLiteral("c"));
-        QTest::keyClick(m_form->Memo6, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(WordsBox(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(WordFileBytes(), kMark + "a" + nbspBytes + "b\r\n" + nbspBytes + "c");
 
         // A word of no-break spaces alone is a word: they are no blanks.
-        m_form->Edit5->setFocus();
-        QTest::keyClicks(m_form->Edit5, nbsp + nbsp);
-        QTest::mouseClick(m_form->Button24, Qt::LeftButton);
+        WordEdit()->setFocus();
+        QTest::keyClicks(WordEdit(), nbsp + nbsp);
+        QTest::mouseClick(AddWordButton(), Qt::LeftButton);
         const QByteArray expected = kMark + "a" + nbspBytes + "b\r\n" + nbspBytes + "c\r\n" + nbspBytes + nbspBytes;
         QCOMPARE(WordFileBytes(), expected);
         QStringList words = GlobalExcludeList().Words();
@@ -253,12 +248,12 @@ private slots:
         QCOMPARE(words, added);
 
         // The next start reads them back as they were.
-        m_form.reset();
+        m_ui->Discard();
         Start();
-        QStringList shown = m_form->Text(Control::Memo6).split(QStringLiteral("\r\n"));
+        QStringList shown = TypedText(WordsBox()).split(QLatin1Char('\n'));
         shown.sort();
         QCOMPARE(shown, words);
-        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 
     void switchAndWordsActOnARun_data()
@@ -280,15 +275,15 @@ private slots:
         QFETCH(QString, words);
         QFETCH(QStringList, lines);
         Start();
-        m_form->Memo6->setPlainText(words);
+        WordsBox()->setPlainText(words);
         ClickSwitchTo(on);
-        QVERIFY(m_folder->Settings().contains(on ? "\"ExcludeIPs\"=dword:00000001"
-                                                 : "\"ExcludeIPs\"=dword:00000000"));
+        QVERIFY(
+            m_ui->Folder().Settings().contains(on ? "\"ExcludeIPs\"=dword:00000001" : "\"ExcludeIPs\"=dword:00000000"));
         ScanText(kText);
-        QCOMPARE(LinesOf(m_form->Memo3), lines);
-        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(lines.size())});
+        QCOMPARE(LinesOf(TextResultBox()), lines);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
         // The switch leaves the words alone.
-        QCOMPARE(m_form->Memo6->toPlainText(), words);
+        QCOMPARE(WordsBox()->toPlainText(), words);
     }
 
     // A window switched the filter off; the next window of the process, whose
@@ -297,13 +292,13 @@ private slots:
     {
         Start();
         ClickSwitchTo(false);
-        m_form.reset();
-        m_folder = std::make_unique<ProgramFolder>(); // nothing stored: the box stays as designed
+        m_ui->Discard();
+        m_ui->NewFolder(); // nothing stored: the box stays as designed
         Start();
-        QVERIFY(m_form->CheckBox3->isChecked());
-        m_form->Memo6->setPlainText(QStringLiteral("*"));
+        QVERIFY(FilterSwitch()->isChecked());
+        WordsBox()->setPlainText(QStringLiteral("*"));
         ScanText(kText);
-        QCOMPARE(LinesOf(m_form->Memo3), QStringList{});
+        QCOMPARE(LinesOf(TextResultBox()), QStringList{});
     }
 
     // '[0-]' is no valid mask: the run that meets it ends at that address,
@@ -311,35 +306,35 @@ private slots:
     void invalidMaskEndsTheRunAtTheFirstAddressThatReachesIt()
     {
         Start();
-        m_form->Memo6->setPlainText(QStringLiteral("a"));
+        WordsBox()->setPlainText(QStringLiteral("a"));
         {
             // The word is typed while the run goes, once the first address is listed.
             bool typed = false;
             TestPump pump([&]() {
-                if (!typed && m_form->Memo3->Count() == 1) {
+                if (!typed && TextResultBox()->Count() == 1) {
                     typed = true;
-                    m_form->Memo6->setPlainText(QStringLiteral("a\n[0-]"));
+                    WordsBox()->setPlainText(QStringLiteral("a\n[0-]"));
                 }
             });
             ScanText(kText);
             QVERIFY(typed);
         }
         InstallUiPump();
-        QCOMPARE(LinesOf(m_form->Memo3), Addresses("10.0.0.1"));
-        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(1)});
+        QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1"));
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(1)});
         QCOMPARE(WordFileBytes(), kMark + "a\r\n[0-]");
 
         // While the word stays, every run ends at its first address.
-        m_messages->Clear();
+        m_ui->Messages().Clear();
         ScanText(kText);
-        QCOMPARE(LinesOf(m_form->Memo3), QStringList{});
-        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(0)});
-        QVERIFY(m_form->Button6->isEnabled());
+        QCOMPARE(LinesOf(TextResultBox()), QStringList{});
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(0)});
+        QVERIFY(TextScanButton()->isEnabled());
 
         // With the filter off the same text lists everything.
         ClickSwitchTo(false);
         ScanText(kText);
-        QCOMPARE(LinesOf(m_form->Memo3), Addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
+        QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
     }
 
     // Words that make every address slow to test (each costs up to the
@@ -359,8 +354,8 @@ private slots:
         QStringList words;
         for (int i = 1; i <= 1000; ++i)
             words.append(QStringLiteral("(.*){20}[x-z](?#%1)").arg(i));
-        m_form->Memo6->setPlainText(words.join(QLatin1Char('\n')));
-        QTRY_COMPARE(m_form->Memo6->document()->blockCount(), 1000);
+        WordsBox()->setPlainText(words.join(QLatin1Char('\n')));
+        QTRY_COMPARE(WordsBox()->document()->blockCount(), 1000);
 
         // The window's own pump, counted; the click or the key is queued
         // while the run tests the first address, at its 20th word.
@@ -372,20 +367,20 @@ private slots:
             ++pumps;
             if (pumps == 1 + 20) {
                 queuedAt = pumps;
-                QTimer::singleShot(0, m_form.get(), [&]() {
+                QTimer::singleShot(0, &m_ui->Window(), [&]() {
                     handledAt = pumps;
                     sinceHandled.start();
                     if (close)
-                        QTest::keyClick(m_form->Memo4, Qt::Key_Escape);
+                        QTest::keyClick(TextBox(), Qt::Key_Escape);
                     else
-                        QTest::mouseClick(m_form->Button27, Qt::LeftButton);
+                        QTest::mouseClick(TextStopButton(), Qt::LeftButton);
                 });
             }
             QCoreApplication::processEvents();
         });
-        m_form->PageControl1->setCurrentIndex(2);
-        m_form->Memo4->setPlainText(QStringLiteral("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
-        QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+        m_ui->ShowTab("scanTextTab");
+        TextBox()->setPlainText(QStringLiteral("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
+        QTest::mouseClick(TextScanButton(), Qt::LeftButton);
         const qint64 afterMs = sinceHandled.isValid() ? sinceHandled.elapsed() : -1;
 
         QVERIFY(queuedAt > 0);
@@ -395,41 +390,41 @@ private slots:
         // A generous bound: the 980 words left of that address would take
         // seconds.
         QVERIFY2(afterMs >= 0 && afterMs < 2000, qPrintable(QString::number(afterMs)));
-        QCOMPARE(LinesOf(m_form->Memo3), QStringList());
-        QCOMPARE(m_form->isVisible(), !close);
+        QCOMPARE(LinesOf(TextResultBox()), QStringList());
+        QCOMPARE(m_ui->Window().isVisible(), !close);
         if (!close) {
-            QVERIFY(m_form->Button6->isEnabled());
-            QVERIFY(!m_form->Button27->isEnabled());
+            QVERIFY(TextScanButton()->isEnabled());
+            QVERIFY(!TextStopButton()->isEnabled());
         }
     }
 
-    // Lines of Memo6 deleted between two words of one test: the list is
+    // Lines of the word box deleted between two words of one test: the list is
     // shorter than the test expected, and the run ends there, in one piece.
     void wordsDeletedDuringATestEndTheRun()
     {
         Start();
-        m_form->Memo6->setPlainText(QStringLiteral("a\nb\nc"));
+        WordsBox()->setPlainText(QStringLiteral("a\nb\nc"));
         {
             // Pumps of the first address: its match, its three words, the one
             // after it is listed; of the second: its match, then its first word.
             int pumps = 0;
             TestPump pump([&]() {
                 if (++pumps == 7)
-                    m_form->Memo6->setPlainText(QStringLiteral("a"));
+                    WordsBox()->setPlainText(QStringLiteral("a"));
             });
             ScanText(kText);
             QVERIFY(pumps >= 7);
         }
         InstallUiPump();
-        QCOMPARE(LinesOf(m_form->Memo3), Addresses("10.0.0.1"));
-        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(1)});
-        QVERIFY(m_form->Button6->isEnabled());
-        QVERIFY(!m_form->Button27->isEnabled());
+        QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1"));
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(1)});
+        QVERIFY(TextScanButton()->isEnabled());
+        QVERIFY(!TextStopButton()->isEnabled());
         QCOMPARE(WordFileBytes(), kMark + "a");
 
         // The next run goes through with the shorter list.
         ScanText(kText);
-        QCOMPARE(LinesOf(m_form->Memo3), Addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
+        QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
     }
 };
 

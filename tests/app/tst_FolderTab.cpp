@@ -1,23 +1,21 @@
-// The Scan Folders tab through the window: a walk started with Button4 on a
+// The Scan Folders tab through the window: a walk started with its Scan button on a
 // small tree (mask, recursion, own files before sub-folders, hidden folders
 // never entered), the busy and idle states, the warning for a path that names
 // no folder, Stop during a long walk, the folder chooser, and closing the
 // window during a walk.
 
-#include "tests/support/GuiTestSupport.h"
 #include "core/MemoryResultList.h"
-#include "app/widgets/PageControl.h"
-#include "tests/support/ResultListHelpers.h"
 #include "core/ScanFolder.h"
+#include "tests/support/ResultListHelpers.h"
 #include "tests/support/TreeFixture.h"
-#include "app/MainWindow.h"
-#include "tests/support/WindowHelpers.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/WorkerGate.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <memory>
@@ -47,10 +45,12 @@ char* toString(const TabState& s)
                        .constData());
 }
 
-TabState FolderTab(const MainWindow& f)
+TabState FolderTab(const QWidget& window)
 {
-    return {f.Button4->text(), f.Button4->isEnabled(), f.Button5->isEnabled(), f.Button3->isEnabled(),
-            IsMoving(f.ProgressBar2)};
+    const auto button = [&](const char* role) { return FindControl<QPushButton>(window, "scanFoldersTab", role); };
+    return {button("scanButton")->text(), button("scanButton")->isEnabled(), button("stopButton")->isEnabled(),
+            button("browseButton")->isEnabled(),
+            IsMoving(FindControl<QProgressBar>(window, "scanFoldersTab", "activityBar"))};
 }
 
 const TabState kIdle{QStringLiteral("Scan"), true, false, true, false};
@@ -93,14 +93,20 @@ private:
     QString m_small;
     QString m_long;
     QStringList m_longWalk; // the long tree's addresses in walk order
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<WindowFixture> m_ui;
 
-    void Scan(const QString& edit2)
+    // The controls the tests use, by tab and role.
+    QPushButton* FoldersBrowseButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "browseButton"); }
+    QPushButton* FoldersClearButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "clearButton"); }
+    QLineEdit* FoldersPathEdit() const { return m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit"); }
+    ResultBox* FoldersResultBox() const { return m_ui->Find<ResultBox>("scanFoldersTab", "resultBox"); }
+    QPushButton* FoldersStopButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"); }
+    QLineEdit* MaskEdit() const { return m_ui->Find<QLineEdit>("scanFoldersTab", "maskEdit"); }
+
+    void Scan(const QString& path)
     {
-        m_form->Edit2->setText(edit2);
-        QTest::mouseClick(m_form->Button4, Qt::LeftButton);
+        FoldersPathEdit()->setText(path);
+        QTest::mouseClick(m_ui->Find<QPushButton>("scanFoldersTab", "scanButton"), Qt::LeftButton);
     }
 
 private slots:
@@ -123,22 +129,15 @@ private slots:
 
     void init()
     {
-        AppClosing = false;
-        StopScan = false;
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<MainWindow>(QStringList{});
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        m_form->PageControl1->setCurrentIndex(1);
+        m_ui = std::make_unique<WindowFixture>();
+        QVERIFY(m_ui->Show());
+        m_ui->ShowTab("scanFoldersTab");
     }
 
     void cleanup()
     {
         WorkerGate::Remove();
-        m_form.reset();
-        m_messages.reset();
-        m_folder.reset();
+        m_ui.reset();
     }
 
     void walk_data()
@@ -146,7 +145,7 @@ private slots:
         QTest::addColumn<QString>("mask");
         QTest::addColumn<bool>("recursive");
         QTest::addColumn<bool>("skipHidden");
-        QTest::addColumn<QString>("around"); // put around the path in Edit2
+        QTest::addColumn<QString>("around"); // put around the path in the path box
         QTest::addColumn<QStringList>("lines");
 
         QTest::newRow("own files first, then each sub-folder depth-first")
@@ -171,21 +170,21 @@ private slots:
         QFETCH(bool, skipHidden);
         QFETCH(QString, around);
         QFETCH(QStringList, lines);
-        m_form->Edit3->setText(mask);
-        m_form->CheckBox1->setChecked(recursive);
-        m_form->CheckBox8->setChecked(skipHidden);
+        MaskEdit()->setText(mask);
+        m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox")->setChecked(recursive);
+        m_ui->Find<QCheckBox>("settingsTab", "skipHiddenCheckBox")->setChecked(skipHidden);
         const QString path = around.isEmpty() ? m_small : around + m_small + QLatin1Char('/') + around;
         Scan(path);
-        QCOMPARE(LinesOf(m_form->Memo2), lines);
-        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(lines.size())});
-        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Information);
-        QCOMPARE(FolderTab(*m_form), kIdle);
-        QCOMPARE(m_form->Button14->isEnabled(), !lines.isEmpty()); // Clear follows the box
+        QCOMPARE(LinesOf(FoldersResultBox()), lines);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
+        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Information);
+        QCOMPARE(FolderTab(m_ui->Window()), kIdle);
+        QCOMPARE(FoldersClearButton()->isEnabled(), !lines.isEmpty()); // Clear follows the box
     }
 
     void pathThatNamesNoFolderKeepsThePreviousResults_data()
     {
-        QTest::addColumn<QString>("edit2");
+        QTest::addColumn<QString>("path");
         QTest::newRow("missing folder") << QStringLiteral("@/no such folder");
         QTest::newRow("a file") << QStringLiteral("@/zz-own.txt");
         QTest::newRow("blank") << QStringLiteral(" \t ");
@@ -193,23 +192,23 @@ private slots:
 
     void pathThatNamesNoFolderKeepsThePreviousResults()
     {
-        QFETCH(QString, edit2);
-        m_form->Edit3->setText(QStringLiteral("*.txt"));
+        QFETCH(QString, path);
+        MaskEdit()->setText(QStringLiteral("*.txt"));
         Scan(m_small);
-        const QStringList before = LinesOf(m_form->Memo2);
+        const QStringList before = LinesOf(FoldersResultBox());
         QCOMPARE(before.size(), 4);
-        m_messages->Clear();
+        m_ui->Messages().Clear();
         StopScan = true;
-        Scan(edit2.replace(QLatin1Char('@'), m_small));
-        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Directory does not exist!")});
-        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Warning);
-        QCOMPARE(LinesOf(m_form->Memo2), before);
-        QCOMPARE(FolderTab(*m_form), kIdle);
-        QVERIFY(m_form->Button14->isEnabled());
+        Scan(path.replace(QLatin1Char('@'), m_small));
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("Directory does not exist!")});
+        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Warning);
+        QCOMPARE(LinesOf(FoldersResultBox()), before);
+        QCOMPARE(FolderTab(m_ui->Window()), kIdle);
+        QVERIFY(FoldersClearButton()->isEnabled());
         QVERIFY(!StopScan); // cleared also by a run that stops at the warning
     }
 
-    // A long walk: the running state throughout; then Stop through Button5,
+    // A long walk: the running state throughout; then the tab's Stop button,
     // clicked while the worker is held at a known match, ends the walk at its
     // next match and keeps what was found, in walk order, counted.
     void stopDuringALongWalk()
@@ -222,14 +221,14 @@ private slots:
         QTimer watcher;
         watcher.setInterval(1);
         connect(&watcher, &QTimer::timeout, this, [&]() {
-            during.append(FolderTab(*m_form));
+            during.append(FolderTab(m_ui->Window()));
             if (!clicked && WorkerGate::Holding()) {
                 clicked = true;
                 // Showing the tab again during the run leaves Stop enabled.
-                m_form->PageControl1->setCurrentIndex(0);
-                m_form->PageControl1->setCurrentIndex(1);
-                stopAfterShow = m_form->Button5->isEnabled();
-                QTest::mouseClick(m_form->Button5, Qt::LeftButton);
+                m_ui->ShowTab("scanFileTab");
+                m_ui->ShowTab("scanFoldersTab");
+                stopAfterShow = FoldersStopButton()->isEnabled();
+                QTest::mouseClick(FoldersStopButton(), Qt::LeftButton);
                 WorkerGate::Open();
             }
         });
@@ -244,30 +243,31 @@ private slots:
         for (const TabState& state : during)
             QCOMPARE(state, kRunning);
         // The held address was past its stop test; the next match saw the Stop.
-        QCOMPARE(LinesOf(m_form->Memo2), m_longWalk.mid(0, holdAt));
-        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(holdAt)});
-        QCOMPARE(FolderTab(*m_form), kIdle);
-        QVERIFY(m_form->Button15->isEnabled());
+        QCOMPARE(LinesOf(FoldersResultBox()), m_longWalk.mid(0, holdAt));
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(holdAt)});
+        QCOMPARE(FolderTab(m_ui->Window()), kIdle);
+        QVERIFY(m_ui->Find<QPushButton>("scanFoldersTab", "selectAllButton")->isEnabled());
 
         // The next run is not stopped by the earlier Stop: it lists everything.
-        m_messages->Clear();
+        m_ui->Messages().Clear();
         Scan(m_long);
-        QCOMPARE(LinesOf(m_form->Memo2), m_longWalk);
-        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(m_longWalk.size())});
+        QCOMPARE(LinesOf(FoldersResultBox()), m_longWalk);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(m_longWalk.size())});
     }
 
-    void chooserPutsTheFolderIntoEdit2()
+    void chooserPutsTheFolderIntoThePathBox()
     {
-        m_form->Edit2->setText(QStringLiteral("before"));
+        FoldersPathEdit()->setText(QStringLiteral("before"));
         const QString chosen = m_small + QStringLiteral("/a");
-        QCOMPARE(AnswerFileDialog(m_form->Button3, chosen, DialogAnswer::Accept), QStringLiteral("Select a Folder"));
-        QCOMPARE(m_form->Edit2->text(), chosen);
+        QCOMPARE(AnswerFileDialog(FoldersBrowseButton(), chosen, DialogAnswer::Accept),
+                 QStringLiteral("Select a Folder"));
+        QCOMPARE(FoldersPathEdit()->text(), chosen);
         // Choosing starts no run.
-        QCOMPARE(m_form->Memo2->Count(), 0);
-        QVERIFY(m_messages->Messages().isEmpty());
+        QCOMPARE(FoldersResultBox()->Count(), 0);
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
 
-        AnswerFileDialog(m_form->Button3, m_small, DialogAnswer::Cancel);
-        QCOMPARE(m_form->Edit2->text(), chosen);
+        AnswerFileDialog(FoldersBrowseButton(), m_small, DialogAnswer::Cancel);
+        QCOMPARE(FoldersPathEdit()->text(), chosen);
     }
 
     // Closing the window while the worker is held: the run ends at once
@@ -287,10 +287,10 @@ private slots:
             if (!sinceClose.isValid() && WorkerGate::Holding()) {
                 threadsWhileHeld = ThreadsNamedLikeMain();
                 sinceClose.start();
-                m_form->close();
+                m_ui->Window().close();
             }
         });
-        QTimer::singleShot(0, m_form.get(), [&]() {
+        QTimer::singleShot(0, &m_ui->Window(), [&]() {
             watcher.start();
             Scan(m_long);
             if (sinceClose.isValid())
@@ -307,18 +307,18 @@ private slots:
         WorkerGate::Open();
         QCOMPARE(status, 0);
         QVERIFY(AppClosing);
-        QVERIFY(!m_form->isVisible());
+        QVERIFY(!m_ui->Window().isVisible());
         QVERIFY2(returnedAfterMs >= 0 && returnedAfterMs < 1000, qPrintable(QString::number(returnedAfterMs)));
         QVERIFY(stillHeld);
         QCOMPARE(threadsWhileHeld, threadsBefore + 1);
         // What was found before the held address stays; the finish message counts it.
-        QCOMPARE(LinesOf(m_form->Memo2), m_longWalk.mid(0, holdAt - 1));
-        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(holdAt - 1)});
-        QCOMPARE(FolderTab(*m_form), kIdle);
+        QCOMPARE(LinesOf(FoldersResultBox()), m_longWalk.mid(0, holdAt - 1));
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(holdAt - 1)});
+        QCOMPARE(FolderTab(m_ui->Window()), kIdle);
         QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamedLikeMain(), threadsBefore, 2000);
         WorkerGate::Remove();
         // The worker, let go, added nothing to the box that the run left.
-        QCOMPARE(m_form->Memo2->Count(), holdAt - 1);
+        QCOMPARE(FoldersResultBox()->Count(), holdAt - 1);
     }
 };
 

@@ -6,12 +6,9 @@
 // the finish message counting exactly them.
 
 #include "core/Exclusion.h"
-#include "tests/support/GuiTestSupport.h"
-#include "app/widgets/PageControl.h"
 #include "tests/support/QueuedInput.h"
 #include "tests/support/TreeFixture.h"
-#include "app/MainWindow.h"
-#include "tests/support/WindowHelpers.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,9 +88,12 @@ class TestFolderWalkInput : public QObject
 private:
     QTemporaryDir m_trees;
     QString m_root;
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<WindowFixture> m_ui;
+
+    // The controls the tests use, by tab and role.
+    ResultBox* FoldersResultBox() const { return m_ui->Find<ResultBox>("scanFoldersTab", "resultBox"); }
+    QPushButton* FoldersScanButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "scanButton"); }
+    QPushButton* FoldersStopButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"); }
 
     // What every run must leave: a strict start of the walk, well short of
     // its end, holding at least what was found before the input was queued,
@@ -102,13 +102,15 @@ private:
     {
         QVERIFY2(lines < kWalk / 2, qPrintable(QStringLiteral("%1 of %2 lines: the run went on").arg(lines).arg(kWalk)));
         QVERIFY2(lines >= kQueueAfter, qPrintable(QString::number(lines)));
-        const qsizetype off = FirstLineOffTheWalk(m_form->Memo2);
+        const qsizetype off = FirstLineOffTheWalk(FoldersResultBox());
         if (off >= 0)
-            QFAIL(qPrintable(QStringLiteral("line %1: %2, the walk has %3").arg(off).arg(m_form->Memo2->Line(off), WalkLine(off))));
-        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(lines)});
-        QCOMPARE(m_form->Button4->text(), QStringLiteral("Scan"));
-        QVERIFY(m_form->Button4->isEnabled());
-        QVERIFY(!m_form->Button5->isEnabled());
+            QFAIL(qPrintable(QStringLiteral("line %1: %2, the walk has %3")
+                                 .arg(off)
+                                 .arg(FoldersResultBox()->Line(off), WalkLine(off))));
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines)});
+        QCOMPARE(FoldersScanButton()->text(), QStringLiteral("Scan"));
+        QVERIFY(FoldersScanButton()->isEnabled());
+        QVERIFY(!FoldersStopButton()->isEnabled());
     }
 
 private slots:
@@ -123,36 +125,31 @@ private slots:
 
     void init()
     {
-        AppClosing = false;
-        StopScan = false;
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<MainWindow>(QStringList{});
+        m_ui = std::make_unique<WindowFixture>();
+        m_ui->Make();
         g_found = 0;
         SetExclusionTest(&CountFind); // in place of the window's own filter (no words here anyway)
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        m_form->PageControl1->setCurrentIndex(1);
-        m_form->Edit2->setText(m_root);
+        m_ui->Window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_ui->Window()));
+        m_ui->ShowTab("scanFoldersTab");
+        m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit")->setText(m_root);
     }
 
     void cleanup()
     {
         SetExclusionTest(nullptr);
-        m_form.reset();
-        m_messages.reset();
-        m_folder.reset();
+        m_ui.reset();
     }
 
     // A Stop click queued while the worker keeps the window busy with finds.
     void queuedStopClickEndsTheWalk()
     {
         QueuedInput input;
-        input.PostWhen([] { return g_found.load() >= kQueueAfter; }, input.ClickOn(m_form->Button5));
-        QTest::mouseClick(m_form->Button4, Qt::LeftButton); // the whole run
+        input.PostWhen([] { return g_found.load() >= kQueueAfter; }, input.ClickOn(FoldersStopButton()));
+        QTest::mouseClick(FoldersScanButton(), Qt::LeftButton); // the whole run
         input.Join();
         QVERIFY(input.Posted());
-        CheckStoppedEarly(m_form->Memo2->Count());
+        CheckStoppedEarly(FoldersResultBox()->Count());
     }
 
     // The close box queued the same way: the run ends, the program's loop
@@ -162,9 +159,9 @@ private slots:
         const int threadsBefore = ThreadsNamedLikeMain();
         QueuedInput input;
         bool runReturned = false;
-        QTimer::singleShot(0, m_form.get(), [&]() {
-            input.PostWhen([] { return g_found.load() >= kQueueAfter; }, QueuedInput::CloseOf(m_form.get()));
-            QTest::mouseClick(m_form->Button4, Qt::LeftButton);
+        QTimer::singleShot(0, &m_ui->Window(), [&]() {
+            input.PostWhen([] { return g_found.load() >= kQueueAfter; }, QueuedInput::CloseOf(&m_ui->Window()));
+            QTest::mouseClick(FoldersScanButton(), Qt::LeftButton);
             runReturned = true;
         });
         // A watchdog turns a hang into a failure.
@@ -178,8 +175,8 @@ private slots:
         QVERIFY(runReturned);
         QVERIFY(input.Posted());
         QVERIFY(AppClosing);
-        QVERIFY(!m_form->isVisible());
-        CheckStoppedEarly(m_form->Memo2->Count());
+        QVERIFY(!m_ui->Window().isVisible());
+        CheckStoppedEarly(FoldersResultBox()->Count());
         QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamedLikeMain(), threadsBefore, 10000);
     }
 };

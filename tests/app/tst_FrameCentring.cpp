@@ -4,9 +4,8 @@
 // where the window manager frames a window only when it maps it.
 
 #include "app/FrameCentring.h"
-#include "tests/support/GuiTestSupport.h"
-#include "app/MainWindow.h"
 #include "app/dialogs/AboutDialog.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAction>
 #include <QScreen>
@@ -29,8 +28,7 @@ class TestFrameCentring : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<WindowFixture> m_ui;
 
     // The window system stands in: a window's frame is known from its first
     // exposure on, and is kTitledFrame.
@@ -43,18 +41,12 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        AppClosing = false;
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
-    }
+    void init() { m_ui = std::make_unique<WindowFixture>(); }
 
     void cleanup()
     {
         SetFrameSource(nullptr);
-        m_messages.reset();
-        m_folder.reset();
+        m_ui.reset();
     }
 
     void rule_data()
@@ -109,8 +101,8 @@ private slots:
     void mainWindowPlacedAgainWhenFramed()
     {
         FramedWhenExposed();
-        m_folder->SetSettings(SettingsWith("\"Form1_X\"=dword:000001f4\r\n\"Form1_Y\"=dword:0000012c\r\n"));
-        MainWindow form({});
+        m_ui->Folder().SetSettings(SettingsWith("\"Form1_X\"=dword:000001f4\r\n\"Form1_Y\"=dword:0000012c\r\n"));
+        MainWindow& form = m_ui->Make();
         const QRect area = form.screen()->availableGeometry();
         const FramePlacement inWorkArea{area, area, false};
         form.ShowAtStart();
@@ -123,7 +115,7 @@ private slots:
     // The About window's first showing over a main window that was moved.
     void aboutWindowPlacedAgainWhenFramed()
     {
-        MainWindow form({});
+        MainWindow& form = m_ui->Make();
         auto* about = new AboutDialog(&form);
         form.setGeometry(30, 20, 600, 450);
         form.show();
@@ -144,7 +136,7 @@ private slots:
             if (about->isVisible())
                 about->done(-1);
         });
-        form.About1->trigger();
+        FindControl<QAction>(form, nullptr, "aboutAction")->trigger();
         QVERIFY2(framedAt.has_value(), "the About window was not centred by its frame");
         QVERIFY(!about->isVisible());
         QVERIFY(form.isVisible());

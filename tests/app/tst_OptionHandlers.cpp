@@ -3,11 +3,9 @@
 // typed, clamped when the field is left); a write that fails goes to the
 // general error report and the control keeps its new state.
 
-#include "tests/support/GuiTestSupport.h"
-#include "app/widgets/PageControl.h"
 #include "app/widgets/SpinEdit.h"
-#include "app/MainWindow.h"
 #include "settings/SettingsStore.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -19,15 +17,17 @@ class TestOptionHandlers : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<WindowFixture> m_ui;
+
+    // The controls the tests use, by tab and role.
+    QCheckBox* RecursiveCheckBox() const { return m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox"); }
+    SpinEdit* SizeLimitEdit() const { return m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit"); }
 
     void ShowSettings()
     {
-        m_form->PageControl1->setCurrentIndex(4);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_ui->ShowTab("settingsTab");
+        m_ui->Window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_ui->Window()));
     }
 
     int StoredMegabytes() { return RegReadInteger(QStringLiteral("MBsValue"), -999); }
@@ -35,48 +35,50 @@ private:
 private slots:
     void init()
     {
-        AppClosing = false;
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<MainWindow>(QStringList{});
+        m_ui = std::make_unique<WindowFixture>();
+        m_ui->Make();
     }
 
-    void cleanup()
-    {
-        m_form.reset();
-        m_messages.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void clickWritesTheNewState_data()
     {
+        QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("value");
-        QTest::newRow("CheckBox1") << QStringLiteral("CheckBox1") << QStringLiteral("RecursiveScanFolders");
-        QTest::newRow("CheckBox2") << QStringLiteral("CheckBox2") << QStringLiteral("SendTo");
-        QTest::newRow("CheckBox3") << QStringLiteral("CheckBox3") << QStringLiteral("ExcludeIPs");
-        QTest::newRow("CheckBox4") << QStringLiteral("CheckBox4") << QStringLiteral("NotifyMeOnNewVersions");
-        QTest::newRow("CheckBox5") << QStringLiteral("CheckBox5")
-                                   << QStringLiteral("AlwaysShowMessageOnceScanFinished");
-        QTest::newRow("CheckBox6") << QStringLiteral("CheckBox6") << QStringLiteral("SkipFilesBiggerThan");
-        QTest::newRow("CheckBox7") << QStringLiteral("CheckBox7") << QStringLiteral("SkipSystemFiles");
-        QTest::newRow("CheckBox8") << QStringLiteral("CheckBox8") << QStringLiteral("SkipHiddenFiles");
+        const QString settings = QStringLiteral("settingsTab");
+        QTest::newRow("recursive") << settings << QStringLiteral("recursiveCheckBox")
+                                   << QStringLiteral("RecursiveScanFolders");
+        QTest::newRow("SendTo") << settings << QStringLiteral("sendToCheckBox") << QStringLiteral("SendTo");
+        QTest::newRow("filter switch") << QStringLiteral("filtersTab") << QStringLiteral("filterSwitch")
+                                       << QStringLiteral("ExcludeIPs");
+        QTest::newRow("update check") << settings << QStringLiteral("updateCheckBox")
+                                      << QStringLiteral("NotifyMeOnNewVersions");
+        QTest::newRow("finish message") << settings << QStringLiteral("finishMessageCheckBox")
+                                        << QStringLiteral("AlwaysShowMessageOnceScanFinished");
+        QTest::newRow("skip big files") << settings << QStringLiteral("skipBigCheckBox")
+                                        << QStringLiteral("SkipFilesBiggerThan");
+        QTest::newRow("skip system files")
+            << settings << QStringLiteral("skipSystemCheckBox") << QStringLiteral("SkipSystemFiles");
+        QTest::newRow("skip hidden files")
+            << settings << QStringLiteral("skipHiddenCheckBox") << QStringLiteral("SkipHiddenFiles");
     }
 
     void clickWritesTheNewState()
     {
+        QFETCH(QString, tab);
         QFETCH(QString, box);
         QFETCH(QString, value);
-        auto* check = m_form->findChild<QCheckBox*>(box);
-        QVERIFY(check);
-        m_form->PageControl1->setCurrentIndex(box == QStringLiteral("CheckBox3") ? 5 : 4);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        auto* check = m_ui->Find<QCheckBox>(qPrintable(tab), qPrintable(box));
+        auto* tabs = m_ui->Find<QTabWidget>(nullptr, "tabs");
+        tabs->setCurrentWidget(FindTab(m_ui->Window(), qPrintable(tab)));
+        m_ui->Window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_ui->Window()));
         const bool before = check->isChecked();
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
         QCOMPARE(check->isChecked(), !before);
-        QCOMPARE(m_folder->Settings(), SettingsWith("\"" + value.toLatin1() + "\"=dword:0000000" +
-                                                    QByteArray(!before ? "1" : "0") + "\r\n"));
+        QCOMPARE(m_ui->Folder().Settings(),
+                 SettingsWith("\"" + value.toLatin1() + "\"=dword:0000000" + QByteArray(!before ? "1" : "0") + "\r\n"));
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
         QCOMPARE(RegReadBool(value, !before), before);
     }
@@ -84,7 +86,7 @@ private slots:
     void typingWritesEveryChange()
     {
         ShowSettings();
-        SpinEdit* field = m_form->SpinEdit1;
+        SpinEdit* field = SizeLimitEdit();
         field->setFocus();
         field->selectAll();
         QList<int> written;
@@ -120,13 +122,13 @@ private slots:
         QFETCH(QString, afterLeaving);
         QFETCH(int, stored);
         ShowSettings();
-        SpinEdit* field = m_form->SpinEdit1;
+        SpinEdit* field = SizeLimitEdit();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();
         QTest::keyClicks(field, typed);
         QCOMPARE(StoredMegabytes(), whileTyping);
-        m_form->CheckBox1->setFocus();
+        RecursiveCheckBox()->setFocus();
         QTRY_VERIFY(!field->hasFocus());
         QCOMPARE(field->text(), afterLeaving);
         QCOMPARE(StoredMegabytes(), stored);
@@ -135,10 +137,10 @@ private slots:
     void emptyFieldWritesOne()
     {
         ShowSettings();
-        m_form->SpinEdit1->setFocus();
-        m_form->SpinEdit1->selectAll();
-        QTest::keyClick(m_form->SpinEdit1, Qt::Key_Delete);
-        QCOMPARE(m_form->SpinEdit1->text(), QString());
+        SizeLimitEdit()->setFocus();
+        SizeLimitEdit()->selectAll();
+        QTest::keyClick(SizeLimitEdit(), Qt::Key_Delete);
+        QCOMPARE(SizeLimitEdit()->text(), QString());
         QCOMPARE(StoredMegabytes(), 1);
     }
 
@@ -159,36 +161,37 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, after);
         ShowSettings();
-        m_form->SpinEdit1->SetValue(start);
-        m_form->SpinEdit1->setFocus();
-        QTest::keyClick(m_form->SpinEdit1, Qt::Key(key));
-        QCOMPARE(m_form->SpinEdit1->text(), after);
+        SizeLimitEdit()->SetValue(start);
+        SizeLimitEdit()->setFocus();
+        QTest::keyClick(SizeLimitEdit(), Qt::Key(key));
+        QCOMPARE(SizeLimitEdit()->text(), after);
         QCOMPARE(StoredMegabytes(), after.toInt());
     }
 
     void programSetsAClampedValue()
     {
-        m_form->SpinEdit1->SetValue(0);
-        QCOMPARE(m_form->SpinEdit1->text(), QStringLiteral("1"));
-        m_form->SpinEdit1->SetValue(1000000);
-        QCOMPARE(m_form->SpinEdit1->text(), QStringLiteral("100000"));
+        SizeLimitEdit()->SetValue(0);
+        QCOMPARE(SizeLimitEdit()->text(), QStringLiteral("1"));
+        SizeLimitEdit()->SetValue(1000000);
+        QCOMPARE(SizeLimitEdit()->text(), QStringLiteral("100000"));
         QCOMPARE(StoredMegabytes(), 100000);
     }
 
     void failedWriteIsReportedAndTheBoxKeepsItsState()
     {
         ShowSettings();
-        const QByteArray before = m_folder->Settings();
+        const QByteArray before = m_ui->Folder().Settings();
         {
             FileSizeLimit limit(std::max<rlim_t>(before.size(), 1));
-            QTest::mouseClick(m_form->CheckBox1, Qt::LeftButton, {}, QPoint(8, m_form->CheckBox1->height() / 2));
+            QTest::mouseClick(RecursiveCheckBox(), Qt::LeftButton, {}, QPoint(8, RecursiveCheckBox()->height() / 2));
         }
-        QVERIFY(!m_form->CheckBox1->isChecked());
-        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Failed to set data for 'RecursiveScanFolders'")});
-        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Error);
-        QCOMPARE(m_folder->Settings(), before);
+        QVERIFY(!RecursiveCheckBox()->isChecked());
+        QCOMPARE(m_ui->Messages().Texts(),
+                 QStringList{QStringLiteral("Failed to set data for 'RecursiveScanFolders'")});
+        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Error);
+        QCOMPARE(m_ui->Folder().Settings(), before);
         // The program goes on: the next click works.
-        QTest::mouseClick(m_form->CheckBox1, Qt::LeftButton, {}, QPoint(8, m_form->CheckBox1->height() / 2));
+        QTest::mouseClick(RecursiveCheckBox(), Qt::LeftButton, {}, QPoint(8, RecursiveCheckBox()->height() / 2));
         QCOMPARE(RegReadBool(QStringLiteral("RecursiveScanFolders"), false), true);
     }
 };

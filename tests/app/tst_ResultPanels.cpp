@@ -1,11 +1,9 @@
 // The four result panels in the window: Select All, Export through the save
 // dialog, Clipboard, Clear and the tab-show refresh, one table over the panels.
 
-#include "tests/support/GuiTestSupport.h"
-#include "tests/support/OwnedFiles.h"
-#include "app/widgets/PageControl.h"
 #include "app/widgets/ResultBox.h"
-#include "app/MainWindow.h"
+#include "tests/support/OwnedFiles.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -25,18 +23,16 @@ struct Panel
     int page;
 };
 
-Panel PanelOf(const MainWindow& f, int page)
+const char* const kScanTabs[] = {"scanFileTab", "scanFoldersTab", "scanTextTab", "scanUrlsTab"};
+
+// The result panel of the scan tab at page (0 to 3, in tab order).
+Panel PanelOf(const QWidget& window, int page)
 {
-    switch (page) {
-    case 0:
-        return {f.Memo1, f.Button11, f.Button7, f.Button9, f.Button10, 0};
-    case 1:
-        return {f.Memo2, f.Button15, f.Button12, f.Button13, f.Button14, 1};
-    case 2:
-        return {f.Memo3, f.Button19, f.Button16, f.Button17, f.Button18, 2};
-    default:
-        return {f.Memo5, f.Button23, f.Button20, f.Button21, f.Button22, 3};
-    }
+    const char* tab = kScanTabs[page];
+    return {
+        FindControl<ResultBox>(window, tab, "resultBox"),      FindControl<QPushButton>(window, tab, "selectAllButton"),
+        FindControl<QPushButton>(window, tab, "exportButton"), FindControl<QPushButton>(window, tab, "clipboardButton"),
+        FindControl<QPushButton>(window, tab, "clearButton"),  page};
 }
 
 QByteArray Contents(const QString& path)
@@ -54,20 +50,22 @@ class TestResultPanels : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<WindowFixture> m_ui;
+
+    // The controls the tests use, by tab and role.
+    QPushButton* FoldersStopButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"); }
+    QTabWidget* Tabs() const { return m_ui->Find<QTabWidget>(nullptr, "tabs"); }
 
     // Shows the panel's tab and gives its box three lines, as a run would end.
     Panel Filled(int page)
     {
-        m_form->PageControl1->setCurrentIndex(page);
-        const Panel p = PanelOf(*m_form, page);
+        Tabs()->setCurrentIndex(page);
+        const Panel p = PanelOf(m_ui->Window(), page);
         for (const char* a : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
             p.box->Add(a);
         // Showing the tab again refreshes the buttons, as the end of a run does.
-        m_form->PageControl1->setCurrentIndex(page == 0 ? 1 : 0);
-        m_form->PageControl1->setCurrentIndex(page);
+        Tabs()->setCurrentIndex(page == 0 ? 1 : 0);
+        Tabs()->setCurrentIndex(page);
         return p;
     }
 
@@ -83,24 +81,16 @@ private:
 private slots:
     void init()
     {
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<MainWindow>(QStringList{});
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_ui = std::make_unique<WindowFixture>();
+        QVERIFY(m_ui->Show());
     }
-    void cleanup()
-    {
-        m_form.reset();
-        m_messages.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void buttonsStartDisabled_data() { AddPageRows(); }
     void buttonsStartDisabled()
     {
         QFETCH(int, page);
-        const Panel p = PanelOf(*m_form, page);
+        const Panel p = PanelOf(m_ui->Window(), page);
         for (QPushButton* b : {p.selectAll, p.exportButton, p.clipboard, p.clear}) {
             QVERIFY(!b->isEnabled());
         }
@@ -114,7 +104,7 @@ private slots:
         const Panel p = Filled(page);
         QVERIFY(p.selectAll->isEnabled());
         QVERIFY(p.box->HideSelection());
-        m_form->Edit5->setFocus();
+        m_ui->Find<QLineEdit>("filtersTab", "wordEdit")->setFocus();
         p.selectAll->click();
         QCOMPARE(p.box->SelectedText(), kThree);
         QCOMPARE(p.box->CaretPosition(), 0);
@@ -123,8 +113,8 @@ private slots:
         QVERIFY(!p.box->hasFocus());
 
         // Leaving the tab and coming back keeps the caption.
-        m_form->PageControl1->setCurrentIndex(4);
-        m_form->PageControl1->setCurrentIndex(page);
+        m_ui->ShowTab("settingsTab");
+        Tabs()->setCurrentIndex(page);
         QCOMPARE(p.selectAll->text(), QStringLiteral("UnSelect All"));
 
         p.selectAll->click();
@@ -137,7 +127,7 @@ private slots:
     {
         QFETCH(int, page);
         const Panel p = Filled(page);
-        const QString path = m_folder->Path(QStringLiteral("export"));
+        const QString path = m_ui->Folder().Path(QStringLiteral("export"));
         // A name without an extension: "txt" is added.
         QCOMPARE(AnswerFileDialog(p.exportButton, path, DialogAnswer::Accept), QStringLiteral("Export IPs to File"));
         QCOMPARE(Contents(path + QStringLiteral(".txt")), kThree.toLatin1());
@@ -158,7 +148,7 @@ private slots:
         WhenModalOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
         p.exportButton->click();
         QCOMPARE(Contents(path + QStringLiteral(".txt")), (kThree + QStringLiteral("\r\n")).toLatin1());
-        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 
     void exportRespectsTheFileItReplaces_data()
@@ -176,8 +166,8 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("needs root to give files to another user");
         const Panel p = Filled(0);
-        const QString path = m_folder->Path(QStringLiteral("export.txt"));
-        const QString theirs = m_folder->Path(QStringLiteral("theirs.txt"));
+        const QString path = m_ui->Folder().Path(QStringLiteral("export.txt"));
+        const QString theirs = m_ui->Folder().Path(QStringLiteral("theirs.txt"));
         QVERIFY(MakeOwnedFile(foreignLink ? theirs : path, "theirs\n", 0640, kOtherId, kOtherId));
         if (foreignLink)
             QVERIFY(MakeOwnedLink(path, theirs, kOtherId, kOtherId));
@@ -191,7 +181,7 @@ private slots:
         QCOMPARE(now.st_gid, before.st_gid);
         QCOMPARE(now.st_mode, before.st_mode);
         QCOMPARE(QFileInfo(path).isSymLink(), foreignLink);
-        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 
     void clipboardAndClear_data() { AddPageRows(); }
@@ -217,9 +207,9 @@ private slots:
 
     void scanFoldersTabShowDisablesStop()
     {
-        m_form->Button5->setEnabled(true);
-        m_form->PageControl1->setCurrentIndex(1);
-        QVERIFY(!m_form->Button5->isEnabled());
+        FoldersStopButton()->setEnabled(true);
+        m_ui->ShowTab("scanFoldersTab");
+        QVERIFY(!FoldersStopButton()->isEnabled());
     }
 };
 

@@ -3,12 +3,10 @@
 // run, a run started from another tab inside a run, closing during a run, and
 // the file chooser.
 
-#include "core/ExtractIPsFromFile.h"
-#include "tests/support/GuiTestSupport.h"
-#include "core/MemoryResultList.h"
-#include "app/widgets/PageControl.h"
 #include "app/widgets/ResultBox.h"
-#include "app/MainWindow.h"
+#include "core/ExtractIPsFromFile.h"
+#include "core/MemoryResultList.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,33 +51,28 @@ char* toString(const PanelState& s)
                        .constData());
 }
 
-bool Moving(const QProgressBar* bar)
+// The busy state and the result buttons of a scan tab.
+PanelState StateOf(const QWidget& window, const char* tab)
 {
-    return bar->minimum() == 0 && bar->maximum() == 0;
+    const auto enabled = [&](const char* role) { return FindControl<QPushButton>(window, tab, role)->isEnabled(); };
+    return {enabled("scanButton"),
+            enabled("stopButton"),
+            IsMoving(FindControl<QProgressBar>(window, tab, "activityBar")),
+            {enabled("selectAllButton"), enabled("exportButton"), enabled("clipboardButton"), enabled("clearButton")}};
 }
 
-PanelState FileTab(const MainWindow& f)
+PanelState FileTab(const QWidget& window)
 {
-    return {f.Button2->isEnabled(), f.Button26->isEnabled(), Moving(f.ProgressBar3),
-            {f.Button11->isEnabled(), f.Button7->isEnabled(), f.Button9->isEnabled(), f.Button10->isEnabled()}};
+    return StateOf(window, "scanFileTab");
 }
 
-PanelState TextTab(const MainWindow& f)
+PanelState TextTab(const QWidget& window)
 {
-    return {f.Button6->isEnabled(), f.Button27->isEnabled(), Moving(f.ProgressBar4),
-            {f.Button19->isEnabled(), f.Button16->isEnabled(), f.Button17->isEnabled(), f.Button18->isEnabled()}};
+    return StateOf(window, "scanTextTab");
 }
 
 const PanelState kIdleEmpty{true, false, false, {false, false, false, false}};
 const PanelState kIdleFilled{true, false, false, {true, true, true, true}};
-
-QStringList LinesOf(const ResultBox* box)
-{
-    QStringList lines;
-    for (qsizetype i = 0; i < box->Count(); ++i)
-        lines.append(box->Line(i));
-    return lines;
-}
 
 // count distinct addresses, one a line with some words around them.
 QByteArray ManyAddresses(int count)
@@ -92,11 +85,6 @@ QByteArray ManyAddresses(int count)
     return text;
 }
 
-QString Finished(qsizetype count)
-{
-    return QStringLiteral("Scan finished. %1 IP(s) were found.").arg(count);
-}
-
 } // namespace
 
 class TestScanTabs : public QObject
@@ -104,46 +92,43 @@ class TestScanTabs : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<WindowFixture> m_ui;
+
+    // The controls the tests use, by tab and role.
+    QPushButton* FileBrowseButton() const { return m_ui->Find<QPushButton>("scanFileTab", "browseButton"); }
+    QLineEdit* FilePathEdit() const { return m_ui->Find<QLineEdit>("scanFileTab", "pathEdit"); }
+    ResultBox* FileResultBox() const { return m_ui->Find<ResultBox>("scanFileTab", "resultBox"); }
+    QPlainTextEdit* TextBox() const { return m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox"); }
+    ResultBox* TextResultBox() const { return m_ui->Find<ResultBox>("scanTextTab", "resultBox"); }
+    QPushButton* TextScanButton() const { return m_ui->Find<QPushButton>("scanTextTab", "scanButton"); }
+    QPushButton* TextStopButton() const { return m_ui->Find<QPushButton>("scanTextTab", "stopButton"); }
 
     QString File(const QString& name, const QByteArray& content)
     {
-        m_folder->WriteFile(name, content);
-        return m_folder->Path(name);
+        m_ui->Folder().WriteFile(name, content);
+        return m_ui->Folder().Path(name);
     }
 
-    void ScanFile(const QString& edit1)
+    void ScanFile(const QString& path)
     {
-        m_form->Edit1->setText(edit1);
-        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+        FilePathEdit()->setText(path);
+        QTest::mouseClick(m_ui->Find<QPushButton>("scanFileTab", "scanButton"), Qt::LeftButton);
     }
 
     void ScanText(const QString& text)
     {
-        m_form->Memo4->setPlainText(text);
-        QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+        TextBox()->setPlainText(text);
+        QTest::mouseClick(TextScanButton(), Qt::LeftButton);
     }
 
 private slots:
     void init()
     {
-        AppClosing = false;
-        StopScan = false;
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<MainWindow>(QStringList{});
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_ui = std::make_unique<WindowFixture>();
+        QVERIFY(m_ui->Show());
     }
 
-    void cleanup()
-    {
-        m_form.reset();
-        m_messages.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void scanFile_data()
     {
@@ -170,14 +155,15 @@ private slots:
         QFETCH(QStringList, lines);
         const QString path = File(QStringLiteral("input.txt"), content);
         PanelState during{};
-        QTimer::singleShot(0, m_form.get(), [&]() { during = FileTab(*m_form); });
+        QTimer::singleShot(0, &m_ui->Window(), [&]() { during = FileTab(m_ui->Window()); });
         ScanFile(around + path + around);
 
-        QCOMPARE(LinesOf(m_form->Memo1), lines);
-        QCOMPARE(m_form->Memo1->Text(), lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-        QCOMPARE(m_messages->Texts(), QStringList{Finished(lines.size())});
-        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Information);
-        QCOMPARE(FileTab(*m_form), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
+        QCOMPARE(LinesOf(FileResultBox()), lines);
+        QCOMPARE(FileResultBox()->Text(),
+                 lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
+        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Information);
+        QCOMPARE(FileTab(m_ui->Window()), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
         if (content.size() > 0 && !lines.isEmpty()) {
             // Seen from inside the run (the timer fires at the run's first pump).
             QCOMPARE(during, (PanelState{false, true, true, {false, false, false, false}}));
@@ -192,13 +178,13 @@ private slots:
         MemoryResultList reference;
         ExtractIPsFromFile(path, reference);
         ScanFile(path);
-        QCOMPARE(m_form->Memo1->Count(), reference.Count());
-        QCOMPARE(m_form->Memo1->Text().toStdString(), reference.Text());
+        QCOMPARE(FileResultBox()->Count(), reference.Count());
+        QCOMPARE(FileResultBox()->Text().toStdString(), reference.Text());
     }
 
     void unusableFileKeepsThePreviousResults_data()
     {
-        QTest::addColumn<QString>("edit1");
+        QTest::addColumn<QString>("path");
         QTest::newRow("missing file") << QStringLiteral("@/missing.txt");
         QTest::newRow("folder") << QStringLiteral("@");
         QTest::newRow("blank") << QStringLiteral("   ");
@@ -207,15 +193,15 @@ private slots:
 
     void unusableFileKeepsThePreviousResults()
     {
-        QFETCH(QString, edit1);
+        QFETCH(QString, path);
         ScanFile(File(QStringLiteral("first.txt"), "10.1.1.1 10.1.1.2"));
-        m_messages->Clear();
+        m_ui->Messages().Clear();
         StopScan = true;
-        ScanFile(edit1.replace(QLatin1Char('@'), m_folder->Folder()));
-        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("File does not exist!")});
-        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Warning);
-        QCOMPARE(LinesOf(m_form->Memo1), (QStringList{QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.2")}));
-        QCOMPARE(FileTab(*m_form), kIdleFilled);
+        ScanFile(path.replace(QLatin1Char('@'), m_ui->Folder().Folder()));
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("File does not exist!")});
+        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Warning);
+        QCOMPARE(LinesOf(FileResultBox()), (QStringList{QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.2")}));
+        QCOMPARE(FileTab(m_ui->Window()), kIdleFilled);
         QVERIFY(!StopScan); // cleared even when the run stops at the warning
     }
 
@@ -223,17 +209,17 @@ private slots:
     {
         ScanFile(File(QStringLiteral("a.txt"), "1.1.1.1 2.2.2.2"));
         ScanFile(File(QStringLiteral("b.txt"), "3.3.3.3 1.1.1.1"));
-        QCOMPARE(LinesOf(m_form->Memo1), (QStringList{QStringLiteral("3.3.3.3"), QStringLiteral("1.1.1.1")}));
+        QCOMPARE(LinesOf(FileResultBox()), (QStringList{QStringLiteral("3.3.3.3"), QStringLiteral("1.1.1.1")}));
     }
 
-    void noFinishMessageWithCheckBox5Off()
+    void noFinishMessageWithTheFinishOptionOff()
     {
-        m_form->CheckBox5->setChecked(false);
+        m_ui->Find<QCheckBox>("settingsTab", "finishMessageCheckBox")->setChecked(false);
         ScanFile(File(QStringLiteral("a.txt"), "1.1.1.1"));
         ScanText(QStringLiteral("2.2.2.2"));
-        QVERIFY(m_messages->Messages().isEmpty());
-        QCOMPARE(FileTab(*m_form), kIdleFilled);
-        QCOMPARE(TextTab(*m_form), kIdleFilled);
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QCOMPARE(FileTab(m_ui->Window()), kIdleFilled);
+        QCOMPARE(TextTab(m_ui->Window()), kIdleFilled);
     }
 
     void scanText_data()
@@ -251,11 +237,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
         PanelState during{};
-        QTimer::singleShot(0, m_form.get(), [&]() { during = TextTab(*m_form); });
+        QTimer::singleShot(0, &m_ui->Window(), [&]() { during = TextTab(m_ui->Window()); });
         ScanText(text);
-        QCOMPARE(LinesOf(m_form->Memo3), lines);
-        QCOMPARE(m_messages->Texts(), QStringList{Finished(lines.size())});
-        QCOMPARE(TextTab(*m_form), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
+        QCOMPARE(LinesOf(TextResultBox()), lines);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
+        QCOMPARE(TextTab(m_ui->Window()), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
         if (!lines.isEmpty())
             QCOMPARE(during, (PanelState{false, true, true, {false, false, false, false}}));
     }
@@ -263,11 +249,11 @@ private slots:
     void blankTextDoesNothingAtAll()
     {
         ScanText(QStringLiteral("5.5.5.5"));
-        m_messages->Clear();
+        m_ui->Messages().Clear();
         ScanText(QStringLiteral(" \r\n\t \n"));
-        QVERIFY(m_messages->Messages().isEmpty());
-        QCOMPARE(LinesOf(m_form->Memo3), QStringList{QStringLiteral("5.5.5.5")});
-        QCOMPARE(TextTab(*m_form), kIdleFilled);
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QCOMPARE(LinesOf(TextResultBox()), QStringList{QStringLiteral("5.5.5.5")});
+        QCOMPARE(TextTab(m_ui->Window()), kIdleFilled);
     }
 
     // Characters above code 32 are no blanks, also when the box's own
@@ -292,19 +278,19 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, pasted);
         QFETCH(QStringList, lines);
-        m_form->PageControl1->setCurrentIndex(2);
-        m_form->Memo4->setFocus();
+        m_ui->ShowTab("scanTextTab");
+        TextBox()->setFocus();
         if (pasted) {
             QApplication::clipboard()->setText(text);
-            QTest::keyClick(m_form->Memo4, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(TextBox(), Qt::Key_V, Qt::ControlModifier);
         } else {
-            QTest::keyClicks(m_form->Memo4, text);
+            QTest::keyClicks(TextBox(), text);
         }
-        QCOMPARE(m_form->Text(Control::Memo4), text);
-        QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+        QCOMPARE(TypedText(TextBox()), text);
+        QTest::mouseClick(TextScanButton(), Qt::LeftButton);
         // The run took place: its finish message came.
-        QCOMPARE(m_messages->Texts(), QStringList{Finished(lines.size())});
-        QCOMPARE(LinesOf(m_form->Memo3), lines);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
+        QCOMPARE(LinesOf(TextResultBox()), lines);
     }
 
     void stopDuringALongRun_data()
@@ -320,21 +306,22 @@ private slots:
         const int total = 200000;
         const QByteArray content = ManyAddresses(total);
         qsizetype atStop = -1;
-        QTimer::singleShot(0, m_form.get(), [&]() {
-            atStop = (file ? m_form->Memo1 : m_form->Memo3)->Count();
-            QTest::mouseClick(file ? m_form->Button26 : m_form->Button27, Qt::LeftButton);
+        QTimer::singleShot(0, &m_ui->Window(), [&]() {
+            atStop = (file ? FileResultBox() : TextResultBox())->Count();
+            QTest::mouseClick(file ? m_ui->Find<QPushButton>("scanFileTab", "stopButton") : TextStopButton(),
+                              Qt::LeftButton);
         });
         if (file)
             ScanFile(File(QStringLiteral("long.txt"), content));
         else
             ScanText(QString::fromLatin1(content));
-        ResultBox* box = file ? m_form->Memo1 : m_form->Memo3;
+        ResultBox* box = file ? FileResultBox() : TextResultBox();
         QVERIFY(atStop >= 0);
         // The click takes effect at the next match: at most one more address.
         QVERIFY2(box->Count() <= atStop + 1, qPrintable(QString::number(box->Count())));
         QVERIFY(box->Count() < total);
-        QCOMPARE(m_messages->Texts(), QStringList{Finished(box->Count())});
-        QCOMPARE(file ? FileTab(*m_form) : TextTab(*m_form), box->Count() ? kIdleFilled : kIdleEmpty);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(box->Count())});
+        QCOMPARE(file ? FileTab(m_ui->Window()) : TextTab(m_ui->Window()), box->Count() ? kIdleFilled : kIdleEmpty);
         QVERIFY(StopScan); // stays set until the next run clears it
     }
 
@@ -342,53 +329,54 @@ private slots:
     {
         const int total = 50000;
         bool innerRan = false;
-        QTimer::singleShot(0, m_form.get(), [&]() {
-            m_form->PageControl1->setCurrentIndex(2);
+        QTimer::singleShot(0, &m_ui->Window(), [&]() {
+            m_ui->ShowTab("scanTextTab");
             ScanText(QStringLiteral("7.7.7.7 8.8.8.8"));
             innerRan = true;
         });
         ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
         QVERIFY(innerRan);
-        QCOMPARE(LinesOf(m_form->Memo3), (QStringList{QStringLiteral("7.7.7.7"), QStringLiteral("8.8.8.8")}));
-        QCOMPARE(m_form->Memo1->Count(), total);
-        QCOMPARE(m_messages->Texts(), (QStringList{Finished(2), Finished(total)}));
-        QCOMPARE(FileTab(*m_form), kIdleFilled);
-        QCOMPARE(TextTab(*m_form), kIdleFilled);
+        QCOMPARE(LinesOf(TextResultBox()), (QStringList{QStringLiteral("7.7.7.7"), QStringLiteral("8.8.8.8")}));
+        QCOMPARE(FileResultBox()->Count(), total);
+        QCOMPARE(m_ui->Messages().Texts(), (QStringList{FinishedText(2), FinishedText(total)}));
+        QCOMPARE(FileTab(m_ui->Window()), kIdleFilled);
+        QCOMPARE(TextTab(m_ui->Window()), kIdleFilled);
     }
 
     void stopInTheInnerRunEndsBothRuns()
     {
         const int total = 100000;
-        QTimer::singleShot(0, m_form.get(), [&]() {
-            QTimer::singleShot(0, m_form.get(), [&]() { QTest::mouseClick(m_form->Button27, Qt::LeftButton); });
+        QTimer::singleShot(0, &m_ui->Window(), [&]() {
+            QTimer::singleShot(0, &m_ui->Window(), [&]() { QTest::mouseClick(TextStopButton(), Qt::LeftButton); });
             ScanText(QString::fromLatin1(ManyAddresses(total)));
         });
         ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
-        QVERIFY(m_form->Memo3->Count() < total);
-        QVERIFY(m_form->Memo1->Count() < total);
-        QCOMPARE(m_messages->Texts(), (QStringList{Finished(m_form->Memo3->Count()), Finished(m_form->Memo1->Count())}));
+        QVERIFY(TextResultBox()->Count() < total);
+        QVERIFY(FileResultBox()->Count() < total);
+        QCOMPARE(m_ui->Messages().Texts(),
+                 (QStringList{FinishedText(TextResultBox()->Count()), FinishedText(FileResultBox()->Count())}));
     }
 
     void closingDuringARunStopsItAndSavesTheSize()
     {
         const int total = 200000;
-        QTimer::singleShot(0, m_form.get(), [&]() { m_form->close(); });
+        QTimer::singleShot(0, &m_ui->Window(), [&]() { m_ui->Window().close(); });
         ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
         QVERIFY(AppClosing);
-        QVERIFY(!m_form->isVisible());
-        QVERIFY(m_form->Memo1->Count() < total);
-        QVERIFY(m_folder->Settings().contains("\"Form1_X\"=dword:"));
+        QVERIFY(!m_ui->Window().isVisible());
+        QVERIFY(FileResultBox()->Count() < total);
+        QVERIFY(m_ui->Folder().Settings().contains("\"Form1_X\"=dword:"));
         // The run still ends with its closing steps, the finish message included.
-        QCOMPARE(m_messages->Texts(), QStringList{Finished(m_form->Memo1->Count())});
-        QCOMPARE(FileTab(*m_form).scan, true);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
+        QCOMPARE(FileTab(m_ui->Window()).scan, true);
     }
 
     void closingDuringARunEndsTheMessageLoop()
     {
         const QString path = File(QStringLiteral("long.txt"), ManyAddresses(200000));
         bool scanReturned = false;
-        QTimer::singleShot(0, m_form.get(), [&]() {
-            QTimer::singleShot(0, m_form.get(), [&]() { m_form->close(); });
+        QTimer::singleShot(0, &m_ui->Window(), [&]() {
+            QTimer::singleShot(0, &m_ui->Window(), [&]() { m_ui->Window().close(); });
             ScanFile(path);
             scanReturned = true;
         });
@@ -401,7 +389,7 @@ private slots:
         QCOMPARE(status, 0);
         QVERIFY(scanReturned);
         QVERIFY(AppClosing);
-        QCOMPARE(m_messages->Texts(), QStringList{Finished(m_form->Memo1->Count())});
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
     }
 
     // The close reaches the busy run as a real event (the window's close box,
@@ -421,11 +409,11 @@ private slots:
     {
         QFETCH(bool, file);
         QFETCH(bool, byEsc);
-        m_messages.reset(); // the real message box
+        m_ui->UseRealMessageBoxes();
         const int total = 200000;
         const QByteArray content = ManyAddresses(total);
         const QString path = File(QStringLiteral("long.txt"), content);
-        ResultBox* box = file ? m_form->Memo1 : m_form->Memo3;
+        ResultBox* box = file ? FileResultBox() : TextResultBox();
 
         struct Seen
         {
@@ -447,20 +435,20 @@ private slots:
                 return;
             }
             answer.stop();
-            seen = Seen{shown->text(), shown->windowTitle(), m_form->isVisible(), AppClosing, box->Count()};
+            seen = Seen{shown->text(), shown->windowTitle(), m_ui->Window().isVisible(), AppClosing, box->Count()};
             QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
         });
         answer.start();
 
         bool scanReturned = false;
-        QTimer::singleShot(0, m_form.get(), [&]() {
+        QTimer::singleShot(0, &m_ui->Window(), [&]() {
             // Fires at the run's first pump, while it is busy.
-            QTimer::singleShot(0, m_form.get(), [&]() {
+            QTimer::singleShot(0, &m_ui->Window(), [&]() {
                 if (byEsc) {
-                    QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
+                    QTest::keyClick(m_ui->Window().windowHandle(), Qt::Key_Escape);
                 } else {
                     QCloseEvent close;
-                    QCoreApplication::sendEvent(m_form->windowHandle(), &close);
+                    QCoreApplication::sendEvent(m_ui->Window().windowHandle(), &close);
                 }
             });
             if (file)
@@ -479,46 +467,47 @@ private slots:
         QCOMPARE(status, 0);
         QVERIFY(scanReturned);
         QVERIFY2(seen.has_value(), "no finish message appeared");
-        QCOMPARE(seen->text, Finished(box->Count()));
+        QCOMPARE(seen->text, FinishedText(box->Count()));
         QCOMPARE(seen->caption, QStringLiteral("Quillon"));
         QVERIFY(!seen->windowVisible);
         QVERIFY(seen->closing);
         QCOMPARE(seen->lines, box->Count());
         QVERIFY(box->Count() < total);
-        QVERIFY(!m_form->isVisible());
+        QVERIFY(!m_ui->Window().isVisible());
     }
 
-    void chooserPutsThePathIntoEdit1()
+    void chooserPutsThePathIntoThePathBox()
     {
         const QString existing = File(QStringLiteral("chosen.txt"), "x");
-        const QString unborn = m_folder->Path(QStringLiteral("not yet.txt"));
-        QCOMPARE(AnswerFileDialog(m_form->Button1, unborn, DialogAnswer::Accept), QStringLiteral("Select File to Scan"));
+        const QString unborn = m_ui->Folder().Path(QStringLiteral("not yet.txt"));
+        QCOMPARE(AnswerFileDialog(FileBrowseButton(), unborn, DialogAnswer::Accept),
+                 QStringLiteral("Select File to Scan"));
         // The file need not exist; no run starts.
-        QCOMPARE(m_form->Edit1->text(), unborn);
-        QVERIFY(m_form->Memo1->Text().isEmpty());
-        QVERIFY(m_messages->Messages().isEmpty());
+        QCOMPARE(FilePathEdit()->text(), unborn);
+        QVERIFY(FileResultBox()->Text().isEmpty());
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
 
-        AnswerFileDialog(m_form->Button1, existing, DialogAnswer::Cancel);
-        QCOMPARE(m_form->Edit1->text(), unborn);
+        AnswerFileDialog(FileBrowseButton(), existing, DialogAnswer::Cancel);
+        QCOMPARE(FilePathEdit()->text(), unborn);
     }
 
     void chooserRefusesAMissingFolder()
     {
-        m_form->Edit1->setText(QStringLiteral("before"));
+        FilePathEdit()->setText(QStringLiteral("before"));
         bool warned = false;
         WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
             WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
                 warned = true;
                 box->accept();
             });
-            TypeFileName(dialog, m_folder->Path(QStringLiteral("no such folder/file.txt")));
+            TypeFileName(dialog, m_ui->Folder().Path(QStringLiteral("no such folder/file.txt")));
             static_cast<QDialog*>(dialog)->accept();
             QVERIFY(dialog->isVisible());
             dialog->reject();
         });
-        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+        QTest::mouseClick(FileBrowseButton(), Qt::LeftButton);
         QVERIFY(warned);
-        QCOMPARE(m_form->Edit1->text(), QStringLiteral("before"));
+        QCOMPARE(FilePathEdit()->text(), QStringLiteral("before"));
     }
 };
 

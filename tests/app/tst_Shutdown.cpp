@@ -1,11 +1,9 @@
 // Closing the main window: the close box, "Exit" and Esc anywhere in the
 // window all set AppClosing and save the window's size and maximized state.
 
-#include "tests/support/GuiTestSupport.h"
-#include "app/widgets/PageControl.h"
 #include "app/widgets/ResultBox.h"
 #include "app/widgets/SpinEdit.h"
-#include "app/MainWindow.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAction>
 #include <QDialog>
@@ -28,7 +26,7 @@ QByteArray PlacementLines(int width, int height, bool maximized)
            "\r\n\"Form1_Max\"=dword:" + Dword(maximized ? 1 : 0) + "\r\n";
 }
 
-enum class Way { CloseBox, ExitMenu, EscInMemo4, EscInMemo6, EscInEdit1, EscInSpinEdit, EscInResultBox };
+enum class Way { CloseBox, ExitMenu, EscInTextBox, EscInWordsBox, EscInPathBox, EscInSizeLimit, EscInResultBox };
 
 } // namespace
 
@@ -39,47 +37,36 @@ class TestShutdown : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<WindowFixture> m_ui;
 
 private slots:
-    void init()
-    {
-        AppClosing = false;
-        StopScan = false;
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
-    }
+    void init() { m_ui = std::make_unique<WindowFixture>(); }
 
-    void cleanup()
-    {
-        m_messages.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void everyWayOfClosingSavesThePlacement_data()
     {
         QTest::addColumn<Way>("way");
         QTest::newRow("close box") << Way::CloseBox;
         QTest::newRow("Exit menu item") << Way::ExitMenu;
-        QTest::newRow("Esc in the Scan Text box") << Way::EscInMemo4;
-        QTest::newRow("Esc in the Filters word box") << Way::EscInMemo6;
-        QTest::newRow("Esc in the path box") << Way::EscInEdit1;
-        QTest::newRow("Esc in the MB field") << Way::EscInSpinEdit;
+        QTest::newRow("Esc in the Scan Text box") << Way::EscInTextBox;
+        QTest::newRow("Esc in the Filters word box") << Way::EscInWordsBox;
+        QTest::newRow("Esc in the path box") << Way::EscInPathBox;
+        QTest::newRow("Esc in the MB field") << Way::EscInSizeLimit;
         QTest::newRow("Esc in a result box") << Way::EscInResultBox;
     }
 
     void everyWayOfClosingSavesThePlacement()
     {
         QFETCH(Way, way);
-        MainWindow form({});
+        MainWindow& form = m_ui->Make();
         form.resize(640, 480);
         form.ShowAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const auto escIn = [&form](int page, QWidget* widget) {
-            form.PageControl1->setCurrentIndex(page);
+            FindControl<QTabWidget>(form, nullptr, "tabs")->setCurrentIndex(page);
             if (page == 5)
-                form.PageControl2->setCurrentIndex(0);
+                FindControl<QTabWidget>(form, "filtersTab", "filterPages")->setCurrentIndex(0);
             widget->setFocus();
             QTest::keyClick(widget, Qt::Key_Escape);
         };
@@ -88,42 +75,42 @@ private slots:
             form.close();
             break;
         case Way::ExitMenu:
-            form.Exit1->trigger();
+            FindControl<QAction>(form, nullptr, "exitAction")->trigger();
             break;
-        case Way::EscInMemo4:
-            escIn(2, form.Memo4);
+        case Way::EscInTextBox:
+            escIn(2, FindControl<QPlainTextEdit>(form, "scanTextTab", "textBox"));
             break;
-        case Way::EscInMemo6:
-            escIn(5, form.Memo6);
+        case Way::EscInWordsBox:
+            escIn(5, FindControl<QPlainTextEdit>(form, "filtersTab", "wordsBox"));
             break;
-        case Way::EscInEdit1:
-            escIn(0, form.Edit1);
+        case Way::EscInPathBox:
+            escIn(0, FindControl<QLineEdit>(form, "scanFileTab", "pathEdit"));
             break;
-        case Way::EscInSpinEdit:
-            escIn(4, form.SpinEdit1);
+        case Way::EscInSizeLimit:
+            escIn(4, FindControl<SpinEdit>(form, "settingsTab", "sizeLimitEdit"));
             break;
         case Way::EscInResultBox:
-            escIn(0, form.Memo1);
+            escIn(0, FindControl<ResultBox>(form, "scanFileTab", "resultBox"));
             break;
         }
         QVERIFY(!form.isVisible());
         QVERIFY(AppClosing);
-        QCOMPARE(m_folder->Settings(), SettingsWith(PlacementLines(640, 480, false)));
-        QVERIFY(m_messages->Messages().isEmpty());
+        QCOMPARE(m_ui->Folder().Settings(), SettingsWith(PlacementLines(640, 480, false)));
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 
     void maximizedCloseSavesTheMaximizedSize()
     {
-        MainWindow form({});
+        MainWindow& form = m_ui->Make();
         form.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_VERIFY(form.isMaximized());
         const QSize size = form.size();
         form.close();
-        QCOMPARE(m_folder->Settings(), SettingsWith(PlacementLines(size.width(), size.height(), true)));
+        QCOMPARE(m_ui->Folder().Settings(), SettingsWith(PlacementLines(size.width(), size.height(), true)));
 
         // The next start opens maximized again.
-        MainWindow next({});
+        MainWindow& next = m_ui->Make(); // the next start: the closed window goes first
         next.ShowAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&next));
         QTRY_VERIFY(next.isMaximized());
@@ -133,17 +120,17 @@ private slots:
     void savedSizeOpensTheNextWindow()
     {
         {
-            MainWindow form({});
+            MainWindow& form = m_ui->Make();
             form.resize(700, 520);
             form.close();
         }
-        MainWindow next({});
+        MainWindow& next = m_ui->Make(); // the next start: the closed window goes first
         QCOMPARE(next.size(), QSize(700, 520));
     }
 
     void escInAnotherWindowLeavesTheMainWindowOpen()
     {
-        MainWindow form({});
+        MainWindow& form = m_ui->Make();
         form.ShowAtStart();
         QDialog dialog(&form);
         dialog.show();
@@ -151,24 +138,24 @@ private slots:
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(form.isVisible());
         QVERIFY(!AppClosing);
-        QVERIFY(!m_folder->Settings().contains("Form1_X"));
+        QVERIFY(!m_ui->Folder().Settings().contains("Form1_X"));
         form.close();
     }
 
     void sizeThatCannotBeSavedIsReportedAndTheWindowStillCloses()
     {
-        MainWindow form({});
+        MainWindow& form = m_ui->Make();
         form.ShowAtStart();
-        const QByteArray before = m_folder->Settings();
+        const QByteArray before = m_ui->Folder().Settings();
         {
             FileSizeLimit limit(std::max<rlim_t>(before.size(), 1)); // the key fits, one more line does not
             form.close();
         }
         QVERIFY(!form.isVisible());
         QVERIFY(AppClosing);
-        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Failed to set data for 'Form1_X'")});
-        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Error);
-        QCOMPARE(m_folder->Settings(), before);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("Failed to set data for 'Form1_X'")});
+        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Error);
+        QCOMPARE(m_ui->Folder().Settings(), before);
     }
 };
 

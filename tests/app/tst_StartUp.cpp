@@ -1,15 +1,13 @@
 // Start-up of the main window: the options read into their controls (and
 // written back exactly when a control's state changes), the first pages, the
-// first command-line argument, the stored window size and Timer3; an error in
-// a step ends the sequence there; damaged settings files never stop the window.
+// first command-line argument, the stored window size and the update check's
+// timer; an error in a step ends the sequence there; damaged settings files
+// never stop the window.
 
-#include "app/widgets/AnchorPanel.h"
-#include "tests/support/GuiTestSupport.h"
-#include "app/widgets/PageControl.h"
 #include "app/widgets/PictureBox.h"
 #include "app/widgets/ResultBox.h"
 #include "app/widgets/SpinEdit.h"
-#include "app/MainWindow.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,16 +23,22 @@ namespace {
 
 struct Options
 {
-    QList<bool> checked; // CheckBox1 .. CheckBox8
+    // recursive, SendTo, filter switch, update check, finish message, skip big,
+    // skip system, skip hidden
+    QList<bool> checked;
     QString megabytes;
 };
 
-Options OptionsOf(const MainWindow& form)
+Options OptionsOf(const QWidget& window)
 {
-    return {{form.CheckBox1->isChecked(), form.CheckBox2->isChecked(), form.CheckBox3->isChecked(),
-             form.CheckBox4->isChecked(), form.CheckBox5->isChecked(), form.CheckBox6->isChecked(),
-             form.CheckBox7->isChecked(), form.CheckBox8->isChecked()},
-            form.SpinEdit1->text()};
+    const auto checked = [&](const char* tab, const char* role) {
+        return FindControl<QCheckBox>(window, tab, role)->isChecked();
+    };
+    return {{checked("settingsTab", "recursiveCheckBox"), checked("settingsTab", "sendToCheckBox"),
+             checked("filtersTab", "filterSwitch"), checked("settingsTab", "updateCheckBox"),
+             checked("settingsTab", "finishMessageCheckBox"), checked("settingsTab", "skipBigCheckBox"),
+             checked("settingsTab", "skipSystemCheckBox"), checked("settingsTab", "skipHiddenCheckBox")},
+            FindControl<SpinEdit>(window, "settingsTab", "sizeLimitEdit")->text()};
 }
 
 const QList<bool> kDesigned{true, false, true, true, true, true, true, true};
@@ -46,65 +50,61 @@ class TestStartUp : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<WindowFixture> m_ui;
 
-    std::unique_ptr<MainWindow> Start(const QStringList& arguments = {})
-    {
-        return std::make_unique<MainWindow>(arguments);
-    }
+    // The window as start-up leaves it, not shown yet.
+    MainWindow& Start(const QStringList& arguments = {}) { return m_ui->Make(arguments); }
 
 private slots:
-    void init()
-    {
-        AppClosing = false;
-        StopScan = false;
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
-    }
+    void init() { m_ui = std::make_unique<WindowFixture>(); }
 
-    void cleanup()
-    {
-        m_messages.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
+    // What a person finds on a fresh start: the captions, the tabs in their
+    // order, which buttons may be pressed, the designed mask and size range,
+    // the header's links and the menus.
     void designedWindow()
     {
-        auto form = Start();
-        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Lumbrake Quillon v1.0"));
+        MainWindow& form = Start();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Lumbrake Quillon v1.0"));
+        auto* tabs = FindControl<QTabWidget>(form, nullptr, "tabs");
         QStringList captions;
-        for (int i = 0; i < form->PageControl1->count(); ++i)
-            captions.append(form->PageControl1->tabText(i));
+        for (int i = 0; i < tabs->count(); ++i)
+            captions.append(tabs->tabText(i));
         QCOMPARE(captions, (QStringList{QStringLiteral("  Scan File  "), QStringLiteral("  Scan Folders  "),
                                         QStringLiteral("  Scan Text  "), QStringLiteral("  Scan URLs  "),
                                         QStringLiteral("  Settings  "), QStringLiteral("  Filters  ")}));
-        const QList<QWidget*> pages{form->TabSheet1, form->TabSheet3, form->TabSheet2,
-                                    form->TabSheet4, form->TabSheet5, form->TabSheet6};
-        for (int i = 0; i < pages.size(); ++i)
-            QCOMPARE(form->PageControl1->widget(i), pages[i]);
-        QCOMPARE(form->PageControl2->tabText(0), QStringLiteral("  Exclude  "));
-        // Stop buttons and the result buttons start disabled; Scan buttons enabled.
-        for (const char* name : {"Button26", "Button5", "Button27", "Button28", "Button11", "Button7", "Button9",
-                                 "Button10", "Button15", "Button12", "Button13", "Button14", "Button19", "Button16",
-                                 "Button17", "Button18", "Button23", "Button20", "Button21", "Button22"})
-            QVERIFY2(!form->findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
-        for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button6", "Button8", "Button25", "Button24"})
-            QVERIFY2(form->findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
-        QCOMPARE(form->Edit3->text(), QStringLiteral("*.*"));
-        QCOMPARE(form->SpinEdit1->Minimum(), 1);
-        QCOMPARE(form->SpinEdit1->Maximum(), 100000);
-        QCOMPARE(form->Timer3->interval(), 1000);
-        QCOMPARE(form->Image1->toolTip(), QStringLiteral("Twitter"));
-        QCOMPARE(form->Image2->toolTip(), QStringLiteral("Facebook"));
-        QCOMPARE(form->Image3->toolTip(), QStringLiteral("Homepage"));
-        QCOMPARE(form->Image3->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(109, 148, 77));
+        const char* const pages[] = {"scanFileTab", "scanFoldersTab", "scanTextTab",
+                                     "scanUrlsTab", "settingsTab",    "filtersTab"};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(tabs->widget(i), FindTab(form, pages[i]));
+        QCOMPARE(FindControl<QTabWidget>(form, "filtersTab", "filterPages")->tabText(0), QStringLiteral("  Exclude  "));
+
+        // On every scan tab the Stop button and the four result buttons start
+        // disabled; Scan and the choosers are enabled, and so is Add.
+        for (const char* tab : {"scanFileTab", "scanFoldersTab", "scanTextTab", "scanUrlsTab"}) {
+            for (const char* role : {"stopButton", "selectAllButton", "exportButton", "clipboardButton", "clearButton"})
+                QVERIFY2(!FindControl<QPushButton>(form, tab, role)->isEnabled(),
+                         qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(tab), QLatin1String(role))));
+            QVERIFY2(FindControl<QPushButton>(form, tab, "scanButton")->isEnabled(), tab);
+        }
+        for (const char* tab : {"scanFileTab", "scanFoldersTab", "scanUrlsTab"})
+            QVERIFY2(FindControl<QPushButton>(form, tab, "browseButton")->isEnabled(), tab);
+        QVERIFY(FindControl<QPushButton>(form, "filtersTab", "addWordButton")->isEnabled());
+
+        QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "maskEdit")->text(), QStringLiteral("*.*"));
+        QCOMPARE(FindControl<SpinEdit>(form, "settingsTab", "sizeLimitEdit")->Minimum(), 1);
+        QCOMPARE(FindControl<SpinEdit>(form, "settingsTab", "sizeLimitEdit")->Maximum(), 100000);
+        // The update check waits a second after start-up.
+        QCOMPARE(FindControl<QTimer>(form, nullptr, "updateCheckTimer")->interval(), 1000);
+        QCOMPARE(FindControl<PictureBox>(form, nullptr, "twitterLink")->toolTip(), QStringLiteral("Twitter"));
+        QCOMPARE(FindControl<PictureBox>(form, nullptr, "facebookLink")->toolTip(), QStringLiteral("Facebook"));
+        QCOMPARE(FindControl<PictureBox>(form, nullptr, "homepageLink")->toolTip(), QStringLiteral("Homepage"));
+        QCOMPARE(FindControl<PictureBox>(form, nullptr, "homepageLink")->cursor().shape(), Qt::PointingHandCursor);
         QStringList menu;
-        for (QAction* action : form->Menu1->actions())
+        for (QAction* action : FindControl<QMenu>(form, nullptr, "fileMenu")->actions())
             menu.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-        for (QAction* action : form->Help1->actions())
+        for (QAction* action : FindControl<QMenu>(form, nullptr, "helpMenu")->actions())
             menu.append(action->text());
         QCOMPARE(menu, (QStringList{QStringLiteral("Open Changelog"), QStringLiteral("Open EULA"), QStringLiteral("-"),
                                     QStringLiteral("Exit"), QStringLiteral("Homepage"),
@@ -113,39 +113,42 @@ private slots:
 
     void bandsStretchWithTheWindow()
     {
-        auto form = Start();
-        form->resize(600, 500);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        const int editWidth = form->Edit1->width();
-        const int scanRight = form->width() - form->Button2->mapTo(form.get(), QPoint(0, 0)).x();
-        const int boxHeight = form->Memo1->height();
-        form->resize(780, 580);
-        QTRY_COMPARE(form->Edit1->width(), editWidth + 180);
+        MainWindow& form = Start();
+        form.resize(600, 500);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int editWidth = FindControl<QLineEdit>(form, "scanFileTab", "pathEdit")->width();
+        const int scanRight =
+            form.width() - FindControl<QPushButton>(form, "scanFileTab", "scanButton")->mapTo(&form, QPoint(0, 0)).x();
+        const int boxHeight = FindControl<ResultBox>(form, "scanFileTab", "resultBox")->height();
+        form.resize(780, 580);
+        QTRY_COMPARE(FindControl<QLineEdit>(form, "scanFileTab", "pathEdit")->width(), editWidth + 180);
         // The right column moves with the edge; the result box takes the new height.
-        QCOMPARE(form->width() - form->Button2->mapTo(form.get(), QPoint(0, 0)).x(), scanRight);
-        QCOMPARE(form->Memo1->height(), boxHeight + 80);
+        QCOMPARE(form.width()
+                     - FindControl<QPushButton>(form, "scanFileTab", "scanButton")->mapTo(&form, QPoint(0, 0)).x(),
+                 scanRight);
+        QCOMPARE(FindControl<ResultBox>(form, "scanFileTab", "resultBox")->height(), boxHeight + 80);
     }
 
     void noStoreShowsTheDesignAndCreatesTheEmptyKey()
     {
-        auto form = Start();
-        const Options options = OptionsOf(*form);
+        MainWindow& form = Start();
+        const Options options = OptionsOf(form);
         QCOMPARE(options.checked, kDesigned);
         QCOMPARE(options.megabytes, QStringLiteral("50"));
-        QCOMPARE(form->PageControl1->currentIndex(), 0);
-        QCOMPARE(form->PageControl2->currentIndex(), 0);
-        QVERIFY(form->Timer3->isActive());
-        QVERIFY(m_messages->Messages().isEmpty());
+        QCOMPARE(FindControl<QTabWidget>(form, nullptr, "tabs")->currentIndex(), 0);
+        QCOMPARE(FindControl<QTabWidget>(form, "filtersTab", "filterPages")->currentIndex(), 0);
+        QVERIFY(FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
         // Nothing is written until an option changes.
-        QCOMPARE(m_folder->Settings(), SettingsWith(""));
+        QCOMPARE(m_ui->Folder().Settings(), SettingsWith(""));
     }
 
-    void timer3TicksOnceAndStops()
+    void updateCheckTimerTicksOnceAndStops()
     {
-        auto form = Start();
-        QVERIFY(form->Timer3->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!form->Timer3->isActive(), 3000);
+        MainWindow& form = Start();
+        QVERIFY(FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive(), 3000);
     }
 
     void storedValues_data()
@@ -214,14 +217,14 @@ private slots:
         QFETCH(QList<bool>, checked);
         QFETCH(QString, megabytes);
         QFETCH(QByteArray, after);
-        m_folder->SetSettings(stored);
-        auto form = Start();
-        const Options options = OptionsOf(*form);
+        m_ui->Folder().SetSettings(stored);
+        MainWindow& form = Start();
+        const Options options = OptionsOf(form);
         QCOMPARE(options.checked, checked);
         QCOMPARE(options.megabytes, megabytes);
-        QCOMPARE(m_folder->Settings(), after);
-        QVERIFY(m_messages->Messages().isEmpty());
-        QVERIFY(form->Timer3->isActive());
+        QCOMPARE(m_ui->Folder().Settings(), after);
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QVERIFY(FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
     }
 
     void wrongTypedValueEndsStartUp_data()
@@ -258,49 +261,53 @@ private slots:
         QFETCH(QList<bool>, checked);
         QFETCH(QString, megabytes);
         QFETCH(bool, commandLineApplied);
-        m_folder->SetSettings(SettingsWith(
-            "\"RecursiveScanFolders\"=dword:00000000\r\n" + wrong + "\"ExcludeIPs\"=dword:00000000\r\n"
-            "\"NotifyMeOnNewVersions\"=dword:00000000\r\n\"AlwaysShowMessageOnceScanFinished\"=dword:00000000\r\n"
-            "\"SkipFilesBiggerThan\"=dword:00000000\r\n\"SkipSystemFiles\"=dword:00000000\r\n"
-            "\"SkipHiddenFiles\"=dword:00000000\r\n\"Form1_X\"=dword:0000012c\r\n\"Form1_Y\"=dword:000000c8\r\n"));
+        m_ui->Folder().SetSettings(SettingsWith(
+            "\"RecursiveScanFolders\"=dword:00000000\r\n" + wrong
+            + "\"ExcludeIPs\"=dword:00000000\r\n"
+              "\"NotifyMeOnNewVersions\"=dword:00000000\r\n\"AlwaysShowMessageOnceScanFinished\"=dword:00000000\r\n"
+              "\"SkipFilesBiggerThan\"=dword:00000000\r\n\"SkipSystemFiles\"=dword:00000000\r\n"
+              "\"SkipHiddenFiles\"=dword:00000000\r\n\"Form1_X\"=dword:0000012c\r\n\"Form1_Y\"=dword:000000c8\r\n"));
 
-        auto form = Start({m_folder->Folder()});
+        MainWindow& form = Start({m_ui->Folder().Folder()});
 
-        QCOMPARE(m_messages->Texts(), QStringList{error});
-        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Error);
-        QCOMPARE(OptionsOf(*form).checked, checked);
-        QCOMPARE(OptionsOf(*form).megabytes, megabytes);
-        // The later steps did not run: no command line, no stored size, no Timer3.
-        QCOMPARE(form->PageControl1->currentIndex(), commandLineApplied ? 1 : 0);
-        QCOMPARE(form->Edit2->text(), commandLineApplied ? m_folder->Folder() : QString());
-        QVERIFY(form->size() != QSize(300, 200));
-        QVERIFY(!form->Timer3->isActive());
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{error});
+        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Error);
+        QCOMPARE(OptionsOf(form).checked, checked);
+        QCOMPARE(OptionsOf(form).megabytes, megabytes);
+        // The later steps did not run: no command line, no stored size, no update check timer.
+        QCOMPARE(FindControl<QTabWidget>(form, nullptr, "tabs")->currentIndex(), commandLineApplied ? 1 : 0);
+        QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(),
+                 commandLineApplied ? m_ui->Folder().Folder() : QString());
+        QVERIFY(form.size() != QSize(300, 200));
+        QVERIFY(!FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
     }
 
     void failedWriteBackEndsStartUp()
     {
         const QByteArray stored = SettingsWith("\"RecursiveScanFolders\"=dword:00000000\r\n"
                                                "\"ExcludeIPs\"=dword:00000000\r\n");
-        m_folder->SetSettings(stored);
-        std::unique_ptr<MainWindow> form;
+        m_ui->Folder().SetSettings(stored);
         {
-            FileSizeLimit limit(stored.size() - 1); // the write-back of CheckBox1 cannot be stored
-            form = Start({m_folder->Folder()});
+            FileSizeLimit limit(stored.size() - 1); // the recursive box's write-back cannot be stored
+            Start({m_ui->Folder().Folder()});
         }
-        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Failed to set data for 'RecursiveScanFolders'")});
-        QVERIFY(!form->CheckBox1->isChecked()); // the box keeps its new state
-        QVERIFY(form->CheckBox3->isChecked());  // read after the error: never
-        QCOMPARE(form->Edit2->text(), QString());
-        QVERIFY(!form->Timer3->isActive());
-        QCOMPARE(m_folder->Settings(), stored);
+        MainWindow& form = m_ui->Window();
+        QCOMPARE(m_ui->Messages().Texts(),
+                 QStringList{QStringLiteral("Failed to set data for 'RecursiveScanFolders'")});
+        QVERIFY(!FindControl<QCheckBox>(form, "settingsTab", "recursiveCheckBox")
+                     ->isChecked());                                                      // the box keeps its new state
+        QVERIFY(FindControl<QCheckBox>(form, "filtersTab", "filterSwitch")->isChecked()); // read after the error: never
+        QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(), QString());
+        QVERIFY(!FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
+        QCOMPARE(m_ui->Folder().Settings(), stored);
     }
 
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("page");
-        QTest::addColumn<QString>("edit1");
-        QTest::addColumn<QString>("edit2");
+        QTest::addColumn<QString>("filePath");
+        QTest::addColumn<QString>("folderPath");
 
         // Paths are relative to the test's folder and made absolute in the test.
         QTest::newRow("no argument") << QStringList{} << 0 << QString() << QString();
@@ -328,23 +335,23 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(int, page);
-        QFETCH(QString, edit1);
-        QFETCH(QString, edit2);
-        const QString root = m_folder->Folder();
+        QFETCH(QString, filePath);
+        QFETCH(QString, folderPath);
+        const QString root = m_ui->Folder().Folder();
         QDir(root).mkpath(QStringLiteral("sub dir"));
-        m_folder->WriteFile(QStringLiteral("log.txt"), "10.0.0.1\n");
-        m_folder->WriteFile(QStringLiteral("sub dir/Grüße 日本.log"), "10.0.0.2\n");
+        m_ui->Folder().WriteFile(QStringLiteral("log.txt"), "10.0.0.1\n");
+        m_ui->Folder().WriteFile(QStringLiteral("sub dir/Grüße 日本.log"), "10.0.0.2\n");
         const auto expand = [&root](QString text) { return text.replace(QLatin1Char('@'), root); };
         for (QString& argument : arguments)
             argument = expand(argument);
 
-        auto form = Start(arguments);
-        QCOMPARE(form->PageControl1->currentIndex(), page);
-        QCOMPARE(form->Edit1->text(), expand(edit1));
-        QCOMPARE(form->Edit2->text(), expand(edit2));
-        QVERIFY(form->Button2->isEnabled()); // no scan started
-        QVERIFY(!form->Button26->isEnabled());
-        QVERIFY(form->Memo1->Text().isEmpty());
+        MainWindow& form = Start(arguments);
+        QCOMPARE(FindControl<QTabWidget>(form, nullptr, "tabs")->currentIndex(), page);
+        QCOMPARE(FindControl<QLineEdit>(form, "scanFileTab", "pathEdit")->text(), expand(filePath));
+        QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(), expand(folderPath));
+        QVERIFY(FindControl<QPushButton>(form, "scanFileTab", "scanButton")->isEnabled()); // no scan started
+        QVERIFY(!FindControl<QPushButton>(form, "scanFileTab", "stopButton")->isEnabled());
+        QVERIFY(FindControl<ResultBox>(form, "scanFileTab", "resultBox")->Text().isEmpty());
     }
 
     void windowPlacement_data()
@@ -373,20 +380,20 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(QSize, expected);
         QFETCH(bool, maximized);
-        m_folder->SetSettings(stored);
-        auto form = Start();
-        QVERIFY(m_messages->Messages().isEmpty());
-        form->ShowAtStart();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        const QRect area = form->screen()->availableGeometry();
-        QCOMPARE(form->isMaximized(), maximized);
+        m_ui->Folder().SetSettings(stored);
+        MainWindow& form = Start();
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        form.ShowAtStart();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect area = form.screen()->availableGeometry();
+        QCOMPARE(form.isMaximized(), maximized);
         if (expected.isValid())
-            QCOMPARE(form->size(), expected);
-        QVERIFY(form->width() >= form->minimumWidth() && form->height() >= form->minimumHeight());
-        QVERIFY(form->width() <= area.width() && form->height() <= area.height());
+            QCOMPARE(form.size(), expected);
+        QVERIFY(form.width() >= form.minimumWidth() && form.height() >= form.minimumHeight());
+        QVERIFY(form.width() <= area.width() && form.height() <= area.height());
         if (!maximized) {
             // Centred, never left of or above the work area.
-            const QRect frame = form->frameGeometry();
+            const QRect frame = form.frameGeometry();
             QVERIFY(frame.left() >= area.left() && frame.top() >= area.top());
             if (frame.width() <= area.width())
                 QVERIFY(qAbs(frame.center().x() - area.center().x()) <= 1);
@@ -405,13 +412,13 @@ private slots:
     void frameCentredInTheWorkArea()
     {
         QFETCH(QByteArray, stored);
-        m_folder->SetSettings(stored);
-        auto form = Start();
-        form->ShowAtStart();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        const QRect area = form->screen()->availableGeometry();
-        const QRect frame = form->frameGeometry();
-        QVERIFY(frame.size() != form->size()); // the frame is there
+        m_ui->Folder().SetSettings(stored);
+        MainWindow& form = Start();
+        form.ShowAtStart();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect area = form.screen()->availableGeometry();
+        const QRect frame = form.frameGeometry();
+        QVERIFY(frame.size() != form.size()); // the frame is there
         // Never left of or above the work area, where the frame is too big for it.
         const QPoint expected(qMax(area.left(), area.left() + (area.width() - frame.width()) / 2),
                               qMax(area.top(), area.top() + (area.height() - frame.height()) / 2));
@@ -434,14 +441,14 @@ private slots:
     void damagedSettingsFile()
     {
         QFETCH(QByteArray, content);
-        m_folder->SetSettings(content);
-        auto form = Start();
-        QVERIFY(m_messages->Messages().isEmpty());
-        QVERIFY(form->Timer3->isActive()); // the sequence ran to its end
-        QVERIFY(m_folder->Settings().startsWith(content));
-        form->close();
-        QVERIFY(m_folder->Settings().startsWith(content));
-        QVERIFY(m_folder->Settings().contains("\"Form1_Max\"=dword:00000000"));
+        m_ui->Folder().SetSettings(content);
+        MainWindow& form = Start();
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QVERIFY(FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive()); // the sequence ran to its end
+        QVERIFY(m_ui->Folder().Settings().startsWith(content));
+        form.close();
+        QVERIFY(m_ui->Folder().Settings().startsWith(content));
+        QVERIFY(m_ui->Folder().Settings().contains("\"Form1_Max\"=dword:00000000"));
     }
 };
 

@@ -1,16 +1,14 @@
 // The update check as the window starts it, against a server on 127.0.0.1:
-// Timer3's one tick with "Notify me if there is a new version available" on
+// the update check timer's one tick with "Notify me if there is a new version available" on
 // and off, and the menu item "Check for Updates" with its two messages.
 
-#include "tests/support/GuiTestSupport.h"
-#include "net/InitNetwork.h"
-#include "app/widgets/PageControl.h"
-#include "net/NetworkTestHooks.h"
-#include "tests/support/TestHttpServer.h"
-#include "app/MainWindow.h"
 #include "app/UpdateCheckUi.h"
-#include "net/UpdateCheckTestHooks.h"
+#include "net/InitNetwork.h"
+#include "net/NetworkTestHooks.h"
 #include "net/UpdateCheck.h"
+#include "net/UpdateCheckTestHooks.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -45,9 +43,13 @@ class TestUpdateWiring : public QObject
 
 private:
     TestHttpServer m_server{TestHttpServer::Mode::Tls};
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<WindowFixture> m_ui;
+
+    // The controls the tests use, by tab and role.
+    QAction* CheckForUpdatesAction() const { return m_ui->Find<QAction>(nullptr, "checkForUpdatesAction"); }
+    QTabWidget* Tabs() const { return m_ui->Find<QTabWidget>(nullptr, "tabs"); }
+    QTimer* UpdateCheckTimer() const { return m_ui->Find<QTimer>(nullptr, "updateCheckTimer"); }
+
     QList<Prompt> m_prompts;
 
     qsizetype VersionRequests() const { return m_server.Targets().count(QByteArray(kUpdatePath)); }
@@ -64,11 +66,9 @@ private:
 
     void Start(bool notifyOn)
     {
-        m_folder->SetSettings(NotifyOption(notifyOn));
-        m_form = std::make_unique<MainWindow>(QStringList{});
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        QCOMPARE(m_form->CheckBox4->isChecked(), notifyOn);
+        m_ui->Folder().SetSettings(NotifyOption(notifyOn));
+        QVERIFY(m_ui->Show());
+        QCOMPARE(m_ui->Find<QCheckBox>("settingsTab", "updateCheckBox")->isChecked(), notifyOn);
     }
 
 private slots:
@@ -91,7 +91,6 @@ private slots:
 
     void init()
     {
-        AppClosing = false;
         SetTestDefaultPorts(0, m_server.Port());
         m_prompts.clear();
         UpdatePrompts prompts;
@@ -99,36 +98,34 @@ private slots:
             m_prompts.append({caption, text, icon});
         };
         SetUpdatePrompts(prompts);
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
+        m_ui = std::make_unique<WindowFixture>();
     }
 
     void cleanup()
     {
         QVERIFY(Settled());
-        m_form.reset();
+        m_ui->Discard();
         SetUpdatePrompts({});
-        m_messages.reset();
-        m_folder.reset();
+        m_ui.reset();
     }
 
     // One tick a second after start, which stops the timer; the silent
     // automatic check only with the option on.
-    void timer3TicksOnce_data()
+    void updateCheckTimerTicksOnce_data()
     {
         QTest::addColumn<bool>("notifyOn");
         QTest::newRow("option on: one silent check") << true;
         QTest::newRow("option off: no check") << false;
     }
 
-    void timer3TicksOnce()
+    void updateCheckTimerTicksOnce()
     {
         QFETCH(bool, notifyOn);
         const qsizetype before = VersionRequests();
         Start(notifyOn);
-        QVERIFY(m_form->Timer3->isActive());
-        QCOMPARE(m_form->Timer3->interval(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_form->Timer3->isActive(), 3000);
+        QVERIFY(UpdateCheckTimer()->isActive());
+        QCOMPARE(UpdateCheckTimer()->interval(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateCheckTimer()->isActive(), 3000);
         if (notifyOn) {
             QTRY_COMPARE_WITH_TIMEOUT(VersionRequests(), before + 1, 3000);
         } else {
@@ -138,7 +135,7 @@ private slots:
         }
         QVERIFY(Settled());
         QVERIFY(m_prompts.isEmpty());
-        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 
     void menuCheckReportsItsResult_data()
@@ -165,7 +162,7 @@ private slots:
         if (!serverUp)
             SetTestDefaultPorts(0, RefusingPort());
         const qsizetype before = VersionRequests();
-        m_form->CheckforUpdates1->trigger();
+        CheckForUpdatesAction()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(m_prompts.size(), 1, 5000);
         QVERIFY(Settled());
         QCOMPARE(m_prompts.size(), 1);
@@ -173,7 +170,7 @@ private slots:
         QCOMPARE(m_prompts.first().text, text);
         QCOMPARE(int(m_prompts.first().icon), icon);
         QCOMPARE(VersionRequests(), before + (serverUp ? 1 : 0));
-        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 
     // The real box of a menu check has no owner and blocks nothing: while it
@@ -195,7 +192,7 @@ private slots:
         SetUpdatePrompts({});
         if (!serverUp)
             SetTestDefaultPorts(0, RefusingPort());
-        QCOMPARE(m_form->PageControl1->currentIndex(), 0);
+        QCOMPARE(Tabs()->currentIndex(), 0);
 
         struct Seen
         {
@@ -228,11 +225,11 @@ private slots:
             s.onTop = shown->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             // A click on the "  Scan Text  " tab, through the window system
             // side, where a modal box would hold it back.
-            QTabBar* tabs = m_form->PageControl1->tabBar();
-            const QPoint at = tabs->mapTo(m_form.get(), tabs->tabRect(2).center());
-            QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            QTabBar* tabs = Tabs()->tabBar();
+            const QPoint at = tabs->mapTo(&m_ui->Window(), tabs->tabRect(2).center());
+            QTest::mouseClick(m_ui->Window().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
             QCoreApplication::processEvents();
-            s.pageAfterClick = m_form->PageControl1->currentIndex();
+            s.pageAfterClick = Tabs()->currentIndex();
             s.boxStillShown = shown->isVisible();
             seen = s;
             const QPointer<QMessageBox> box = shown;
@@ -240,7 +237,7 @@ private slots:
             answered = !box || !box->isVisible();
         });
         poll.start();
-        m_form->CheckforUpdates1->trigger();
+        CheckForUpdatesAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
         QVERIFY(seen.has_value());
         QCOMPARE(seen->caption, caption);

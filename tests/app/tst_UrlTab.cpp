@@ -1,21 +1,19 @@
 // The Scan URLs tab through the window, against a server on 127.0.0.1: a
-// list run through Button25 with its states and finish message, the list
-// chooser behind Button8, a list file that exists but cannot be read (the
-// general error report), and Stop through Button28 during a stalled page.
+// list run through the tab's Scan button with its states and finish message,
+// the list chooser behind its "..." button, a list file that exists but cannot
+// be read (the general error report), and Stop during a stalled page.
 
 #include "app/ErrorReport.h"
-#include "tests/support/GuiTestSupport.h"
+#include "core/TextFileReader.h"
 #include "net/InitNetwork.h"
-#include "app/widgets/PageControl.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/support/TestHttpServer.h"
-#include "core/TextFileReader.h"
-#include "app/MainWindow.h"
-#include "tests/support/WindowHelpers.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <cstring>
@@ -49,9 +47,13 @@ char* toString(const TabState& s)
                        .constData());
 }
 
-TabState UrlTab(const MainWindow& f)
+TabState UrlTab(const QWidget& window)
 {
-    return {f.Button25->isEnabled(), f.Button28->isEnabled(), f.Button8->isEnabled(), IsMoving(f.ProgressBar1)};
+    const auto enabled = [&](const char* role) {
+        return FindControl<QPushButton>(window, "scanUrlsTab", role)->isEnabled();
+    };
+    return {enabled("scanButton"), enabled("stopButton"), enabled("browseButton"),
+            IsMoving(FindControl<QProgressBar>(window, "scanUrlsTab", "activityBar"))};
 }
 
 constexpr TabState kIdle{true, false, true, false};
@@ -81,25 +83,27 @@ class TestUrlTab : public QObject
 
 private:
     TestHttpServer m_server;
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<WindowFixture> m_ui;
 
-    QByteArray Url(const char* target) const
-    {
-        return "http://127.0.0.1:" + QByteArray::number(m_server.Port()) + target;
-    }
+    // The controls the tests use, by tab and role.
+    QPushButton* UrlsBrowseButton() const { return m_ui->Find<QPushButton>("scanUrlsTab", "browseButton"); }
+    QPushButton* UrlsClearButton() const { return m_ui->Find<QPushButton>("scanUrlsTab", "clearButton"); }
+    QLineEdit* UrlsPathEdit() const { return m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit"); }
+    ResultBox* UrlsResultBox() const { return m_ui->Find<ResultBox>("scanUrlsTab", "resultBox"); }
+
+    // The server's address of target, as the bytes of a list line.
+    QByteArray Url(const char* target) const { return m_server.Url(QLatin1String(target)).toLatin1(); }
 
     QString List(const QByteArray& content)
     {
-        m_folder->WriteFile(QStringLiteral("urls.txt"), content);
-        return m_folder->Path(QStringLiteral("urls.txt"));
+        m_ui->Folder().WriteFile(QStringLiteral("urls.txt"), content);
+        return m_ui->Folder().Path(QStringLiteral("urls.txt"));
     }
 
-    void Scan(const QString& edit4)
+    void Scan(const QString& listPath)
     {
-        m_form->Edit4->setText(edit4);
-        QTest::mouseClick(m_form->Button25, Qt::LeftButton);
+        UrlsPathEdit()->setText(listPath);
+        QTest::mouseClick(m_ui->Find<QPushButton>("scanUrlsTab", "scanButton"), Qt::LeftButton);
     }
 
 private slots:
@@ -115,22 +119,12 @@ private slots:
 
     void init()
     {
-        AppClosing = false;
-        StopScan = false;
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<MainWindow>(QStringList{});
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        m_form->PageControl1->setCurrentIndex(3);
+        m_ui = std::make_unique<WindowFixture>();
+        QVERIFY(m_ui->Show());
+        m_ui->ShowTab("scanUrlsTab");
     }
 
-    void cleanup()
-    {
-        m_form.reset();
-        m_messages.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void listRun()
     {
@@ -141,42 +135,45 @@ private slots:
         QTimer watcher;
         watcher.setInterval(1);
         connect(&watcher, &QTimer::timeout, this, [&]() {
-            during.append(UrlTab(*m_form));
-            clearDuring.append(m_form->Button22->isEnabled());
+            during.append(UrlTab(m_ui->Window()));
+            clearDuring.append(UrlsClearButton()->isEnabled());
         });
         watcher.start();
         Scan(list);
         watcher.stop();
 
         // Each address once, at its first finding, across the pages.
-        QCOMPARE(LinesOf(m_form->Memo5), Addresses("10.0.0.1 10.0.0.2 10.0.0.3"));
+        QCOMPARE(LinesOf(UrlsResultBox()), Addresses("10.0.0.1 10.0.0.2 10.0.0.3"));
         QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/two", "/one"}));
-        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(3)});
-        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Information);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(3)});
+        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Information);
         QVERIFY(!during.isEmpty());
         for (const TabState& state : during)
             QCOMPARE(state, kRunning);
         // The result buttons keep their state until the run ends.
         QVERIFY(!clearDuring.contains(true));
-        QCOMPARE(UrlTab(*m_form), kIdle);
-        for (QPushButton* b : {m_form->Button23, m_form->Button20, m_form->Button21, m_form->Button22})
+        QCOMPARE(UrlTab(m_ui->Window()), kIdle);
+        for (QPushButton* b : {m_ui->Find<QPushButton>("scanUrlsTab", "selectAllButton"),
+                               m_ui->Find<QPushButton>("scanUrlsTab", "exportButton"),
+                               m_ui->Find<QPushButton>("scanUrlsTab", "clipboardButton"), UrlsClearButton()})
             QVERIFY(b->isEnabled());
-        QCOMPARE(m_form->Edit4->text(), list);
+        QCOMPARE(UrlsPathEdit()->text(), list);
     }
 
-    void chooserPutsTheListIntoEdit4()
+    void chooserPutsTheListIntoThePathBox()
     {
         const QString list = List(Url("/one"));
-        m_form->Edit4->setText(QStringLiteral("before"));
-        QCOMPARE(AnswerFileDialog(m_form->Button8, list, DialogAnswer::Accept), QStringLiteral("Select List of URLs"));
-        QCOMPARE(m_form->Edit4->text(), list);
+        UrlsPathEdit()->setText(QStringLiteral("before"));
+        QCOMPARE(AnswerFileDialog(UrlsBrowseButton(), list, DialogAnswer::Accept),
+                 QStringLiteral("Select List of URLs"));
+        QCOMPARE(UrlsPathEdit()->text(), list);
         // Choosing starts no run.
-        QCOMPARE(m_form->Memo5->Count(), 0);
-        QVERIFY(m_messages->Messages().isEmpty());
+        QCOMPARE(UrlsResultBox()->Count(), 0);
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
 
-        m_form->Edit4->setText(QStringLiteral("before"));
-        AnswerFileDialog(m_form->Button8, list, DialogAnswer::Cancel);
-        QCOMPARE(m_form->Edit4->text(), QStringLiteral("before"));
+        UrlsPathEdit()->setText(QStringLiteral("before"));
+        AnswerFileDialog(UrlsBrowseButton(), list, DialogAnswer::Cancel);
+        QCOMPARE(UrlsPathEdit()->text(), QStringLiteral("before"));
     }
 
     void unreadableListReachesTheErrorReport_data()
@@ -190,10 +187,10 @@ private slots:
     {
         QFETCH(QString, kind);
         Scan(List(Url("/one")));
-        QCOMPARE(LinesOf(m_form->Memo5), Addresses("10.0.0.1 10.0.0.2"));
-        m_messages->Clear();
+        QCOMPARE(LinesOf(UrlsResultBox()), Addresses("10.0.0.1 10.0.0.2"));
+        m_ui->Messages().Clear();
 
-        const QString path = m_folder->Path(QStringLiteral("list-") + kind + QStringLiteral(".txt"));
+        const QString path = m_ui->Folder().Path(QStringLiteral("list-") + kind + QStringLiteral(".txt"));
         if (kind == QStringLiteral("pipe"))
             QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
         else
@@ -203,12 +200,12 @@ private slots:
         const int connections = m_server.Connections();
         Scan(path);
 
-        QCOMPARE(m_messages->Texts(), QStringList{ErrorReportText(readerError)});
-        QCOMPARE(m_messages->Messages().first().icon, MessageIcon::Error);
-        QVERIFY(m_messages->Messages().first().onUiThread);
-        QCOMPARE(UrlTab(*m_form), kIdle);
-        QCOMPARE(LinesOf(m_form->Memo5), Addresses("10.0.0.1 10.0.0.2"));
-        QVERIFY(m_form->Button22->isEnabled());
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{ErrorReportText(readerError)});
+        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Error);
+        QVERIFY(m_ui->Messages().Messages().first().onUiThread);
+        QCOMPARE(UrlTab(m_ui->Window()), kIdle);
+        QCOMPARE(LinesOf(UrlsResultBox()), Addresses("10.0.0.1 10.0.0.2"));
+        QVERIFY(UrlsClearButton()->isEnabled());
         QCOMPARE(m_server.Connections(), connections);
     }
 
@@ -230,7 +227,7 @@ private slots:
             // The page's first bytes have had time to arrive: the user clicks Stop.
             if (sinceSlow.elapsed() >= 100) {
                 sinceStop.start();
-                QTest::mouseClick(m_form->Button28, Qt::LeftButton);
+                QTest::mouseClick(m_ui->Find<QPushButton>("scanUrlsTab", "stopButton"), Qt::LeftButton);
             }
         });
         watcher.start();
@@ -239,10 +236,10 @@ private slots:
         watcher.stop();
 
         QVERIFY2(stoppedAfterMs >= 0 && stoppedAfterMs < 1000, qPrintable(QString::number(stoppedAfterMs)));
-        QCOMPARE(LinesOf(m_form->Memo5), Addresses("10.0.0.1 10.0.0.2"));
+        QCOMPARE(LinesOf(UrlsResultBox()), Addresses("10.0.0.1 10.0.0.2"));
         QVERIFY(!m_server.Targets().mid(before).contains("/after"));
-        QCOMPARE(UrlTab(*m_form), kIdle);
-        QCOMPARE(m_messages->Texts(), QStringList{FinishedText(2)});
+        QCOMPARE(UrlTab(m_ui->Window()), kIdle);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(2)});
     }
 };
 

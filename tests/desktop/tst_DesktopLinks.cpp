@@ -3,11 +3,10 @@
 // and header icons open: the documents beside the executable, only when they
 // exist, and the maker's pages.
 
-#include "res/BuildSettings.h"
 #include "app/DesktopOpener.h"
-#include "tests/support/GuiTestSupport.h"
 #include "app/widgets/PictureBox.h"
-#include "app/MainWindow.h"
+#include "res/BuildSettings.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,6 +24,12 @@ QString ReadText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// The Settings tab's "Add to SendTo Menu" box.
+QCheckBox* SendToBox(const QWidget& window)
+{
+    return FindControl<QCheckBox>(window, "settingsTab", "sendToCheckBox");
+}
+
 QString ExecLineFor(const QString& executable)
 {
     return QStringLiteral("Exec=\"") + executable + QStringLiteral("\" %F");
@@ -37,11 +42,10 @@ class TestDesktopLinks : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<WindowFixture> m_ui;
     QList<QUrl> m_opened;
 
-    QString EntryPath() const { return m_folder->DataHome() + QStringLiteral("/applications/Quillon.desktop"); }
+    QString EntryPath() const { return m_ui->Folder().DataHome() + QStringLiteral("/applications/Quillon.desktop"); }
 
     void WriteEntry(const QByteArray& text)
     {
@@ -56,9 +60,7 @@ private:
 private slots:
     void init()
     {
-        AppClosing = false;
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
+        m_ui = std::make_unique<WindowFixture>();
         m_opened.clear();
         SetDesktopOpener([this](const QUrl& url) { m_opened.append(url); });
     }
@@ -66,50 +68,49 @@ private slots:
     void cleanup()
     {
         SetDesktopOpener(nullptr);
-        m_messages.reset();
-        m_folder.reset();
+        m_ui.reset();
     }
 
     // ---- SendTo ----
 
     void checkingMakesTheEntry()
     {
-        MainWindow form({});
+        MainWindow& form = m_ui->Make();
         QVERIFY(!QFile::exists(EntryPath()));
-        QTest::mouseClick(form.CheckBox2, Qt::LeftButton, {}, QPoint(6, form.CheckBox2->height() / 2));
-        QVERIFY(form.CheckBox2->isChecked());
-        QVERIFY(m_folder->Settings().contains("\"SendTo\"=dword:00000001"));
+        QTest::mouseClick(SendToBox(form), Qt::LeftButton, {}, QPoint(6, SendToBox(form)->height() / 2));
+        QVERIFY(SendToBox(form)->isChecked());
+        QVERIFY(m_ui->Folder().Settings().contains("\"SendTo\"=dword:00000001"));
         const QStringList lines = EntryLines();
         QVERIFY2(lines.contains(ExecLineFor(QCoreApplication::applicationFilePath())), qPrintable(lines.join(u'|')));
         QVERIFY(lines.contains(QStringLiteral("Path=") + QCoreApplication::applicationDirPath() + QLatin1Char('/')));
         QVERIFY(lines.contains(QStringLiteral("Name=Quillon")));
-        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 
     void checkingReplacesAFileOfThatName()
     {
         WriteEntry("not an entry at all");
-        MainWindow form({});
-        form.CheckBox2->setChecked(true);
+        MainWindow& form = m_ui->Make();
+        SendToBox(form)->setChecked(true);
         QVERIFY(ReadText(EntryPath()).startsWith(QStringLiteral("[Desktop Entry]\n")));
         QVERIFY(EntryLines().contains(ExecLineFor(QCoreApplication::applicationFilePath())));
     }
 
     void uncheckingRemovesTheEntry()
     {
-        MainWindow form({});
-        form.CheckBox2->setChecked(true);
+        MainWindow& form = m_ui->Make();
+        SendToBox(form)->setChecked(true);
         QVERIFY(QFile::exists(EntryPath()));
-        form.CheckBox2->setChecked(false);
+        SendToBox(form)->setChecked(false);
         QVERIFY(!QFile::exists(EntryPath()));
-        QVERIFY(m_folder->Settings().contains("\"SendTo\"=dword:00000000"));
+        QVERIFY(m_ui->Folder().Settings().contains("\"SendTo\"=dword:00000000"));
         // Already gone when the option is switched off: nothing more happens.
-        form.CheckBox2->setChecked(true);
+        SendToBox(form)->setChecked(true);
         QVERIFY(QFile::remove(EntryPath()));
-        form.CheckBox2->setChecked(false);
+        SendToBox(form)->setChecked(false);
         QVERIFY(!QFile::exists(EntryPath()));
-        QVERIFY(m_folder->Settings().contains("\"SendTo\"=dword:00000000"));
-        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(m_ui->Folder().Settings().contains("\"SendTo\"=dword:00000000"));
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
         // The rest of the applications folder is left alone.
         QVERIFY(QDir(QFileInfo(EntryPath()).absolutePath()).exists());
     }
@@ -118,10 +119,10 @@ private slots:
     // old place is made anew for the running one at start.
     void madeAgainAtStartWhileTheOptionIsOn()
     {
-        m_folder->SetSettings(SettingsWith("\"SendTo\"=dword:00000001\r\n"));
+        m_ui->Folder().SetSettings(SettingsWith("\"SendTo\"=dword:00000001\r\n"));
         WriteEntry("[Desktop Entry]\nType=Application\nName=Quillon\nExec=\"/old/place/quillon\" %f\nPath=/old/place/\n");
-        MainWindow form({});
-        QVERIFY(form.CheckBox2->isChecked());
+        MainWindow& form = m_ui->Make();
+        QVERIFY(SendToBox(form)->isChecked());
         const QStringList lines = EntryLines();
         QVERIFY(!lines.contains(ExecLineFor(QStringLiteral("/old/place/quillon"))));
         QVERIFY2(lines.contains(ExecLineFor(QCoreApplication::applicationFilePath())), qPrintable(lines.join(u'|')));
@@ -130,8 +131,8 @@ private slots:
 
     void madeAtStartWhenMissing()
     {
-        m_folder->SetSettings(SettingsWith("\"SendTo\"=dword:00000001\r\n"));
-        MainWindow form({});
+        m_ui->Folder().SetSettings(SettingsWith("\"SendTo\"=dword:00000001\r\n"));
+        m_ui->Make();
         QVERIFY(EntryLines().contains(ExecLineFor(QCoreApplication::applicationFilePath())));
     }
 
@@ -139,10 +140,10 @@ private slots:
     // removed when the user switches the option off.
     void startWithTheOptionOffLeavesAnEntry()
     {
-        m_folder->SetSettings(SettingsWith("\"SendTo\"=dword:00000000\r\n"));
+        m_ui->Folder().SetSettings(SettingsWith("\"SendTo\"=dword:00000000\r\n"));
         WriteEntry("[Desktop Entry]\nName=Quillon\n");
-        MainWindow form({});
-        QVERIFY(!form.CheckBox2->isChecked());
+        MainWindow& form = m_ui->Make();
+        QVERIFY(!SendToBox(form)->isChecked());
         QCOMPARE(ReadText(EntryPath()), QStringLiteral("[Desktop Entry]\nName=Quillon\n"));
     }
 
@@ -150,15 +151,15 @@ private slots:
     // and nothing is reported.
     void folderThatCannotBeMadeIsNotReported()
     {
-        QVERIFY(QDir().mkpath(m_folder->DataHome()));
-        QFile blocker(m_folder->DataHome() + QStringLiteral("/applications"));
+        QVERIFY(QDir().mkpath(m_ui->Folder().DataHome()));
+        QFile blocker(m_ui->Folder().DataHome() + QStringLiteral("/applications"));
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder belongs
         blocker.close();
-        MainWindow form({});
-        form.CheckBox2->setChecked(true);
-        form.CheckBox2->setChecked(false);
-        QVERIFY(m_folder->Settings().contains("\"SendTo\"=dword:00000000"));
-        QVERIFY(m_messages->Messages().isEmpty());
+        MainWindow& form = m_ui->Make();
+        SendToBox(form)->setChecked(true);
+        SendToBox(form)->setChecked(false);
+        QVERIFY(m_ui->Folder().Settings().contains("\"SendTo\"=dword:00000000"));
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
         QVERIFY(QFileInfo(blocker.fileName()).isFile());
     }
 
@@ -169,7 +170,8 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("present"); // "file", "folder" or "none"
-        for (const auto& [action, document] : {std::pair{"OpenChangelog1", "Changelog.txt"}, std::pair{"OpenEula1", "Eula.txt"}}) {
+        for (const auto& [action, document] :
+             {std::pair{"openChangelogAction", "Changelog.txt"}, std::pair{"openEulaAction", "Eula.txt"}}) {
             for (const char* present : {"file", "folder", "none"}) {
                 const QByteArray name = QByteArray(action) + ", " + present;
                 QTest::newRow(name.constData())
@@ -184,29 +186,29 @@ private slots:
         QFETCH(QString, document);
         QFETCH(QString, present);
         if (present == QStringLiteral("file"))
-            m_folder->WriteFile(document, "text\n");
+            m_ui->Folder().WriteFile(document, "text\n");
         else if (present == QStringLiteral("folder"))
-            QVERIFY(QDir(m_folder->Folder()).mkdir(document));
-        MainWindow form({});
-        form.findChild<QAction*>(action)->trigger();
+            QVERIFY(QDir(m_ui->Folder().Folder()).mkdir(document));
+        MainWindow& form = m_ui->Make();
+        FindControl<QAction>(form, nullptr, qPrintable(action))->trigger();
         if (present == QStringLiteral("file"))
-            QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_folder->Path(document))});
+            QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_ui->Folder().Path(document))});
         else
             QVERIFY(m_opened.isEmpty());
-        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 
     // ---- Web pages ----
 
     void webPages()
     {
-        MainWindow form({});
+        MainWindow& form = m_ui->Make();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.Homepage1->trigger();
-        QTest::mouseClick(form.Image3, Qt::LeftButton);
-        QTest::mouseClick(form.Image2, Qt::LeftButton);
-        QTest::mouseClick(form.Image1, Qt::LeftButton);
+        FindControl<QAction>(form, nullptr, "homepageAction")->trigger();
+        QTest::mouseClick(FindControl<PictureBox>(form, nullptr, "homepageLink"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<PictureBox>(form, nullptr, "facebookLink"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<PictureBox>(form, nullptr, "twitterLink"), Qt::LeftButton);
         const QUrl home(QStringLiteral(QUILLON_HOMEPAGE_URL));
         QCOMPARE(m_opened, (QList<QUrl>{home, home, QUrl(QStringLiteral(QUILLON_FACEBOOK_URL)),
                                         QUrl(QStringLiteral(QUILLON_TWITTER_URL))}));
@@ -217,19 +219,19 @@ private slots:
         QCOMPARE(m_opened[0].path(), QStringLiteral("/"));
         QVERIFY(m_opened[2].path().endsWith(QLatin1Char('/')));
         // The header icons name themselves.
-        QCOMPARE(form.Image1->toolTip(), QStringLiteral("Twitter"));
-        QCOMPARE(form.Image2->toolTip(), QStringLiteral("Facebook"));
-        QCOMPARE(form.Image3->toolTip(), QStringLiteral("Homepage"));
+        QCOMPARE(FindControl<PictureBox>(form, nullptr, "twitterLink")->toolTip(), QStringLiteral("Twitter"));
+        QCOMPARE(FindControl<PictureBox>(form, nullptr, "facebookLink")->toolTip(), QStringLiteral("Facebook"));
+        QCOMPARE(FindControl<PictureBox>(form, nullptr, "homepageLink")->toolTip(), QStringLiteral("Homepage"));
     }
 
     void anOpenerThatFailsIsNotReported()
     {
         SetDesktopOpener([](const QUrl&) { throw std::runtime_error("no browser"); });
-        m_folder->WriteFile(QStringLiteral("Changelog.txt"), "text\n");
-        MainWindow form({});
-        form.Homepage1->trigger();
-        form.OpenChangelog1->trigger();
-        QVERIFY(m_messages->Messages().isEmpty());
+        m_ui->Folder().WriteFile(QStringLiteral("Changelog.txt"), "text\n");
+        MainWindow& form = m_ui->Make();
+        FindControl<QAction>(form, nullptr, "homepageAction")->trigger();
+        FindControl<QAction>(form, nullptr, "openChangelogAction")->trigger();
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 };
 

@@ -3,10 +3,8 @@
 // nothing, several items, names that do not exist, a path longer than 254
 // characters, drags that are no file drops, and a drop during a scan.
 
-#include "tests/support/GuiTestSupport.h"
-#include "app/widgets/PageControl.h"
 #include "app/widgets/ResultBox.h"
-#include "app/MainWindow.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,9 +55,9 @@ std::unique_ptr<QMimeData> Files(const QStringList& paths)
     return data;
 }
 
-const QString kBefore1 = QStringLiteral("edit1 before");
-const QString kBefore2 = QStringLiteral("edit2 before");
-const QString kBefore4 = QStringLiteral("edit4 before");
+const QString kFilePathBefore = QStringLiteral("file path before");
+const QString kFolderPathBefore = QStringLiteral("folder path before");
+const QString kListPathBefore = QStringLiteral("list path before");
 
 } // namespace
 
@@ -68,9 +66,17 @@ class TestDrops : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<WindowFixture> m_ui;
+
+    // The controls the tests use, by tab and role.
+    QLineEdit* FilePathEdit() const { return m_ui->Find<QLineEdit>("scanFileTab", "pathEdit"); }
+    ResultBox* FileResultBox() const { return m_ui->Find<ResultBox>("scanFileTab", "resultBox"); }
+    QPushButton* FileScanButton() const { return m_ui->Find<QPushButton>("scanFileTab", "scanButton"); }
+    QLineEdit* FoldersPathEdit() const { return m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit"); }
+    QTabWidget* Tabs() const { return m_ui->Find<QTabWidget>(nullptr, "tabs"); }
+    QPlainTextEdit* TextBox() const { return m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox"); }
+    QLineEdit* UrlsPathEdit() const { return m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit"); }
+
     QTemporaryDir m_files;
     QString m_longFolder;
 
@@ -84,7 +90,7 @@ private:
         file.write(content);
     }
 
-    QStringList Edits() const { return {m_form->Edit1->text(), m_form->Edit2->text(), m_form->Edit4->text()}; }
+    QStringList Edits() const { return {FilePathEdit()->text(), FoldersPathEdit()->text(), UrlsPathEdit()->text()}; }
 
 private slots:
     void initTestCase()
@@ -105,30 +111,21 @@ private slots:
 
     void init()
     {
-        AppClosing = false;
-        StopScan = false;
-        m_folder = std::make_unique<ProgramFolder>();
-        m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<MainWindow>(QStringList{});
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        m_form->Edit1->setText(kBefore1);
-        m_form->Edit2->setText(kBefore2);
-        m_form->Edit4->setText(kBefore4);
+        m_ui = std::make_unique<WindowFixture>();
+        QVERIFY(m_ui->Show());
+        FilePathEdit()->setText(kFilePathBefore);
+        FoldersPathEdit()->setText(kFolderPathBefore);
+        UrlsPathEdit()->setText(kListPathBefore);
     }
 
-    void cleanup()
-    {
-        m_form.reset();
-        m_messages.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void dropFillsThePathOfThePageInFront_data()
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<QStringList>("names"); // in the fixture folder; "<long>" for the long folder
-        QTest::addColumn<QStringList>("edits"); // Edit1, Edit2, Edit4 afterwards; "=" unchanged
+        QTest::addColumn<QStringList>(
+            "edits"); // the path boxes of Scan File, Scan Folders, Scan URLs afterwards; "=" unchanged
 
         const auto s = [](const char* text) { return QString::fromUtf8(text); };
         const QString keep = s("=");
@@ -177,19 +174,22 @@ private slots:
         for (int i = 0; i < 3; ++i)
             expected.append(edits[i] == QStringLiteral("=") ? before[i] : resolve(edits[i]));
 
-        m_form->PageControl1->setCurrentIndex(page);
+        Tabs()->setCurrentIndex(page);
         const auto data = Files(paths);
-        const DropOutcome outcome = DragAndDrop(m_form->PageControl1->currentWidget(), *data);
+        const DropOutcome outcome = DragAndDrop(Tabs()->currentWidget(), *data);
         // Every file drop is taken, on every page, as a copy.
         QVERIFY(outcome.enterAccepted);
         QVERIFY(outcome.dropAccepted);
         QCOMPARE(outcome.action, Qt::CopyAction);
         QCOMPARE(Edits(), expected);
         // A drop never changes the page or starts a scan.
-        QCOMPARE(m_form->PageControl1->currentIndex(), page);
-        QCOMPARE(m_form->Memo1->Count() + m_form->Memo2->Count() + m_form->Memo5->Count(), 0);
-        QVERIFY(m_form->Button2->isEnabled() && m_form->Button4->isEnabled() && m_form->Button25->isEnabled());
-        QVERIFY(m_messages->Messages().isEmpty());
+        QCOMPARE(Tabs()->currentIndex(), page);
+        QCOMPARE(FileResultBox()->Count() + m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")->Count()
+                     + m_ui->Find<ResultBox>("scanUrlsTab", "resultBox")->Count(),
+                 0);
+        QVERIFY(FileScanButton()->isEnabled() && m_ui->Find<QPushButton>("scanFoldersTab", "scanButton")->isEnabled()
+                && m_ui->Find<QPushButton>("scanUrlsTab", "scanButton")->isEnabled());
+        QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 
     // Wherever it lands on the window, even on a text box of its own, the
@@ -197,37 +197,41 @@ private slots:
     void dropOnAnyControlOfTheWindow_data()
     {
         QTest::addColumn<int>("page");
-        QTest::addColumn<QString>("target");
-        QTest::newRow("on Edit1 itself") << 0 << QStringLiteral("Edit1");
-        QTest::newRow("on the result box") << 0 << QStringLiteral("Memo1");
-        QTest::newRow("on the header") << 0 << QStringLiteral("Panel1");
-        QTest::newRow("on the Scan button") << 0 << QStringLiteral("Button2");
-        QTest::newRow("on the window") << 0 << QStringLiteral("Form1");
+        QTest::addColumn<QString>("tab");    // empty: the window's own parts
+        QTest::addColumn<QString>("target"); // empty: the window itself
+        const QString fileTab = QStringLiteral("scanFileTab");
+        QTest::newRow("on the path box itself") << 0 << fileTab << QStringLiteral("pathEdit");
+        QTest::newRow("on the result box") << 0 << fileTab << QStringLiteral("resultBox");
+        QTest::newRow("on the header") << 0 << QString() << QStringLiteral("header");
+        QTest::newRow("on the Scan button") << 0 << fileTab << QStringLiteral("scanButton");
+        QTest::newRow("on the window") << 0 << QString() << QString();
     }
 
     void dropOnAnyControlOfTheWindow()
     {
         QFETCH(int, page);
+        QFETCH(QString, tab);
         QFETCH(QString, target);
         // Registered for drops: the toolkit routes a drop over any control
         // that takes none itself (a label, a button) to the window.
-        QVERIFY(m_form->acceptDrops());
-        m_form->PageControl1->setCurrentIndex(page);
-        QWidget* widget = target == m_form->objectName() ? m_form.get() : m_form->findChild<QWidget*>(target);
-        QVERIFY(widget);
+        QVERIFY(m_ui->Window().acceptDrops());
+        Tabs()->setCurrentIndex(page);
+        QWidget* widget = target.isEmpty()
+                              ? &m_ui->Window()
+                              : m_ui->Find<QWidget>(tab.isEmpty() ? nullptr : qPrintable(tab), qPrintable(target));
         const auto data = Files({Path(QStringLiteral("a.txt"))});
         QVERIFY(DragAndDrop(widget, *data).dropAccepted);
-        QCOMPARE(m_form->Edit1->text(), Path(QStringLiteral("a.txt")));
+        QCOMPARE(FilePathEdit()->text(), Path(QStringLiteral("a.txt")));
     }
 
     void dropOnTheScanTextBoxLeavesItsText()
     {
-        m_form->PageControl1->setCurrentIndex(2);
-        m_form->Memo4->setPlainText(QStringLiteral("typed 9.9.9.9"));
+        m_ui->ShowTab("scanTextTab");
+        TextBox()->setPlainText(QStringLiteral("typed 9.9.9.9"));
         const auto data = Files({Path(QStringLiteral("a.txt"))});
-        QVERIFY(DragAndDrop(m_form->Memo4->viewport(), *data).dropAccepted);
-        QCOMPARE(m_form->Memo4->toPlainText(), QStringLiteral("typed 9.9.9.9"));
-        QCOMPARE(Edits(), (QStringList{kBefore1, kBefore2, kBefore4}));
+        QVERIFY(DragAndDrop(TextBox()->viewport(), *data).dropAccepted);
+        QCOMPARE(TextBox()->toPlainText(), QStringLiteral("typed 9.9.9.9"));
+        QCOMPARE(Edits(), (QStringList{kFilePathBefore, kFolderPathBefore, kListPathBefore}));
     }
 
     // The program only reads the names: a drag that may move the files is
@@ -251,14 +255,14 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(int, action);
         const auto data = Files({Path(QStringLiteral("a.txt"))});
-        const DropOutcome outcome = DragAndDrop(m_form->Edit1, *data, Qt::DropActions(possible),
-                                                Qt::DropAction(proposed));
+        const DropOutcome outcome =
+            DragAndDrop(FilePathEdit(), *data, Qt::DropActions(possible), Qt::DropAction(proposed));
         QCOMPARE(outcome.dropAccepted, accepted);
         QCOMPARE(outcome.enterAccepted, accepted);
         if (accepted)
             QCOMPARE(int(outcome.action), action);
-        // A move-only drop is refused as a whole: Edit1 does not take it as text either.
-        QCOMPARE(m_form->Edit1->text(), accepted ? Path(QStringLiteral("a.txt")) : kBefore1);
+        // A move-only drop is refused as a whole: the path box does not take it as text either.
+        QCOMPARE(FilePathEdit()->text(), accepted ? Path(QStringLiteral("a.txt")) : kFilePathBefore);
     }
 
     // Drags without local files are none of the hook's business: text still
@@ -267,15 +271,15 @@ private slots:
     {
         QMimeData text;
         text.setText(QStringLiteral("5.6.7.8"));
-        m_form->Edit1->clear();
-        QVERIFY(DragAndDrop(m_form->Edit1, text).dropAccepted);
-        QCOMPARE(m_form->Edit1->text(), QStringLiteral("5.6.7.8"));
+        FilePathEdit()->clear();
+        QVERIFY(DragAndDrop(FilePathEdit(), text).dropAccepted);
+        QCOMPARE(FilePathEdit()->text(), QStringLiteral("5.6.7.8"));
 
         QMimeData web;
         web.setUrls({QUrl(QStringLiteral("http://127.0.0.1/a.txt"))});
-        const DropOutcome outcome = DragAndDrop(m_form->PageControl1->currentWidget(), web);
+        const DropOutcome outcome = DragAndDrop(Tabs()->currentWidget(), web);
         QVERIFY(!outcome.dropAccepted);
-        QCOMPARE(m_form->Edit1->text(), QStringLiteral("5.6.7.8"));
+        QCOMPARE(FilePathEdit()->text(), QStringLiteral("5.6.7.8"));
     }
 
     // Local files beside web addresses: the files count, in their order.
@@ -283,8 +287,8 @@ private slots:
     {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(Path(QStringLiteral("a.txt"))), QUrl(QStringLiteral("http://127.0.0.1/b.txt"))});
-        QVERIFY(DragAndDrop(m_form->Edit1, data).dropAccepted);
-        QCOMPARE(m_form->Edit1->text(), Path(QStringLiteral("a.txt")));
+        QVERIFY(DragAndDrop(FilePathEdit(), data).dropAccepted);
+        QCOMPARE(FilePathEdit()->text(), Path(QStringLiteral("a.txt")));
     }
 
     // Drops on another window of the program are not the main window's.
@@ -297,7 +301,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&other));
         const auto data = Files({Path(QStringLiteral("a.txt"))});
         QVERIFY(!DragAndDrop(edit, *data).dropAccepted);
-        QCOMPARE(Edits(), (QStringList{kBefore1, kBefore2, kBefore4}));
+        QCOMPARE(Edits(), (QStringList{kFilePathBefore, kFolderPathBefore, kListPathBefore}));
     }
 
     // The pumps inside a run pass drops through: the path box changes at
@@ -309,24 +313,24 @@ private slots:
         for (int i = 0; i < total; ++i)
             content += "host 10." + QByteArray::number(i / 65536) + '.' + QByteArray::number(i / 256 % 256) + '.' +
                        QByteArray::number(i % 256) + "\r\n";
-        const QString scanned = m_folder->Path(QStringLiteral("big.txt"));
-        m_folder->WriteFile(QStringLiteral("big.txt"), content);
-        m_form->Edit1->setText(scanned);
+        const QString scanned = m_ui->Folder().Path(QStringLiteral("big.txt"));
+        m_ui->Folder().WriteFile(QStringLiteral("big.txt"), content);
+        FilePathEdit()->setText(scanned);
 
         bool runningAtDrop = false;
-        QString edit1AtDrop;
+        QString pathAtDrop;
         const auto data = Files({Path(QStringLiteral("b.log"))});
-        QTimer::singleShot(0, m_form.get(), [&]() {
-            runningAtDrop = m_form->Button26->isEnabled();
-            DragAndDrop(m_form->PageControl1->currentWidget(), *data);
-            edit1AtDrop = m_form->Edit1->text();
+        QTimer::singleShot(0, &m_ui->Window(), [&]() {
+            runningAtDrop = m_ui->Find<QPushButton>("scanFileTab", "stopButton")->isEnabled();
+            DragAndDrop(Tabs()->currentWidget(), *data);
+            pathAtDrop = FilePathEdit()->text();
         });
-        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+        QTest::mouseClick(FileScanButton(), Qt::LeftButton);
         QVERIFY(runningAtDrop);
-        QCOMPARE(edit1AtDrop, Path(QStringLiteral("b.log")));
-        QCOMPARE(m_form->Memo1->Count(), total);
-        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Scan finished. %1 IP(s) were found.").arg(total)});
-        QCOMPARE(m_form->Edit1->text(), Path(QStringLiteral("b.log")));
+        QCOMPARE(pathAtDrop, Path(QStringLiteral("b.log")));
+        QCOMPARE(FileResultBox()->Count(), total);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(total)});
+        QCOMPARE(FilePathEdit()->text(), Path(QStringLiteral("b.log")));
     }
 };
 

@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStringList>
+#include <QTextDocument>
 
 // A result box's lines, first to last.
 inline QStringList LinesOf(const ResultBox* box)
@@ -15,6 +17,16 @@ inline QStringList LinesOf(const ResultBox* box)
     for (qsizetype i = 0; i < box->Count(); ++i)
         lines.append(box->Line(i));
     return lines;
+}
+
+// A text box's text as typed: no-break spaces and line separators stay what
+// they are (toPlainText() makes blanks and line breaks of them), lines end
+// with '\n'.
+inline QString TypedText(const QPlainTextEdit* box)
+{
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 // An activity bar in its moving (marquee) style.
