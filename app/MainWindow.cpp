@@ -224,7 +224,7 @@ void MainWindow::ShowAtStart()
 
 void MainWindow::Timer3Timer()
 {
-    RunTimer3Timer(*Timer3, CheckBox4->isChecked());
+    RunAutomaticUpdateCheck(*Timer3, CheckBox4->isChecked());
 }
 
 // ---- Options ----
@@ -319,7 +319,7 @@ void MainWindow::Button27Click()
 
 void MainWindow::CheckforUpdates1Click()
 {
-    RunCheckforUpdates1Click();
+    RunMenuUpdateCheck();
 }
 
 // ---- Shutdown ----
