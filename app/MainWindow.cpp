@@ -12,6 +12,7 @@
 #include "core/RunFlags.h"
 #include "app/widgets/SpinEdit.h"
 #include "app/UpdateCheckUi.h"
+#include "settings/Options.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
@@ -151,23 +152,22 @@ void MainWindow::ReadOptions()
     const struct
     {
         QCheckBox* box;
-        const char* name;
-        bool designed;
+        BoolOption option;
     } options[] = {
-        {CheckBox1, "RecursiveScanFolders", true},
-        {CheckBox2, "SendTo", false},
-        {CheckBox3, "ExcludeIPs", true},
-        {CheckBox4, "NotifyMeOnNewVersions", true},
-        {CheckBox5, "AlwaysShowMessageOnceScanFinished", true},
-        {CheckBox6, "SkipFilesBiggerThan", true},
-        {CheckBox7, "SkipSystemFiles", true},
-        {CheckBox8, "SkipHiddenFiles", true},
+        {CheckBox1, kRecursiveOption},
+        {CheckBox2, kSendToOption},
+        {CheckBox3, kFilterOption},
+        {CheckBox4, kUpdateCheckOption},
+        {CheckBox5, kFinishMessageOption},
+        {CheckBox6, kSkipBigOption},
+        {CheckBox7, kSkipSystemOption},
+        {CheckBox8, kSkipHiddenOption},
     };
-    for (const auto& option : options) {
-        const bool checked = RegReadBool(QLatin1String(option.name), option.designed);
-        ChangeFromProgram([&]() { option.box->setChecked(checked); });
+    for (const auto& entry : options) {
+        const bool checked = ReadOption(entry.option);
+        ChangeFromProgram([&]() { entry.box->setChecked(checked); });
     }
-    const int megabytes = RegReadInteger(QStringLiteral("MBsValue"), 50);
+    const int megabytes = ReadOption(kSizeLimitOption);
     ChangeFromProgram([&]() { SpinEdit1->SetValue(megabytes); });
 }
 
@@ -188,16 +188,14 @@ void MainWindow::ApplyCommandLine()
 
 void MainWindow::LoadWindowPlacement()
 {
-    const QString name = objectName();
-    m_maximizeAtStart = RegReadBool(name + QStringLiteral("_Max"), false);
+    m_maximizeAtStart = ReadOption(kWindowMaximizedOption);
     if (m_maximizeAtStart) {
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
-    // _X and _Y hold the width and the height; the width is applied before
-    // the height is read.
-    resize(UsableSize(QSize(RegReadInteger(name + QStringLiteral("_X"), width()), height())));
-    resize(UsableSize(QSize(width(), RegReadInteger(name + QStringLiteral("_Y"), height()))));
+    // The width is applied before the height is read.
+    resize(UsableSize(QSize(ReadOption(kWindowWidthValue, width()), height())));
+    resize(UsableSize(QSize(width(), ReadOption(kWindowHeightValue, height()))));
 }
 
 QSize MainWindow::UsableSize(QSize size) const
@@ -226,19 +224,19 @@ void MainWindow::ShowAtStart()
 
 void MainWindow::Timer3Timer()
 {
-    RunTimer3Timer(*Timer3, CheckBox4->isChecked());
+    RunAutomaticUpdateCheck(*Timer3, CheckBox4->isChecked());
 }
 
 // ---- Options ----
 
 void MainWindow::CheckBox1Click()
 {
-    RegWriteBool(QStringLiteral("RecursiveScanFolders"), CheckBox1->isChecked());
+    WriteOption(kRecursiveOption, CheckBox1->isChecked());
 }
 
 void MainWindow::CheckBox2Click()
 {
-    RegWriteBool(QStringLiteral("SendTo"), CheckBox2->isChecked());
+    WriteOption(kSendToOption, CheckBox2->isChecked());
     CheckBoxShortcut(CheckBox2->isChecked());
 }
 
@@ -259,32 +257,32 @@ void MainWindow::Button24Click()
 
 void MainWindow::CheckBox4Click()
 {
-    RegWriteBool(QStringLiteral("NotifyMeOnNewVersions"), CheckBox4->isChecked());
+    WriteOption(kUpdateCheckOption, CheckBox4->isChecked());
 }
 
 void MainWindow::CheckBox5Click()
 {
-    RegWriteBool(QStringLiteral("AlwaysShowMessageOnceScanFinished"), CheckBox5->isChecked());
+    WriteOption(kFinishMessageOption, CheckBox5->isChecked());
 }
 
 void MainWindow::CheckBox6Click()
 {
-    RegWriteBool(QStringLiteral("SkipFilesBiggerThan"), CheckBox6->isChecked());
+    WriteOption(kSkipBigOption, CheckBox6->isChecked());
 }
 
 void MainWindow::CheckBox7Click()
 {
-    RegWriteBool(QStringLiteral("SkipSystemFiles"), CheckBox7->isChecked());
+    WriteOption(kSkipSystemOption, CheckBox7->isChecked());
 }
 
 void MainWindow::CheckBox8Click()
 {
-    RegWriteBool(QStringLiteral("SkipHiddenFiles"), CheckBox8->isChecked());
+    WriteOption(kSkipHiddenOption, CheckBox8->isChecked());
 }
 
 void MainWindow::SpinEdit1Change()
 {
-    RegWriteInteger(QStringLiteral("MBsValue"), SpinEdit1->Value());
+    WriteOption(kSizeLimitOption, SpinEdit1->Value());
 }
 
 // ---- Scan File and Scan Text ----
@@ -321,7 +319,7 @@ void MainWindow::Button27Click()
 
 void MainWindow::CheckforUpdates1Click()
 {
-    RunCheckforUpdates1Click();
+    RunMenuUpdateCheck();
 }
 
 // ---- Shutdown ----
@@ -345,10 +343,9 @@ void MainWindow::FormClose()
 
 void MainWindow::SaveWindowPlacement()
 {
-    const QString name = objectName();
-    RegWriteInteger(name + QStringLiteral("_X"), width());
-    RegWriteInteger(name + QStringLiteral("_Y"), height());
-    RegWriteBool(name + QStringLiteral("_Max"), isMaximized());
+    WriteOption(kWindowWidthValue, width());
+    WriteOption(kWindowHeightValue, height());
+    WriteOption(kWindowMaximizedOption, isMaximized());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
