@@ -15,7 +15,7 @@
 #include "core/PathTests.h"
 #include "core/RunFlags.h"
 #include "runs/FilterTab.h"
-#include "settings/SettingsStore.h"
+#include "settings/Options.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -129,30 +129,19 @@ void MainWindow::startUp()
 
 void MainWindow::readOptions()
 {
-    const struct
-    {
-        const char* name;
-        bool designed;
-    } options[] = {
-        {"RecursiveScanFolders", true},
-        {"SendTo", false},
-        {"ExcludeIPs", true},
-        {"NotifyMeOnNewVersions", true},
-        {"AlwaysShowMessageOnceScanFinished", true},
-        {"SkipFilesBiggerThan", true},
-        {"SkipSystemFiles", true},
-        {"SkipHiddenFiles", true},
+    const BoolOption* const options[] = {
+        &kRecursiveOption,  &kSendToOption,  &kFilterOption,     &kUpdateCheckOption,
+        &kFinishMessageOption, &kSkipBigOption, &kSkipSystemOption, &kSkipHiddenOption,
     };
-    for (const auto& option : options) {
-        const QString name = QLatin1String(option.name);
-        const bool checked = RegReadBool(name, option.designed);
+    for (const BoolOption* option : options) {
+        const bool checked = ReadOption(*option);
         changeFromProgram([&]() {
             // The filter's switch is on the Filters tab, the rest on the Settings tab.
-            if (!m_settingsTab->setStoredOption(name, checked))
+            if (!m_settingsTab->setStoredOption(*option, checked))
                 m_filtersTab->setFilterOn(checked);
         });
     }
-    const int megabytes = RegReadInteger(QStringLiteral("MBsValue"), 50);
+    const int megabytes = ReadOption(kSizeLimitOption);
     changeFromProgram([&]() { m_settingsTab->setSizeLimit(megabytes); });
 }
 
@@ -173,16 +162,14 @@ void MainWindow::applyCommandLine()
 
 void MainWindow::loadWindowPlacement()
 {
-    const QString name = objectName();
-    m_maximizeAtStart = RegReadBool(name + QStringLiteral("_Max"), false);
+    m_maximizeAtStart = ReadOption(kWindowMaximizedOption);
     if (m_maximizeAtStart) {
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
-    // _X and _Y hold the width and the height; the width is applied before
-    // the height is read.
-    resize(usableSize(QSize(RegReadInteger(name + QStringLiteral("_X"), width()), height())));
-    resize(usableSize(QSize(width(), RegReadInteger(name + QStringLiteral("_Y"), height()))));
+    // The width is applied before the height is read.
+    resize(usableSize(QSize(ReadOption(kWindowWidthValue, width()), height())));
+    resize(usableSize(QSize(width(), ReadOption(kWindowHeightValue, height()))));
 }
 
 QSize MainWindow::usableSize(QSize size) const
@@ -236,12 +223,12 @@ void MainWindow::onPageShown(int index)
 
 void MainWindow::checkForUpdatesSoon()
 {
-    RunTimer3Timer(*m_updateCheckTimer, m_settingsTab->updateCheckWanted());
+    RunAutomaticUpdateCheck(*m_updateCheckTimer, m_settingsTab->updateCheckWanted());
 }
 
 void MainWindow::checkForUpdates()
 {
-    RunCheckforUpdates1Click();
+    RunMenuUpdateCheck();
 }
 
 // ---- Shutdown ----
@@ -265,10 +252,9 @@ void MainWindow::onClosed()
 
 void MainWindow::saveWindowPlacement()
 {
-    const QString name = objectName();
-    RegWriteInteger(name + QStringLiteral("_X"), width());
-    RegWriteInteger(name + QStringLiteral("_Y"), height());
-    RegWriteBool(name + QStringLiteral("_Max"), isMaximized());
+    WriteOption(kWindowWidthValue, width());
+    WriteOption(kWindowHeightValue, height());
+    WriteOption(kWindowMaximizedOption, isMaximized());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -187,6 +187,6 @@ void MainWindow::openFacebook()
 void MainWindow::showAbout()
 {
     // The About window is made at start-up as this window's child.
-    if (auto* about = findChild<AboutDialog*>(QStringLiteral("FrmAbout"), Qt::FindDirectChildrenOnly))
-        about->ShowCentredOver(this);
+    if (auto* about = findChild<AboutDialog*>(QString(), Qt::FindDirectChildrenOnly))
+        about->showCentredOver(this);
 }

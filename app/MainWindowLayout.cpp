@@ -38,7 +38,6 @@ T* Named(T* object, const char* name)
 
 void MainWindow::createControls()
 {
-    // The stored size keeps this name: "Form1_X", "Form1_Y", "Form1_Max".
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lumbrake Quillon v1.0"));
     setWindowIcon(AppIcon());

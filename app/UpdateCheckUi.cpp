@@ -16,7 +16,7 @@ namespace {
 // UI thread only.
 UpdatePrompts g_prompts;
 QPointer<QWidget> g_mainWindow;
-QPointer<NewVersionDialog> g_formUpdateAvailable;
+QPointer<NewVersionDialog> g_newVersionDialog;
 
 void ShowMessage(const QString& caption, const QString& text, QMessageBox::Icon icon)
 {
@@ -49,11 +49,11 @@ void OpenUrl(const QUrl& url)
 
 void OfferNewVersion(const QString& versionText)
 {
-    const QPointer<NewVersionDialog> window = g_formUpdateAvailable;
+    const QPointer<NewVersionDialog> window = g_newVersionDialog;
     // Another offer is on screen: this one is dropped.
     if (!window || window->isVisible())
         return;
-    window->SetHeading(QStringLiteral("New Version Available: v") + versionText);
+    window->setHeading(QStringLiteral("New Version Available: v") + versionText);
     CentreOver(*window, g_mainWindow);
     if (ShowModal(*window) != QDialog::Accepted)
         return;
@@ -71,10 +71,10 @@ void SetUpdatePrompts(const UpdatePrompts& prompts)
     g_prompts = prompts;
 }
 
-void SetUpdateWindows(QWidget* mainWindow, NewVersionDialog* formUpdateAvailable)
+void SetUpdateWindows(QWidget* mainWindow, NewVersionDialog* newVersionDialog)
 {
     g_mainWindow = mainWindow;
-    g_formUpdateAvailable = formUpdateAvailable;
+    g_newVersionDialog = newVersionDialog;
 }
 
 std::unique_ptr<QMessageBox> MakeUpdateMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon)
@@ -97,25 +97,23 @@ void CentreOver(QWidget& window, const QWidget* owner)
     });
 }
 
-void OnUpdateCheckResult(int code, const QString& versionText, bool showMessages)
+void OnUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText, bool showMessages)
 {
     if (AppClosing)
         return;
-    switch (code) {
-    case ucFailed:
+    switch (outcome) {
+    case UpdateCheckOutcome::Failed:
         if (showMessages)
             ShowMessage(QStringLiteral("Connection Failed"), QStringLiteral("Failed to Retrieve Update Info from Server!"),
                         QMessageBox::Warning);
         break;
-    case ucUpToDate:
+    case UpdateCheckOutcome::UpToDate:
         if (showMessages)
             ShowMessage(QStringLiteral("No Update Available"),
                         QStringLiteral("You are Already Running the Latest Version!"), QMessageBox::Information);
         break;
-    case ucNewVersion:
+    case UpdateCheckOutcome::NewVersion:
         OfferNewVersion(versionText);
-        break;
-    default:
         break;
     }
 }
@@ -123,20 +121,20 @@ void OnUpdateCheckResult(int code, const QString& versionText, bool showMessages
 void StartUpdateCheckWithMessages(bool showMessages)
 {
     SetUpdateSettings();
-    StartUpdateCheck([showMessages](int code, const QString& versionText) {
-        OnUpdateCheckResult(code, versionText, showMessages);
+    StartUpdateCheck([showMessages](UpdateCheckOutcome outcome, const QString& versionText) {
+        OnUpdateCheckResult(outcome, versionText, showMessages);
     });
 }
 
-void RunTimer3Timer(QTimer& timer3, bool checkBox4Checked)
+void RunAutomaticUpdateCheck(QTimer& timer, bool notifyOfNewVersions)
 {
-    timer3.stop();
-    if (!checkBox4Checked)
+    timer.stop();
+    if (!notifyOfNewVersions)
         return;
     StartUpdateCheckWithMessages(false);
 }
 
-void RunCheckforUpdates1Click()
+void RunMenuUpdateCheck()
 {
     StartUpdateCheckWithMessages(true);
 }

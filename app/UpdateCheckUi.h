@@ -1,7 +1,8 @@
 #pragma once
 // The main window's side of the update check, in functions that need no
-// main window: the two starters (Timer3's one tick and the menu item "Check
-// for Updates") and the handling of each result on the UI thread.
+// main window: the two starters (the update check timer's one tick after
+// start-up and the menu item "Check for Updates") and the handling of each
+// result on the UI thread.
 //
 // Every check carries its own "show messages" choice to its own result:
 // a menu check reports failure and "up to date" in a message box, the
@@ -18,6 +19,7 @@ class QTimer;
 class QUrl;
 class QWidget;
 class NewVersionDialog;
+enum class UpdateCheckOutcome : int; // net/UpdateCheck.h
 
 // What the result handling shows and opens; tests replace these.
 struct UpdatePrompts
@@ -36,7 +38,7 @@ void SetUpdatePrompts(const UpdatePrompts& prompts);
 
 // The windows the results refer to: the main window (the new-version window
 // is centred over it) and the new-version window. Either may be null.
-void SetUpdateWindows(QWidget* mainWindow, NewVersionDialog* formUpdateAvailable);
+void SetUpdateWindows(QWidget* mainWindow, NewVersionDialog* newVersionDialog);
 
 // A result message box: no owner, modal to nothing, on top of other windows,
 // one OK button.
@@ -49,15 +51,16 @@ void CentreOver(QWidget& window, const QWidget* owner);
 
 // The result of one check, on the UI thread. Nothing is shown once the
 // program is closing.
-void OnUpdateCheckResult(int code, const QString& versionText, bool showMessages);
+void OnUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText, bool showMessages);
 
 // Sets the program's update settings and starts a check whose result goes
 // to OnUpdateCheckResult with showMessages.
 void StartUpdateCheckWithMessages(bool showMessages);
 
-// Timer3Timer: stops the timer, so it fires once; then, when CheckBox4 is
-// checked, starts the silent automatic check.
-void RunTimer3Timer(QTimer& timer3, bool checkBox4Checked);
+// The update check timer's tick: stops the timer, so it fires once; then,
+// when the Settings tab's update check box is checked (notifyOfNewVersions),
+// starts the silent automatic check.
+void RunAutomaticUpdateCheck(QTimer& timer, bool notifyOfNewVersions);
 
-// CheckforUpdates1Click: starts a check that reports every result.
-void RunCheckforUpdates1Click();
+// The menu item "Check for Updates": starts a check that reports every result.
+void RunMenuUpdateCheck();

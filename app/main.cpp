@@ -14,9 +14,9 @@ int main(int argc, char** argv)
     InitNetwork();
     MainWindow form1(QCoreApplication::arguments().mid(1));
     // The About window and the new-version window, hidden until shown modally.
-    AboutDialog frmAbout(&form1);
-    NewVersionDialog formUpdateAvailable(&form1);
-    SetUpdateWindows(&form1, &formUpdateAvailable);
+    AboutDialog aboutDialog(&form1);
+    NewVersionDialog newVersionDialog(&form1);
+    SetUpdateWindows(&form1, &newVersionDialog);
     form1.ShowAtStart();
     return app.exec();
 }

@@ -7,8 +7,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kMinMegabytes = 1;
-constexpr int kMaxMegabytes = 100000;
 // Far beyond any page, and small enough to count in milliseconds.
 constexpr double kMaxTimeSeconds = 1e6;
 } // namespace
@@ -40,7 +38,7 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
         } else if (arg == QStringLiteral("--max-mb")) {
             bool ok = false;
             args.maxMegabytes = next(i).toInt(&ok);
-            if (!ok || args.maxMegabytes < kMinMegabytes || args.maxMegabytes > kMaxMegabytes)
+            if (!ok || args.maxMegabytes < kSizeLimitOption.minimum || args.maxMegabytes > kSizeLimitOption.maximum)
                 return QStringLiteral("--max-mb needs a whole number from 1 to 100000");
             args.folderOptionGiven = true;
         } else if (arg == QStringLiteral("--max-time")) {

@@ -3,6 +3,7 @@
 // options (the folder options mirror the Settings tab's defaults).
 
 #include "cli/CliExclusion.h"
+#include "settings/Options.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,11 +20,11 @@ struct CliArguments
 
     bool folderOptionGiven = false;
     QString mask = QStringLiteral("*.*");
-    bool recurse = true;
-    bool sizeLimit = true;
-    int maxMegabytes = 50;
-    bool includeHidden = false;
-    bool includeSystem = false;
+    bool recurse = kRecursiveOption.defaultValue;
+    bool sizeLimit = kSkipBigOption.defaultValue;
+    int maxMegabytes = kSizeLimitOption.defaultValue;
+    bool includeHidden = !kSkipHiddenOption.defaultValue;
+    bool includeSystem = !kSkipSystemOption.defaultValue;
 
     // --max-time: the longest one page of a URL list may take; 0: the default.
     std::chrono::milliseconds maxTime{0};

@@ -86,8 +86,7 @@ void Deliver(CheckRegistry& registry, UpdateCallback& callback, const UpdateChec
     if (!registry.hub)
         return;
     QMetaObject::invokeMethod(
-        registry.hub,
-        [callback = std::move(callback), result] { callback(result.code, result.versionText); },
+        registry.hub, [callback = std::move(callback), result] { callback(result.outcome, result.versionText); },
         Qt::QueuedConnection);
 }
 
@@ -177,7 +176,8 @@ bool StartUpdateCheck(UpdateCallback callback)
         Finished(*registry);
         // Reported like any other failure, and just as late: never inside this call.
         QMetaObject::invokeMethod(
-            hub, [callback = std::move(callback)] { callback(ucFailed, QString()); }, Qt::QueuedConnection);
+            hub, [callback = std::move(callback)] { callback(UpdateCheckOutcome::Failed, QString()); },
+            Qt::QueuedConnection);
     }
     return true;
 }
@@ -194,10 +194,10 @@ UpdateCheckResult EvaluateVersionDocument(const QByteArray& body, const QString&
 {
     const QString versionText = TrimControl(QString::fromUtf8(body));
     if (CountOccurrences(u".", versionText) != 3)
-        return {ucFailed, QString()};
+        return {UpdateCheckOutcome::Failed, QString()};
     if (versionText == TrimControl(ownVersion))
-        return {ucUpToDate, QString()};
-    return {ucNewVersion, versionText};
+        return {UpdateCheckOutcome::UpToDate, QString()};
+    return {UpdateCheckOutcome::NewVersion, versionText};
 }
 
 int CountOccurrences(QStringView substring, QStringView text)

@@ -20,10 +20,11 @@
 #include <chrono>
 #include <functional>
 
-enum UpdateCheckResultCode : int {
-    ucFailed = 4917,     // no usable version document
-    ucUpToDate = 4918,   // the server's version text equals the own one
-    ucNewVersion = 4919, // the server's version text differs from the own one
+// What one check found out, numbered as the check's results always were.
+enum class UpdateCheckOutcome : int {
+    Failed = 4917,     // no usable version document
+    UpToDate = 4918,   // the server's version text equals the own one
+    NewVersion = 4919, // the server's version text differs from the own one
 };
 
 // The settings of the next check. Written and read on the UI thread only;
@@ -41,15 +42,15 @@ inline constexpr int kUpdateTimeoutSeconds = 3;
 // values every check of the program uses (hosts from the build settings).
 void SetUpdateSettings();
 
-// Called once per check on the UI thread: the result code, and the server's
-// version text for ucNewVersion (empty otherwise).
-using UpdateCallback = std::function<void(int code, const QString& versionText)>;
+// Called once per check on the UI thread: the outcome, and the server's
+// version text for NewVersion (empty otherwise).
+using UpdateCallback = std::function<void(UpdateCheckOutcome outcome, const QString& versionText)>;
 
 // Starts one check with a snapshot of the settings and returns at once; UI
 // thread only, with an application object. The callback runs exactly once,
 // from the UI thread's event processing and never inside this call, unless
 // the application object is destroyed first (then it never runs). A worker
-// that cannot be started is reported as ucFailed. False when there is no
+// that cannot be started is reported as Failed. False when there is no
 // application object on this thread to deliver to (nothing will be called).
 bool StartUpdateCheck(UpdateCallback callback);
 
@@ -68,15 +69,15 @@ struct UpdateCheckRequest
 
 struct UpdateCheckResult
 {
-    int code = ucFailed;
-    QString versionText; // the server's version text with ucNewVersion, else empty
+    UpdateCheckOutcome outcome = UpdateCheckOutcome::Failed;
+    QString versionText; // the server's version text with NewVersion, else empty
 };
 
 // The current settings and the running executable, as a check would take them.
 UpdateCheckRequest CurrentUpdateCheckRequest();
 
 // Fetches the version document and compares it with the own version; runs
-// on a worker. A cancelled fetch gives ucFailed.
+// on a worker. A cancelled fetch gives Failed.
 UpdateCheckResult CheckForNewVersion(const UpdateCheckRequest& request, const HttpCancelTest& cancelled = {});
 
 // The judgement on one fetched body: decoded, trimmed, valid with exactly

@@ -43,67 +43,65 @@ AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)
 {
     InitPictures();
-    setObjectName(QStringLiteral("FrmAbout"));
+    setObjectName(QStringLiteral("aboutDialog"));
     // A fixed frame with the close box alone: no minimise, maximise or help.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("About"));
     setFont(TahomaFont(11));
     setFixedSize(464, 298);
-
-    // The white strip between two rules, with the logo.
-    Bevel1 = MakeRule(this, "Bevel1", 0, width());
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 2, width(), 53);
-    Panel1->setAutoFillBackground(true);
-    QPalette white = Panel1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Panel1->setPalette(white);
-    Image1 = new PictureBox(QStringLiteral(":/res/logo.png"), QSize(154, 31), Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(42, 16, 154, 31);
-    Bevel2 = MakeRule(this, "Bevel2", 55, width());
-
-    Label1 = MakePlainLabel(this, "Label1", QStringLiteral("Lumbrake Quillon"), 42, 80);
-    QFont title;
-    title.setPixelSize(13);
-    title.setBold(true);
-    Label1->setFont(title);
-    Label7 = MakePlainLabel(this, "Label7", QStringLiteral("Version 1.0.0.0 (24 September 2018)"), 42, 111);
-    QFont bold;
-    bold.setBold(true);
-    Label7->setFont(bold);
-    Label2 = MakePlainLabel(this, "Label2", QStringLiteral("Copyright (c) Lumbrake. All rights reserved."), 42, 137);
-
-    Label3 = new LinkLabel(MakerWebAddress(), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->move(42, 166);
-    Label4 = new LinkLabel(QStringLiteral("End User License Agreement"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->move(42, 195);
-
-    imgFacebookLike = MakeIcon(this, "imgFacebookLike", QStringLiteral(":/res/facebook-like.png"), 42, 231);
-    imgTweet = MakeIcon(this, "imgTweet", QStringLiteral(":/res/tweet.png"), 93, 231);
-
-    for (QLabel* label : {Label1, Label7, Label2, static_cast<QLabel*>(Label3), static_cast<QLabel*>(Label4)})
-        label->adjustSize();
-
-    connect(Label3, &LinkLabel::clicked, this, &AboutDialog::Label3Click);
-    connect(Label4, &LinkLabel::clicked, this, &AboutDialog::Label4Click);
-    connect(imgTweet, &PictureBox::clicked, this, &AboutDialog::imgTweetClick);
-    connect(imgFacebookLike, &PictureBox::clicked, this, &AboutDialog::imgFacebookLikeClick);
-    FormCreate();
-}
-
-void AboutDialog::FormCreate()
-{
     // Key preview: no control of this window takes the focus, so every key
     // press reaches the window itself (keyPressEvent).
     setFocusPolicy(Qt::StrongFocus);
+
+    // The white strip between two rules, with the logo.
+    m_upperRule = MakeRule(this, "upperRule", 0, width());
+    m_logoStrip = new QWidget(this);
+    m_logoStrip->setObjectName(QStringLiteral("logoStrip"));
+    m_logoStrip->setGeometry(0, 2, width(), 53);
+    m_logoStrip->setAutoFillBackground(true);
+    QPalette white = m_logoStrip->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_logoStrip->setPalette(white);
+    m_logoImage = new PictureBox(QStringLiteral(":/res/logo.png"), QSize(154, 31), m_logoStrip);
+    m_logoImage->setObjectName(QStringLiteral("logoImage"));
+    m_logoImage->setGeometry(42, 16, 154, 31);
+    m_lowerRule = MakeRule(this, "lowerRule", 55, width());
+
+    m_productLabel = MakePlainLabel(this, "productLabel", QStringLiteral("Lumbrake Quillon"), 42, 80);
+    QFont title;
+    title.setPixelSize(13);
+    title.setBold(true);
+    m_productLabel->setFont(title);
+    m_versionLabel =
+        MakePlainLabel(this, "versionLabel", QStringLiteral("Version 1.0.0.0 (24 September 2018)"), 42, 111);
+    QFont bold;
+    bold.setBold(true);
+    m_versionLabel->setFont(bold);
+    m_copyrightLabel =
+        MakePlainLabel(this, "copyrightLabel", QStringLiteral("Copyright (c) Lumbrake. All rights reserved."), 42, 137);
+
+    m_homepageLink = new LinkLabel(MakerWebAddress(), this);
+    m_homepageLink->setObjectName(QStringLiteral("homepageLink"));
+    m_homepageLink->move(42, 166);
+    m_eulaLink = new LinkLabel(QStringLiteral("End User License Agreement"), this);
+    m_eulaLink->setObjectName(QStringLiteral("eulaLink"));
+    m_eulaLink->move(42, 195);
+
+    m_facebookIcon = MakeIcon(this, "facebookIcon", QStringLiteral(":/res/facebook-like.png"), 42, 231);
+    m_twitterIcon = MakeIcon(this, "twitterIcon", QStringLiteral(":/res/tweet.png"), 93, 231);
+
+    for (QLabel* label : {m_productLabel, m_versionLabel, m_copyrightLabel, static_cast<QLabel*>(m_homepageLink),
+                          static_cast<QLabel*>(m_eulaLink)})
+        label->adjustSize();
+
+    connect(m_homepageLink, &LinkLabel::clicked, this, &AboutDialog::openHomepage);
+    connect(m_eulaLink, &LinkLabel::clicked, this, &AboutDialog::openEula);
+    connect(m_twitterIcon, &PictureBox::clicked, this, &AboutDialog::openTwitter);
+    connect(m_facebookIcon, &PictureBox::clicked, this, &AboutDialog::openFacebook);
 }
 
-void AboutDialog::ShowCentredOver(QWidget* owner)
+void AboutDialog::showCentredOver(QWidget* owner)
 {
     if (isVisible())
         return;
@@ -114,37 +112,30 @@ void AboutDialog::ShowCentredOver(QWidget* owner)
 
 void AboutDialog::keyPressEvent(QKeyEvent* event)
 {
-    FormKeyPress(event);
-    if (!event->isAccepted())
-        QDialog::keyPressEvent(event);
-}
-
-void AboutDialog::FormKeyPress(QKeyEvent* event)
-{
     if (event->key() == Qt::Key_Escape) {
         close(); // ends the modal showing
         event->accept();
         return;
     }
-    event->ignore();
+    QDialog::keyPressEvent(event);
 }
 
-void AboutDialog::Label3Click()
+void AboutDialog::openHomepage()
 {
     OpenWithDesktop(AboutHomepageUrl());
 }
 
-void AboutDialog::Label4Click()
+void AboutDialog::openEula()
 {
     OpenDocumentIfExists(DocumentDir() + QStringLiteral("Eula.txt"));
 }
 
-void AboutDialog::imgTweetClick()
+void AboutDialog::openTwitter()
 {
     OpenWithDesktop(TwitterUrl());
 }
 
-void AboutDialog::imgFacebookLikeClick()
+void AboutDialog::openFacebook()
 {
     OpenWithDesktop(AboutFacebookUrl());
 }

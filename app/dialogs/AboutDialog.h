@@ -22,27 +22,27 @@ public:
 
     // Shows the window modally, centred over owner (the main window) at
     // every showing; does nothing while it is showing already.
-    void ShowCentredOver(QWidget* owner);
-
-    void FormCreate();
-    void FormKeyPress(QKeyEvent* event);
-    void Label3Click();
-    void Label4Click();
-    void imgTweetClick();
-    void imgFacebookLikeClick();
-
-    QFrame* Bevel1 = nullptr;
-    QWidget* Panel1 = nullptr;
-    PictureBox* Image1 = nullptr;
-    QFrame* Bevel2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label2 = nullptr;
-    LinkLabel* Label3 = nullptr;
-    LinkLabel* Label4 = nullptr;
-    PictureBox* imgFacebookLike = nullptr;
-    PictureBox* imgTweet = nullptr;
+    void showCentredOver(QWidget* owner);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void openHomepage();
+    void openEula();
+    void openTwitter();
+    void openFacebook();
+
+    // The white strip at the top, between two etched rules, with the logo.
+    QFrame* m_upperRule = nullptr;
+    QWidget* m_logoStrip = nullptr;
+    PictureBox* m_logoImage = nullptr;
+    QFrame* m_lowerRule = nullptr;
+    QLabel* m_productLabel = nullptr;   // "Lumbrake Quillon"
+    QLabel* m_versionLabel = nullptr;   // "Version 1.0.0.0 (...)"
+    QLabel* m_copyrightLabel = nullptr; // "Copyright (c) Lumbrake. All rights reserved."
+    LinkLabel* m_homepageLink = nullptr;
+    LinkLabel* m_eulaLink = nullptr; // "End User License Agreement"
+    PictureBox* m_facebookIcon = nullptr;
+    PictureBox* m_twitterIcon = nullptr;
 };

@@ -21,7 +21,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 NewVersionDialog::NewVersionDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FormUpdateAvailable"));
+    setObjectName(QStringLiteral("newVersionDialog"));
     // A fixed dialog frame with the close box alone: no minimise, maximise or help.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
@@ -29,51 +29,36 @@ NewVersionDialog::NewVersionDialog(QWidget* parent)
     setFont(TahomaFont(11, false));
     setFixedSize(425, 191);
 
-    Label3 = MakePlainLabel(this, "Label3", QString(), 24, 24);
-    Label3->setFont(TahomaFont(13, true));
-    SetHeading(QStringLiteral("New Version Available"));
-    Label1 = MakePlainLabel(this, "Label1", QStringLiteral("A new version of Quillon is available."), 24, 56);
-    Label2 = MakePlainLabel(this, "Label2", QStringLiteral("Do you want to open the web page to download it?"), 24, 85);
-    Button1 = MakeButton(this, "Button1", QStringLiteral("Yes"), QRect(24, 120, 105, 25));
-    Button2 = MakeButton(this, "Button2", QStringLiteral("No"), QRect(140, 120, 105, 25));
-    Button1->setDefault(true);
-    setTabOrder(Button1, Button2);
-    Button1->setFocus();
+    m_headingLabel = MakePlainLabel(this, "headingLabel", QString(), 24, 24);
+    m_headingLabel->setFont(TahomaFont(13, true));
+    setHeading(QStringLiteral("New Version Available"));
+    m_messageLabel =
+        MakePlainLabel(this, "messageLabel", QStringLiteral("A new version of Quillon is available."), 24, 56);
+    m_questionLabel = MakePlainLabel(this, "questionLabel",
+                                     QStringLiteral("Do you want to open the web page to download it?"), 24, 85);
+    m_downloadButton = MakeButton(this, "downloadButton", QStringLiteral("Yes"), QRect(24, 120, 105, 25));
+    m_dismissButton = MakeButton(this, "dismissButton", QStringLiteral("No"), QRect(140, 120, 105, 25));
+    m_downloadButton->setDefault(true);
+    setTabOrder(m_downloadButton, m_dismissButton);
+    m_downloadButton->setFocus();
 
-    connect(Button1, &QPushButton::clicked, this, &NewVersionDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &NewVersionDialog::Button2Click);
+    connect(m_downloadButton, &QPushButton::clicked, this, &NewVersionDialog::accept);
+    connect(m_dismissButton, &QPushButton::clicked, this, &NewVersionDialog::reject);
 }
 
-void NewVersionDialog::SetHeading(const QString& text)
+void NewVersionDialog::setHeading(const QString& text)
 {
-    Label3->setText(text);
-    Label3->adjustSize();
+    m_headingLabel->setText(text);
+    m_headingLabel->adjustSize();
 }
 
 // The buttons leave Esc alone, so it reaches the window whichever has the focus.
 void NewVersionDialog::keyPressEvent(QKeyEvent* event)
-{
-    FormKeyPress(event);
-    if (!event->isAccepted())
-        QDialog::keyPressEvent(event);
-}
-
-void NewVersionDialog::FormKeyPress(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         close(); // a modal window closed this way answers Cancel
         event->accept();
         return;
     }
-    event->ignore();
-}
-
-void NewVersionDialog::Button1Click()
-{
-    accept();
-}
-
-void NewVersionDialog::Button2Click()
-{
-    reject();
+    QDialog::keyPressEvent(event);
 }

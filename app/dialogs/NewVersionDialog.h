@@ -1,8 +1,8 @@
 #pragma once
 // The new-version window: offers to open the product page when the update
 // check finds another version. Created once with the main window, hidden
-// until a new version is offered, shown modally; "Yes" accepts, "No", Esc
-// and the close box reject.
+// until a new version is offered, shown modally; "Yes" (the download
+// button) accepts, "No", Esc and the close box reject.
 
 #include <QDialog>
 
@@ -17,20 +17,16 @@ class NewVersionDialog : public QDialog
 public:
     explicit NewVersionDialog(QWidget* parent = nullptr);
 
-    // Replaces the heading (Label3) and fits the label to it.
-    void SetHeading(const QString& text);
-
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    // Replaces the heading ("New Version Available: v...") and fits the label to it.
+    void setHeading(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FormKeyPress(QKeyEvent* event);
-    void Button1Click();
-    void Button2Click();
+    QLabel* m_headingLabel = nullptr;
+    QLabel* m_messageLabel = nullptr;
+    QLabel* m_questionLabel = nullptr;
+    QPushButton* m_downloadButton = nullptr;
+    QPushButton* m_dismissButton = nullptr;
 };

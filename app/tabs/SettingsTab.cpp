@@ -3,18 +3,11 @@
 #include "app/tabs/TabLayout.h"
 #include "app/widgets/AnchorPanel.h"
 #include "app/widgets/SpinEdit.h"
-#include "settings/SettingsStore.h"
+#include "settings/Options.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kSendTo = QStringLiteral("SendTo");
-const QString kMegabytes = QStringLiteral("MBsValue");
-
-} // namespace
 
 SettingsTab::SettingsTab(const HandlerRunner& handle, QWidget* parent)
     : QWidget(parent)
@@ -38,24 +31,25 @@ SettingsTab::SettingsTab(const HandlerRunner& handle, QWidget* parent)
     check(m_skipHiddenCheckBox, "skipHiddenCheckBox", "Skip files marked as hidden files", true, 210);
     check(m_skipSystemCheckBox, "skipSystemCheckBox", "Skip files marked as system files", true, 238);
     check(m_skipBigCheckBox, "skipBigCheckBox", "Skip files bigger than N MBs in size", true, 266);
-    m_sizeLimitEdit = new SpinEdit(1, 100000, 50, panel);
+    m_sizeLimitEdit =
+        new SpinEdit(kSizeLimitOption.minimum, kSizeLimitOption.maximum, kSizeLimitOption.defaultValue, panel);
     m_sizeLimitEdit->setObjectName(QStringLiteral("sizeLimitEdit"));
     panel->PlaceLeft(m_sizeLimitEdit, 34, 298, 57, 22);
     m_sizeUnitLabel = MakeLabel(panel, "sizeUnitLabel", QStringLiteral("MB(s)"));
     panel->PlaceLeft(m_sizeUnitLabel, 98, 301, 100, 16);
 
     // A change of state, by the user or by the program, is stored.
-    const auto store = [this, handle](QCheckBox* box, const char* name) {
+    const auto store = [this, handle](QCheckBox* box, const BoolOption& option) {
         connect(box, &QCheckBox::toggled, this,
-                [box, name, handle]() { handle([&]() { RegWriteBool(QLatin1String(name), box->isChecked()); }); });
+                [box, &option, handle]() { handle([&]() { WriteOption(option, box->isChecked()); }); });
     };
-    store(m_recursiveCheckBox, "RecursiveScanFolders");
+    store(m_recursiveCheckBox, kRecursiveOption);
     connect(m_sendToCheckBox, &QCheckBox::toggled, this, [this, handle]() { handle([this]() { onSendToToggled(); }); });
-    store(m_updateCheckBox, "NotifyMeOnNewVersions");
-    store(m_finishMessageCheckBox, "AlwaysShowMessageOnceScanFinished");
-    store(m_skipBigCheckBox, "SkipFilesBiggerThan");
-    store(m_skipSystemCheckBox, "SkipSystemFiles");
-    store(m_skipHiddenCheckBox, "SkipHiddenFiles");
+    store(m_updateCheckBox, kUpdateCheckOption);
+    store(m_finishMessageCheckBox, kFinishMessageOption);
+    store(m_skipBigCheckBox, kSkipBigOption);
+    store(m_skipSystemCheckBox, kSkipSystemOption);
+    store(m_skipHiddenCheckBox, kSkipHiddenOption);
     connect(m_sizeLimitEdit, &SpinEdit::changed, this, [this, handle]() { handle([this]() { onSizeLimitEdited(); }); });
 }
 
@@ -80,25 +74,20 @@ FolderScanOptions SettingsTab::folderScanOptions() const
     return options;
 }
 
-bool SettingsTab::setStoredOption(const QString& name, bool checked)
+bool SettingsTab::setStoredOption(const BoolOption& option, bool checked)
 {
     const struct
     {
-        const char* name;
+        const BoolOption& option;
         QCheckBox* box;
     } boxes[] = {
-        // clang-format off
-        {"RecursiveScanFolders", m_recursiveCheckBox},
-        {"SendTo", m_sendToCheckBox},
-        {"NotifyMeOnNewVersions", m_updateCheckBox},
-        {"AlwaysShowMessageOnceScanFinished", m_finishMessageCheckBox},
-        {"SkipFilesBiggerThan", m_skipBigCheckBox},
-        {"SkipSystemFiles", m_skipSystemCheckBox},
-        {"SkipHiddenFiles", m_skipHiddenCheckBox},
-        // clang-format on
+        {kRecursiveOption, m_recursiveCheckBox},   {kSendToOption, m_sendToCheckBox},
+        {kUpdateCheckOption, m_updateCheckBox},    {kFinishMessageOption, m_finishMessageCheckBox},
+        {kSkipBigOption, m_skipBigCheckBox},       {kSkipSystemOption, m_skipSystemCheckBox},
+        {kSkipHiddenOption, m_skipHiddenCheckBox},
     };
     for (const auto& entry : boxes) {
-        if (name == QLatin1String(entry.name)) {
+        if (option.name == entry.option.name) {
             entry.box->setChecked(checked);
             return true;
         }
@@ -114,12 +103,12 @@ void SettingsTab::setSizeLimit(int megabytes)
 void SettingsTab::onSendToToggled()
 {
     const bool checked = m_sendToCheckBox->isChecked();
-    RegWriteBool(kSendTo, checked);
+    WriteOption(kSendToOption, checked);
     if (m_sendToEffect)
         m_sendToEffect(checked);
 }
 
 void SettingsTab::onSizeLimitEdited()
 {
-    RegWriteInteger(kMegabytes, m_sizeLimitEdit->Value());
+    WriteOption(kSizeLimitOption, m_sizeLimitEdit->Value());
 }

@@ -4,6 +4,7 @@
 
 #include "app/tabs/TabContext.h"
 #include "core/FolderScanOptions.h"
+#include "settings/Options.h"
 
 #include <QWidget>
 
@@ -27,9 +28,9 @@ public:
     // The Scan Folders options as they stand, without folder and mask.
     FolderScanOptions folderScanOptions() const;
 
-    // A stored option into its box, by its stored value name; false for a
-    // name this tab does not hold. The box's handler runs when it changes.
-    bool setStoredOption(const QString& name, bool checked);
+    // A stored option into its box; false for an option this tab does not
+    // hold. The box's handler runs when it changes.
+    bool setStoredOption(const BoolOption& option, bool checked);
     // The stored size limit into its field; its handler runs when it changes.
     void setSizeLimit(int megabytes);
     // What else a change of "Add to SendTo Menu" does, after it was stored.

@@ -3,12 +3,11 @@
 // filter's switch stored and acting on Scan Text runs, a word that is no
 // valid mask ending a run, and the word box edited while a run tests its words.
 
+#include "app/UiPump.h"
 #include "core/ExcludeList.h"
 #include "tests/support/OwnedFiles.h"
-#include "app/widgets/PageControl.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/support/TestPump.h"
-#include "app/UiPump.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QApplication>
@@ -40,6 +39,16 @@ class TestFiltersTab : public QObject
 private:
     std::unique_ptr<WindowFixture> m_ui;
 
+    // The controls the tests use, by tab and role.
+    QPushButton* AddWordButton() const { return m_ui->Find<QPushButton>("filtersTab", "addWordButton"); }
+    QCheckBox* FilterSwitch() const { return m_ui->Find<QCheckBox>("filtersTab", "filterSwitch"); }
+    QPlainTextEdit* TextBox() const { return m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox"); }
+    ResultBox* TextResultBox() const { return m_ui->Find<ResultBox>("scanTextTab", "resultBox"); }
+    QPushButton* TextScanButton() const { return m_ui->Find<QPushButton>("scanTextTab", "scanButton"); }
+    QPushButton* TextStopButton() const { return m_ui->Find<QPushButton>("scanTextTab", "stopButton"); }
+    QLineEdit* WordEdit() const { return m_ui->Find<QLineEdit>("filtersTab", "wordEdit"); }
+    QPlainTextEdit* WordsBox() const { return m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox"); }
+
     QString WordFile() const { return m_ui->Folder().Path(QStringLiteral("Exclude.db")); }
 
     QByteArray WordFileBytes() const
@@ -63,26 +72,23 @@ private:
     void ScanText(const QString& text)
     {
         m_ui->ShowTab("scanTextTab");
-        m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox")->setPlainText(text);
-        QTest::mouseClick(m_ui->Find<QPushButton>("scanTextTab", "scanButton"), Qt::LeftButton);
+        TextBox()->setPlainText(text);
+        QTest::mouseClick(TextScanButton(), Qt::LeftButton);
         ShowFilters();
     }
 
     // The filter's switch set as a person sets it: one click on the box.
     void ClickSwitchTo(bool checked)
     {
-        m_ui->Find<QCheckBox>("filtersTab", "filterSwitch")->setChecked(!checked);
-        QTest::mouseClick(m_ui->Find<QCheckBox>("filtersTab", "filterSwitch"), Qt::LeftButton);
-        QCOMPARE(m_ui->Find<QCheckBox>("filtersTab", "filterSwitch")->isChecked(), checked);
+        FilterSwitch()->setChecked(!checked);
+        QTest::mouseClick(FilterSwitch(), Qt::LeftButton);
+        QCOMPARE(FilterSwitch()->isChecked(), checked);
     }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-    void init()
-    {
-        m_ui = std::make_unique<WindowFixture>();
-    }
+    void init() { m_ui = std::make_unique<WindowFixture>(); }
 
     void cleanup()
     {
@@ -93,7 +99,7 @@ private slots:
     void startUp_data()
     {
         QTest::addColumn<QByteArray>("file"); // "<missing>": no word file
-        QTest::addColumn<QString>("memo6");
+        QTest::addColumn<QString>("wordsShown");
         QTest::addColumn<QByteArray>("fileAfter");
 
         QTest::newRow("unsorted, case duplicates, blank lines, blanks at the ends")
@@ -108,12 +114,12 @@ private slots:
     void startUp()
     {
         QFETCH(QByteArray, file);
-        QFETCH(QString, memo6);
+        QFETCH(QString, wordsShown);
         QFETCH(QByteArray, fileAfter);
         if (file != "<missing>")
             m_ui->Folder().WriteFile(QStringLiteral("Exclude.db"), file);
         Start();
-        QCOMPARE(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->toPlainText(), memo6);
+        QCOMPARE(WordsBox()->toPlainText(), wordsShown);
         QCOMPARE(WordFileBytes(), fileAfter);
         QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
@@ -148,10 +154,10 @@ private slots:
 
         // Start-up rewrites the words it found; a keystroke writes them again.
         Start();
-        m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->moveCursor(QTextCursor::End);
-        m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->setFocus();
-        QTest::keyClick(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox"), Qt::Key_Return);
-        QTest::keyClicks(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox"), QStringLiteral("x"));
+        WordsBox()->moveCursor(QTextCursor::End);
+        WordsBox()->setFocus();
+        QTest::keyClick(WordsBox(), Qt::Key_Return);
+        QTest::keyClicks(WordsBox(), QStringLiteral("x"));
 
         QVERIFY(QFileInfo(WordFile()).isSymLink());
         const struct stat after = LinkStatus(target);
@@ -166,49 +172,49 @@ private slots:
         }
         // Refused or not, the words typed act, and nothing is shown.
         QVERIFY(m_ui->Messages().Messages().isEmpty());
-        QVERIFY(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->toPlainText().endsWith(QStringLiteral("\nx")));
+        QVERIFY(WordsBox()->toPlainText().endsWith(QStringLiteral("\nx")));
     }
 
     void typingRewritesTheFileAtEveryKeystroke()
     {
         Start();
-        m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->setFocus();
-        QTest::keyClicks(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox"), QStringLiteral("b"));
+        WordsBox()->setFocus();
+        QTest::keyClicks(WordsBox(), QStringLiteral("b"));
         QCOMPARE(WordFileBytes(), kMark + "b");
-        QTest::keyClick(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox"), Qt::Key_Return);
+        QTest::keyClick(WordsBox(), Qt::Key_Return);
         QCOMPARE(WordFileBytes(), kMark + "b\r\n");
-        QTest::keyClicks(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox"), QStringLiteral("^19"));
+        QTest::keyClicks(WordsBox(), QStringLiteral("^19"));
         QCOMPARE(WordFileBytes(), kMark + "b\r\n^19");
         // The words act at once: "^19" leaves out the address that starts with 19.
         ScanText(kText);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), Addresses("10.0.0.1 172.16.0.1"));
+        QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1 172.16.0.1"));
 
         // The next start shows the words sorted.
-        m_ui->Close();
+        m_ui->Discard();
         Start();
-        QCOMPARE(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->toPlainText(), QStringLiteral("^19\nb"));
+        QCOMPARE(WordsBox()->toPlainText(), QStringLiteral("^19\nb"));
         QCOMPARE(WordFileBytes(), kMark + "^19\r\nb");
     }
 
     void addAppendsALineUnlessTheWordIsThere()
     {
         Start();
-        m_ui->Find<QLineEdit>("filtersTab", "wordEdit")->setText(QStringLiteral("10.*"));
-        QTest::mouseClick(m_ui->Find<QPushButton>("filtersTab", "addWordButton"), Qt::LeftButton);
-        QCOMPARE(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->toPlainText(), QStringLiteral("10.*\n"));
+        WordEdit()->setText(QStringLiteral("10.*"));
+        QTest::mouseClick(AddWordButton(), Qt::LeftButton);
+        QCOMPARE(WordsBox()->toPlainText(), QStringLiteral("10.*\n"));
         QCOMPARE(WordFileBytes(), kMark + "10.*\r\n");
-        QCOMPARE(m_ui->Find<QLineEdit>("filtersTab", "wordEdit")->text(), QStringLiteral("10.*"));
+        QCOMPARE(WordEdit()->text(), QStringLiteral("10.*"));
 
-        m_ui->Find<QLineEdit>("filtersTab", "wordEdit")->setText(QStringLiteral("Abc"));
-        QTest::mouseClick(m_ui->Find<QPushButton>("filtersTab", "addWordButton"), Qt::LeftButton);
-        QCOMPARE(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->toPlainText(), QStringLiteral("10.*\nAbc\n"));
+        WordEdit()->setText(QStringLiteral("Abc"));
+        QTest::mouseClick(AddWordButton(), Qt::LeftButton);
+        QCOMPARE(WordsBox()->toPlainText(), QStringLiteral("10.*\nAbc\n"));
         QCOMPARE(WordFileBytes(), kMark + "10.*\r\nAbc\r\n");
 
         // A word that differs only in case: nothing happens, nothing is written.
         QVERIFY(QFile::remove(WordFile()));
-        m_ui->Find<QLineEdit>("filtersTab", "wordEdit")->setText(QStringLiteral("ABC"));
-        QTest::mouseClick(m_ui->Find<QPushButton>("filtersTab", "addWordButton"), Qt::LeftButton);
-        QCOMPARE(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->toPlainText(), QStringLiteral("10.*\nAbc\n"));
+        WordEdit()->setText(QStringLiteral("ABC"));
+        QTest::mouseClick(AddWordButton(), Qt::LeftButton);
+        QCOMPARE(WordsBox()->toPlainText(), QStringLiteral("10.*\nAbc\n"));
         QVERIFY(!QFile::exists(WordFile()));
         QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
@@ -220,19 +226,19 @@ private slots:
         const QString nbsp(QChar(0x00A0));
         const QByteArray nbspBytes = "\xC2\xA0";
         Start();
-        m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->setFocus();
-        QTest::keyClicks(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox"), QStringLiteral("a") + nbsp + QStringLiteral("b"));
+        WordsBox()->setFocus();
+        QTest::keyClicks(WordsBox(), QStringLiteral("a") + nbsp + QStringLiteral("b"));
         QCOMPARE(WordFileBytes(), kMark + "a" + nbspBytes + "b");
         QCOMPARE(GlobalExcludeList().Words(), QStringList{QStringLiteral("a") + nbsp + QStringLiteral("b")});
 
         QApplication::clipboard()->setText(QStringLiteral("\n") + nbsp + QStringLiteral("c"));
-        QTest::keyClick(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox"), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(WordsBox(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(WordFileBytes(), kMark + "a" + nbspBytes + "b\r\n" + nbspBytes + "c");
 
         // A word of no-break spaces alone is a word: they are no blanks.
-        m_ui->Find<QLineEdit>("filtersTab", "wordEdit")->setFocus();
-        QTest::keyClicks(m_ui->Find<QLineEdit>("filtersTab", "wordEdit"), nbsp + nbsp);
-        QTest::mouseClick(m_ui->Find<QPushButton>("filtersTab", "addWordButton"), Qt::LeftButton);
+        WordEdit()->setFocus();
+        QTest::keyClicks(WordEdit(), nbsp + nbsp);
+        QTest::mouseClick(AddWordButton(), Qt::LeftButton);
         const QByteArray expected = kMark + "a" + nbspBytes + "b\r\n" + nbspBytes + "c\r\n" + nbspBytes + nbspBytes;
         QCOMPARE(WordFileBytes(), expected);
         QStringList words = GlobalExcludeList().Words();
@@ -242,9 +248,9 @@ private slots:
         QCOMPARE(words, added);
 
         // The next start reads them back as they were.
-        m_ui->Close();
+        m_ui->Discard();
         Start();
-        QStringList shown = TypedText(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")).split(QLatin1Char('\n'));
+        QStringList shown = TypedText(WordsBox()).split(QLatin1Char('\n'));
         shown.sort();
         QCOMPARE(shown, words);
         QVERIFY(m_ui->Messages().Messages().isEmpty());
@@ -269,15 +275,15 @@ private slots:
         QFETCH(QString, words);
         QFETCH(QStringList, lines);
         Start();
-        m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->setPlainText(words);
+        WordsBox()->setPlainText(words);
         ClickSwitchTo(on);
-        QVERIFY(m_ui->Folder().Settings().contains(on ? "\"ExcludeIPs\"=dword:00000001"
-                                                 : "\"ExcludeIPs\"=dword:00000000"));
+        QVERIFY(
+            m_ui->Folder().Settings().contains(on ? "\"ExcludeIPs\"=dword:00000001" : "\"ExcludeIPs\"=dword:00000000"));
         ScanText(kText);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), lines);
+        QCOMPARE(LinesOf(TextResultBox()), lines);
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
         // The switch leaves the words alone.
-        QCOMPARE(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->toPlainText(), words);
+        QCOMPARE(WordsBox()->toPlainText(), words);
     }
 
     // A window switched the filter off; the next window of the process, whose
@@ -286,13 +292,13 @@ private slots:
     {
         Start();
         ClickSwitchTo(false);
-        m_ui->Close();
+        m_ui->Discard();
         m_ui->NewFolder(); // nothing stored: the box stays as designed
         Start();
-        QVERIFY(m_ui->Find<QCheckBox>("filtersTab", "filterSwitch")->isChecked());
-        m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->setPlainText(QStringLiteral("*"));
+        QVERIFY(FilterSwitch()->isChecked());
+        WordsBox()->setPlainText(QStringLiteral("*"));
         ScanText(kText);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), QStringList{});
+        QCOMPARE(LinesOf(TextResultBox()), QStringList{});
     }
 
     // '[0-]' is no valid mask: the run that meets it ends at that address,
@@ -300,35 +306,35 @@ private slots:
     void invalidMaskEndsTheRunAtTheFirstAddressThatReachesIt()
     {
         Start();
-        m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->setPlainText(QStringLiteral("a"));
+        WordsBox()->setPlainText(QStringLiteral("a"));
         {
             // The word is typed while the run goes, once the first address is listed.
             bool typed = false;
             TestPump pump([&]() {
-                if (!typed && m_ui->Find<ResultBox>("scanTextTab", "resultBox")->Count() == 1) {
+                if (!typed && TextResultBox()->Count() == 1) {
                     typed = true;
-                    m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->setPlainText(QStringLiteral("a\n[0-]"));
+                    WordsBox()->setPlainText(QStringLiteral("a\n[0-]"));
                 }
             });
             ScanText(kText);
             QVERIFY(typed);
         }
         InstallUiPump();
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), Addresses("10.0.0.1"));
+        QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1"));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(1)});
         QCOMPARE(WordFileBytes(), kMark + "a\r\n[0-]");
 
         // While the word stays, every run ends at its first address.
         m_ui->Messages().Clear();
         ScanText(kText);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), QStringList{});
+        QCOMPARE(LinesOf(TextResultBox()), QStringList{});
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(0)});
-        QVERIFY(m_ui->Find<QPushButton>("scanTextTab", "scanButton")->isEnabled());
+        QVERIFY(TextScanButton()->isEnabled());
 
         // With the filter off the same text lists everything.
         ClickSwitchTo(false);
         ScanText(kText);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), Addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
+        QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
     }
 
     // Words that make every address slow to test (each costs up to the
@@ -348,8 +354,8 @@ private slots:
         QStringList words;
         for (int i = 1; i <= 1000; ++i)
             words.append(QStringLiteral("(.*){20}[x-z](?#%1)").arg(i));
-        m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->setPlainText(words.join(QLatin1Char('\n')));
-        QTRY_COMPARE(m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->document()->blockCount(), 1000);
+        WordsBox()->setPlainText(words.join(QLatin1Char('\n')));
+        QTRY_COMPARE(WordsBox()->document()->blockCount(), 1000);
 
         // The window's own pump, counted; the click or the key is queued
         // while the run tests the first address, at its 20th word.
@@ -365,16 +371,16 @@ private slots:
                     handledAt = pumps;
                     sinceHandled.start();
                     if (close)
-                        QTest::keyClick(m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox"), Qt::Key_Escape);
+                        QTest::keyClick(TextBox(), Qt::Key_Escape);
                     else
-                        QTest::mouseClick(m_ui->Find<QPushButton>("scanTextTab", "stopButton"), Qt::LeftButton);
+                        QTest::mouseClick(TextStopButton(), Qt::LeftButton);
                 });
             }
             QCoreApplication::processEvents();
         });
         m_ui->ShowTab("scanTextTab");
-        m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox")->setPlainText(QStringLiteral("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
-        QTest::mouseClick(m_ui->Find<QPushButton>("scanTextTab", "scanButton"), Qt::LeftButton);
+        TextBox()->setPlainText(QStringLiteral("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
+        QTest::mouseClick(TextScanButton(), Qt::LeftButton);
         const qint64 afterMs = sinceHandled.isValid() ? sinceHandled.elapsed() : -1;
 
         QVERIFY(queuedAt > 0);
@@ -384,11 +390,11 @@ private slots:
         // A generous bound: the 980 words left of that address would take
         // seconds.
         QVERIFY2(afterMs >= 0 && afterMs < 2000, qPrintable(QString::number(afterMs)));
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), QStringList());
+        QCOMPARE(LinesOf(TextResultBox()), QStringList());
         QCOMPARE(m_ui->Window().isVisible(), !close);
         if (!close) {
-            QVERIFY(m_ui->Find<QPushButton>("scanTextTab", "scanButton")->isEnabled());
-            QVERIFY(!m_ui->Find<QPushButton>("scanTextTab", "stopButton")->isEnabled());
+            QVERIFY(TextScanButton()->isEnabled());
+            QVERIFY(!TextStopButton()->isEnabled());
         }
     }
 
@@ -397,28 +403,28 @@ private slots:
     void wordsDeletedDuringATestEndTheRun()
     {
         Start();
-        m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->setPlainText(QStringLiteral("a\nb\nc"));
+        WordsBox()->setPlainText(QStringLiteral("a\nb\nc"));
         {
             // Pumps of the first address: its match, its three words, the one
             // after it is listed; of the second: its match, then its first word.
             int pumps = 0;
             TestPump pump([&]() {
                 if (++pumps == 7)
-                    m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox")->setPlainText(QStringLiteral("a"));
+                    WordsBox()->setPlainText(QStringLiteral("a"));
             });
             ScanText(kText);
             QVERIFY(pumps >= 7);
         }
         InstallUiPump();
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), Addresses("10.0.0.1"));
+        QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1"));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(1)});
-        QVERIFY(m_ui->Find<QPushButton>("scanTextTab", "scanButton")->isEnabled());
-        QVERIFY(!m_ui->Find<QPushButton>("scanTextTab", "stopButton")->isEnabled());
+        QVERIFY(TextScanButton()->isEnabled());
+        QVERIFY(!TextStopButton()->isEnabled());
         QCOMPARE(WordFileBytes(), kMark + "a");
 
         // The next run goes through with the shorter list.
         ScanText(kText);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), Addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
+        QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
     }
 };
 

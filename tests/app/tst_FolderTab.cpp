@@ -5,8 +5,8 @@
 // window during a walk.
 
 #include "core/MemoryResultList.h"
-#include "tests/support/ResultListHelpers.h"
 #include "core/ScanFolder.h"
+#include "tests/support/ResultListHelpers.h"
 #include "tests/support/TreeFixture.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/WorkerGate.h"
@@ -49,7 +49,8 @@ TabState FolderTab(const QWidget& window)
 {
     const auto button = [&](const char* role) { return FindControl<QPushButton>(window, "scanFoldersTab", role); };
     return {button("scanButton")->text(), button("scanButton")->isEnabled(), button("stopButton")->isEnabled(),
-            button("browseButton")->isEnabled(), IsMoving(FindControl<QProgressBar>(window, "scanFoldersTab", "activityBar"))};
+            button("browseButton")->isEnabled(),
+            IsMoving(FindControl<QProgressBar>(window, "scanFoldersTab", "activityBar"))};
 }
 
 const TabState kIdle{QStringLiteral("Scan"), true, false, true, false};
@@ -94,9 +95,17 @@ private:
     QStringList m_longWalk; // the long tree's addresses in walk order
     std::unique_ptr<WindowFixture> m_ui;
 
-    void Scan(const QString& edit2)
+    // The controls the tests use, by tab and role.
+    QPushButton* FoldersBrowseButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "browseButton"); }
+    QPushButton* FoldersClearButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "clearButton"); }
+    QLineEdit* FoldersPathEdit() const { return m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit"); }
+    ResultBox* FoldersResultBox() const { return m_ui->Find<ResultBox>("scanFoldersTab", "resultBox"); }
+    QPushButton* FoldersStopButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"); }
+    QLineEdit* MaskEdit() const { return m_ui->Find<QLineEdit>("scanFoldersTab", "maskEdit"); }
+
+    void Scan(const QString& path)
     {
-        m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit")->setText(edit2);
+        FoldersPathEdit()->setText(path);
         QTest::mouseClick(m_ui->Find<QPushButton>("scanFoldersTab", "scanButton"), Qt::LeftButton);
     }
 
@@ -161,21 +170,21 @@ private slots:
         QFETCH(bool, skipHidden);
         QFETCH(QString, around);
         QFETCH(QStringList, lines);
-        m_ui->Find<QLineEdit>("scanFoldersTab", "maskEdit")->setText(mask);
+        MaskEdit()->setText(mask);
         m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox")->setChecked(recursive);
         m_ui->Find<QCheckBox>("settingsTab", "skipHiddenCheckBox")->setChecked(skipHidden);
         const QString path = around.isEmpty() ? m_small : around + m_small + QLatin1Char('/') + around;
         Scan(path);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")), lines);
+        QCOMPARE(LinesOf(FoldersResultBox()), lines);
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Information);
         QCOMPARE(FolderTab(m_ui->Window()), kIdle);
-        QCOMPARE(m_ui->Find<QPushButton>("scanFoldersTab", "clearButton")->isEnabled(), !lines.isEmpty()); // Clear follows the box
+        QCOMPARE(FoldersClearButton()->isEnabled(), !lines.isEmpty()); // Clear follows the box
     }
 
     void pathThatNamesNoFolderKeepsThePreviousResults_data()
     {
-        QTest::addColumn<QString>("edit2");
+        QTest::addColumn<QString>("path");
         QTest::newRow("missing folder") << QStringLiteral("@/no such folder");
         QTest::newRow("a file") << QStringLiteral("@/zz-own.txt");
         QTest::newRow("blank") << QStringLiteral(" \t ");
@@ -183,19 +192,19 @@ private slots:
 
     void pathThatNamesNoFolderKeepsThePreviousResults()
     {
-        QFETCH(QString, edit2);
-        m_ui->Find<QLineEdit>("scanFoldersTab", "maskEdit")->setText(QStringLiteral("*.txt"));
+        QFETCH(QString, path);
+        MaskEdit()->setText(QStringLiteral("*.txt"));
         Scan(m_small);
-        const QStringList before = LinesOf(m_ui->Find<ResultBox>("scanFoldersTab", "resultBox"));
+        const QStringList before = LinesOf(FoldersResultBox());
         QCOMPARE(before.size(), 4);
         m_ui->Messages().Clear();
         StopScan = true;
-        Scan(edit2.replace(QLatin1Char('@'), m_small));
+        Scan(path.replace(QLatin1Char('@'), m_small));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("Directory does not exist!")});
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Warning);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")), before);
+        QCOMPARE(LinesOf(FoldersResultBox()), before);
         QCOMPARE(FolderTab(m_ui->Window()), kIdle);
-        QVERIFY(m_ui->Find<QPushButton>("scanFoldersTab", "clearButton")->isEnabled());
+        QVERIFY(FoldersClearButton()->isEnabled());
         QVERIFY(!StopScan); // cleared also by a run that stops at the warning
     }
 
@@ -218,8 +227,8 @@ private slots:
                 // Showing the tab again during the run leaves Stop enabled.
                 m_ui->ShowTab("scanFileTab");
                 m_ui->ShowTab("scanFoldersTab");
-                stopAfterShow = m_ui->Find<QPushButton>("scanFoldersTab", "stopButton")->isEnabled();
-                QTest::mouseClick(m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"), Qt::LeftButton);
+                stopAfterShow = FoldersStopButton()->isEnabled();
+                QTest::mouseClick(FoldersStopButton(), Qt::LeftButton);
                 WorkerGate::Open();
             }
         });
@@ -234,7 +243,7 @@ private slots:
         for (const TabState& state : during)
             QCOMPARE(state, kRunning);
         // The held address was past its stop test; the next match saw the Stop.
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")), m_longWalk.mid(0, holdAt));
+        QCOMPARE(LinesOf(FoldersResultBox()), m_longWalk.mid(0, holdAt));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(holdAt)});
         QCOMPARE(FolderTab(m_ui->Window()), kIdle);
         QVERIFY(m_ui->Find<QPushButton>("scanFoldersTab", "selectAllButton")->isEnabled());
@@ -242,22 +251,23 @@ private slots:
         // The next run is not stopped by the earlier Stop: it lists everything.
         m_ui->Messages().Clear();
         Scan(m_long);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")), m_longWalk);
+        QCOMPARE(LinesOf(FoldersResultBox()), m_longWalk);
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(m_longWalk.size())});
     }
 
     void chooserPutsTheFolderIntoThePathBox()
     {
-        m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit")->setText(QStringLiteral("before"));
+        FoldersPathEdit()->setText(QStringLiteral("before"));
         const QString chosen = m_small + QStringLiteral("/a");
-        QCOMPARE(AnswerFileDialog(m_ui->Find<QPushButton>("scanFoldersTab", "browseButton"), chosen, DialogAnswer::Accept), QStringLiteral("Select a Folder"));
-        QCOMPARE(m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit")->text(), chosen);
+        QCOMPARE(AnswerFileDialog(FoldersBrowseButton(), chosen, DialogAnswer::Accept),
+                 QStringLiteral("Select a Folder"));
+        QCOMPARE(FoldersPathEdit()->text(), chosen);
         // Choosing starts no run.
-        QCOMPARE(m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")->Count(), 0);
+        QCOMPARE(FoldersResultBox()->Count(), 0);
         QVERIFY(m_ui->Messages().Messages().isEmpty());
 
-        AnswerFileDialog(m_ui->Find<QPushButton>("scanFoldersTab", "browseButton"), m_small, DialogAnswer::Cancel);
-        QCOMPARE(m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit")->text(), chosen);
+        AnswerFileDialog(FoldersBrowseButton(), m_small, DialogAnswer::Cancel);
+        QCOMPARE(FoldersPathEdit()->text(), chosen);
     }
 
     // Closing the window while the worker is held: the run ends at once
@@ -302,13 +312,13 @@ private slots:
         QVERIFY(stillHeld);
         QCOMPARE(threadsWhileHeld, threadsBefore + 1);
         // What was found before the held address stays; the finish message counts it.
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")), m_longWalk.mid(0, holdAt - 1));
+        QCOMPARE(LinesOf(FoldersResultBox()), m_longWalk.mid(0, holdAt - 1));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(holdAt - 1)});
         QCOMPARE(FolderTab(m_ui->Window()), kIdle);
         QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamedLikeMain(), threadsBefore, 2000);
         WorkerGate::Remove();
         // The worker, let go, added nothing to the box that the run left.
-        QCOMPARE(m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")->Count(), holdAt - 1);
+        QCOMPARE(FoldersResultBox()->Count(), holdAt - 1);
     }
 };
 

@@ -6,7 +6,6 @@
 // the finish message counting exactly them.
 
 #include "core/Exclusion.h"
-#include "app/widgets/PageControl.h"
 #include "tests/support/QueuedInput.h"
 #include "tests/support/TreeFixture.h"
 #include "tests/support/WindowFixture.h"
@@ -91,6 +90,11 @@ private:
     QString m_root;
     std::unique_ptr<WindowFixture> m_ui;
 
+    // The controls the tests use, by tab and role.
+    ResultBox* FoldersResultBox() const { return m_ui->Find<ResultBox>("scanFoldersTab", "resultBox"); }
+    QPushButton* FoldersScanButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "scanButton"); }
+    QPushButton* FoldersStopButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"); }
+
     // What every run must leave: a strict start of the walk, well short of
     // its end, holding at least what was found before the input was queued,
     // counted by the finish message, and the tab idle again.
@@ -98,13 +102,15 @@ private:
     {
         QVERIFY2(lines < kWalk / 2, qPrintable(QStringLiteral("%1 of %2 lines: the run went on").arg(lines).arg(kWalk)));
         QVERIFY2(lines >= kQueueAfter, qPrintable(QString::number(lines)));
-        const qsizetype off = FirstLineOffTheWalk(m_ui->Find<ResultBox>("scanFoldersTab", "resultBox"));
+        const qsizetype off = FirstLineOffTheWalk(FoldersResultBox());
         if (off >= 0)
-            QFAIL(qPrintable(QStringLiteral("line %1: %2, the walk has %3").arg(off).arg(m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")->Line(off), WalkLine(off))));
+            QFAIL(qPrintable(QStringLiteral("line %1: %2, the walk has %3")
+                                 .arg(off)
+                                 .arg(FoldersResultBox()->Line(off), WalkLine(off))));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines)});
-        QCOMPARE(m_ui->Find<QPushButton>("scanFoldersTab", "scanButton")->text(), QStringLiteral("Scan"));
-        QVERIFY(m_ui->Find<QPushButton>("scanFoldersTab", "scanButton")->isEnabled());
-        QVERIFY(!m_ui->Find<QPushButton>("scanFoldersTab", "stopButton")->isEnabled());
+        QCOMPARE(FoldersScanButton()->text(), QStringLiteral("Scan"));
+        QVERIFY(FoldersScanButton()->isEnabled());
+        QVERIFY(!FoldersStopButton()->isEnabled());
     }
 
 private slots:
@@ -139,11 +145,11 @@ private slots:
     void queuedStopClickEndsTheWalk()
     {
         QueuedInput input;
-        input.PostWhen([] { return g_found.load() >= kQueueAfter; }, input.ClickOn(m_ui->Find<QPushButton>("scanFoldersTab", "stopButton")));
-        QTest::mouseClick(m_ui->Find<QPushButton>("scanFoldersTab", "scanButton"), Qt::LeftButton); // the whole run
+        input.PostWhen([] { return g_found.load() >= kQueueAfter; }, input.ClickOn(FoldersStopButton()));
+        QTest::mouseClick(FoldersScanButton(), Qt::LeftButton); // the whole run
         input.Join();
         QVERIFY(input.Posted());
-        CheckStoppedEarly(m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")->Count());
+        CheckStoppedEarly(FoldersResultBox()->Count());
     }
 
     // The close box queued the same way: the run ends, the program's loop
@@ -155,7 +161,7 @@ private slots:
         bool runReturned = false;
         QTimer::singleShot(0, &m_ui->Window(), [&]() {
             input.PostWhen([] { return g_found.load() >= kQueueAfter; }, QueuedInput::CloseOf(&m_ui->Window()));
-            QTest::mouseClick(m_ui->Find<QPushButton>("scanFoldersTab", "scanButton"), Qt::LeftButton);
+            QTest::mouseClick(FoldersScanButton(), Qt::LeftButton);
             runReturned = true;
         });
         // A watchdog turns a hang into a failure.
@@ -170,7 +176,7 @@ private slots:
         QVERIFY(input.Posted());
         QVERIFY(AppClosing);
         QVERIFY(!m_ui->Window().isVisible());
-        CheckStoppedEarly(m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")->Count());
+        CheckStoppedEarly(FoldersResultBox()->Count());
         QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamedLikeMain(), threadsBefore, 10000);
     }
 };

@@ -4,8 +4,8 @@
 // where the window manager frames a window only when it maps it.
 
 #include "app/FrameCentring.h"
-#include "tests/support/WindowFixture.h"
 #include "app/dialogs/AboutDialog.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAction>
 #include <QScreen>
@@ -41,10 +41,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_ui = std::make_unique<WindowFixture>();
-    }
+    void init() { m_ui = std::make_unique<WindowFixture>(); }
 
     void cleanup()
     {

@@ -3,10 +3,9 @@
 // typed, clamped when the field is left); a write that fails goes to the
 // general error report and the control keeps its new state.
 
-#include "app/widgets/PageControl.h"
 #include "app/widgets/SpinEdit.h"
-#include "tests/support/WindowFixture.h"
 #include "settings/SettingsStore.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -19,6 +18,10 @@ class TestOptionHandlers : public QObject
 
 private:
     std::unique_ptr<WindowFixture> m_ui;
+
+    // The controls the tests use, by tab and role.
+    QCheckBox* RecursiveCheckBox() const { return m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox"); }
+    SpinEdit* SizeLimitEdit() const { return m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit"); }
 
     void ShowSettings()
     {
@@ -36,10 +39,7 @@ private slots:
         m_ui->Make();
     }
 
-    void cleanup()
-    {
-        m_ui.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void clickWritesTheNewState_data()
     {
@@ -58,10 +58,10 @@ private slots:
                                         << QStringLiteral("AlwaysShowMessageOnceScanFinished");
         QTest::newRow("skip big files") << settings << QStringLiteral("skipBigCheckBox")
                                         << QStringLiteral("SkipFilesBiggerThan");
-        QTest::newRow("skip system files") << settings << QStringLiteral("skipSystemCheckBox")
-                                           << QStringLiteral("SkipSystemFiles");
-        QTest::newRow("skip hidden files") << settings << QStringLiteral("skipHiddenCheckBox")
-                                           << QStringLiteral("SkipHiddenFiles");
+        QTest::newRow("skip system files")
+            << settings << QStringLiteral("skipSystemCheckBox") << QStringLiteral("SkipSystemFiles");
+        QTest::newRow("skip hidden files")
+            << settings << QStringLiteral("skipHiddenCheckBox") << QStringLiteral("SkipHiddenFiles");
     }
 
     void clickWritesTheNewState()
@@ -77,8 +77,8 @@ private slots:
         const bool before = check->isChecked();
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
         QCOMPARE(check->isChecked(), !before);
-        QCOMPARE(m_ui->Folder().Settings(), SettingsWith("\"" + value.toLatin1() + "\"=dword:0000000" +
-                                                    QByteArray(!before ? "1" : "0") + "\r\n"));
+        QCOMPARE(m_ui->Folder().Settings(),
+                 SettingsWith("\"" + value.toLatin1() + "\"=dword:0000000" + QByteArray(!before ? "1" : "0") + "\r\n"));
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
         QCOMPARE(RegReadBool(value, !before), before);
     }
@@ -86,7 +86,7 @@ private slots:
     void typingWritesEveryChange()
     {
         ShowSettings();
-        SpinEdit* field = m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit");
+        SpinEdit* field = SizeLimitEdit();
         field->setFocus();
         field->selectAll();
         QList<int> written;
@@ -122,13 +122,13 @@ private slots:
         QFETCH(QString, afterLeaving);
         QFETCH(int, stored);
         ShowSettings();
-        SpinEdit* field = m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit");
+        SpinEdit* field = SizeLimitEdit();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();
         QTest::keyClicks(field, typed);
         QCOMPARE(StoredMegabytes(), whileTyping);
-        m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox")->setFocus();
+        RecursiveCheckBox()->setFocus();
         QTRY_VERIFY(!field->hasFocus());
         QCOMPARE(field->text(), afterLeaving);
         QCOMPARE(StoredMegabytes(), stored);
@@ -137,10 +137,10 @@ private slots:
     void emptyFieldWritesOne()
     {
         ShowSettings();
-        m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit")->setFocus();
-        m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit")->selectAll();
-        QTest::keyClick(m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit"), Qt::Key_Delete);
-        QCOMPARE(m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit")->text(), QString());
+        SizeLimitEdit()->setFocus();
+        SizeLimitEdit()->selectAll();
+        QTest::keyClick(SizeLimitEdit(), Qt::Key_Delete);
+        QCOMPARE(SizeLimitEdit()->text(), QString());
         QCOMPARE(StoredMegabytes(), 1);
     }
 
@@ -161,19 +161,19 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, after);
         ShowSettings();
-        m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit")->SetValue(start);
-        m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit")->setFocus();
-        QTest::keyClick(m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit"), Qt::Key(key));
-        QCOMPARE(m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit")->text(), after);
+        SizeLimitEdit()->SetValue(start);
+        SizeLimitEdit()->setFocus();
+        QTest::keyClick(SizeLimitEdit(), Qt::Key(key));
+        QCOMPARE(SizeLimitEdit()->text(), after);
         QCOMPARE(StoredMegabytes(), after.toInt());
     }
 
     void programSetsAClampedValue()
     {
-        m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit")->SetValue(0);
-        QCOMPARE(m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit")->text(), QStringLiteral("1"));
-        m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit")->SetValue(1000000);
-        QCOMPARE(m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit")->text(), QStringLiteral("100000"));
+        SizeLimitEdit()->SetValue(0);
+        QCOMPARE(SizeLimitEdit()->text(), QStringLiteral("1"));
+        SizeLimitEdit()->SetValue(1000000);
+        QCOMPARE(SizeLimitEdit()->text(), QStringLiteral("100000"));
         QCOMPARE(StoredMegabytes(), 100000);
     }
 
@@ -183,14 +183,15 @@ private slots:
         const QByteArray before = m_ui->Folder().Settings();
         {
             FileSizeLimit limit(std::max<rlim_t>(before.size(), 1));
-            QTest::mouseClick(m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox"), Qt::LeftButton, {}, QPoint(8, m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox")->height() / 2));
+            QTest::mouseClick(RecursiveCheckBox(), Qt::LeftButton, {}, QPoint(8, RecursiveCheckBox()->height() / 2));
         }
-        QVERIFY(!m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox")->isChecked());
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("Failed to set data for 'RecursiveScanFolders'")});
+        QVERIFY(!RecursiveCheckBox()->isChecked());
+        QCOMPARE(m_ui->Messages().Texts(),
+                 QStringList{QStringLiteral("Failed to set data for 'RecursiveScanFolders'")});
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Error);
         QCOMPARE(m_ui->Folder().Settings(), before);
         // The program goes on: the next click works.
-        QTest::mouseClick(m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox"), Qt::LeftButton, {}, QPoint(8, m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox")->height() / 2));
+        QTest::mouseClick(RecursiveCheckBox(), Qt::LeftButton, {}, QPoint(8, RecursiveCheckBox()->height() / 2));
         QCOMPARE(RegReadBool(QStringLiteral("RecursiveScanFolders"), false), true);
     }
 };

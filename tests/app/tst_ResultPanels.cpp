@@ -1,8 +1,8 @@
 // The four result panels in the window: Select All, Export through the save
 // dialog, Clipboard, Clear and the tab-show refresh, one table over the panels.
 
-#include "tests/support/OwnedFiles.h"
 #include "app/widgets/ResultBox.h"
+#include "tests/support/OwnedFiles.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QClipboard>
@@ -29,9 +29,10 @@ const char* const kScanTabs[] = {"scanFileTab", "scanFoldersTab", "scanTextTab",
 Panel PanelOf(const QWidget& window, int page)
 {
     const char* tab = kScanTabs[page];
-    return {FindControl<ResultBox>(window, tab, "resultBox"),         FindControl<QPushButton>(window, tab, "selectAllButton"),
-            FindControl<QPushButton>(window, tab, "exportButton"),    FindControl<QPushButton>(window, tab, "clipboardButton"),
-            FindControl<QPushButton>(window, tab, "clearButton"),     page};
+    return {
+        FindControl<ResultBox>(window, tab, "resultBox"),      FindControl<QPushButton>(window, tab, "selectAllButton"),
+        FindControl<QPushButton>(window, tab, "exportButton"), FindControl<QPushButton>(window, tab, "clipboardButton"),
+        FindControl<QPushButton>(window, tab, "clearButton"),  page};
 }
 
 QByteArray Contents(const QString& path)
@@ -51,16 +52,20 @@ class TestResultPanels : public QObject
 private:
     std::unique_ptr<WindowFixture> m_ui;
 
+    // The controls the tests use, by tab and role.
+    QPushButton* FoldersStopButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"); }
+    QTabWidget* Tabs() const { return m_ui->Find<QTabWidget>(nullptr, "tabs"); }
+
     // Shows the panel's tab and gives its box three lines, as a run would end.
     Panel Filled(int page)
     {
-        m_ui->Find<QTabWidget>(nullptr, "tabs")->setCurrentIndex(page);
+        Tabs()->setCurrentIndex(page);
         const Panel p = PanelOf(m_ui->Window(), page);
         for (const char* a : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
             p.box->Add(a);
         // Showing the tab again refreshes the buttons, as the end of a run does.
-        m_ui->Find<QTabWidget>(nullptr, "tabs")->setCurrentIndex(page == 0 ? 1 : 0);
-        m_ui->Find<QTabWidget>(nullptr, "tabs")->setCurrentIndex(page);
+        Tabs()->setCurrentIndex(page == 0 ? 1 : 0);
+        Tabs()->setCurrentIndex(page);
         return p;
     }
 
@@ -79,10 +84,7 @@ private slots:
         m_ui = std::make_unique<WindowFixture>();
         QVERIFY(m_ui->Show());
     }
-    void cleanup()
-    {
-        m_ui.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void buttonsStartDisabled_data() { AddPageRows(); }
     void buttonsStartDisabled()
@@ -112,7 +114,7 @@ private slots:
 
         // Leaving the tab and coming back keeps the caption.
         m_ui->ShowTab("settingsTab");
-        m_ui->Find<QTabWidget>(nullptr, "tabs")->setCurrentIndex(page);
+        Tabs()->setCurrentIndex(page);
         QCOMPARE(p.selectAll->text(), QStringLiteral("UnSelect All"));
 
         p.selectAll->click();
@@ -205,9 +207,9 @@ private slots:
 
     void scanFoldersTabShowDisablesStop()
     {
-        m_ui->Find<QPushButton>("scanFoldersTab", "stopButton")->setEnabled(true);
+        FoldersStopButton()->setEnabled(true);
         m_ui->ShowTab("scanFoldersTab");
-        QVERIFY(!m_ui->Find<QPushButton>("scanFoldersTab", "stopButton")->isEnabled());
+        QVERIFY(!FoldersStopButton()->isEnabled());
     }
 };
 

@@ -3,9 +3,9 @@
 // run, a run started from another tab inside a run, closing during a run, and
 // the file chooser.
 
+#include "app/widgets/ResultBox.h"
 #include "core/ExtractIPsFromFile.h"
 #include "core/MemoryResultList.h"
-#include "app/widgets/ResultBox.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QApplication>
@@ -94,22 +94,31 @@ class TestScanTabs : public QObject
 private:
     std::unique_ptr<WindowFixture> m_ui;
 
+    // The controls the tests use, by tab and role.
+    QPushButton* FileBrowseButton() const { return m_ui->Find<QPushButton>("scanFileTab", "browseButton"); }
+    QLineEdit* FilePathEdit() const { return m_ui->Find<QLineEdit>("scanFileTab", "pathEdit"); }
+    ResultBox* FileResultBox() const { return m_ui->Find<ResultBox>("scanFileTab", "resultBox"); }
+    QPlainTextEdit* TextBox() const { return m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox"); }
+    ResultBox* TextResultBox() const { return m_ui->Find<ResultBox>("scanTextTab", "resultBox"); }
+    QPushButton* TextScanButton() const { return m_ui->Find<QPushButton>("scanTextTab", "scanButton"); }
+    QPushButton* TextStopButton() const { return m_ui->Find<QPushButton>("scanTextTab", "stopButton"); }
+
     QString File(const QString& name, const QByteArray& content)
     {
         m_ui->Folder().WriteFile(name, content);
         return m_ui->Folder().Path(name);
     }
 
-    void ScanFile(const QString& edit1)
+    void ScanFile(const QString& path)
     {
-        m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->setText(edit1);
+        FilePathEdit()->setText(path);
         QTest::mouseClick(m_ui->Find<QPushButton>("scanFileTab", "scanButton"), Qt::LeftButton);
     }
 
     void ScanText(const QString& text)
     {
-        m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox")->setPlainText(text);
-        QTest::mouseClick(m_ui->Find<QPushButton>("scanTextTab", "scanButton"), Qt::LeftButton);
+        TextBox()->setPlainText(text);
+        QTest::mouseClick(TextScanButton(), Qt::LeftButton);
     }
 
 private slots:
@@ -119,10 +128,7 @@ private slots:
         QVERIFY(m_ui->Show());
     }
 
-    void cleanup()
-    {
-        m_ui.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void scanFile_data()
     {
@@ -152,8 +158,9 @@ private slots:
         QTimer::singleShot(0, &m_ui->Window(), [&]() { during = FileTab(m_ui->Window()); });
         ScanFile(around + path + around);
 
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanFileTab", "resultBox")), lines);
-        QCOMPARE(m_ui->Find<ResultBox>("scanFileTab", "resultBox")->Text(), lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(LinesOf(FileResultBox()), lines);
+        QCOMPARE(FileResultBox()->Text(),
+                 lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Information);
         QCOMPARE(FileTab(m_ui->Window()), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
@@ -171,13 +178,13 @@ private slots:
         MemoryResultList reference;
         ExtractIPsFromFile(path, reference);
         ScanFile(path);
-        QCOMPARE(m_ui->Find<ResultBox>("scanFileTab", "resultBox")->Count(), reference.Count());
-        QCOMPARE(m_ui->Find<ResultBox>("scanFileTab", "resultBox")->Text().toStdString(), reference.Text());
+        QCOMPARE(FileResultBox()->Count(), reference.Count());
+        QCOMPARE(FileResultBox()->Text().toStdString(), reference.Text());
     }
 
     void unusableFileKeepsThePreviousResults_data()
     {
-        QTest::addColumn<QString>("edit1");
+        QTest::addColumn<QString>("path");
         QTest::newRow("missing file") << QStringLiteral("@/missing.txt");
         QTest::newRow("folder") << QStringLiteral("@");
         QTest::newRow("blank") << QStringLiteral("   ");
@@ -186,14 +193,14 @@ private slots:
 
     void unusableFileKeepsThePreviousResults()
     {
-        QFETCH(QString, edit1);
+        QFETCH(QString, path);
         ScanFile(File(QStringLiteral("first.txt"), "10.1.1.1 10.1.1.2"));
         m_ui->Messages().Clear();
         StopScan = true;
-        ScanFile(edit1.replace(QLatin1Char('@'), m_ui->Folder().Folder()));
+        ScanFile(path.replace(QLatin1Char('@'), m_ui->Folder().Folder()));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("File does not exist!")});
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Warning);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanFileTab", "resultBox")), (QStringList{QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.2")}));
+        QCOMPARE(LinesOf(FileResultBox()), (QStringList{QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.2")}));
         QCOMPARE(FileTab(m_ui->Window()), kIdleFilled);
         QVERIFY(!StopScan); // cleared even when the run stops at the warning
     }
@@ -202,7 +209,7 @@ private slots:
     {
         ScanFile(File(QStringLiteral("a.txt"), "1.1.1.1 2.2.2.2"));
         ScanFile(File(QStringLiteral("b.txt"), "3.3.3.3 1.1.1.1"));
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanFileTab", "resultBox")), (QStringList{QStringLiteral("3.3.3.3"), QStringLiteral("1.1.1.1")}));
+        QCOMPARE(LinesOf(FileResultBox()), (QStringList{QStringLiteral("3.3.3.3"), QStringLiteral("1.1.1.1")}));
     }
 
     void noFinishMessageWithTheFinishOptionOff()
@@ -232,7 +239,7 @@ private slots:
         PanelState during{};
         QTimer::singleShot(0, &m_ui->Window(), [&]() { during = TextTab(m_ui->Window()); });
         ScanText(text);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), lines);
+        QCOMPARE(LinesOf(TextResultBox()), lines);
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
         QCOMPARE(TextTab(m_ui->Window()), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
         if (!lines.isEmpty())
@@ -245,7 +252,7 @@ private slots:
         m_ui->Messages().Clear();
         ScanText(QStringLiteral(" \r\n\t \n"));
         QVERIFY(m_ui->Messages().Messages().isEmpty());
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), QStringList{QStringLiteral("5.5.5.5")});
+        QCOMPARE(LinesOf(TextResultBox()), QStringList{QStringLiteral("5.5.5.5")});
         QCOMPARE(TextTab(m_ui->Window()), kIdleFilled);
     }
 
@@ -272,18 +279,18 @@ private slots:
         QFETCH(bool, pasted);
         QFETCH(QStringList, lines);
         m_ui->ShowTab("scanTextTab");
-        m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox")->setFocus();
+        TextBox()->setFocus();
         if (pasted) {
             QApplication::clipboard()->setText(text);
-            QTest::keyClick(m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox"), Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(TextBox(), Qt::Key_V, Qt::ControlModifier);
         } else {
-            QTest::keyClicks(m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox"), text);
+            QTest::keyClicks(TextBox(), text);
         }
-        QCOMPARE(TypedText(m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox")), text);
-        QTest::mouseClick(m_ui->Find<QPushButton>("scanTextTab", "scanButton"), Qt::LeftButton);
+        QCOMPARE(TypedText(TextBox()), text);
+        QTest::mouseClick(TextScanButton(), Qt::LeftButton);
         // The run took place: its finish message came.
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), lines);
+        QCOMPARE(LinesOf(TextResultBox()), lines);
     }
 
     void stopDuringALongRun_data()
@@ -300,14 +307,15 @@ private slots:
         const QByteArray content = ManyAddresses(total);
         qsizetype atStop = -1;
         QTimer::singleShot(0, &m_ui->Window(), [&]() {
-            atStop = (file ? m_ui->Find<ResultBox>("scanFileTab", "resultBox") : m_ui->Find<ResultBox>("scanTextTab", "resultBox"))->Count();
-            QTest::mouseClick(file ? m_ui->Find<QPushButton>("scanFileTab", "stopButton") : m_ui->Find<QPushButton>("scanTextTab", "stopButton"), Qt::LeftButton);
+            atStop = (file ? FileResultBox() : TextResultBox())->Count();
+            QTest::mouseClick(file ? m_ui->Find<QPushButton>("scanFileTab", "stopButton") : TextStopButton(),
+                              Qt::LeftButton);
         });
         if (file)
             ScanFile(File(QStringLiteral("long.txt"), content));
         else
             ScanText(QString::fromLatin1(content));
-        ResultBox* box = file ? m_ui->Find<ResultBox>("scanFileTab", "resultBox") : m_ui->Find<ResultBox>("scanTextTab", "resultBox");
+        ResultBox* box = file ? FileResultBox() : TextResultBox();
         QVERIFY(atStop >= 0);
         // The click takes effect at the next match: at most one more address.
         QVERIFY2(box->Count() <= atStop + 1, qPrintable(QString::number(box->Count())));
@@ -328,8 +336,8 @@ private slots:
         });
         ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
         QVERIFY(innerRan);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanTextTab", "resultBox")), (QStringList{QStringLiteral("7.7.7.7"), QStringLiteral("8.8.8.8")}));
-        QCOMPARE(m_ui->Find<ResultBox>("scanFileTab", "resultBox")->Count(), total);
+        QCOMPARE(LinesOf(TextResultBox()), (QStringList{QStringLiteral("7.7.7.7"), QStringLiteral("8.8.8.8")}));
+        QCOMPARE(FileResultBox()->Count(), total);
         QCOMPARE(m_ui->Messages().Texts(), (QStringList{FinishedText(2), FinishedText(total)}));
         QCOMPARE(FileTab(m_ui->Window()), kIdleFilled);
         QCOMPARE(TextTab(m_ui->Window()), kIdleFilled);
@@ -339,13 +347,14 @@ private slots:
     {
         const int total = 100000;
         QTimer::singleShot(0, &m_ui->Window(), [&]() {
-            QTimer::singleShot(0, &m_ui->Window(), [&]() { QTest::mouseClick(m_ui->Find<QPushButton>("scanTextTab", "stopButton"), Qt::LeftButton); });
+            QTimer::singleShot(0, &m_ui->Window(), [&]() { QTest::mouseClick(TextStopButton(), Qt::LeftButton); });
             ScanText(QString::fromLatin1(ManyAddresses(total)));
         });
         ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
-        QVERIFY(m_ui->Find<ResultBox>("scanTextTab", "resultBox")->Count() < total);
-        QVERIFY(m_ui->Find<ResultBox>("scanFileTab", "resultBox")->Count() < total);
-        QCOMPARE(m_ui->Messages().Texts(), (QStringList{FinishedText(m_ui->Find<ResultBox>("scanTextTab", "resultBox")->Count()), FinishedText(m_ui->Find<ResultBox>("scanFileTab", "resultBox")->Count())}));
+        QVERIFY(TextResultBox()->Count() < total);
+        QVERIFY(FileResultBox()->Count() < total);
+        QCOMPARE(m_ui->Messages().Texts(),
+                 (QStringList{FinishedText(TextResultBox()->Count()), FinishedText(FileResultBox()->Count())}));
     }
 
     void closingDuringARunStopsItAndSavesTheSize()
@@ -355,10 +364,10 @@ private slots:
         ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
         QVERIFY(AppClosing);
         QVERIFY(!m_ui->Window().isVisible());
-        QVERIFY(m_ui->Find<ResultBox>("scanFileTab", "resultBox")->Count() < total);
+        QVERIFY(FileResultBox()->Count() < total);
         QVERIFY(m_ui->Folder().Settings().contains("\"Form1_X\"=dword:"));
         // The run still ends with its closing steps, the finish message included.
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(m_ui->Find<ResultBox>("scanFileTab", "resultBox")->Count())});
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
         QCOMPARE(FileTab(m_ui->Window()).scan, true);
     }
 
@@ -380,7 +389,7 @@ private slots:
         QCOMPARE(status, 0);
         QVERIFY(scanReturned);
         QVERIFY(AppClosing);
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(m_ui->Find<ResultBox>("scanFileTab", "resultBox")->Count())});
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
     }
 
     // The close reaches the busy run as a real event (the window's close box,
@@ -404,7 +413,7 @@ private slots:
         const int total = 200000;
         const QByteArray content = ManyAddresses(total);
         const QString path = File(QStringLiteral("long.txt"), content);
-        ResultBox* box = file ? m_ui->Find<ResultBox>("scanFileTab", "resultBox") : m_ui->Find<ResultBox>("scanTextTab", "resultBox");
+        ResultBox* box = file ? FileResultBox() : TextResultBox();
 
         struct Seen
         {
@@ -471,19 +480,20 @@ private slots:
     {
         const QString existing = File(QStringLiteral("chosen.txt"), "x");
         const QString unborn = m_ui->Folder().Path(QStringLiteral("not yet.txt"));
-        QCOMPARE(AnswerFileDialog(m_ui->Find<QPushButton>("scanFileTab", "browseButton"), unborn, DialogAnswer::Accept), QStringLiteral("Select File to Scan"));
+        QCOMPARE(AnswerFileDialog(FileBrowseButton(), unborn, DialogAnswer::Accept),
+                 QStringLiteral("Select File to Scan"));
         // The file need not exist; no run starts.
-        QCOMPARE(m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->text(), unborn);
-        QVERIFY(m_ui->Find<ResultBox>("scanFileTab", "resultBox")->Text().isEmpty());
+        QCOMPARE(FilePathEdit()->text(), unborn);
+        QVERIFY(FileResultBox()->Text().isEmpty());
         QVERIFY(m_ui->Messages().Messages().isEmpty());
 
-        AnswerFileDialog(m_ui->Find<QPushButton>("scanFileTab", "browseButton"), existing, DialogAnswer::Cancel);
-        QCOMPARE(m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->text(), unborn);
+        AnswerFileDialog(FileBrowseButton(), existing, DialogAnswer::Cancel);
+        QCOMPARE(FilePathEdit()->text(), unborn);
     }
 
     void chooserRefusesAMissingFolder()
     {
-        m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->setText(QStringLiteral("before"));
+        FilePathEdit()->setText(QStringLiteral("before"));
         bool warned = false;
         WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
             WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
@@ -495,9 +505,9 @@ private slots:
             QVERIFY(dialog->isVisible());
             dialog->reject();
         });
-        QTest::mouseClick(m_ui->Find<QPushButton>("scanFileTab", "browseButton"), Qt::LeftButton);
+        QTest::mouseClick(FileBrowseButton(), Qt::LeftButton);
         QVERIFY(warned);
-        QCOMPARE(m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->text(), QStringLiteral("before"));
+        QCOMPARE(FilePathEdit()->text(), QStringLiteral("before"));
     }
 };
 

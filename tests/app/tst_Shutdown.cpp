@@ -1,7 +1,6 @@
 // Closing the main window: the close box, "Exit" and Esc anywhere in the
 // window all set AppClosing and save the window's size and maximized state.
 
-#include "app/widgets/PageControl.h"
 #include "app/widgets/ResultBox.h"
 #include "app/widgets/SpinEdit.h"
 #include "tests/support/WindowFixture.h"
@@ -41,15 +40,9 @@ private:
     std::unique_ptr<WindowFixture> m_ui;
 
 private slots:
-    void init()
-    {
-        m_ui = std::make_unique<WindowFixture>();
-    }
+    void init() { m_ui = std::make_unique<WindowFixture>(); }
 
-    void cleanup()
-    {
-        m_ui.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void everyWayOfClosingSavesThePlacement_data()
     {

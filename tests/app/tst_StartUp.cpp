@@ -1,7 +1,8 @@
 // Start-up of the main window: the options read into their controls (and
 // written back exactly when a control's state changes), the first pages, the
-// first command-line argument, the stored window size and the update check's timer; an error in
-// a step ends the sequence there; damaged settings files never stop the window.
+// first command-line argument, the stored window size and the update check's
+// timer; an error in a step ends the sequence there; damaged settings files
+// never stop the window.
 
 #include "app/widgets/PictureBox.h"
 #include "app/widgets/ResultBox.h"
@@ -28,12 +29,16 @@ struct Options
     QString megabytes;
 };
 
-Options OptionsOf(const QWidget& form)
+Options OptionsOf(const QWidget& window)
 {
-    return {{FindControl<QCheckBox>(form, "settingsTab", "recursiveCheckBox")->isChecked(), FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox")->isChecked(), FindControl<QCheckBox>(form, "filtersTab", "filterSwitch")->isChecked(),
-             FindControl<QCheckBox>(form, "settingsTab", "updateCheckBox")->isChecked(), FindControl<QCheckBox>(form, "settingsTab", "finishMessageCheckBox")->isChecked(), FindControl<QCheckBox>(form, "settingsTab", "skipBigCheckBox")->isChecked(),
-             FindControl<QCheckBox>(form, "settingsTab", "skipSystemCheckBox")->isChecked(), FindControl<QCheckBox>(form, "settingsTab", "skipHiddenCheckBox")->isChecked()},
-            FindControl<SpinEdit>(form, "settingsTab", "sizeLimitEdit")->text()};
+    const auto checked = [&](const char* tab, const char* role) {
+        return FindControl<QCheckBox>(window, tab, role)->isChecked();
+    };
+    return {{checked("settingsTab", "recursiveCheckBox"), checked("settingsTab", "sendToCheckBox"),
+             checked("filtersTab", "filterSwitch"), checked("settingsTab", "updateCheckBox"),
+             checked("settingsTab", "finishMessageCheckBox"), checked("settingsTab", "skipBigCheckBox"),
+             checked("settingsTab", "skipSystemCheckBox"), checked("settingsTab", "skipHiddenCheckBox")},
+            FindControl<SpinEdit>(window, "settingsTab", "sizeLimitEdit")->text()};
 }
 
 const QList<bool> kDesigned{true, false, true, true, true, true, true, true};
@@ -51,15 +56,9 @@ private:
     MainWindow& Start(const QStringList& arguments = {}) { return m_ui->Make(arguments); }
 
 private slots:
-    void init()
-    {
-        m_ui = std::make_unique<WindowFixture>();
-    }
+    void init() { m_ui = std::make_unique<WindowFixture>(); }
 
-    void cleanup()
-    {
-        m_ui.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     // What a person finds on a fresh start: the captions, the tabs in their
     // order, which buttons may be pressed, the designed mask and size range,
@@ -85,7 +84,8 @@ private slots:
         // disabled; Scan and the choosers are enabled, and so is Add.
         for (const char* tab : {"scanFileTab", "scanFoldersTab", "scanTextTab", "scanUrlsTab"}) {
             for (const char* role : {"stopButton", "selectAllButton", "exportButton", "clipboardButton", "clearButton"})
-                QVERIFY2(!FindControl<QPushButton>(form, tab, role)->isEnabled(), qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(tab), QLatin1String(role))));
+                QVERIFY2(!FindControl<QPushButton>(form, tab, role)->isEnabled(),
+                         qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(tab), QLatin1String(role))));
             QVERIFY2(FindControl<QPushButton>(form, tab, "scanButton")->isEnabled(), tab);
         }
         for (const char* tab : {"scanFileTab", "scanFoldersTab", "scanUrlsTab"})
@@ -118,12 +118,15 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const int editWidth = FindControl<QLineEdit>(form, "scanFileTab", "pathEdit")->width();
-        const int scanRight = form.width() - FindControl<QPushButton>(form, "scanFileTab", "scanButton")->mapTo(&form, QPoint(0, 0)).x();
+        const int scanRight =
+            form.width() - FindControl<QPushButton>(form, "scanFileTab", "scanButton")->mapTo(&form, QPoint(0, 0)).x();
         const int boxHeight = FindControl<ResultBox>(form, "scanFileTab", "resultBox")->height();
         form.resize(780, 580);
         QTRY_COMPARE(FindControl<QLineEdit>(form, "scanFileTab", "pathEdit")->width(), editWidth + 180);
         // The right column moves with the edge; the result box takes the new height.
-        QCOMPARE(form.width() - FindControl<QPushButton>(form, "scanFileTab", "scanButton")->mapTo(&form, QPoint(0, 0)).x(), scanRight);
+        QCOMPARE(form.width()
+                     - FindControl<QPushButton>(form, "scanFileTab", "scanButton")->mapTo(&form, QPoint(0, 0)).x(),
+                 scanRight);
         QCOMPARE(FindControl<ResultBox>(form, "scanFileTab", "resultBox")->height(), boxHeight + 80);
     }
 
@@ -259,10 +262,11 @@ private slots:
         QFETCH(QString, megabytes);
         QFETCH(bool, commandLineApplied);
         m_ui->Folder().SetSettings(SettingsWith(
-            "\"RecursiveScanFolders\"=dword:00000000\r\n" + wrong + "\"ExcludeIPs\"=dword:00000000\r\n"
-            "\"NotifyMeOnNewVersions\"=dword:00000000\r\n\"AlwaysShowMessageOnceScanFinished\"=dword:00000000\r\n"
-            "\"SkipFilesBiggerThan\"=dword:00000000\r\n\"SkipSystemFiles\"=dword:00000000\r\n"
-            "\"SkipHiddenFiles\"=dword:00000000\r\n\"Form1_X\"=dword:0000012c\r\n\"Form1_Y\"=dword:000000c8\r\n"));
+            "\"RecursiveScanFolders\"=dword:00000000\r\n" + wrong
+            + "\"ExcludeIPs\"=dword:00000000\r\n"
+              "\"NotifyMeOnNewVersions\"=dword:00000000\r\n\"AlwaysShowMessageOnceScanFinished\"=dword:00000000\r\n"
+              "\"SkipFilesBiggerThan\"=dword:00000000\r\n\"SkipSystemFiles\"=dword:00000000\r\n"
+              "\"SkipHiddenFiles\"=dword:00000000\r\n\"Form1_X\"=dword:0000012c\r\n\"Form1_Y\"=dword:000000c8\r\n"));
 
         MainWindow& form = Start({m_ui->Folder().Folder()});
 
@@ -272,7 +276,8 @@ private slots:
         QCOMPARE(OptionsOf(form).megabytes, megabytes);
         // The later steps did not run: no command line, no stored size, no update check timer.
         QCOMPARE(FindControl<QTabWidget>(form, nullptr, "tabs")->currentIndex(), commandLineApplied ? 1 : 0);
-        QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(), commandLineApplied ? m_ui->Folder().Folder() : QString());
+        QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(),
+                 commandLineApplied ? m_ui->Folder().Folder() : QString());
         QVERIFY(form.size() != QSize(300, 200));
         QVERIFY(!FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
     }
@@ -287,9 +292,11 @@ private slots:
             Start({m_ui->Folder().Folder()});
         }
         MainWindow& form = m_ui->Window();
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("Failed to set data for 'RecursiveScanFolders'")});
-        QVERIFY(!FindControl<QCheckBox>(form, "settingsTab", "recursiveCheckBox")->isChecked()); // the box keeps its new state
-        QVERIFY(FindControl<QCheckBox>(form, "filtersTab", "filterSwitch")->isChecked());  // read after the error: never
+        QCOMPARE(m_ui->Messages().Texts(),
+                 QStringList{QStringLiteral("Failed to set data for 'RecursiveScanFolders'")});
+        QVERIFY(!FindControl<QCheckBox>(form, "settingsTab", "recursiveCheckBox")
+                     ->isChecked());                                                      // the box keeps its new state
+        QVERIFY(FindControl<QCheckBox>(form, "filtersTab", "filterSwitch")->isChecked()); // read after the error: never
         QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(), QString());
         QVERIFY(!FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
         QCOMPARE(m_ui->Folder().Settings(), stored);

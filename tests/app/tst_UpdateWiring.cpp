@@ -2,13 +2,13 @@
 // the update check timer's one tick with "Notify me if there is a new version available" on
 // and off, and the menu item "Check for Updates" with its two messages.
 
+#include "app/UpdateCheckUi.h"
 #include "net/InitNetwork.h"
 #include "net/NetworkTestHooks.h"
+#include "net/UpdateCheck.h"
+#include "net/UpdateCheckTestHooks.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/WindowFixture.h"
-#include "app/UpdateCheckUi.h"
-#include "net/UpdateCheckTestHooks.h"
-#include "net/UpdateCheck.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,6 +44,12 @@ class TestUpdateWiring : public QObject
 private:
     TestHttpServer m_server{TestHttpServer::Mode::Tls};
     std::unique_ptr<WindowFixture> m_ui;
+
+    // The controls the tests use, by tab and role.
+    QAction* CheckForUpdatesAction() const { return m_ui->Find<QAction>(nullptr, "checkForUpdatesAction"); }
+    QTabWidget* Tabs() const { return m_ui->Find<QTabWidget>(nullptr, "tabs"); }
+    QTimer* UpdateCheckTimer() const { return m_ui->Find<QTimer>(nullptr, "updateCheckTimer"); }
+
     QList<Prompt> m_prompts;
 
     qsizetype VersionRequests() const { return m_server.Targets().count(QByteArray(kUpdatePath)); }
@@ -98,7 +104,7 @@ private slots:
     void cleanup()
     {
         QVERIFY(Settled());
-        m_ui->Close();
+        m_ui->Discard();
         SetUpdatePrompts({});
         m_ui.reset();
     }
@@ -117,9 +123,9 @@ private slots:
         QFETCH(bool, notifyOn);
         const qsizetype before = VersionRequests();
         Start(notifyOn);
-        QVERIFY(m_ui->Find<QTimer>(nullptr, "updateCheckTimer")->isActive());
-        QCOMPARE(m_ui->Find<QTimer>(nullptr, "updateCheckTimer")->interval(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_ui->Find<QTimer>(nullptr, "updateCheckTimer")->isActive(), 3000);
+        QVERIFY(UpdateCheckTimer()->isActive());
+        QCOMPARE(UpdateCheckTimer()->interval(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateCheckTimer()->isActive(), 3000);
         if (notifyOn) {
             QTRY_COMPARE_WITH_TIMEOUT(VersionRequests(), before + 1, 3000);
         } else {
@@ -156,7 +162,7 @@ private slots:
         if (!serverUp)
             SetTestDefaultPorts(0, RefusingPort());
         const qsizetype before = VersionRequests();
-        m_ui->Find<QAction>(nullptr, "checkForUpdatesAction")->trigger();
+        CheckForUpdatesAction()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(m_prompts.size(), 1, 5000);
         QVERIFY(Settled());
         QCOMPARE(m_prompts.size(), 1);
@@ -186,7 +192,7 @@ private slots:
         SetUpdatePrompts({});
         if (!serverUp)
             SetTestDefaultPorts(0, RefusingPort());
-        QCOMPARE(m_ui->Find<QTabWidget>(nullptr, "tabs")->currentIndex(), 0);
+        QCOMPARE(Tabs()->currentIndex(), 0);
 
         struct Seen
         {
@@ -219,11 +225,11 @@ private slots:
             s.onTop = shown->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             // A click on the "  Scan Text  " tab, through the window system
             // side, where a modal box would hold it back.
-            QTabBar* tabs = m_ui->Find<QTabWidget>(nullptr, "tabs")->tabBar();
+            QTabBar* tabs = Tabs()->tabBar();
             const QPoint at = tabs->mapTo(&m_ui->Window(), tabs->tabRect(2).center());
             QTest::mouseClick(m_ui->Window().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
             QCoreApplication::processEvents();
-            s.pageAfterClick = m_ui->Find<QTabWidget>(nullptr, "tabs")->currentIndex();
+            s.pageAfterClick = Tabs()->currentIndex();
             s.boxStillShown = shown->isVisible();
             seen = s;
             const QPointer<QMessageBox> box = shown;
@@ -231,7 +237,7 @@ private slots:
             answered = !box || !box->isVisible();
         });
         poll.start();
-        m_ui->Find<QAction>(nullptr, "checkForUpdatesAction")->trigger();
+        CheckForUpdatesAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
         QVERIFY(seen.has_value());
         QCOMPARE(seen->caption, caption);

@@ -4,10 +4,10 @@
 // be read (the general error report), and Stop during a stalled page.
 
 #include "app/ErrorReport.h"
+#include "core/TextFileReader.h"
 #include "net/InitNetwork.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/support/TestHttpServer.h"
-#include "core/TextFileReader.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QElapsedTimer>
@@ -85,6 +85,12 @@ private:
     TestHttpServer m_server;
     std::unique_ptr<WindowFixture> m_ui;
 
+    // The controls the tests use, by tab and role.
+    QPushButton* UrlsBrowseButton() const { return m_ui->Find<QPushButton>("scanUrlsTab", "browseButton"); }
+    QPushButton* UrlsClearButton() const { return m_ui->Find<QPushButton>("scanUrlsTab", "clearButton"); }
+    QLineEdit* UrlsPathEdit() const { return m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit"); }
+    ResultBox* UrlsResultBox() const { return m_ui->Find<ResultBox>("scanUrlsTab", "resultBox"); }
+
     // The server's address of target, as the bytes of a list line.
     QByteArray Url(const char* target) const { return m_server.Url(QLatin1String(target)).toLatin1(); }
 
@@ -96,7 +102,7 @@ private:
 
     void Scan(const QString& listPath)
     {
-        m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit")->setText(listPath);
+        UrlsPathEdit()->setText(listPath);
         QTest::mouseClick(m_ui->Find<QPushButton>("scanUrlsTab", "scanButton"), Qt::LeftButton);
     }
 
@@ -118,10 +124,7 @@ private slots:
         m_ui->ShowTab("scanUrlsTab");
     }
 
-    void cleanup()
-    {
-        m_ui.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void listRun()
     {
@@ -133,14 +136,14 @@ private slots:
         watcher.setInterval(1);
         connect(&watcher, &QTimer::timeout, this, [&]() {
             during.append(UrlTab(m_ui->Window()));
-            clearDuring.append(m_ui->Find<QPushButton>("scanUrlsTab", "clearButton")->isEnabled());
+            clearDuring.append(UrlsClearButton()->isEnabled());
         });
         watcher.start();
         Scan(list);
         watcher.stop();
 
         // Each address once, at its first finding, across the pages.
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanUrlsTab", "resultBox")), Addresses("10.0.0.1 10.0.0.2 10.0.0.3"));
+        QCOMPARE(LinesOf(UrlsResultBox()), Addresses("10.0.0.1 10.0.0.2 10.0.0.3"));
         QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/two", "/one"}));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(3)});
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Information);
@@ -150,24 +153,27 @@ private slots:
         // The result buttons keep their state until the run ends.
         QVERIFY(!clearDuring.contains(true));
         QCOMPARE(UrlTab(m_ui->Window()), kIdle);
-        for (QPushButton* b : {m_ui->Find<QPushButton>("scanUrlsTab", "selectAllButton"), m_ui->Find<QPushButton>("scanUrlsTab", "exportButton"), m_ui->Find<QPushButton>("scanUrlsTab", "clipboardButton"), m_ui->Find<QPushButton>("scanUrlsTab", "clearButton")})
+        for (QPushButton* b : {m_ui->Find<QPushButton>("scanUrlsTab", "selectAllButton"),
+                               m_ui->Find<QPushButton>("scanUrlsTab", "exportButton"),
+                               m_ui->Find<QPushButton>("scanUrlsTab", "clipboardButton"), UrlsClearButton()})
             QVERIFY(b->isEnabled());
-        QCOMPARE(m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit")->text(), list);
+        QCOMPARE(UrlsPathEdit()->text(), list);
     }
 
     void chooserPutsTheListIntoThePathBox()
     {
         const QString list = List(Url("/one"));
-        m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit")->setText(QStringLiteral("before"));
-        QCOMPARE(AnswerFileDialog(m_ui->Find<QPushButton>("scanUrlsTab", "browseButton"), list, DialogAnswer::Accept), QStringLiteral("Select List of URLs"));
-        QCOMPARE(m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit")->text(), list);
+        UrlsPathEdit()->setText(QStringLiteral("before"));
+        QCOMPARE(AnswerFileDialog(UrlsBrowseButton(), list, DialogAnswer::Accept),
+                 QStringLiteral("Select List of URLs"));
+        QCOMPARE(UrlsPathEdit()->text(), list);
         // Choosing starts no run.
-        QCOMPARE(m_ui->Find<ResultBox>("scanUrlsTab", "resultBox")->Count(), 0);
+        QCOMPARE(UrlsResultBox()->Count(), 0);
         QVERIFY(m_ui->Messages().Messages().isEmpty());
 
-        m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit")->setText(QStringLiteral("before"));
-        AnswerFileDialog(m_ui->Find<QPushButton>("scanUrlsTab", "browseButton"), list, DialogAnswer::Cancel);
-        QCOMPARE(m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit")->text(), QStringLiteral("before"));
+        UrlsPathEdit()->setText(QStringLiteral("before"));
+        AnswerFileDialog(UrlsBrowseButton(), list, DialogAnswer::Cancel);
+        QCOMPARE(UrlsPathEdit()->text(), QStringLiteral("before"));
     }
 
     void unreadableListReachesTheErrorReport_data()
@@ -181,7 +187,7 @@ private slots:
     {
         QFETCH(QString, kind);
         Scan(List(Url("/one")));
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanUrlsTab", "resultBox")), Addresses("10.0.0.1 10.0.0.2"));
+        QCOMPARE(LinesOf(UrlsResultBox()), Addresses("10.0.0.1 10.0.0.2"));
         m_ui->Messages().Clear();
 
         const QString path = m_ui->Folder().Path(QStringLiteral("list-") + kind + QStringLiteral(".txt"));
@@ -198,8 +204,8 @@ private slots:
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Error);
         QVERIFY(m_ui->Messages().Messages().first().onUiThread);
         QCOMPARE(UrlTab(m_ui->Window()), kIdle);
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanUrlsTab", "resultBox")), Addresses("10.0.0.1 10.0.0.2"));
-        QVERIFY(m_ui->Find<QPushButton>("scanUrlsTab", "clearButton")->isEnabled());
+        QCOMPARE(LinesOf(UrlsResultBox()), Addresses("10.0.0.1 10.0.0.2"));
+        QVERIFY(UrlsClearButton()->isEnabled());
         QCOMPARE(m_server.Connections(), connections);
     }
 
@@ -230,7 +236,7 @@ private slots:
         watcher.stop();
 
         QVERIFY2(stoppedAfterMs >= 0 && stoppedAfterMs < 1000, qPrintable(QString::number(stoppedAfterMs)));
-        QCOMPARE(LinesOf(m_ui->Find<ResultBox>("scanUrlsTab", "resultBox")), Addresses("10.0.0.1 10.0.0.2"));
+        QCOMPARE(LinesOf(UrlsResultBox()), Addresses("10.0.0.1 10.0.0.2"));
         QVERIFY(!m_server.Targets().mid(before).contains("/after"));
         QCOMPARE(UrlTab(m_ui->Window()), kIdle);
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(2)});

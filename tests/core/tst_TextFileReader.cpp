@@ -3,19 +3,24 @@
 // whole file in memory, decoded in one piece, lines joined with CR LF, PCRE2);
 // files far bigger than memory that hold little text.
 
-#include "tests/support/FixtureFolder.h"
 #include "core/ExtractIPs.h"
 #include "core/ExtractIPsFromFile.h"
-#include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
 #include "core/TextFileReader.h"
 #include "core/Utf8Validator.h"
+#include "tests/support/FixtureFolder.h"
+#include "tests/support/OwnedFiles.h"
+#include "tests/support/ResultListHelpers.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -235,13 +240,27 @@ private slots:
         QCOMPARE(FileScan(m_dir.filePath(QStringLiteral("bad-link"))), QStringList());
     }
 
+    // Root reads every file whatever its permissions say, so run as root the
+    // check reads as the unprivileged user, whose files these are.
     void unreadableFileYieldsNothing()
     {
-        if (::geteuid() == 0)
-            QSKIP("root reads files whatever their permissions say");
-        const QString path = m_dir.Write(QStringLiteral("locked.txt"), "1.2.3.4");
-        QFile::setPermissions(path, QFileDevice::WriteOwner);
-        QCOMPARE(FileScan(path), QStringList());
+        const bool root = ::geteuid() == 0;
+        const uid_t user = root ? kUnprivilegedId : ::getuid();
+        const gid_t group = root ? kUnprivilegedId : ::getgid();
+        const auto asTheUser = [root](const std::function<bool()>& fn) {
+            return root ? RunUnprivileged(fn) : std::optional<bool>(fn());
+        };
+        // The user may enter the folder: only the file's own permission stops the read.
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+        const QString readable = m_dir.filePath(QStringLiteral("readable.txt"));
+        const QString locked = m_dir.filePath(QStringLiteral("locked.txt"));
+        QVERIFY(MakeOwnedFile(readable, "1.2.3.4", 0600, user, group));
+        QVERIFY(MakeOwnedFile(locked, "1.2.3.4", 0200, user, group));
+        const std::optional<bool> readsItsOwn = asTheUser([&] { return FileScan(readable) == Addresses("1.2.3.4"); });
+        if (!readsItsOwn)
+            QSKIP("cannot give up root here to make a file unreadable");
+        QVERIFY(*readsItsOwn);
+        QCOMPARE(asTheUser([&] { return FileScan(locked).isEmpty(); }), std::optional<bool>(true));
     }
 
     void pathWithSpacesAndNonAsciiCharacters()

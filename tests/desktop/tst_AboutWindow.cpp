@@ -34,6 +34,13 @@ struct Showing
     QRect frame;
 };
 
+// A control of the About window, found by its role.
+template <typename T>
+T* ByRole(AboutDialog& about, const char* name)
+{
+    return about.findChild<T*>(QLatin1String(name));
+}
+
 } // namespace
 
 class TestAboutWindow : public QObject
@@ -42,11 +49,11 @@ class TestAboutWindow : public QObject
 
 private:
     // The Help menu's About item.
-    QAction* AboutAction() const { return FindControl<QAction>(*m_form, nullptr, "aboutAction"); }
+    QAction* AboutAction() const { return FindControl<QAction>(*m_mainWindow, nullptr, "aboutAction"); }
 
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<MainWindow> m_mainWindow;
     AboutDialog* m_about = nullptr;
     QList<QUrl> m_opened;
 
@@ -77,8 +84,9 @@ private:
     void CheckCentredOverTheMainWindow(const Showing& showing)
     {
         QVERIFY(showing.shown);
-        const QRect area = m_form->screen()->availableGeometry();
-        QPoint expected = m_form->frameGeometry().center() - QPoint(showing.frame.width() / 2, showing.frame.height() / 2);
+        const QRect area = m_mainWindow->screen()->availableGeometry();
+        QPoint expected =
+            m_mainWindow->frameGeometry().center() - QPoint(showing.frame.width() / 2, showing.frame.height() / 2);
         expected.setX(qMax(expected.x(), area.left()));
         expected.setY(qMax(expected.y(), area.top()));
         QVERIFY2((showing.frame.topLeft() - expected).manhattanLength() <= 2,
@@ -95,9 +103,9 @@ private slots:
         AppClosing = false;
         m_folder = std::make_unique<ProgramFolder>();
         m_messages = std::make_unique<MessageRecorder>();
-        m_form = std::make_unique<MainWindow>(QStringList{});
+        m_mainWindow = std::make_unique<MainWindow>(QStringList{});
         // Made as at start-up: after the main window, hidden.
-        m_about = new AboutDialog(m_form.get());
+        m_about = new AboutDialog(m_mainWindow.get());
         m_opened.clear();
         SetDesktopOpener([this](const QUrl& url) { m_opened.append(url); });
     }
@@ -105,7 +113,7 @@ private slots:
     void cleanup()
     {
         SetDesktopOpener(nullptr);
-        m_form.reset();
+        m_mainWindow.reset();
         m_about = nullptr;
         m_messages.reset();
         m_folder.reset();
@@ -115,7 +123,7 @@ private slots:
     {
         AboutDialog& about = *m_about;
         QVERIFY(!about.isVisible());
-        QCOMPARE(about.objectName(), QStringLiteral("FrmAbout"));
+        QCOMPARE(about.objectName(), QStringLiteral("aboutDialog"));
         QCOMPARE(about.windowTitle(), QStringLiteral("About"));
         QCOMPARE(about.size(), QSize(464, 298));
         QCOMPARE(about.minimumSize(), QSize(464, 298));
@@ -129,27 +137,40 @@ private slots:
         QVERIFY(about.findChildren<QAbstractButton*>().isEmpty());
 
         // The white strip between two rules, with the logo.
-        QCOMPARE(about.Bevel1->geometry(), QRect(0, 0, 464, 2));
-        QCOMPARE(about.Panel1->geometry(), QRect(0, 2, 464, 53));
-        QCOMPARE(about.Bevel2->geometry(), QRect(0, 55, 464, 2));
-        QCOMPARE(about.Panel1->palette().color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(about.Image1->geometry(), QRect(42, 16, 154, 31));
+        auto* const upperRule = ByRole<QFrame>(about, "upperRule");
+        auto* const logoStrip = ByRole<QWidget>(about, "logoStrip");
+        auto* const lowerRule = ByRole<QFrame>(about, "lowerRule");
+        auto* const logoImage = ByRole<PictureBox>(about, "logoImage");
+        QVERIFY(upperRule && logoStrip && lowerRule && logoImage);
+        QCOMPARE(upperRule->geometry(), QRect(0, 0, 464, 2));
+        QCOMPARE(logoStrip->geometry(), QRect(0, 2, 464, 53));
+        QCOMPARE(lowerRule->geometry(), QRect(0, 55, 464, 2));
+        QCOMPARE(logoStrip->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(logoImage->parentWidget(), logoStrip);
+        QCOMPARE(logoImage->geometry(), QRect(42, 16, 154, 31));
 
-        QCOMPARE(about.Label1->text(), QStringLiteral("Lumbrake Quillon"));
-        QCOMPARE(about.Label1->pos(), QPoint(42, 80));
-        QCOMPARE(about.Label1->font().pixelSize(), 13);
-        QVERIFY(about.Label1->font().bold());
-        QCOMPARE(about.Label7->text(), QStringLiteral("Version 1.0.0.0 (24 September 2018)"));
-        QCOMPARE(about.Label7->pos(), QPoint(42, 111));
-        QVERIFY(about.Label7->font().bold());
-        QCOMPARE(about.Label7->font().pixelSize(), 11);
-        QVERIFY(!about.Label2->text().isEmpty());
+        auto* const productLabel = ByRole<QLabel>(about, "productLabel");
+        auto* const versionLabel = ByRole<QLabel>(about, "versionLabel");
+        auto* const copyrightLabel = ByRole<QLabel>(about, "copyrightLabel");
+        QVERIFY(productLabel && versionLabel && copyrightLabel);
+        QCOMPARE(productLabel->text(), QStringLiteral("Lumbrake Quillon"));
+        QCOMPARE(productLabel->pos(), QPoint(42, 80));
+        QCOMPARE(productLabel->font().pixelSize(), 13);
+        QVERIFY(productLabel->font().bold());
+        QCOMPARE(versionLabel->text(), QStringLiteral("Version 1.0.0.0 (24 September 2018)"));
+        QCOMPARE(versionLabel->pos(), QPoint(42, 111));
+        QVERIFY(versionLabel->font().bold());
+        QCOMPARE(versionLabel->font().pixelSize(), 11);
+        QVERIFY(!copyrightLabel->text().isEmpty());
 
-        QCOMPARE(about.Label3->text(), QUrl(QStringLiteral(QUILLON_HOMEPAGE_URL)).host());
-        QCOMPARE(about.Label3->pos(), QPoint(42, 166));
-        QCOMPARE(about.Label4->text(), QStringLiteral("End User License Agreement"));
-        QCOMPARE(about.Label4->pos(), QPoint(42, 195));
-        for (QLabel* link : {static_cast<QLabel*>(about.Label3), static_cast<QLabel*>(about.Label4)}) {
+        auto* const homepageLink = ByRole<LinkLabel>(about, "homepageLink");
+        auto* const eulaLink = ByRole<LinkLabel>(about, "eulaLink");
+        QVERIFY(homepageLink && eulaLink);
+        QCOMPARE(homepageLink->text(), QUrl(QStringLiteral(QUILLON_HOMEPAGE_URL)).host());
+        QCOMPARE(homepageLink->pos(), QPoint(42, 166));
+        QCOMPARE(eulaLink->text(), QStringLiteral("End User License Agreement"));
+        QCOMPARE(eulaLink->pos(), QPoint(42, 195));
+        for (QLabel* link : {static_cast<QLabel*>(homepageLink), static_cast<QLabel*>(eulaLink)}) {
             QVERIFY(link->font().bold());
             QVERIFY(link->font().underline());
             QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 128));
@@ -157,10 +178,13 @@ private slots:
             // Each link shows its whole text.
             QVERIFY(link->width() >= link->sizeHint().width());
         }
-        QCOMPARE(about.imgFacebookLike->geometry(), QRect(42, 231, 36, 33));
-        QCOMPARE(about.imgTweet->geometry(), QRect(93, 231, 36, 33));
-        QCOMPARE(about.imgFacebookLike->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(about.imgTweet->cursor().shape(), Qt::PointingHandCursor);
+        auto* const facebookIcon = ByRole<PictureBox>(about, "facebookIcon");
+        auto* const twitterIcon = ByRole<PictureBox>(about, "twitterIcon");
+        QVERIFY(facebookIcon && twitterIcon);
+        QCOMPARE(facebookIcon->geometry(), QRect(42, 231, 36, 33));
+        QCOMPARE(twitterIcon->geometry(), QRect(93, 231, 36, 33));
+        QCOMPARE(facebookIcon->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(twitterIcon->cursor().shape(), Qt::PointingHandCursor);
     }
 
     void links_data()
@@ -174,11 +198,11 @@ private slots:
         while (facebook.endsWith(QLatin1Char('/')))
             facebook.chop(1);
         QTest::newRow("web address: the home page over HTTP")
-            << QStringLiteral("Label3") << false << QStringLiteral("http://%1/").arg(home.host());
-        QTest::newRow("licence present") << QStringLiteral("Label4") << true << QStringLiteral("<eula>");
-        QTest::newRow("licence missing") << QStringLiteral("Label4") << false << QString();
-        QTest::newRow("Twitter") << QStringLiteral("imgTweet") << false << QStringLiteral(QUILLON_TWITTER_URL);
-        QTest::newRow("Facebook without a trailing /") << QStringLiteral("imgFacebookLike") << false << facebook;
+            << QStringLiteral("homepageLink") << false << QStringLiteral("http://%1/").arg(home.host());
+        QTest::newRow("licence present") << QStringLiteral("eulaLink") << true << QStringLiteral("<eula>");
+        QTest::newRow("licence missing") << QStringLiteral("eulaLink") << false << QString();
+        QTest::newRow("Twitter") << QStringLiteral("twitterIcon") << false << QStringLiteral(QUILLON_TWITTER_URL);
+        QTest::newRow("Facebook without a trailing /") << QStringLiteral("facebookIcon") << false << facebook;
     }
 
     void links()
@@ -208,27 +232,29 @@ private slots:
     {
         m_about->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_about));
-        QTest::mousePress(m_about->Label3, Qt::LeftButton, {}, QPoint(3, 3));
-        QTest::mouseRelease(m_about->Label3, Qt::LeftButton, {}, QPoint(-20, -20));
+        auto* const homepageLink = ByRole<LinkLabel>(*m_about, "homepageLink");
+        QVERIFY(homepageLink);
+        QTest::mousePress(homepageLink, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(homepageLink, Qt::LeftButton, {}, QPoint(-20, -20));
         QVERIFY(m_opened.isEmpty());
     }
 
     void escClosesOnlyTheAboutWindow()
     {
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow.get()));
         const Showing showing = ShowAbout(PressEsc);
         QVERIFY(showing.shown);
         QVERIFY(showing.modal);
         QVERIFY(!m_about->isVisible());
-        QVERIFY(m_form->isVisible());
+        QVERIFY(m_mainWindow->isVisible());
         QVERIFY(!AppClosing);
     }
 
     void closeBoxClosesIt()
     {
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow.get()));
         const Showing showing = ShowAbout([](AboutDialog& about) {
             // What the window manager sends when the close box is clicked.
             QCloseEvent close;
@@ -236,7 +262,7 @@ private slots:
         });
         QVERIFY(showing.shown);
         QVERIFY(!m_about->isVisible());
-        QVERIFY(m_form->isVisible());
+        QVERIFY(m_mainWindow->isVisible());
     }
 
     void centredOverTheMainWindow_data()
@@ -253,17 +279,17 @@ private slots:
     {
         QFETCH(QRect, mainWindow);
         if (mainWindow.isEmpty()) {
-            m_form->showMaximized();
-            QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-            QTRY_VERIFY(m_form->isMaximized());
+            m_mainWindow->showMaximized();
+            QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow.get()));
+            QTRY_VERIFY(m_mainWindow->isMaximized());
         } else {
-            m_form->setGeometry(mainWindow);
-            m_form->show();
-            QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+            m_mainWindow->setGeometry(mainWindow);
+            m_mainWindow->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow.get()));
         }
         const Showing showing = ShowAbout(PressEsc);
         CheckCentredOverTheMainWindow(showing);
-        const QRect area = m_form->screen()->availableGeometry();
+        const QRect area = m_mainWindow->screen()->availableGeometry();
         QVERIFY(showing.frame.left() >= area.left());
         QVERIFY(showing.frame.top() >= area.top());
     }
@@ -271,13 +297,13 @@ private slots:
     // The main window moved between two showings: centred anew.
     void centredAgainAtEveryShowing()
     {
-        m_form->setGeometry(20, 30, 520, 400);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_mainWindow->setGeometry(20, 30, 520, 400);
+        m_mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow.get()));
         const Showing first = ShowAbout(PressEsc);
         CheckCentredOverTheMainWindow(first);
-        m_form->move(250, 160);
-        QTRY_COMPARE(m_form->pos(), QPoint(250, 160));
+        m_mainWindow->move(250, 160);
+        QTRY_COMPARE(m_mainWindow->pos(), QPoint(250, 160));
         const Showing second = ShowAbout(PressEsc);
         CheckCentredOverTheMainWindow(second);
         QVERIFY(second.frame.topLeft() != first.frame.topLeft());
@@ -286,8 +312,8 @@ private slots:
     // "About" while the window is showing: nothing happens, no second showing.
     void notShownAgainWhileShowing()
     {
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow.get()));
         int shows = 0;
         auto* counter = new QObject(m_about);
         struct ShowCounter : QObject
@@ -308,7 +334,7 @@ private slots:
         bool innerReturned = false;
         bool visibleAfterInner = false;
         const Showing showing = ShowAbout([&](AboutDialog& about) {
-            AboutAction()->trigger(); // the menu item again, while the window is up
+            AboutAction()->trigger();
             innerReturned = true;
             visibleAfterInner = about.isVisible();
             PressEsc(about);

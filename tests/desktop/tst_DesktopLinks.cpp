@@ -3,9 +3,9 @@
 // and header icons open: the documents beside the executable, only when they
 // exist, and the maker's pages.
 
-#include "res/BuildSettings.h"
 #include "app/DesktopOpener.h"
 #include "app/widgets/PictureBox.h"
+#include "res/BuildSettings.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QAction>
@@ -22,6 +22,12 @@ QString ReadText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The Settings tab's "Add to SendTo Menu" box.
+QCheckBox* SendToBox(const QWidget& window)
+{
+    return FindControl<QCheckBox>(window, "settingsTab", "sendToCheckBox");
 }
 
 QString ExecLineFor(const QString& executable)
@@ -71,8 +77,8 @@ private slots:
     {
         MainWindow& form = m_ui->Make();
         QVERIFY(!QFile::exists(EntryPath()));
-        QTest::mouseClick(FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox"), Qt::LeftButton, {}, QPoint(6, FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox")->height() / 2));
-        QVERIFY(FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox")->isChecked());
+        QTest::mouseClick(SendToBox(form), Qt::LeftButton, {}, QPoint(6, SendToBox(form)->height() / 2));
+        QVERIFY(SendToBox(form)->isChecked());
         QVERIFY(m_ui->Folder().Settings().contains("\"SendTo\"=dword:00000001"));
         const QStringList lines = EntryLines();
         QVERIFY2(lines.contains(ExecLineFor(QCoreApplication::applicationFilePath())), qPrintable(lines.join(u'|')));
@@ -85,7 +91,7 @@ private slots:
     {
         WriteEntry("not an entry at all");
         MainWindow& form = m_ui->Make();
-        FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox")->setChecked(true);
+        SendToBox(form)->setChecked(true);
         QVERIFY(ReadText(EntryPath()).startsWith(QStringLiteral("[Desktop Entry]\n")));
         QVERIFY(EntryLines().contains(ExecLineFor(QCoreApplication::applicationFilePath())));
     }
@@ -93,15 +99,15 @@ private slots:
     void uncheckingRemovesTheEntry()
     {
         MainWindow& form = m_ui->Make();
-        FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox")->setChecked(true);
+        SendToBox(form)->setChecked(true);
         QVERIFY(QFile::exists(EntryPath()));
-        FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox")->setChecked(false);
+        SendToBox(form)->setChecked(false);
         QVERIFY(!QFile::exists(EntryPath()));
         QVERIFY(m_ui->Folder().Settings().contains("\"SendTo\"=dword:00000000"));
         // Already gone when the option is switched off: nothing more happens.
-        FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox")->setChecked(true);
+        SendToBox(form)->setChecked(true);
         QVERIFY(QFile::remove(EntryPath()));
-        FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox")->setChecked(false);
+        SendToBox(form)->setChecked(false);
         QVERIFY(!QFile::exists(EntryPath()));
         QVERIFY(m_ui->Folder().Settings().contains("\"SendTo\"=dword:00000000"));
         QVERIFY(m_ui->Messages().Messages().isEmpty());
@@ -116,7 +122,7 @@ private slots:
         m_ui->Folder().SetSettings(SettingsWith("\"SendTo\"=dword:00000001\r\n"));
         WriteEntry("[Desktop Entry]\nType=Application\nName=Quillon\nExec=\"/old/place/quillon\" %f\nPath=/old/place/\n");
         MainWindow& form = m_ui->Make();
-        QVERIFY(FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox")->isChecked());
+        QVERIFY(SendToBox(form)->isChecked());
         const QStringList lines = EntryLines();
         QVERIFY(!lines.contains(ExecLineFor(QStringLiteral("/old/place/quillon"))));
         QVERIFY2(lines.contains(ExecLineFor(QCoreApplication::applicationFilePath())), qPrintable(lines.join(u'|')));
@@ -137,7 +143,7 @@ private slots:
         m_ui->Folder().SetSettings(SettingsWith("\"SendTo\"=dword:00000000\r\n"));
         WriteEntry("[Desktop Entry]\nName=Quillon\n");
         MainWindow& form = m_ui->Make();
-        QVERIFY(!FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox")->isChecked());
+        QVERIFY(!SendToBox(form)->isChecked());
         QCOMPARE(ReadText(EntryPath()), QStringLiteral("[Desktop Entry]\nName=Quillon\n"));
     }
 
@@ -150,8 +156,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder belongs
         blocker.close();
         MainWindow& form = m_ui->Make();
-        FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox")->setChecked(true);
-        FindControl<QCheckBox>(form, "settingsTab", "sendToCheckBox")->setChecked(false);
+        SendToBox(form)->setChecked(true);
+        SendToBox(form)->setChecked(false);
         QVERIFY(m_ui->Folder().Settings().contains("\"SendTo\"=dword:00000000"));
         QVERIFY(m_ui->Messages().Messages().isEmpty());
         QVERIFY(QFileInfo(blocker.fileName()).isFile());
@@ -164,8 +170,8 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("present"); // "file", "folder" or "none"
-        for (const auto& [action, document] : {std::pair{"openChangelogAction", "Changelog.txt"},
-                                             std::pair{"openEulaAction", "Eula.txt"}}) {
+        for (const auto& [action, document] :
+             {std::pair{"openChangelogAction", "Changelog.txt"}, std::pair{"openEulaAction", "Eula.txt"}}) {
             for (const char* present : {"file", "folder", "none"}) {
                 const QByteArray name = QByteArray(action) + ", " + present;
                 QTest::newRow(name.constData())

@@ -3,7 +3,6 @@
 // nothing, several items, names that do not exist, a path longer than 254
 // characters, drags that are no file drops, and a drop during a scan.
 
-#include "app/widgets/PageControl.h"
 #include "app/widgets/ResultBox.h"
 #include "tests/support/WindowFixture.h"
 
@@ -56,9 +55,9 @@ std::unique_ptr<QMimeData> Files(const QStringList& paths)
     return data;
 }
 
-const QString kBefore1 = QStringLiteral("edit1 before");
-const QString kBefore2 = QStringLiteral("edit2 before");
-const QString kBefore4 = QStringLiteral("edit4 before");
+const QString kFilePathBefore = QStringLiteral("file path before");
+const QString kFolderPathBefore = QStringLiteral("folder path before");
+const QString kListPathBefore = QStringLiteral("list path before");
 
 } // namespace
 
@@ -68,6 +67,16 @@ class TestDrops : public QObject
 
 private:
     std::unique_ptr<WindowFixture> m_ui;
+
+    // The controls the tests use, by tab and role.
+    QLineEdit* FilePathEdit() const { return m_ui->Find<QLineEdit>("scanFileTab", "pathEdit"); }
+    ResultBox* FileResultBox() const { return m_ui->Find<ResultBox>("scanFileTab", "resultBox"); }
+    QPushButton* FileScanButton() const { return m_ui->Find<QPushButton>("scanFileTab", "scanButton"); }
+    QLineEdit* FoldersPathEdit() const { return m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit"); }
+    QTabWidget* Tabs() const { return m_ui->Find<QTabWidget>(nullptr, "tabs"); }
+    QPlainTextEdit* TextBox() const { return m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox"); }
+    QLineEdit* UrlsPathEdit() const { return m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit"); }
+
     QTemporaryDir m_files;
     QString m_longFolder;
 
@@ -81,7 +90,7 @@ private:
         file.write(content);
     }
 
-    QStringList Edits() const { return {m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->text(), m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit")->text(), m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit")->text()}; }
+    QStringList Edits() const { return {FilePathEdit()->text(), FoldersPathEdit()->text(), UrlsPathEdit()->text()}; }
 
 private slots:
     void initTestCase()
@@ -104,21 +113,19 @@ private slots:
     {
         m_ui = std::make_unique<WindowFixture>();
         QVERIFY(m_ui->Show());
-        m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->setText(kBefore1);
-        m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit")->setText(kBefore2);
-        m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit")->setText(kBefore4);
+        FilePathEdit()->setText(kFilePathBefore);
+        FoldersPathEdit()->setText(kFolderPathBefore);
+        UrlsPathEdit()->setText(kListPathBefore);
     }
 
-    void cleanup()
-    {
-        m_ui.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     void dropFillsThePathOfThePageInFront_data()
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<QStringList>("names"); // in the fixture folder; "<long>" for the long folder
-        QTest::addColumn<QStringList>("edits"); // the path boxes of Scan File, Scan Folders, Scan URLs afterwards; "=" unchanged
+        QTest::addColumn<QStringList>(
+            "edits"); // the path boxes of Scan File, Scan Folders, Scan URLs afterwards; "=" unchanged
 
         const auto s = [](const char* text) { return QString::fromUtf8(text); };
         const QString keep = s("=");
@@ -167,18 +174,21 @@ private slots:
         for (int i = 0; i < 3; ++i)
             expected.append(edits[i] == QStringLiteral("=") ? before[i] : resolve(edits[i]));
 
-        m_ui->Find<QTabWidget>(nullptr, "tabs")->setCurrentIndex(page);
+        Tabs()->setCurrentIndex(page);
         const auto data = Files(paths);
-        const DropOutcome outcome = DragAndDrop(m_ui->Find<QTabWidget>(nullptr, "tabs")->currentWidget(), *data);
+        const DropOutcome outcome = DragAndDrop(Tabs()->currentWidget(), *data);
         // Every file drop is taken, on every page, as a copy.
         QVERIFY(outcome.enterAccepted);
         QVERIFY(outcome.dropAccepted);
         QCOMPARE(outcome.action, Qt::CopyAction);
         QCOMPARE(Edits(), expected);
         // A drop never changes the page or starts a scan.
-        QCOMPARE(m_ui->Find<QTabWidget>(nullptr, "tabs")->currentIndex(), page);
-        QCOMPARE(m_ui->Find<ResultBox>("scanFileTab", "resultBox")->Count() + m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")->Count() + m_ui->Find<ResultBox>("scanUrlsTab", "resultBox")->Count(), 0);
-        QVERIFY(m_ui->Find<QPushButton>("scanFileTab", "scanButton")->isEnabled() && m_ui->Find<QPushButton>("scanFoldersTab", "scanButton")->isEnabled() && m_ui->Find<QPushButton>("scanUrlsTab", "scanButton")->isEnabled());
+        QCOMPARE(Tabs()->currentIndex(), page);
+        QCOMPARE(FileResultBox()->Count() + m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")->Count()
+                     + m_ui->Find<ResultBox>("scanUrlsTab", "resultBox")->Count(),
+                 0);
+        QVERIFY(FileScanButton()->isEnabled() && m_ui->Find<QPushButton>("scanFoldersTab", "scanButton")->isEnabled()
+                && m_ui->Find<QPushButton>("scanUrlsTab", "scanButton")->isEnabled());
         QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
 
@@ -187,7 +197,7 @@ private slots:
     void dropOnAnyControlOfTheWindow_data()
     {
         QTest::addColumn<int>("page");
-        QTest::addColumn<QString>("tab"); // empty: the window's own parts
+        QTest::addColumn<QString>("tab");    // empty: the window's own parts
         QTest::addColumn<QString>("target"); // empty: the window itself
         const QString fileTab = QStringLiteral("scanFileTab");
         QTest::newRow("on the path box itself") << 0 << fileTab << QStringLiteral("pathEdit");
@@ -205,22 +215,23 @@ private slots:
         // Registered for drops: the toolkit routes a drop over any control
         // that takes none itself (a label, a button) to the window.
         QVERIFY(m_ui->Window().acceptDrops());
-        m_ui->Find<QTabWidget>(nullptr, "tabs")->setCurrentIndex(page);
-        QWidget* widget = target.isEmpty() ? &m_ui->Window()
-                                           : m_ui->Find<QWidget>(tab.isEmpty() ? nullptr : qPrintable(tab), qPrintable(target));
+        Tabs()->setCurrentIndex(page);
+        QWidget* widget = target.isEmpty()
+                              ? &m_ui->Window()
+                              : m_ui->Find<QWidget>(tab.isEmpty() ? nullptr : qPrintable(tab), qPrintable(target));
         const auto data = Files({Path(QStringLiteral("a.txt"))});
         QVERIFY(DragAndDrop(widget, *data).dropAccepted);
-        QCOMPARE(m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->text(), Path(QStringLiteral("a.txt")));
+        QCOMPARE(FilePathEdit()->text(), Path(QStringLiteral("a.txt")));
     }
 
     void dropOnTheScanTextBoxLeavesItsText()
     {
         m_ui->ShowTab("scanTextTab");
-        m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox")->setPlainText(QStringLiteral("typed 9.9.9.9"));
+        TextBox()->setPlainText(QStringLiteral("typed 9.9.9.9"));
         const auto data = Files({Path(QStringLiteral("a.txt"))});
-        QVERIFY(DragAndDrop(m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox")->viewport(), *data).dropAccepted);
-        QCOMPARE(m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox")->toPlainText(), QStringLiteral("typed 9.9.9.9"));
-        QCOMPARE(Edits(), (QStringList{kBefore1, kBefore2, kBefore4}));
+        QVERIFY(DragAndDrop(TextBox()->viewport(), *data).dropAccepted);
+        QCOMPARE(TextBox()->toPlainText(), QStringLiteral("typed 9.9.9.9"));
+        QCOMPARE(Edits(), (QStringList{kFilePathBefore, kFolderPathBefore, kListPathBefore}));
     }
 
     // The program only reads the names: a drag that may move the files is
@@ -244,14 +255,14 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(int, action);
         const auto data = Files({Path(QStringLiteral("a.txt"))});
-        const DropOutcome outcome = DragAndDrop(m_ui->Find<QLineEdit>("scanFileTab", "pathEdit"), *data, Qt::DropActions(possible),
-                                                Qt::DropAction(proposed));
+        const DropOutcome outcome =
+            DragAndDrop(FilePathEdit(), *data, Qt::DropActions(possible), Qt::DropAction(proposed));
         QCOMPARE(outcome.dropAccepted, accepted);
         QCOMPARE(outcome.enterAccepted, accepted);
         if (accepted)
             QCOMPARE(int(outcome.action), action);
         // A move-only drop is refused as a whole: the path box does not take it as text either.
-        QCOMPARE(m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->text(), accepted ? Path(QStringLiteral("a.txt")) : kBefore1);
+        QCOMPARE(FilePathEdit()->text(), accepted ? Path(QStringLiteral("a.txt")) : kFilePathBefore);
     }
 
     // Drags without local files are none of the hook's business: text still
@@ -260,15 +271,15 @@ private slots:
     {
         QMimeData text;
         text.setText(QStringLiteral("5.6.7.8"));
-        m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->clear();
-        QVERIFY(DragAndDrop(m_ui->Find<QLineEdit>("scanFileTab", "pathEdit"), text).dropAccepted);
-        QCOMPARE(m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->text(), QStringLiteral("5.6.7.8"));
+        FilePathEdit()->clear();
+        QVERIFY(DragAndDrop(FilePathEdit(), text).dropAccepted);
+        QCOMPARE(FilePathEdit()->text(), QStringLiteral("5.6.7.8"));
 
         QMimeData web;
         web.setUrls({QUrl(QStringLiteral("http://127.0.0.1/a.txt"))});
-        const DropOutcome outcome = DragAndDrop(m_ui->Find<QTabWidget>(nullptr, "tabs")->currentWidget(), web);
+        const DropOutcome outcome = DragAndDrop(Tabs()->currentWidget(), web);
         QVERIFY(!outcome.dropAccepted);
-        QCOMPARE(m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->text(), QStringLiteral("5.6.7.8"));
+        QCOMPARE(FilePathEdit()->text(), QStringLiteral("5.6.7.8"));
     }
 
     // Local files beside web addresses: the files count, in their order.
@@ -276,8 +287,8 @@ private slots:
     {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(Path(QStringLiteral("a.txt"))), QUrl(QStringLiteral("http://127.0.0.1/b.txt"))});
-        QVERIFY(DragAndDrop(m_ui->Find<QLineEdit>("scanFileTab", "pathEdit"), data).dropAccepted);
-        QCOMPARE(m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->text(), Path(QStringLiteral("a.txt")));
+        QVERIFY(DragAndDrop(FilePathEdit(), data).dropAccepted);
+        QCOMPARE(FilePathEdit()->text(), Path(QStringLiteral("a.txt")));
     }
 
     // Drops on another window of the program are not the main window's.
@@ -290,7 +301,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&other));
         const auto data = Files({Path(QStringLiteral("a.txt"))});
         QVERIFY(!DragAndDrop(edit, *data).dropAccepted);
-        QCOMPARE(Edits(), (QStringList{kBefore1, kBefore2, kBefore4}));
+        QCOMPARE(Edits(), (QStringList{kFilePathBefore, kFolderPathBefore, kListPathBefore}));
     }
 
     // The pumps inside a run pass drops through: the path box changes at
@@ -304,22 +315,22 @@ private slots:
                        QByteArray::number(i % 256) + "\r\n";
         const QString scanned = m_ui->Folder().Path(QStringLiteral("big.txt"));
         m_ui->Folder().WriteFile(QStringLiteral("big.txt"), content);
-        m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->setText(scanned);
+        FilePathEdit()->setText(scanned);
 
         bool runningAtDrop = false;
-        QString edit1AtDrop;
+        QString pathAtDrop;
         const auto data = Files({Path(QStringLiteral("b.log"))});
         QTimer::singleShot(0, &m_ui->Window(), [&]() {
             runningAtDrop = m_ui->Find<QPushButton>("scanFileTab", "stopButton")->isEnabled();
-            DragAndDrop(m_ui->Find<QTabWidget>(nullptr, "tabs")->currentWidget(), *data);
-            edit1AtDrop = m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->text();
+            DragAndDrop(Tabs()->currentWidget(), *data);
+            pathAtDrop = FilePathEdit()->text();
         });
-        QTest::mouseClick(m_ui->Find<QPushButton>("scanFileTab", "scanButton"), Qt::LeftButton);
+        QTest::mouseClick(FileScanButton(), Qt::LeftButton);
         QVERIFY(runningAtDrop);
-        QCOMPARE(edit1AtDrop, Path(QStringLiteral("b.log")));
-        QCOMPARE(m_ui->Find<ResultBox>("scanFileTab", "resultBox")->Count(), total);
+        QCOMPARE(pathAtDrop, Path(QStringLiteral("b.log")));
+        QCOMPARE(FileResultBox()->Count(), total);
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(total)});
-        QCOMPARE(m_ui->Find<QLineEdit>("scanFileTab", "pathEdit")->text(), Path(QStringLiteral("b.log")));
+        QCOMPARE(FilePathEdit()->text(), Path(QStringLiteral("b.log")));
     }
 };
 

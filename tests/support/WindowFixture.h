@@ -4,6 +4,11 @@
 // window made and shown as a person would see it. Tests reach the window's
 // controls by their tab and role (FindControl), never through the window's
 // members, so how the window is built inside may change freely.
+//
+//     std::unique_ptr<WindowFixture> m_ui;            // a member of the test
+//     void init() { m_ui = std::make_unique<WindowFixture>(); QVERIFY(m_ui->Show()); }
+//     void cleanup() { m_ui.reset(); }
+//     ... QTest::mouseClick(m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"), Qt::LeftButton);
 
 #include "app/MainWindow.h"
 #include "core/RunFlags.h"
@@ -90,18 +95,20 @@ public:
         return QTest::qWaitForWindowExposed(m_window.get());
     }
 
-    // Closes the window and lets it go, as when the program ends.
-    void Close() { m_window.reset(); }
+    // Lets the window go without closing it (no close event, nothing saved),
+    // so that the next one starts afresh.
+    void Discard() { m_window.reset(); }
 
     MainWindow& Window() { return *m_window; }
-    bool HasWindow() const { return m_window != nullptr; }
 
+    // The window's control by tab and role (see FindControl).
     template <class T>
     T* Find(const char* tab, const char* role) const
     {
         return FindControl<T>(*m_window, tab, role);
     }
 
+    // Brings the tab with object name tab forward.
     void ShowTab(const char* tab) const { ::ShowTab(*m_window, tab); }
 
 private:

@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QProgressBar>
 #include <QStringList>
+#include <QTextDocument>
 
 // A result box's lines, first to last.
 inline QStringList LinesOf(const ResultBox* box)

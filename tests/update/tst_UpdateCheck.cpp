@@ -22,12 +22,16 @@ using Reply = TestHttpServer::Reply;
 struct Delivery
 {
     int id = 0;
-    int code = 0;
+    UpdateCheckOutcome outcome{}; // none until delivered
     QString versionText;
     bool onUiThread = false;
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(UpdateCheckOutcome)
+
+using Outcome = UpdateCheckOutcome;
 
 class TestUpdateCheck : public QObject
 {
@@ -39,8 +43,8 @@ private:
 
     UpdateCallback Recorder(int id)
     {
-        return [this, id](int code, const QString& versionText) {
-            m_deliveries.append({id, code, versionText, QThread::currentThread() == qApp->thread()});
+        return [this, id](UpdateCheckOutcome outcome, const QString& versionText) {
+            m_deliveries.append({id, outcome, versionText, QThread::currentThread() == qApp->thread()});
         };
     }
 
@@ -112,40 +116,40 @@ private slots:
     {
         QTest::addColumn<QByteArray>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("code");
+        QTest::addColumn<UpdateCheckOutcome>("outcome");
         QTest::addColumn<QString>("versionText");
 
-        QTest::newRow("own version") << QByteArray("200 OK") << QByteArray("1.0.0.0") << int(ucUpToDate) << QString();
+        QTest::newRow("own version") << QByteArray("200 OK") << QByteArray("1.0.0.0") << Outcome::UpToDate << QString();
         QTest::newRow("own version with white space")
-            << QByteArray("200 OK") << QByteArray(" \t1.0.0.0 \r\n") << int(ucUpToDate) << QString();
-        QTest::newRow("two dots") << QByteArray("200 OK") << QByteArray("1.0.0\r\n") << int(ucFailed) << QString();
-        QTest::newRow("four dots") << QByteArray("200 OK") << QByteArray("1.0.0.0.1") << int(ucFailed) << QString();
-        QTest::newRow("higher") << QByteArray("200 OK") << QByteArray("1.2.0.0\n") << int(ucNewVersion) << "1.2.0.0";
-        QTest::newRow("lower") << QByteArray("200 OK") << QByteArray("0.9.0.0") << int(ucNewVersion) << "0.9.0.0";
-        QTest::newRow("leading zeros") << QByteArray("200 OK") << QByteArray("1.0.0.00") << int(ucNewVersion)
+            << QByteArray("200 OK") << QByteArray(" \t1.0.0.0 \r\n") << Outcome::UpToDate << QString();
+        QTest::newRow("two dots") << QByteArray("200 OK") << QByteArray("1.0.0\r\n") << Outcome::Failed << QString();
+        QTest::newRow("four dots") << QByteArray("200 OK") << QByteArray("1.0.0.0.1") << Outcome::Failed << QString();
+        QTest::newRow("higher") << QByteArray("200 OK") << QByteArray("1.2.0.0\n") << Outcome::NewVersion << "1.2.0.0";
+        QTest::newRow("lower") << QByteArray("200 OK") << QByteArray("0.9.0.0") << Outcome::NewVersion << "0.9.0.0";
+        QTest::newRow("leading zeros") << QByteArray("200 OK") << QByteArray("1.0.0.00") << Outcome::NewVersion
                                        << "1.0.0.00";
         QTest::newRow("several lines, three dots in all")
-            << QByteArray("200 OK") << QByteArray("Release 1.0\r\nBuild 0.0.7\r\n") << int(ucNewVersion)
+            << QByteArray("200 OK") << QByteArray("Release 1.0\r\nBuild 0.0.7\r\n") << Outcome::NewVersion
             << "Release 1.0\r\nBuild 0.0.7";
-        QTest::newRow("error page") << QByteArray("404 Not Found")
-                                    << QByteArray("<html><body>Not Found</body></html>") << int(ucFailed) << QString();
+        QTest::newRow("error page") << QByteArray("404 Not Found") << QByteArray("<html><body>Not Found</body></html>")
+                                    << Outcome::Failed << QString();
         QTest::newRow("error page that happens to hold three dots")
-            << QByteArray("500 Internal Server Error") << QByteArray("Error at a.b.c.d") << int(ucNewVersion)
+            << QByteArray("500 Internal Server Error") << QByteArray("Error at a.b.c.d") << Outcome::NewVersion
             << "Error at a.b.c.d";
-        QTest::newRow("empty body") << QByteArray("200 OK") << QByteArray() << int(ucFailed) << QString();
+        QTest::newRow("empty body") << QByteArray("200 OK") << QByteArray() << Outcome::Failed << QString();
     }
 
     void documents()
     {
         QFETCH(QByteArray, status);
         QFETCH(QByteArray, body);
-        QFETCH(int, code);
+        QFETCH(UpdateCheckOutcome, outcome);
         QFETCH(QString, versionText);
         m_tls.Route(kUpdatePath, TestHttpServer::Page(body, status));
         const qsizetype before = m_tls.Requests().size();
 
         const Delivery delivery = CheckOnce();
-        QCOMPARE(delivery.code, code);
+        QCOMPARE(delivery.outcome, outcome);
         QCOMPARE(delivery.versionText, versionText);
         QVERIFY(delivery.onUiThread);
 
@@ -158,14 +162,14 @@ private slots:
     void noServer()
     {
         SetTestDefaultPorts(0, RefusingPort());
-        QCOMPARE(CheckOnce().code, int(ucFailed));
+        QCOMPARE(CheckOnce().outcome, Outcome::Failed);
     }
 
     void certificateNotTrusted()
     {
         m_tls.Route(kUpdatePath, TestHttpServer::Page("2.0.0.0"));
         SetTestTrustedCertificates(QByteArray());
-        QCOMPARE(CheckOnce().code, int(ucFailed));
+        QCOMPARE(CheckOnce().outcome, Outcome::Failed);
     }
 
     void plainHttpWhenHttpsIsOff()
@@ -175,7 +179,7 @@ private slots:
         UpdateUseHttps = false;
         SetTestDefaultPorts(plain.Port(), RefusingPort());
         const Delivery delivery = CheckOnce();
-        QCOMPARE(delivery.code, int(ucNewVersion));
+        QCOMPARE(delivery.outcome, Outcome::NewVersion);
         QCOMPARE(delivery.versionText, QStringLiteral("2.0.0.0"));
         QCOMPARE(plain.Targets(), QList<QByteArray>{QByteArray(kUpdatePath)});
     }
@@ -185,7 +189,7 @@ private slots:
         const UpdateCheckRequest request = CurrentUpdateCheckRequest();
         QCOMPARE(request.executablePath, QCoreApplication::applicationFilePath());
         m_tls.Route(kUpdatePath, TestHttpServer::Page("1.0.0.0"));
-        QCOMPARE(CheckForNewVersion(request).code, int(ucUpToDate));
+        QCOMPARE(CheckForNewVersion(request).outcome, Outcome::UpToDate);
 
         // A file without a version: every valid document is a new version.
         QTemporaryDir dir;
@@ -196,7 +200,7 @@ private slots:
         UpdateCheckRequest unversioned = request;
         unversioned.executablePath = plain.fileName();
         const UpdateCheckResult result = CheckForNewVersion(unversioned);
-        QCOMPARE(result.code, int(ucNewVersion));
+        QCOMPARE(result.outcome, Outcome::NewVersion);
         QCOMPARE(result.versionText, QStringLiteral("1.0.0.0"));
     }
 
@@ -211,7 +215,7 @@ private slots:
         timer.start();
         const UpdateCheckResult result = CheckForNewVersion(request, [&] { return timer.elapsed() > 15000; });
         QVERIFY2(timer.elapsed() < 15000, QByteArray::number(timer.elapsed()).constData());
-        QCOMPARE(result.code, int(ucNewVersion));
+        QCOMPARE(result.outcome, Outcome::NewVersion);
         QCOMPARE(result.versionText, QStringLiteral("2.0.0.0"));
     }
 
@@ -256,16 +260,16 @@ private slots:
             seen.append(delivery.id);
             const QByteArray path = paths[delivery.id];
             if (path == "/a") {
-                QCOMPARE(delivery.code, int(ucNewVersion));
+                QCOMPARE(delivery.outcome, Outcome::NewVersion);
                 QCOMPARE(delivery.versionText, QStringLiteral("2.0.0.0"));
             } else if (path == "/b") {
-                QCOMPARE(delivery.code, int(ucUpToDate));
+                QCOMPARE(delivery.outcome, Outcome::UpToDate);
                 QCOMPARE(delivery.versionText, QString());
             } else if (path == "/c") {
-                QCOMPARE(delivery.code, int(ucNewVersion));
+                QCOMPARE(delivery.outcome, Outcome::NewVersion);
                 QCOMPARE(delivery.versionText, QStringLiteral("3.0.0.0"));
             } else {
-                QCOMPARE(delivery.code, int(ucFailed));
+                QCOMPARE(delivery.outcome, Outcome::Failed);
                 QCOMPARE(delivery.versionText, QString());
             }
         }

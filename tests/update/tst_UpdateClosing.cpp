@@ -63,7 +63,7 @@ private slots:
         Start(process, "appclosing", server.Port());
         QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), 1, 10000);
         process.write("end\n");
-        Finish(process, "delivered " + QByteArray::number(ucFailed) + "\nended 0\n");
+        Finish(process, "delivered " + QByteArray::number(int(UpdateCheckOutcome::Failed)) + "\nended 0\n");
     }
 };
 

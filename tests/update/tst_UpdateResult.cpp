@@ -34,7 +34,16 @@ const Message kFailed{QStringLiteral("Connection Failed"), QStringLiteral("Faile
 const Message kUpToDate{QStringLiteral("No Update Available"),
                         QStringLiteral("You are Already Running the Latest Version!"), QMessageBox::Information};
 
+// The new-version window's heading ("New Version Available: v...").
+QString Heading(const NewVersionDialog& window)
+{
+    const auto* label = window.findChild<const QLabel*>(QStringLiteral("headingLabel"));
+    return label ? label->text() : QStringLiteral("<no heading label>");
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(UpdateCheckOutcome)
 
 class TestUpdateResult : public QObject
 {
@@ -45,7 +54,7 @@ private:
     QWidget m_mainWindow;
     NewVersionDialog m_window;
     QList<Message> m_messages;
-    QStringList m_headings;  // Label3 at each showing
+    QStringList m_headings; // the heading at each showing
     QList<QUrl> m_opened;
     int m_answer = QDialog::Rejected;
     std::function<void()> m_whileShowing; // runs while the window "is showing"
@@ -66,7 +75,7 @@ private:
             m_messages.append({caption, text, icon});
         };
         prompts.showModal = [this](NewVersionDialog& window) {
-            m_headings.append(window.Label3->text());
+            m_headings.append(Heading(window));
             window.show();
             if (m_whileShowing)
                 m_whileShowing();
@@ -140,27 +149,27 @@ private slots:
 
     void resultHandling_data()
     {
-        QTest::addColumn<int>("code");
+        QTest::addColumn<UpdateCheckOutcome>("outcome");
         QTest::addColumn<bool>("showMessages");
         QTest::addColumn<QString>("caption"); // empty: no message
         QTest::addColumn<bool>("offered");
 
-        QTest::newRow("failed, menu") << int(ucFailed) << true << kFailed.caption << false;
-        QTest::newRow("failed, automatic") << int(ucFailed) << false << QString() << false;
-        QTest::newRow("up to date, menu") << int(ucUpToDate) << true << kUpToDate.caption << false;
-        QTest::newRow("up to date, automatic") << int(ucUpToDate) << false << QString() << false;
-        QTest::newRow("new version, menu") << int(ucNewVersion) << true << QString() << true;
-        QTest::newRow("new version, automatic") << int(ucNewVersion) << false << QString() << true;
-        QTest::newRow("unknown code") << 4920 << true << QString() << false;
+        QTest::newRow("failed, menu") << UpdateCheckOutcome::Failed << true << kFailed.caption << false;
+        QTest::newRow("failed, automatic") << UpdateCheckOutcome::Failed << false << QString() << false;
+        QTest::newRow("up to date, menu") << UpdateCheckOutcome::UpToDate << true << kUpToDate.caption << false;
+        QTest::newRow("up to date, automatic") << UpdateCheckOutcome::UpToDate << false << QString() << false;
+        QTest::newRow("new version, menu") << UpdateCheckOutcome::NewVersion << true << QString() << true;
+        QTest::newRow("new version, automatic") << UpdateCheckOutcome::NewVersion << false << QString() << true;
+        QTest::newRow("unknown outcome") << static_cast<UpdateCheckOutcome>(4920) << true << QString() << false;
     }
 
     void resultHandling()
     {
-        QFETCH(int, code);
+        QFETCH(UpdateCheckOutcome, outcome);
         QFETCH(bool, showMessages);
         QFETCH(QString, caption);
         QFETCH(bool, offered);
-        OnUpdateCheckResult(code, QStringLiteral("2.0.0.0"), showMessages);
+        OnUpdateCheckResult(outcome, QStringLiteral("2.0.0.0"), showMessages);
         if (caption.isEmpty())
             CompareMessages({});
         else
@@ -185,7 +194,7 @@ private slots:
         QFETCH(bool, opened);
         SetUpdateSettings();
         m_answer = answer;
-        OnUpdateCheckResult(ucNewVersion, QStringLiteral("1.2.3.4"), false);
+        OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("1.2.3.4"), false);
         QCOMPARE(m_opened.size(), opened ? 1 : 0);
         if (opened) {
             QCOMPARE(m_opened.first(), QUrl(ProductPageUrl));
@@ -200,7 +209,7 @@ private slots:
         prompts.showModal = [](NewVersionDialog&) { return int(QDialog::Accepted); };
         prompts.openUrl = [](const QUrl&) { throw std::runtime_error("no browser"); };
         SetUpdatePrompts(prompts);
-        OnUpdateCheckResult(ucNewVersion, QStringLiteral("1.2.3.4"), true);
+        OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("1.2.3.4"), true);
         // Nothing escaped, and the window is ready for the next offer.
         QVERIFY(!m_window.isVisible());
     }
@@ -216,12 +225,12 @@ private slots:
         QTimer::singleShot(0, &m_window, [&] {
             if (!QTest::qWaitForWindowExposed(&m_window))
                 return;
-            heading = m_window.Label3->text();
+            heading = Heading(m_window);
             windowCentre = m_window.frameGeometry().center();
-            QTest::mouseClick(m_window.Button1, Qt::LeftButton);
+            QTest::mouseClick(m_window.findChild<QPushButton*>(QStringLiteral("downloadButton")), Qt::LeftButton);
         });
         QTimer::singleShot(5000, &m_window, [this] { m_window.done(-1); });
-        OnUpdateCheckResult(ucNewVersion, QStringLiteral("1.0.0.7"), false);
+        OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("1.0.0.7"), false);
         QCOMPARE(heading, QStringLiteral("New Version Available: v1.0.0.7"));
         QVERIFY2((windowCentre - m_mainWindow.frameGeometry().center()).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(windowCentre.x()).arg(windowCentre.y())));
@@ -255,13 +264,13 @@ private slots:
             if (!QTest::qWaitForWindowExposed(&m_window))
                 return;
             // A second offer while the first is on screen comes back at once.
-            OnUpdateCheckResult(ucNewVersion, QStringLiteral("3.0.0.0"), true);
+            OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("3.0.0.0"), true);
             secondReturned = true;
-            headingAfterSecond = m_window.Label3->text();
-            QTest::mouseClick(m_window.Button2, Qt::LeftButton);
+            headingAfterSecond = Heading(m_window);
+            QTest::mouseClick(m_window.findChild<QPushButton*>(QStringLiteral("dismissButton")), Qt::LeftButton);
         });
         QTimer::singleShot(5000, &m_window, [this] { m_window.done(-1); });
-        OnUpdateCheckResult(ucNewVersion, QStringLiteral("2.0.0.0"), true);
+        OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("2.0.0.0"), true);
         QVERIFY(secondReturned);
         QCOMPARE(headingAfterSecond, QStringLiteral("New Version Available: v2.0.0.0"));
         QVERIFY(m_opened.isEmpty());
@@ -271,29 +280,29 @@ private slots:
     void noWindowNoOffer()
     {
         SetUpdateWindows(&m_mainWindow, nullptr);
-        OnUpdateCheckResult(ucNewVersion, QStringLiteral("2.0.0.0"), true);
+        OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("2.0.0.0"), true);
         QVERIFY(m_headings.isEmpty());
         CompareMessages({});
     }
 
-    void timer3FiresOnceAndChecksOnlyWhenAsked()
+    void updateCheckTimerFiresOnceAndChecksOnlyWhenAsked()
     {
         m_tls.Route(kUpdatePath, TestHttpServer::Page("2.0.0.0"));
         const qsizetype before = m_tls.Requests().size();
-        QTimer timer3;
-        timer3.setInterval(1000);
-        timer3.start();
-        RunTimer3Timer(timer3, false);
-        QVERIFY(!timer3.isActive());
+        QTimer timer;
+        timer.setInterval(1000);
+        timer.start();
+        RunAutomaticUpdateCheck(timer, false);
+        QVERIFY(!timer.isActive());
         QCOMPARE(RunningUpdateChecks(), 0);
         Settle();
         QCOMPARE(m_tls.Requests().size(), before);
         QVERIFY(m_headings.isEmpty());
         CompareMessages({});
 
-        timer3.start();
-        RunTimer3Timer(timer3, true);
-        QVERIFY(!timer3.isActive());
+        timer.start();
+        RunAutomaticUpdateCheck(timer, true);
+        QVERIFY(!timer.isActive());
         Settle();
         QCOMPARE(m_tls.Requests().size(), before + 1);
         QCOMPARE(m_headings, QStringList{QStringLiteral("New Version Available: v2.0.0.0")});
@@ -305,7 +314,7 @@ private slots:
         UpdatePath = "/elsewhere";
         UpdateUseHttps = false;
         ProductPageUrl.clear();
-        RunCheckforUpdates1Click();
+        RunMenuUpdateCheck();
         QCOMPARE(UpdateHost, QByteArray("127.0.0.1"));
         QCOMPARE(UpdatePath, QByteArray("/updates/quillon/version.ini"));
         QVERIFY(UpdateUseHttps);
@@ -343,11 +352,11 @@ private slots:
         QFETCH(QString, heading);
         m_tls.Route(kUpdatePath, TestHttpServer::Page(body));
         if (fromMenu) {
-            RunCheckforUpdates1Click();
+            RunMenuUpdateCheck();
         } else {
-            QTimer timer3;
-            timer3.start(1000);
-            RunTimer3Timer(timer3, true);
+            QTimer timer;
+            timer.start(1000);
+            RunAutomaticUpdateCheck(timer, true);
         }
         Settle();
         if (caption.isEmpty())
@@ -388,10 +397,10 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, messages);
         m_tls.Route(kUpdatePath, TestHttpServer::Page(body));
-        QTimer timer3;
-        timer3.start(1000);
-        RunTimer3Timer(timer3, true);
-        RunCheckforUpdates1Click();
+        QTimer timer;
+        timer.start(1000);
+        RunAutomaticUpdateCheck(timer, true);
+        RunMenuUpdateCheck();
         Settle();
         QCOMPARE(m_messages.size(), messages);
         QVERIFY(m_headings.isEmpty());
@@ -400,8 +409,8 @@ private slots:
     void twoMenuClicksTwoAnswers()
     {
         m_tls.Route(kUpdatePath, TestHttpServer::Page("1.0.0.0"));
-        RunCheckforUpdates1Click();
-        RunCheckforUpdates1Click();
+        RunMenuUpdateCheck();
+        RunMenuUpdateCheck();
         Settle();
         CompareMessages({kUpToDate, kUpToDate});
     }
@@ -411,11 +420,11 @@ private slots:
         m_tls.Route(kUpdatePath, TestHttpServer::Page("4.0.0.0"));
         // The window stays "on screen" until every other result has been handled.
         m_whileShowing = [] { Settle(); };
-        QTimer timer3;
-        timer3.start(1000);
-        RunTimer3Timer(timer3, true);
-        RunCheckforUpdates1Click();
-        RunCheckforUpdates1Click();
+        QTimer timer;
+        timer.start(1000);
+        RunAutomaticUpdateCheck(timer, true);
+        RunMenuUpdateCheck();
+        RunMenuUpdateCheck();
         Settle();
         QCOMPARE(m_headings, QStringList{QStringLiteral("New Version Available: v4.0.0.0")});
         CompareMessages({});
@@ -425,8 +434,8 @@ private slots:
     void nothingShownOnceClosing()
     {
         AppClosing = true;
-        OnUpdateCheckResult(ucFailed, QString(), true);
-        OnUpdateCheckResult(ucNewVersion, QStringLiteral("2.0.0.0"), true);
+        OnUpdateCheckResult(UpdateCheckOutcome::Failed, QString(), true);
+        OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("2.0.0.0"), true);
         CompareMessages({});
         QVERIFY(m_headings.isEmpty());
     }

@@ -43,8 +43,8 @@ int main(int argc, char* argv[])
     SetTestDefaultPorts(0, port);
 
     bool delivered = false;
-    const bool started = StartUpdateCheck([&delivered](int code, const QString&) {
-        std::printf("delivered %d\n", code);
+    const bool started = StartUpdateCheck([&delivered](UpdateCheckOutcome outcome, const QString&) {
+        std::printf("delivered %d\n", int(outcome));
         std::fflush(stdout);
         delivered = true;
     });

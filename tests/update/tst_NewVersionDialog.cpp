@@ -16,6 +16,23 @@ namespace {
 
 enum class Answer { ClickYes, ClickNo, EscOnYes, EscOnNo, CloseBox, EnterOnYes, SpaceOnNo };
 
+// A control of the window, found by its role.
+template <typename T>
+T* ByRole(NewVersionDialog& window, const char* name)
+{
+    return window.findChild<T*>(QLatin1String(name));
+}
+
+QPushButton* YesButton(NewVersionDialog& window)
+{
+    return ByRole<QPushButton>(window, "downloadButton");
+}
+
+QPushButton* NoButton(NewVersionDialog& window)
+{
+    return ByRole<QPushButton>(window, "dismissButton");
+}
+
 // Shows the window modally and answers it once it is on screen; a window
 // left open ends after five seconds with -1, so a missed answer fails the
 // comparison instead of hanging the test.
@@ -26,18 +43,18 @@ int ExecAnswered(NewVersionDialog& window, Answer answer)
             return;
         switch (answer) {
         case Answer::ClickYes:
-            QTest::mouseClick(window.Button1, Qt::LeftButton);
+            QTest::mouseClick(YesButton(window), Qt::LeftButton);
             break;
         case Answer::ClickNo:
-            QTest::mouseClick(window.Button2, Qt::LeftButton);
+            QTest::mouseClick(NoButton(window), Qt::LeftButton);
             break;
         case Answer::EscOnYes:
-            window.Button1->setFocus();
-            QTest::keyClick(window.Button1, Qt::Key_Escape);
+            YesButton(window)->setFocus();
+            QTest::keyClick(YesButton(window), Qt::Key_Escape);
             break;
         case Answer::EscOnNo:
-            window.Button2->setFocus();
-            QTest::keyClick(window.Button2, Qt::Key_Escape);
+            NoButton(window)->setFocus();
+            QTest::keyClick(NoButton(window), Qt::Key_Escape);
             break;
         case Answer::CloseBox: {
             // What the window manager sends when the close box is clicked.
@@ -49,8 +66,8 @@ int ExecAnswered(NewVersionDialog& window, Answer answer)
             QTest::keyClick(window.focusWidget(), Qt::Key_Return);
             break;
         case Answer::SpaceOnNo:
-            window.Button2->setFocus();
-            QTest::keyClick(window.Button2, Qt::Key_Space);
+            NoButton(window)->setFocus();
+            QTest::keyClick(NoButton(window), Qt::Key_Space);
             break;
         }
     });
@@ -63,7 +80,7 @@ int ExecAnswered(NewVersionDialog& window, Answer answer)
 
 } // namespace
 
-class TestUpdateAvailableWindow : public QObject
+class TestNewVersionDialog : public QObject
 {
     Q_OBJECT
 
@@ -71,7 +88,7 @@ private slots:
     void layout()
     {
         NewVersionDialog window;
-        QCOMPARE(window.objectName(), QStringLiteral("FormUpdateAvailable"));
+        QCOMPARE(window.objectName(), QStringLiteral("newVersionDialog"));
         QCOMPARE(window.windowTitle(), QStringLiteral("New Version Available"));
         QCOMPARE(window.size(), QSize(425, 191));
         QCOMPARE(window.minimumSize(), QSize(425, 191));
@@ -85,29 +102,32 @@ private slots:
         QCOMPARE(window.font().family(), QStringLiteral("Tahoma"));
         QCOMPARE(window.font().pixelSize(), 11);
 
-        QCOMPARE(window.Label3->objectName(), QStringLiteral("Label3"));
-        QCOMPARE(window.Label3->text(), QStringLiteral("New Version Available"));
-        QVERIFY(window.Label3->font().bold());
-        QCOMPARE(window.Label3->font().pixelSize(), 13);
-        QCOMPARE(window.Label3->pos(), QPoint(24, 24));
-        QCOMPARE(window.Label1->objectName(), QStringLiteral("Label1"));
-        QCOMPARE(window.Label1->text(), QStringLiteral("A new version of Quillon is available."));
-        QCOMPARE(window.Label1->pos(), QPoint(24, 56));
-        QCOMPARE(window.Label1->font().pixelSize(), 11);
-        QCOMPARE(window.Label2->objectName(), QStringLiteral("Label2"));
-        QCOMPARE(window.Label2->text(), QStringLiteral("Do you want to open the web page to download it?"));
-        QCOMPARE(window.Label2->pos(), QPoint(24, 85));
-        for (QLabel* label : {window.Label1, window.Label2, window.Label3})
-            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(label->text()));
+        auto* const heading = ByRole<QLabel>(window, "headingLabel");
+        auto* const message = ByRole<QLabel>(window, "messageLabel");
+        auto* const question = ByRole<QLabel>(window, "questionLabel");
+        QVERIFY(heading && message && question);
+        QCOMPARE(heading->text(), QStringLiteral("New Version Available"));
+        QVERIFY(heading->font().bold());
+        QCOMPARE(heading->font().pixelSize(), 13);
+        QCOMPARE(heading->pos(), QPoint(24, 24));
+        QCOMPARE(message->text(), QStringLiteral("A new version of Quillon is available."));
+        QCOMPARE(message->pos(), QPoint(24, 56));
+        QCOMPARE(message->font().pixelSize(), 11);
+        QCOMPARE(question->text(), QStringLiteral("Do you want to open the web page to download it?"));
+        QCOMPARE(question->pos(), QPoint(24, 85));
+        for (QLabel* label : {message, question, heading})
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->text()));
 
-        QCOMPARE(window.Button1->objectName(), QStringLiteral("Button1"));
-        QCOMPARE(window.Button1->text(), QStringLiteral("Yes"));
-        QCOMPARE(window.Button1->geometry(), QRect(24, 120, 105, 25));
-        QVERIFY(window.Button1->isDefault());
-        QCOMPARE(window.Button2->objectName(), QStringLiteral("Button2"));
-        QCOMPARE(window.Button2->text(), QStringLiteral("No"));
-        QCOMPARE(window.Button2->geometry(), QRect(140, 120, 105, 25));
-        QVERIFY(!window.Button2->isDefault());
+        QPushButton* const yes = YesButton(window);
+        QPushButton* const no = NoButton(window);
+        QVERIFY(yes && no);
+        QCOMPARE(yes->text(), QStringLiteral("Yes"));
+        QCOMPARE(yes->geometry(), QRect(24, 120, 105, 25));
+        QVERIFY(yes->isDefault());
+        QCOMPARE(no->text(), QStringLiteral("No"));
+        QCOMPARE(no->geometry(), QRect(140, 120, 105, 25));
+        QVERIFY(!no->isDefault());
     }
 
     void tabOrderStartsAtYes()
@@ -115,23 +135,27 @@ private slots:
         NewVersionDialog window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(window.focusWidget(), window.Button1);
-        QTest::keyClick(window.Button1, Qt::Key_Tab);
-        QCOMPARE(window.focusWidget(), window.Button2);
-        QTest::keyClick(window.Button2, Qt::Key_Tab);
-        QCOMPARE(window.focusWidget(), window.Button1);
+        QPushButton* const yes = YesButton(window);
+        QPushButton* const no = NoButton(window);
+        QCOMPARE(window.focusWidget(), yes);
+        QTest::keyClick(yes, Qt::Key_Tab);
+        QCOMPARE(window.focusWidget(), no);
+        QTest::keyClick(no, Qt::Key_Tab);
+        QCOMPARE(window.focusWidget(), yes);
     }
 
     void headingFitsItsText()
     {
         NewVersionDialog window;
         const QString heading = QStringLiteral("New Version Available: v12.345.6789.10");
-        window.SetHeading(heading);
-        QCOMPARE(window.Label3->text(), heading);
-        QVERIFY(window.Label3->width() >= window.Label3->fontMetrics().horizontalAdvance(heading));
+        QLabel* const headingLabel = ByRole<QLabel>(window, "headingLabel");
+        QVERIFY(headingLabel);
+        window.setHeading(heading);
+        QCOMPARE(headingLabel->text(), heading);
+        QVERIFY(headingLabel->width() >= headingLabel->fontMetrics().horizontalAdvance(heading));
         // Text from the server is shown as written, never as markup.
-        window.SetHeading(QStringLiteral("<b>1.0.0.1</b>"));
-        QCOMPARE(window.Label3->textFormat(), Qt::PlainText);
+        window.setHeading(QStringLiteral("<b>1.0.0.1</b>"));
+        QCOMPARE(headingLabel->textFormat(), Qt::PlainText);
     }
 
     void answers_data()
@@ -165,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateAvailableWindow)
-#include "tst_UpdateAvailableWindow.moc"
+QTEST_MAIN(TestNewVersionDialog)
+#include "tst_NewVersionDialog.moc"
