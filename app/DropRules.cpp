@@ -28,15 +28,15 @@ std::optional<QString> TextFor(int page, const DroppedItem& item)
     return std::nullopt;
 }
 
-std::optional<Control> EditOf(int page)
+std::optional<DropTarget> TargetOf(int page)
 {
     switch (page) {
     case kScanFile:
-        return Control::Edit1;
+        return DropTarget::FilePath;
     case kScanFolders:
-        return Control::Edit2;
+        return DropTarget::FolderPath;
     case kScanUrls:
-        return Control::Edit4;
+        return DropTarget::UrlListPath;
     default:
         return std::nullopt;
     }
@@ -46,13 +46,13 @@ std::optional<Control> EditOf(int page)
 
 DropFill DropRule(int page, const QList<DroppedItem>& items)
 {
-    const std::optional<Control> edit = EditOf(page);
-    if (!edit)
+    const std::optional<DropTarget> target = TargetOf(page);
+    if (!target)
         return {};
     DropFill fill;
     for (const DroppedItem& item : items) {
         if (std::optional<QString> text = TextFor(page, item)) {
-            fill.edit = edit;
+            fill.target = target;
             fill.text = *text;
         }
     }

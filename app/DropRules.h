@@ -4,8 +4,6 @@
 // decide which path box changes and to what. Names are taken whole, however
 // long they are.
 
-#include "runs/Control.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,17 +18,20 @@ struct DroppedItem
     DroppedKind kind;
 };
 
+// The path box a drop fills: the Scan File, Scan Folders or Scan URLs tab's.
+enum class DropTarget { FilePath, FolderPath, UrlListPath };
+
 struct DropFill
 {
-    std::optional<Control> edit; // none: the drop changes nothing
+    std::optional<DropTarget> target; // none: the drop changes nothing
     QString text;
 
     bool operator==(const DropFill&) const = default;
 };
 
-// The fill for a drop on PageControl1's page `page`: on Scan File (0) a file
-// goes into Edit1, on Scan URLs (3) into Edit4, on Scan Folders (1) a file
-// gives its folder and a folder itself to Edit2. Every other item and every
+// The fill for a drop on the tabs' page `page`: on Scan File (0) a file goes
+// into its path box, on Scan URLs (3) into its path box, on Scan Folders (1) a
+// file gives its folder and a folder itself to its path box. Every other item and every
 // other page changes nothing. Of several items the last one that qualifies wins.
 DropFill DropRule(int page, const QList<DroppedItem>& items);
 

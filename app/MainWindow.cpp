@@ -1,26 +1,24 @@
 #include "app/MainWindow.h"
 
 #include "app/ErrorReport.h"
-#include "runs/LocalScans.h"
-#include "app/MessageBoxes.h"
-#include "runs/FilterTab.h"
 #include "app/FrameCentring.h"
-#include "app/dialogs/OpenFileDialog.h"
-#include "app/widgets/PageControl.h"
-#include "core/PathTests.h"
-#include "app/widgets/PictureBox.h"
-#include "core/RunFlags.h"
-#include "app/widgets/SpinEdit.h"
+#include "app/MessageBoxes.h"
 #include "app/UpdateCheckUi.h"
+#include "app/tabs/FiltersTab.h"
+#include "app/tabs/ScanFileTab.h"
+#include "app/tabs/ScanFoldersTab.h"
+#include "app/tabs/ScanTextTab.h"
+#include "app/tabs/ScanUrlsTab.h"
+#include "app/tabs/SettingsTab.h"
+#include "app/widgets/PageControl.h"
+#include "app/widgets/PictureBox.h"
+#include "core/PathTests.h"
+#include "core/RunFlags.h"
+#include "runs/FilterTab.h"
 #include "settings/Options.h"
-#include "settings/SettingsStore.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -35,16 +33,16 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent)
     , m_arguments(arguments)
 {
-    CreateControls();
+    createControls();
     setMinimumSize(kSmallestWindow);
-    ConnectHandlers();
+    connectHandlers();
     SetMessageOwner(this);
     // This window's close ends the program (closeEvent), and only once the
     // handler in hand has returned: hiding the last window must not end it
     // earlier, under a run that is still to show its finish message.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // An error ends the start-up sequence at its step; the window opens all the same.
-    RunGuarded([this]() { FormCreate(); });
+    RunGuarded([this]() { startUp(); });
 }
 
 MainWindow::~MainWindow()
@@ -52,7 +50,7 @@ MainWindow::~MainWindow()
     SetMessageOwner(nullptr);
 }
 
-void MainWindow::Handle(const std::function<void()>& handler)
+void MainWindow::handle(const std::function<void()>& handler)
 {
     ++m_handlersUnderWay;
     try {
@@ -69,7 +67,7 @@ void MainWindow::Handle(const std::function<void()>& handler)
         QCoreApplication::quit();
 }
 
-void MainWindow::ChangeFromProgram(const std::function<void()>& change)
+void MainWindow::changeFromProgram(const std::function<void()>& change)
 {
     m_programChange = true;
     m_handlerError = nullptr;
@@ -84,46 +82,28 @@ void MainWindow::ChangeFromProgram(const std::function<void()>& change)
         std::rethrow_exception(error);
 }
 
-void MainWindow::ConnectHandlers()
+void MainWindow::connectHandlers()
 {
     const auto on = [this](auto* sender, auto signal, void (MainWindow::*handler)()) {
-        connect(sender, signal, this, [this, handler]() { Handle([this, handler]() { (this->*handler)(); }); });
+        connect(sender, signal, this, [this, handler]() { handle([this, handler]() { (this->*handler)(); }); });
     };
-    on(Button1, &QPushButton::clicked, &MainWindow::Button1Click);
-    on(Button2, &QPushButton::clicked, &MainWindow::Button2Click);
-    on(Button26, &QPushButton::clicked, &MainWindow::Button26Click);
-    on(Button6, &QPushButton::clicked, &MainWindow::Button6Click);
-    on(Button27, &QPushButton::clicked, &MainWindow::Button27Click);
-
-    // A change of state, by the user or by the program, runs the handler.
-    on(CheckBox1, &QCheckBox::toggled, &MainWindow::CheckBox1Click);
-    on(CheckBox2, &QCheckBox::toggled, &MainWindow::CheckBox2Click);
-    on(CheckBox3, &QCheckBox::toggled, &MainWindow::CheckBox3Click);
-    on(Memo6, &QPlainTextEdit::textChanged, &MainWindow::Memo6Change);
-    on(Button24, &QPushButton::clicked, &MainWindow::Button24Click);
-    on(CheckBox4, &QCheckBox::toggled, &MainWindow::CheckBox4Click);
-    on(CheckBox5, &QCheckBox::toggled, &MainWindow::CheckBox5Click);
-    on(CheckBox6, &QCheckBox::toggled, &MainWindow::CheckBox6Click);
-    on(CheckBox7, &QCheckBox::toggled, &MainWindow::CheckBox7Click);
-    on(CheckBox8, &QCheckBox::toggled, &MainWindow::CheckBox8Click);
-    on(SpinEdit1, &SpinEdit::changed, &MainWindow::SpinEdit1Change);
-    on(Timer3, &QTimer::timeout, &MainWindow::Timer3Timer);
-
-    on(OpenChangelog1, &QAction::triggered, &MainWindow::OpenChangelog1Click);
-    on(OpenEula1, &QAction::triggered, &MainWindow::OpenEula1Click);
-    on(Exit1, &QAction::triggered, &MainWindow::Exit1Click);
-    on(Homepage1, &QAction::triggered, &MainWindow::Homepage1Click);
-    on(CheckforUpdates1, &QAction::triggered, &MainWindow::CheckforUpdates1Click);
-    on(About1, &QAction::triggered, &MainWindow::About1Click);
-    on(Image1, &PictureBox::clicked, &MainWindow::Image1Click);
-    on(Image2, &PictureBox::clicked, &MainWindow::Image2Click);
-    on(Image3, &PictureBox::clicked, &MainWindow::Image3Click);
-    ConnectScanHandlers();
+    on(m_updateCheckTimer, &QTimer::timeout, &MainWindow::checkForUpdatesSoon);
+    on(m_openChangelogAction, &QAction::triggered, &MainWindow::openChangelog);
+    on(m_openEulaAction, &QAction::triggered, &MainWindow::openEula);
+    on(m_exitAction, &QAction::triggered, &MainWindow::exit);
+    on(m_homepageAction, &QAction::triggered, &MainWindow::openHomepage);
+    on(m_checkForUpdatesAction, &QAction::triggered, &MainWindow::checkForUpdates);
+    on(m_aboutAction, &QAction::triggered, &MainWindow::showAbout);
+    on(m_twitterLink, &PictureBox::clicked, &MainWindow::openTwitter);
+    on(m_facebookLink, &PictureBox::clicked, &MainWindow::openFacebook);
+    on(m_homepageLink, &PictureBox::clicked, &MainWindow::openHomepage);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { handle([&]() { onPageShown(index); }); });
+    m_settingsTab->setSendToEffect([this](bool on) { applySendTo(on); });
 }
 
 // ---- Start-up ----
 
-void MainWindow::FormCreate()
+void MainWindow::startUp()
 {
     // 1. Key preview: every key press passes the window first (the Esc rule).
     qApp->installEventFilter(this);
@@ -131,62 +111,56 @@ void MainWindow::FormCreate()
     StartFilterWords();
     // 3. Letting drops from less privileged programs through: nothing to do on this platform.
     // 4. Drop registration and the application-wide message hook.
-    InstallAppMessageHandler();
+    installDropHook();
     // 5. The options into their controls; a change runs the control's handler.
-    ReadOptions();
+    readOptions();
     // 6. The first pages.
-    PageControl1->setCurrentIndex(0);
-    PageControl2->setCurrentIndex(0);
-    // 7, 8. Exclude.db into ExcludeList and, normalised, into Memo6 (whose change handler runs).
-    LoadFilterWords(*this);
+    m_tabs->setCurrentIndex(0);
+    m_filtersTab->showFirstPage();
+    // 7, 8. Exclude.db into ExcludeList and, normalised, into the word box (whose change handler runs).
+    m_filtersTab->loadWords();
     // 9. The first command-line argument.
-    ApplyCommandLine();
+    applyCommandLine();
     // 10. The stored window size.
-    LoadWindowPlacement();
+    loadWindowPlacement();
     // 11. One tick a second from now.
-    Timer3->start();
+    m_updateCheckTimer->start();
 }
 
-void MainWindow::ReadOptions()
+void MainWindow::readOptions()
 {
-    const struct
-    {
-        QCheckBox* box;
-        BoolOption option;
-    } options[] = {
-        {CheckBox1, kRecursiveOption},
-        {CheckBox2, kSendToOption},
-        {CheckBox3, kFilterOption},
-        {CheckBox4, kUpdateCheckOption},
-        {CheckBox5, kFinishMessageOption},
-        {CheckBox6, kSkipBigOption},
-        {CheckBox7, kSkipSystemOption},
-        {CheckBox8, kSkipHiddenOption},
+    const BoolOption* const options[] = {
+        &kRecursiveOption,  &kSendToOption,  &kFilterOption,     &kUpdateCheckOption,
+        &kFinishMessageOption, &kSkipBigOption, &kSkipSystemOption, &kSkipHiddenOption,
     };
-    for (const auto& entry : options) {
-        const bool checked = ReadOption(entry.option);
-        ChangeFromProgram([&]() { entry.box->setChecked(checked); });
+    for (const BoolOption* option : options) {
+        const bool checked = ReadOption(*option);
+        changeFromProgram([&]() {
+            // The filter's switch is on the Filters tab, the rest on the Settings tab.
+            if (!m_settingsTab->setStoredOption(*option, checked))
+                m_filtersTab->setFilterOn(checked);
+        });
     }
     const int megabytes = ReadOption(kSizeLimitOption);
-    ChangeFromProgram([&]() { SpinEdit1->SetValue(megabytes); });
+    changeFromProgram([&]() { m_settingsTab->setSizeLimit(megabytes); });
 }
 
-void MainWindow::ApplyCommandLine()
+void MainWindow::applyCommandLine()
 {
     if (m_arguments.isEmpty())
         return;
     // Only the first argument counts; it is taken as it stands.
     const QString& argument = m_arguments.first();
     if (IsExistingFile(argument)) {
-        PageControl1->setCurrentIndex(0);
-        Edit1->setText(argument);
+        m_tabs->setCurrentIndex(0);
+        m_scanFileTab->setPath(argument);
     } else if (IsExistingDirectory(argument)) {
-        PageControl1->setCurrentIndex(1);
-        Edit2->setText(argument);
+        m_tabs->setCurrentIndex(1);
+        m_scanFoldersTab->setPath(argument);
     }
 }
 
-void MainWindow::LoadWindowPlacement()
+void MainWindow::loadWindowPlacement()
 {
     m_maximizeAtStart = ReadOption(kWindowMaximizedOption);
     if (m_maximizeAtStart) {
@@ -194,11 +168,11 @@ void MainWindow::LoadWindowPlacement()
         return;
     }
     // The width is applied before the height is read.
-    resize(UsableSize(QSize(ReadOption(kWindowWidthValue, width()), height())));
-    resize(UsableSize(QSize(width(), ReadOption(kWindowHeightValue, height()))));
+    resize(usableSize(QSize(ReadOption(kWindowWidthValue, width()), height())));
+    resize(usableSize(QSize(width(), ReadOption(kWindowHeightValue, height()))));
 }
 
-QSize MainWindow::UsableSize(QSize size) const
+QSize MainWindow::usableSize(QSize size) const
 {
     // Within what the screen can show and above the smallest window, so a
     // stored size of 0, below 0 or beyond the screen still opens usable.
@@ -222,126 +196,61 @@ void MainWindow::ShowAtStart()
     show();
 }
 
-void MainWindow::Timer3Timer()
+// ---- Tabs ----
+
+void MainWindow::onPageShown(int index)
 {
-    RunAutomaticUpdateCheck(*Timer3, CheckBox4->isChecked());
+    // The scan tabs refresh their result panels; Settings and Filters have nothing to refresh.
+    switch (index) {
+    case 0:
+        m_scanFileTab->onShown();
+        break;
+    case 1:
+        m_scanFoldersTab->onShown();
+        break;
+    case 2:
+        m_scanTextTab->onShown();
+        break;
+    case 3:
+        m_scanUrlsTab->onShown();
+        break;
+    default:
+        break;
+    }
 }
 
-// ---- Options ----
+// ---- The update check ----
 
-void MainWindow::CheckBox1Click()
+void MainWindow::checkForUpdatesSoon()
 {
-    WriteOption(kRecursiveOption, CheckBox1->isChecked());
+    RunAutomaticUpdateCheck(*m_updateCheckTimer, m_settingsTab->updateCheckWanted());
 }
 
-void MainWindow::CheckBox2Click()
-{
-    WriteOption(kSendToOption, CheckBox2->isChecked());
-    CheckBoxShortcut(CheckBox2->isChecked());
-}
-
-void MainWindow::CheckBox3Click()
-{
-    FilterSwitchChanged(*this, &RegWriteBool);
-}
-
-void MainWindow::Memo6Change()
-{
-    FilterWordsChanged(*this);
-}
-
-void MainWindow::Button24Click()
-{
-    AddFilterWord(*this);
-}
-
-void MainWindow::CheckBox4Click()
-{
-    WriteOption(kUpdateCheckOption, CheckBox4->isChecked());
-}
-
-void MainWindow::CheckBox5Click()
-{
-    WriteOption(kFinishMessageOption, CheckBox5->isChecked());
-}
-
-void MainWindow::CheckBox6Click()
-{
-    WriteOption(kSkipBigOption, CheckBox6->isChecked());
-}
-
-void MainWindow::CheckBox7Click()
-{
-    WriteOption(kSkipSystemOption, CheckBox7->isChecked());
-}
-
-void MainWindow::CheckBox8Click()
-{
-    WriteOption(kSkipHiddenOption, CheckBox8->isChecked());
-}
-
-void MainWindow::SpinEdit1Change()
-{
-    WriteOption(kSizeLimitOption, SpinEdit1->Value());
-}
-
-// ---- Scan File and Scan Text ----
-
-void MainWindow::Button1Click()
-{
-    OpenFileDialog dialog(this, QStringLiteral("Select File to Scan"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    Edit1->setText(dialog.selectedFiles().first());
-}
-
-void MainWindow::Button2Click()
-{
-    RunScanFile(*this);
-}
-
-void MainWindow::Button26Click()
-{
-    RequestStop();
-}
-
-void MainWindow::Button6Click()
-{
-    RunScanText(*this);
-}
-
-void MainWindow::Button27Click()
-{
-    RequestStop();
-}
-
-// ---- Places of other parts of the program ----
-
-void MainWindow::CheckforUpdates1Click()
+void MainWindow::checkForUpdates()
 {
     RunMenuUpdateCheck();
 }
 
 // ---- Shutdown ----
 
-void MainWindow::Exit1Click()
+void MainWindow::exit()
 {
     close();
 }
 
-void MainWindow::FormCloseQuery(bool& canClose)
+void MainWindow::queryClose(bool& canClose)
 {
     AppClosing = true;
     canClose = true;
 }
 
-void MainWindow::FormClose()
+void MainWindow::onClosed()
 {
-    SaveWindowPlacement();
+    saveWindowPlacement();
     AppClosing = true;
 }
 
-void MainWindow::SaveWindowPlacement()
+void MainWindow::saveWindowPlacement()
 {
     WriteOption(kWindowWidthValue, width());
     WriteOption(kWindowHeightValue, height());
@@ -351,13 +260,13 @@ void MainWindow::SaveWindowPlacement()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool canClose = true;
-    Handle([&]() { FormCloseQuery(canClose); });
+    handle([&]() { queryClose(canClose); });
     if (!canClose) {
         event->ignore();
         return;
     }
     // A size that cannot be saved is reported, and the window closes all the same.
-    Handle([this]() { FormClose(); });
+    handle([this]() { onClosed(); });
     event->accept();
     // The message loop ends once the message in hand has been handled: a run
     // under way still shows its finish message, in a loop of its own that an
@@ -368,7 +277,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         QCoreApplication::quit();
 }
 
-void MainWindow::FormKeyPress(QKeyEvent* event)
+void MainWindow::onKeyPressed(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         close();
@@ -380,7 +289,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         static_cast<QWidget*>(watched)->window() == this) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
-            Handle([this, key]() { FormKeyPress(key); });
+            handle([this, key]() { onKeyPressed(key); });
             return true;
         }
     }

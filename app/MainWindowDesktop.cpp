@@ -8,6 +8,9 @@
 #include "app/AppTitle.h"
 #include "app/DesktopOpener.h"
 #include "app/DropRules.h"
+#include "app/tabs/ScanFileTab.h"
+#include "app/tabs/ScanFoldersTab.h"
+#include "app/tabs/ScanUrlsTab.h"
 #include "app/widgets/PageControl.h"
 #include "platform/SendToEntry.h"
 #include "app/WebPages.h"
@@ -26,32 +29,6 @@ bool IsDragOrDrop(QEvent::Type type)
 {
     return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
 }
-
-// Sees every event of the application before its receiver, in the message
-// loop and in the pumps inside runs, and passes drags and drops to the main
-// window's hook. Other events are let through here already: they also
-// arrive while the window is being destroyed, and the hook is its child.
-class AppMessageHook : public QObject
-{
-public:
-    explicit AppMessageHook(MainWindow* form)
-        : QObject(form)
-        , m_form(form)
-    {
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!IsDragOrDrop(event->type()))
-            return false;
-        bool handled = false;
-        m_form->AppMessageHandler(watched, event, handled);
-        return handled;
-    }
-
-private:
-    MainWindow* m_form;
-};
 
 // The local files and folders a drag carries, whole, in their order.
 QStringList LocalPaths(const QMimeData* data)
@@ -85,6 +62,32 @@ bool AcceptWithoutMove(QDropEvent* event)
 
 } // namespace
 
+// Sees every event of the application before its receiver, in the message
+// loop and in the pumps inside runs, and passes drags and drops to the main
+// window's hook. Other events are let through here already: they also
+// arrive while the window is being destroyed, and the hook is its child.
+class AppMessageHook : public QObject
+{
+public:
+    explicit AppMessageHook(MainWindow* window)
+        : QObject(window)
+        , m_window(window)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!IsDragOrDrop(event->type()))
+            return false;
+        bool handled = false;
+        m_window->onDragOrDrop(watched, event, handled);
+        return handled;
+    }
+
+private:
+    MainWindow* m_window;
+};
+
 void CreateShortcut(int folder)
 {
     // The SendTo folder is the only special folder with a stand-in here;
@@ -96,13 +99,13 @@ void CreateShortcut(int folder)
 
 // ---- Drops ----
 
-void MainWindow::InstallAppMessageHandler()
+void MainWindow::installDropHook()
 {
     setAcceptDrops(true);
     qApp->installEventFilter(new AppMessageHook(this));
 }
 
-void MainWindow::AppMessageHandler(QObject* target, QEvent* message, bool& handled)
+void MainWindow::onDragOrDrop(QObject* target, QEvent* message, bool& handled)
 {
     if (!IsDragOrDrop(message->type()))
         return;
@@ -121,21 +124,32 @@ void MainWindow::AppMessageHandler(QObject* target, QEvent* message, bool& handl
     }
     if (message->type() != QEvent::Drop)
         return;
-    Handle([this, &paths]() {
-        const int page = PageControl1->currentIndex();
+    handle([this, &paths]() {
+        const int page = m_tabs->currentIndex();
         if (page >= kFirstPageWithoutPath)
             return;
         const DropFill fill = DropRule(page, ClassifyDroppedPaths(paths));
-        if (fill.edit)
-            SetText(*fill.edit, fill.text);
+        if (!fill.target)
+            return;
+        switch (*fill.target) {
+        case DropTarget::FilePath:
+            m_scanFileTab->setPath(fill.text);
+            break;
+        case DropTarget::FolderPath:
+            m_scanFoldersTab->setPath(fill.text);
+            break;
+        case DropTarget::UrlListPath:
+            m_scanUrlsTab->setPath(fill.text);
+            break;
+        }
     });
 }
 
 // ---- SendTo ----
 
-void MainWindow::CheckBoxShortcut(bool check)
+void MainWindow::applySendTo(bool on)
 {
-    if (check)
+    if (on)
         CreateShortcut(CSIDL_SENDTO);
     else
         RemoveSendToEntry(AppTitle());
@@ -143,39 +157,34 @@ void MainWindow::CheckBoxShortcut(bool check)
 
 // ---- Documents and web pages ----
 
-void MainWindow::OpenChangelog1Click()
+void MainWindow::openChangelog()
 {
     OpenDocumentIfExists(DocumentDir() + QStringLiteral("Changelog.txt"));
 }
 
-void MainWindow::OpenEula1Click()
+void MainWindow::openEula()
 {
     OpenDocumentIfExists(DocumentDir() + QStringLiteral("Eula.txt"));
 }
 
-void MainWindow::Homepage1Click()
+void MainWindow::openHomepage()
 {
     OpenWithDesktop(HomepageUrl());
 }
 
-void MainWindow::Image3Click()
-{
-    OpenWithDesktop(HomepageUrl());
-}
-
-void MainWindow::Image1Click()
+void MainWindow::openTwitter()
 {
     OpenWithDesktop(TwitterUrl());
 }
 
-void MainWindow::Image2Click()
+void MainWindow::openFacebook()
 {
     OpenWithDesktop(FacebookUrl());
 }
 
 // ---- About ----
 
-void MainWindow::About1Click()
+void MainWindow::showAbout()
 {
     // The About window is made at start-up as this window's child.
     if (auto* about = findChild<AboutDialog*>(QString(), Qt::FindDirectChildrenOnly))

@@ -14,6 +14,7 @@
 #include "core/AppDir.h"
 #include "app/MessageBoxes.h"
 #include "app/widgets/PageControl.h"
+#include "bench/WindowControls.h"
 #include "app/QuillonApplication.h"
 #include "app/widgets/ResultBox.h"
 #include "app/MainWindow.h"
@@ -109,11 +110,14 @@ int main(int argc, char** argv)
     QTemporaryDir work;
     SetAppDirOverride(work.path());
     MainWindow form({});
-    form.CheckBox5->setChecked(false); // no finish message to answer
+    TabControl<QCheckBox>(form, "settingsTab", "finishMessageCheckBox")->setChecked(false); // no finish message to answer
     SetMessagePresenter([](MessageIcon, const QString&) {});
     form.show();
-    form.PageControl1->setCurrentIndex(2);
+    ShowTab(form, "scanTextTab");
     RunUntilIdle([] {});
+    auto* textBox = TabControl<QPlainTextEdit>(form, "scanTextTab", "textBox");
+    auto* resultBox = TabControl<ResultBox>(form, "scanTextTab", "resultBox");
+    auto* scanButton = TabControl<QPushButton>(form, "scanTextTab", "scanButton");
 
     const QString text = MakeText(qint64(sizeMb * 1e6), shape);
     std::printf("text: %.1f MB, shape %s\n", text.size() / 1e6, qPrintable(shape));
@@ -126,30 +130,30 @@ int main(int argc, char** argv)
         std::printf("the same insertion into a text document without a view: %.0f ms\n", timer.nsecsElapsed() / 1e6);
     }
     for (int run = 0; run < runs; ++run) {
-        form.Memo4->clear();
-        form.Memo3->Clear();
+        textBox->clear();
+        resultBox->Clear();
         RunUntilIdle([] {});
         QGuiApplication::clipboard()->setText(text);
-        form.Memo4->setFocus();
+        textBox->setFocus();
         RunUntilIdle([] {});
 
         const Busy paste = RunUntilIdle([&] {
-            QCoreApplication::postEvent(form.Memo4, new QKeyEvent(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier));
-            QCoreApplication::postEvent(form.Memo4, new QKeyEvent(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier));
+            QCoreApplication::postEvent(textBox, new QKeyEvent(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier));
+            QCoreApplication::postEvent(textBox, new QKeyEvent(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier));
         });
-        if (form.Memo4->document()->characterCount() < text.size())
+        if (textBox->document()->characterCount() < text.size())
             std::printf("the paste did not arrive\n");
         const Busy scan = RunUntilIdle([&] {
-            QCoreApplication::postEvent(form.Button6, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
-                                                                      form.Button6->mapToGlobal(QPointF(5, 5)),
+            QCoreApplication::postEvent(scanButton, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
+                                                                      scanButton->mapToGlobal(QPointF(5, 5)),
                                                                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(form.Button6, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5),
-                                                                      form.Button6->mapToGlobal(QPointF(5, 5)),
+            QCoreApplication::postEvent(scanButton, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5),
+                                                                      scanButton->mapToGlobal(QPointF(5, 5)),
                                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         });
         // The scan pumps events itself while it runs, so only its whole time is told.
         std::printf("paste: %.0f ms until idle, longest step %.0f ms | scan: %.0f ms, %lld addresses\n",
-                    paste.totalMs, paste.longestMs, scan.totalMs, qlonglong(form.Memo3->Count()));
+                    paste.totalMs, paste.longestMs, scan.totalMs, qlonglong(resultBox->Count()));
     }
     SetMessagePresenter(nullptr);
     return 0;

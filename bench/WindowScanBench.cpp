@@ -34,6 +34,7 @@
 #include "core/AppDir.h"
 #include "app/MessageBoxes.h"
 #include "app/widgets/PageControl.h"
+#include "bench/WindowControls.h"
 #include "tests/support/QueuedInput.h"
 #include "app/QuillonApplication.h"
 #include "app/widgets/ResultBox.h"
@@ -244,7 +245,7 @@ private:
 // Stop buttons and the result box.
 struct Tab
 {
-    int page;
+    const char* name;
     std::function<void(const QString&)> setInput;
     QPushButton* scan;
     QPushButton* stop;
@@ -255,16 +256,25 @@ enum class Kind { File, Folder, Text, Urls };
 
 Tab TabOf(MainWindow& form, Kind kind)
 {
+    const auto tab = [&form](const char* name) {
+        const auto path = [&form, name](const QString& in) { TabControl<QLineEdit>(form, name, "pathEdit")->setText(in); };
+        return Tab{name, path, TabControl<QPushButton>(form, name, "scanButton"),
+                   TabControl<QPushButton>(form, name, "stopButton"), TabControl<ResultBox>(form, name, "resultBox")};
+    };
     switch (kind) {
     case Kind::File:
-        return {0, [&form](const QString& in) { form.Edit1->setText(in); }, form.Button2, form.Button26, form.Memo1};
+        return tab("scanFileTab");
     case Kind::Folder:
-        return {1, [&form](const QString& in) { form.Edit2->setText(in); }, form.Button4, form.Button5, form.Memo2};
-    case Kind::Text:
-        return {2, [&form](const QString& in) { form.Memo4->setPlainText(in); }, form.Button6, form.Button27,
-                form.Memo3};
+        return tab("scanFoldersTab");
+    case Kind::Text: {
+        Tab text = tab("scanTextTab");
+        text.setInput = [&form](const QString& in) {
+            TabControl<QPlainTextEdit>(form, "scanTextTab", "textBox")->setPlainText(in);
+        };
+        return text;
+    }
     case Kind::Urls:
-        return {3, [&form](const QString& in) { form.Edit4->setText(in); }, form.Button25, form.Button28, form.Memo5};
+        return tab("scanUrlsTab");
     }
     return {};
 }
@@ -278,10 +288,10 @@ public:
         : m_form({})
         , m_tab(TabOf(m_form, kind))
     {
-        m_form.CheckBox5->setChecked(true);
+        TabControl<QCheckBox>(m_form, "settingsTab", "finishMessageCheckBox")->setChecked(true);
         SetMessagePresenter([this](MessageIcon, const QString& text) { m_lastMessage = text; });
         m_form.show();
-        m_form.PageControl1->setCurrentIndex(m_tab.page);
+        ShowTab(m_form, m_tab.name);
         QCoreApplication::processEvents();
         m_tab.setInput(input);
     }

@@ -22,6 +22,7 @@
 #include "core/AppDir.h"
 #include "app/MessageBoxes.h"
 #include "app/widgets/PageControl.h"
+#include "bench/WindowControls.h"
 #include "app/QuillonApplication.h"
 #include "app/widgets/ResultBox.h"
 #include "core/RunFlags.h"
@@ -44,6 +45,31 @@
 #include <vector>
 
 namespace {
+
+QPlainTextEdit* WordsBox(MainWindow& form)
+{
+    return TabControl<QPlainTextEdit>(form, "filtersTab", "wordsBox");
+}
+
+QPlainTextEdit* TextBox(MainWindow& form)
+{
+    return TabControl<QPlainTextEdit>(form, "scanTextTab", "textBox");
+}
+
+ResultBox* ResultBoxOf(MainWindow& form)
+{
+    return TabControl<ResultBox>(form, "scanTextTab", "resultBox");
+}
+
+QPushButton* ScanButton(MainWindow& form)
+{
+    return TabControl<QPushButton>(form, "scanTextTab", "scanButton");
+}
+
+QPushButton* StopButton(MainWindow& form)
+{
+    return TabControl<QPushButton>(form, "scanTextTab", "stopButton");
+}
 
 struct Options
 {
@@ -144,7 +170,7 @@ void Type(QPlainTextEdit* box, int key, const QString& text)
 std::unique_ptr<MainWindow> OpenWindow()
 {
     auto form = std::make_unique<MainWindow>(QStringList{});
-    form->CheckBox5->setChecked(false); // no finish message to answer
+    TabControl<QCheckBox>(*form, "settingsTab", "finishMessageCheckBox")->setChecked(false); // no finish message to answer
     form->show();
     QCoreApplication::processEvents();
     return form;
@@ -159,7 +185,7 @@ int WordsBench(const Options& options, const QTemporaryDir& work)
     }
     std::unique_ptr<MainWindow> form;
     const Took start = Time([&]() { form = OpenWindow(); });
-    const qsizetype lines = form->Memo6->document()->blockCount();
+    const qsizetype lines = WordsBox(*form)->document()->blockCount();
     const double peakMb = StatusMb("VmHWM:");
     const double rssMb = StatusMb("VmRSS:");
 
@@ -167,8 +193,8 @@ int WordsBench(const Options& options, const QTemporaryDir& work)
     double longestPauseMs = 0;
     Took firstScan;
     {
-        form->PageControl1->setCurrentIndex(2);
-        form->Memo4->setPlainText(QStringLiteral("10.0.0.1"));
+        ShowTab(*form, "scanTextTab");
+        TextBox(*form)->setPlainText(QStringLiteral("10.0.0.1"));
         // The gaps between ticks, from the click to the end of the run.
         QElapsedTimer clock;
         qint64 lastTick = 0;
@@ -182,23 +208,23 @@ int WordsBench(const Options& options, const QTemporaryDir& work)
         QObject::connect(&ticker, &QTimer::timeout, tick);
         ticker.start();
         clock.start();
-        firstScan = Time([&]() { form->Button6->click(); });
+        firstScan = Time([&]() { ScanButton(*form)->click(); });
         tick();
         ticker.stop();
     }
 
-    form->PageControl1->setCurrentIndex(5);
-    form->Memo6->setFocus();
+    ShowTab(*form, "filtersTab");
+    WordsBox(*form)->setFocus();
     QCoreApplication::processEvents();
     std::vector<Took> atEnd;
     std::vector<Took> atStart;
     for (int i = 0; i < std::max(1, options.keys); ++i) {
-        form->Memo6->moveCursor(QTextCursor::End);
-        atEnd.push_back(Time([&]() { Type(form->Memo6, Qt::Key_X, QStringLiteral("x")); }));
-        atEnd.push_back(Time([&]() { Type(form->Memo6, Qt::Key_Backspace, QString()); }));
-        form->Memo6->moveCursor(QTextCursor::Start);
-        atStart.push_back(Time([&]() { Type(form->Memo6, Qt::Key_Z, QStringLiteral("z")); }));
-        atStart.push_back(Time([&]() { Type(form->Memo6, Qt::Key_Delete, QString()); }));
+        WordsBox(*form)->moveCursor(QTextCursor::End);
+        atEnd.push_back(Time([&]() { Type(WordsBox(*form), Qt::Key_X, QStringLiteral("x")); }));
+        atEnd.push_back(Time([&]() { Type(WordsBox(*form), Qt::Key_Backspace, QString()); }));
+        WordsBox(*form)->moveCursor(QTextCursor::Start);
+        atStart.push_back(Time([&]() { Type(WordsBox(*form), Qt::Key_Z, QStringLiteral("z")); }));
+        atStart.push_back(Time([&]() { Type(WordsBox(*form), Qt::Key_Delete, QString()); }));
     }
     std::printf("word file: %s, %lld lines in the word box after start-up\n", qPrintable(options.words),
                 static_cast<long long>(lines));
@@ -219,12 +245,12 @@ double ReactionMs(MainWindow& form, int afterMs, const std::function<void()>& ac
 {
     QElapsedTimer clock;
     qint64 actedAt = -1;
-    QTimer::singleShot(afterMs, form.Button6, [&]() {
+    QTimer::singleShot(afterMs, ScanButton(form), [&]() {
         actedAt = clock.nsecsElapsed();
         act();
     });
     clock.start();
-    form.Button6->click();
+    ScanButton(form)->click();
     const qint64 endedAt = clock.nsecsElapsed();
     return actedAt < 0 ? -1 : double(endedAt - actedAt) / 1e6;
 }
@@ -242,12 +268,12 @@ int StopBench(const Options& options)
         text += QStringLiteral("10.0.%1.%2 ").arg(i / 250).arg(1 + i % 250);
 
     std::unique_ptr<MainWindow> form = OpenWindow();
-    form->Memo6->setPlainText(words);
-    form->PageControl1->setCurrentIndex(2);
-    form->Memo4->setPlainText(text);
+    WordsBox(*form)->setPlainText(words);
+    ShowTab(*form, "scanTextTab");
+    TextBox(*form)->setPlainText(text);
     QCoreApplication::processEvents();
-    const double stopMs = ReactionMs(*form, options.afterMs, [&]() { form->Button27->click(); });
-    const qsizetype listed = form->Memo3->Count();
+    const double stopMs = ReactionMs(*form, options.afterMs, [&]() { StopButton(*form)->click(); });
+    const qsizetype listed = ResultBoxOf(*form)->Count();
     const double closeMs = ReactionMs(*form, options.afterMs, [&]() { form->close(); });
     std::printf("words: %s; Scan Text over %d addresses\n", qPrintable(options.stop), options.addresses);
     std::printf("Stop clicked after %d ms: the run ended %.1f ms after the click (%lld addresses listed)\n",

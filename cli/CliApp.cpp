@@ -3,7 +3,7 @@
 #include "core/AppError.h"
 #include "cli/CliArguments.h"
 #include "cli/CliExclusion.h"
-#include "cli/CliWindow.h"
+#include "cli/TerminalView.h"
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
 #include "core/StreamedText.h"
@@ -89,52 +89,53 @@ int RunCli(int argc, char** argv)
         return kUnusableInput;
     }
 
-    CliWindow window;
-    window.SetChecked(Control::CheckBox5, args.summary);
+    // The process's flags: the extraction and the walk read them at each match.
+    const StopToken stop = ProcessStopToken();
+    TerminalView view(args.summary, stop);
 
     if (args.command == QStringLiteral("file")) {
         if (args.operands.size() != 1)
             return Usage("file needs one PATH");
-        window.SetText(Control::Edit1, args.operands.first());
-        RunScanFile(window);
+        RunScanFile(view, args.operands.first(), stop);
     } else if (args.command == QStringLiteral("text")) {
         if (!args.operands.isEmpty())
             return Usage("text reads standard input and takes no operand");
         // Scanned as it arrives; before each wait for more input the addresses
         // found so far go out, so whoever reads them sees them at once.
-        StreamedText input([&window](char* buffer, std::size_t len) {
-            window.Output().Flush();
+        StreamedText input([&view](char* buffer, std::size_t len) {
+            view.Output().Flush();
             return ReadSome(STDIN_FILENO, buffer, len);
         });
-        RunScanTextStream(window, input);
+        RunScanTextStream(view, input, stop);
     } else if (args.command == QStringLiteral("urls")) {
         if (args.operands.size() != 1)
             return Usage("urls needs one LISTFILE");
-        window.SetText(Control::Edit4, args.operands.first());
         try {
-            RunScanUrls(window, args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
+            RunScanUrls(view, args.operands.first(), stop,
+                        args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
         } catch (const AppError& error) {
             // The list exists but cannot be read: the window would report it.
-            window.Output().Flush();
+            view.Output().Flush();
             std::fprintf(stderr, "%s\n", error.Text().toLocal8Bit().constData());
             return kUnusableInput;
         }
     } else if (args.command == QStringLiteral("folder")) {
         if (args.operands.size() != 1)
             return Usage("folder needs one DIR");
-        window.SetText(Control::Edit2, args.operands.first());
-        window.SetText(Control::Edit3, args.mask);
-        window.SetChecked(Control::CheckBox1, args.recurse);
-        window.SetChecked(Control::CheckBox6, args.sizeLimit);
-        window.SetValue(Control::SpinEdit1, args.maxMegabytes);
-        window.SetChecked(Control::CheckBox8, !args.includeHidden);
-        window.SetChecked(Control::CheckBox7, !args.includeSystem);
-        RunFolderScan(window);
+        FolderScanOptions options;
+        options.Folder = args.operands.first();
+        options.Mask = args.mask;
+        options.RecursiveScanFolders = args.recurse;
+        options.SkipFilesBiggerThan = args.sizeLimit;
+        options.MBsValue = args.maxMegabytes;
+        options.SkipHiddenFiles = !args.includeHidden;
+        options.SkipSystemFiles = !args.includeSystem;
+        RunFolderScan(view, options, stop);
     } else {
         return Usage(args.command.isEmpty() ? "no command given" : "unknown command");
     }
-    window.Output().Flush();
-    if (window.Output().WriteFailed())
+    view.Output().Flush();
+    if (view.Output().WriteFailed())
         return kOutputFailed; // e.g. the reader of a pipe has gone; nothing to tell it
-    return window.WarningShown() ? kUnusableInput : 0;
+    return view.WarningShown() ? kUnusableInput : 0;
 }

@@ -1,15 +1,14 @@
 #include "cli/StdoutResultList.h"
 
-#include "core/RunFlags.h"
-
 #include <cstring>
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 }
 
-StdoutResultList::StdoutResultList(std::FILE* out)
+StdoutResultList::StdoutResultList(std::FILE* out, const StopToken& stop)
     : m_out(out)
+    , m_stop(stop)
 {
     m_buffer.reserve(kBufferSize);
 }
@@ -53,5 +52,5 @@ void StdoutResultList::Flush()
     if (!m_writeFailed)
         m_writeFailed = std::fflush(m_out) != 0;
     if (m_writeFailed)
-        StopScan = true;
+        m_stop.RequestStop();
 }

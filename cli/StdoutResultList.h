@@ -4,6 +4,7 @@
 
 #include "core/AddressIndex.h"
 #include "core/ResultList.h"
+#include "runs/StopToken.h"
 
 #include <cstdio>
 #include <vector>
@@ -11,7 +12,8 @@
 class StdoutResultList : public ResultList
 {
 public:
-    explicit StdoutResultList(std::FILE* out = stdout);
+    // stop: the run to end when the output fails.
+    StdoutResultList(std::FILE* out, const StopToken& stop);
     ~StdoutResultList() override;
 
     qsizetype IndexOf(std::string_view value) override;
@@ -26,6 +28,7 @@ public:
 
 private:
     std::FILE* m_out;
+    StopToken m_stop;
     std::vector<char> m_buffer;
     AddressIndex m_index;
     qsizetype m_count = 0;

@@ -7,39 +7,39 @@
 void StartFilterWords()
 {
     StartExclusionFilter();
-    // The switch as CheckBox3 is designed, checked: the box is new, and a
-    // stored "off" reaches the switch through CheckBox3Click only when it
-    // changes the box. A switch left off by an earlier window of this process
-    // would otherwise disagree with the new window's box.
+    // The switch as it is designed, checked: the box is new, and a stored
+    // "off" reaches the filter through the switch's handler only when it
+    // changes the box. A filter left off by an earlier window of this process
+    // would otherwise disagree with the new window's switch.
     SetExclusionEnabled(true);
 }
 
-void LoadFilterWords(MainWindowOps& window)
+void LoadFilterWords(WordListView& view)
 {
     // A file that cannot be read leaves the list empty, without a message.
     const WordFileLoad load = LoadWordFile(WordFilePath(), GlobalExcludeList());
-    if (load.text != window.Text(Control::Memo6))
-        window.SetText(Control::Memo6, load.text);
+    if (load.text != view.WordsText())
+        view.SetWordsText(load.text);
 }
 
-void FilterWordsChanged(MainWindowOps& window)
+void FilterWordsChanged(WordListView& view)
 {
-    const QString text = window.Text(Control::Memo6);
+    const QString text = view.WordsText();
     // The words act even when the file cannot be written.
     WriteWordFile(WordFilePath(), text);
     RebuildFromBoxText(GlobalExcludeList(), text);
 }
 
-void AddFilterWord(MainWindowOps& window)
+void AddFilterWord(WordListView& view)
 {
-    const QString word = window.Text(Control::Edit5);
+    const QString word = view.AddWordText();
     if (GlobalExcludeList().IndexOf(word) == -1)
-        window.AppendLine(Control::Memo6, word);
+        view.AppendWord(word);
 }
 
-void FilterSwitchChanged(MainWindowOps& window, const StoreBoolOption& store)
+void FilterSwitchChanged(WordListView& view, const StoreBoolOption& store)
 {
-    const bool checked = window.IsChecked(Control::CheckBox3);
+    const bool checked = view.FilterOn();
     SetExclusionEnabled(checked);
     if (store)
         store(QStringLiteral("ExcludeIPs"), checked);

@@ -2,7 +2,6 @@
 
 #include "core/PathTests.h"
 #include "core/ResultList.h"
-#include "runs/RunClosing.h"
 #include "core/RunFlags.h"
 #include "core/ScanFolder.h"
 #include "core/Trim.h"
@@ -34,19 +33,6 @@ bool StartWorker(std::shared_ptr<const FolderScanOptions> options, std::shared_p
 
 } // namespace
 
-FolderScanOptions TakeFolderScanOptions(const MainWindowOps& window, const QString& folder)
-{
-    FolderScanOptions options;
-    options.Folder = folder;
-    options.Mask = window.Text(Control::Edit3);
-    options.RecursiveScanFolders = window.IsChecked(Control::CheckBox1);
-    options.SkipFilesBiggerThan = window.IsChecked(Control::CheckBox6);
-    options.MBsValue = window.Value(Control::SpinEdit1);
-    options.SkipHiddenFiles = window.IsChecked(Control::CheckBox8);
-    options.SkipSystemFiles = window.IsChecked(Control::CheckBox7);
-    return options;
-}
-
 void FolderScanThreadProc(const FolderScanOptions& options, ResultList& results)
 {
     try {
@@ -56,24 +42,21 @@ void FolderScanThreadProc(const FolderScanOptions& options, ResultList& results)
     }
 }
 
-void RunFolderScan(MainWindowOps& window)
+void RunFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop)
 {
-    StopScan = false;
-    const QString folder = TrimControl(window.Text(Control::Edit2));
-    if (!IsExistingDirectory(folder)) {
-        window.ShowWarning(QStringLiteral("Directory does not exist!"));
+    stop.Reset();
+    options.Folder = TrimControl(options.Folder);
+    if (!IsExistingDirectory(options.Folder)) {
+        view.ShowWarning(QStringLiteral("Directory does not exist!"));
         return;
     }
-    ResultList& memo2 = window.Results(Control::Memo2);
-    memo2.Clear();
-    const auto options = std::make_shared<const FolderScanOptions>(TakeFolderScanOptions(window, folder));
+    ResultList& results = view.Results();
+    results.Clear();
+    const auto snapshot = std::make_shared<const FolderScanOptions>(std::move(options));
 
-    WorkerResultQueue queue(memo2);
-    if (StartWorker(options, queue.Worker())) {
-        window.SetMoving(Control::ProgressBar2, true);
-        window.SetEnabled(Control::Button5, true);
-        window.SetCaption(Control::Button4, QStringLiteral("Wait..."));
-        window.SetEnabled(Control::Button4, false);
+    WorkerResultQueue queue(results, stop);
+    if (StartWorker(snapshot, queue.Worker())) {
+        view.SetRunning(true);
 
         using namespace std::chrono_literals;
         // Until the worker has ended and all it found is listed; the finds are
@@ -83,16 +66,13 @@ void RunFolderScan(MainWindowOps& window)
             queue.WaitForWorker(1ms);
             ProcessMessages();
             queue.Serve(10ms);
-            if (AppClosing.load())
-                break; // the worker sees the flag at its next check; nobody waits for it
+            if (stop.Closing())
+                break; // the worker sees the close at its next check; nobody waits for it
         }
         queue.Detach();
 
-        window.SetEnabled(Control::Button5, false);
-        window.SetCaption(Control::Button4, QStringLiteral("Scan"));
-        window.SetEnabled(Control::Button4, true);
-        window.SetMoving(Control::ProgressBar2, false);
+        view.SetRunning(false);
     }
-    UpdateResultButtons(window, ScanFoldersPanel);
-    ShowScanFinished(window, Control::Memo2);
+    view.UpdateResultButtons();
+    view.ShowScanFinished(results.Count());
 }

@@ -1,19 +1,19 @@
 #pragma once
 // The Scan Folders run. The walk runs on one worker thread from a snapshot of
 // the options; the UI thread waits for it in a loop that sleeps a millisecond,
-// processes events and serves the worker's finds into Memo2.
+// processes events and serves the worker's finds into the tab's result box.
 
 #include "core/FolderScanOptions.h"
-#include "runs/MainWindowOps.h"
+#include "runs/ScanView.h"
+#include "runs/StopToken.h"
 
 class ResultList;
 
-// Button4Click: walks the folder named by the trimmed Edit2 into Memo2.
-// Button5Click is RequestStop (LocalScans.h): the walk ends at its next check.
-void RunFolderScan(MainWindowOps& window);
+// The Scan Folders tab's Scan: walks options.Folder, trimmed, into the tab's
+// result box. The options are the snapshot the tab took from its own controls
+// and the Settings tab's as the Scan was clicked; the tab's Stop is
+// RequestStop (LocalScans.h): the walk ends at its next check.
+void RunFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop);
 
 // The worker's entry: the walk of the snapshot's folder.
 void FolderScanThreadProc(const FolderScanOptions& options, ResultList& results);
-
-// The snapshot a run takes before it starts its worker.
-FolderScanOptions TakeFolderScanOptions(const MainWindowOps& window, const QString& folder);

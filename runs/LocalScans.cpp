@@ -4,8 +4,6 @@
 #include "core/ExtractIPsFromFile.h"
 #include "core/PathTests.h"
 #include "core/ResultList.h"
-#include "runs/RunClosing.h"
-#include "core/RunFlags.h"
 #include "core/StreamedText.h"
 #include "core/Trim.h"
 
@@ -13,66 +11,58 @@
 
 namespace {
 
-// Steps 3 to 7 of the Scan Text run, around the extraction.
-void ScanTextRun(MainWindowOps& window, const std::function<void(ResultList&)>& extract)
+// The Scan Text run's steps around the extraction.
+void ScanTextRun(ScanView& view, const std::function<void(ResultList&)>& extract)
 {
-    window.SetMoving(Control::ProgressBar4, true);
-    window.SetEnabled(Control::Button6, false);
-    window.SetEnabled(Control::Button27, true);
-    window.Results(Control::Memo3).Clear();
+    view.SetRunning(true);
+    view.Results().Clear();
 
-    extract(window.Results(Control::Memo3));
+    extract(view.Results());
 
-    UpdateResultButtons(window, ScanTextPanel);
-    window.SetEnabled(Control::Button6, true);
-    window.SetEnabled(Control::Button27, false);
-    window.SetMoving(Control::ProgressBar4, false);
-    ShowScanFinished(window, Control::Memo3);
+    view.UpdateResultButtons();
+    view.SetRunning(false);
+    view.ShowScanFinished(view.Results().Count());
 }
 
 } // namespace
 
-void RunScanFile(MainWindowOps& window)
+void RunScanFile(ScanView& view, const QString& path, const StopToken& stop)
 {
-    StopScan = false;
-    const QString path = TrimControl(window.Text(Control::Edit1));
-    if (!IsExistingFile(path)) {
-        window.ShowWarning(QStringLiteral("File does not exist!"));
+    stop.Reset();
+    const QString file = TrimControl(path);
+    if (!IsExistingFile(file)) {
+        view.ShowWarning(QStringLiteral("File does not exist!"));
         return;
     }
-    window.SetEnabled(Control::Button26, true);
-    window.SetEnabled(Control::Button2, false);
-    window.Results(Control::Memo1).Clear();
-    window.SetMoving(Control::ProgressBar3, true);
+    view.SetRunning(true);
+    view.Results().Clear();
 
-    ExtractIPsFromFile(path, window.Results(Control::Memo1));
+    // The extraction sees Stop and the close through the process's flags.
+    ExtractIPsFromFile(file, view.Results());
 
-    UpdateResultButtons(window, ScanFilePanel);
-    window.SetEnabled(Control::Button2, true);
-    window.SetEnabled(Control::Button26, false);
-    window.SetMoving(Control::ProgressBar3, false);
-    ShowScanFinished(window, Control::Memo1);
+    view.UpdateResultButtons();
+    view.SetRunning(false);
+    view.ShowScanFinished(view.Results().Count());
 }
 
-void RunScanText(MainWindowOps& window)
+void RunScanText(ScanView& view, const QString& text, const StopToken& stop)
 {
-    StopScan = false;
-    const QString text = window.Text(Control::Memo4);
+    stop.Reset();
     if (TrimmedView(text).isEmpty())
         return;
     // The whole text as typed: blanks around it change nothing that is found.
-    ScanTextRun(window, [&](ResultList& results) { ExtractIPsFromText(text, results); });
+    ScanTextRun(view, [&](ResultList& results) { ExtractIPsFromText(text, results); });
 }
 
-void RunScanTextStream(MainWindowOps& window, StreamedText& input)
+void RunScanTextStream(ScanView& view, StreamedText& input, const StopToken& stop)
 {
-    StopScan = false;
+    stop.Reset();
     if (!input.HasText())
         return;
-    ScanTextRun(window, [&](ResultList& results) { input.Extract(results); });
+    ScanTextRun(view, [&](ResultList& results) { input.Extract(results); });
 }
 
-void RequestStop()
+void RequestStop(const StopToken& stop)
 {
-    StopScan = true;
+    stop.RequestStop();
 }

@@ -2,8 +2,6 @@
 
 #include "core/AtomicFile.h"
 #include "core/ResultList.h"
-#include "runs/RunClosing.h"
-
 
 namespace {
 
@@ -37,55 +35,58 @@ bool WriteWholeText(const QString& text, const QString& path)
     return WriteBytes(text.toUtf8(), path);
 }
 
-void SelectAllClick(MainWindowOps& window, const ResultPanel& panel)
+void SelectAllClick(ResultPanelView& panel)
 {
-    const bool wholeSelected = window.SelectedText(panel.box) == window.Text(panel.box);
-    window.KeepSelectionVisible(panel.box);
+    const bool wholeSelected = panel.SelectedText() == panel.Text();
+    panel.KeepSelectionVisible();
     if (wholeSelected) {
-        window.SelectNone(panel.box);
-        window.SetCaption(panel.selectAll, kSelectAll);
+        panel.SelectNone();
+        panel.SetSelectAllCaption(kSelectAll);
     } else {
-        window.SelectAll(panel.box);
-        window.SetCaption(panel.selectAll, kUnSelectAll);
+        panel.SelectAll();
+        panel.SetSelectAllCaption(kUnSelectAll);
     }
 }
 
-void ExportClick(MainWindowOps& window, const ResultPanel& panel)
+void ExportClick(ResultPanelView& panel)
 {
-    const QString path = window.AskExportFileName();
+    const QString path = panel.AskExportFileName();
     if (path.isEmpty())
         return;
     // Every failure is silent: the user finds no file.
-    const QString selected = window.SelectedText(panel.box);
+    const QString selected = panel.SelectedText();
     if (!selected.isEmpty())
         WriteTextFile(selected, path);
     else
-        WriteWholeText(window.Text(panel.box), path);
+        WriteWholeText(panel.Text(), path);
 }
 
-void ClipboardClick(MainWindowOps& window, const ResultPanel& panel)
+void ClipboardClick(ResultPanelView& panel)
 {
-    if (!window.SelectedText(panel.box).isEmpty())
-        window.CopySelection(panel.box);
+    if (!panel.SelectedText().isEmpty())
+        panel.CopySelection();
     else
-        window.SetClipboardText(window.Text(panel.box));
+        panel.SetClipboardText(panel.Text());
 }
 
-void ClearClick(MainWindowOps& window, const ResultPanel& panel)
+void ClearClick(ResultPanelView& panel)
 {
-    window.Results(panel.box).Clear();
-    UpdateResultButtons(window, panel);
-    window.SetCaption(panel.selectAll, kSelectAll);
+    panel.Results().Clear();
+    UpdateResultButtons(panel);
+    panel.SetSelectAllCaption(kSelectAll);
 }
 
-void TabShow(MainWindowOps& window, const ResultPanel& panel)
+void TabShow(ResultPanelView& panel)
 {
-    if (panel.box == ScanFoldersPanel.box && window.IsEnabled(Control::Button4))
-        window.SetEnabled(Control::Button5, false);
-    UpdateResultButtons(window, panel);
-    if (window.Results(panel.box).Count() == 0)
+    UpdateResultButtons(panel);
+    if (panel.Results().Count() == 0)
         return;
-    const QString selected = window.SelectedText(panel.box);
+    const QString selected = panel.SelectedText();
     if (!selected.isEmpty())
-        window.SetCaption(panel.selectAll, selected == window.Text(panel.box) ? kUnSelectAll : kSelectAll);
+        panel.SetSelectAllCaption(selected == panel.Text() ? kUnSelectAll : kSelectAll);
+}
+
+void UpdateResultButtons(ResultPanelView& panel)
+{
+    panel.SetButtonsEnabled(panel.Results().Count() > 0);
 }

@@ -2,18 +2,20 @@
 // The actions of a result panel (Select All, Export, Clipboard, Clear) and the
 // refresh when a scan tab is shown. One implementation serves all four panels.
 
-#include "runs/MainWindowOps.h"
-#include "runs/ResultPanels.h"
+#include "runs/ResultPanelView.h"
 
 #include <QString>
 
 // A toggle: selects the whole text unless it is selected already.
-void SelectAllClick(MainWindowOps& window, const ResultPanel& panel);
+void SelectAllClick(ResultPanelView& panel);
 // The selection (with one CR LF added) or the whole text, to a file the user picks.
-void ExportClick(MainWindowOps& window, const ResultPanel& panel);
-void ClipboardClick(MainWindowOps& window, const ResultPanel& panel);
-void ClearClick(MainWindowOps& window, const ResultPanel& panel);
-void TabShow(MainWindowOps& window, const ResultPanel& panel);
+void ExportClick(ResultPanelView& panel);
+void ClipboardClick(ResultPanelView& panel);
+void ClearClick(ResultPanelView& panel);
+// The panel's tab was shown: the buttons and the Select All caption follow the box.
+void TabShow(ResultPanelView& panel);
+// Enables the panel's four buttons exactly when its box holds text.
+void UpdateResultButtons(ResultPanelView& panel);
 
 // Writes text and one CR LF as a file, replacing it. Returns false on any
 // failure, in which case an existing file is left as it was.

@@ -48,7 +48,7 @@ void UrlFetchThreadProc(UrlFetchJob& job)
     job.ended.store(true, std::memory_order_release);
 }
 
-QString FetchUrlText(const QString& url, std::chrono::milliseconds timeLimit)
+QString FetchUrlText(const QString& url, const StopToken& stop, std::chrono::milliseconds timeLimit)
 {
     UrlFetchJob job;
     job.url = url;
@@ -63,7 +63,7 @@ QString FetchUrlText(const QString& url, std::chrono::milliseconds timeLimit)
         WorkerGuard guard(worker, job);
         while (!job.ended.load(std::memory_order_acquire)) {
             ProcessMessages();
-            if (AppClosing || StopScan)
+            if (stop.Stopping())
                 job.abandoned = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

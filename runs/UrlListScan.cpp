@@ -4,69 +4,55 @@
 #include "core/ExtractIPs.h"
 #include "core/PathTests.h"
 #include "core/ResultList.h"
-#include "runs/RunClosing.h"
 #include "core/RunFlags.h"
 #include "core/TextFileReader.h"
 #include "core/Trim.h"
 #include "runs/UrlFetch.h"
 
-namespace {
-
-void SetIdle(MainWindowOps& window)
+void RunScanUrls(UrlScanView& view, const QString& listPath, const StopToken& stop,
+                 std::chrono::milliseconds pageTimeLimit)
 {
-    window.SetEnabled(Control::Button25, true);
-    window.SetEnabled(Control::Button28, false);
-}
-
-} // namespace
-
-void RunScanUrls(MainWindowOps& window, std::chrono::milliseconds pageTimeLimit)
-{
-    StopScan = false;
+    stop.Reset();
     // Taken as typed: a path with blanks around it names another file.
-    const QString path = window.Text(Control::Edit4);
-    if (!IsExistingFile(path)) {
-        window.ShowWarning(QStringLiteral("File does not exist!"));
+    if (!IsExistingFile(listPath)) {
+        view.ShowWarning(QStringLiteral("File does not exist!"));
         return;
     }
-    window.SetEnabled(Control::Button25, false);
-    window.SetEnabled(Control::Button28, true);
+    view.SetListing(true);
 
-    const LoadResult list = LoadFromFile(path);
+    const LoadResult list = LoadFromFile(listPath);
     if (!list.Ok()) {
-        SetIdle(window);
+        view.SetListing(false);
         throw AppError(list.error);
     }
     if (list.lines.isEmpty()) {
-        SetIdle(window);
+        view.SetListing(false);
         return;
     }
 
-    window.SetEnabled(Control::Button8, false);
-    window.Results(Control::Memo5).Clear();
-    window.SetMoving(Control::ProgressBar1, true);
+    view.SetRunning(true);
+    view.Results().Clear();
 
     for (const QString& line : list.lines) {
         ProcessMessages();
-        if (AppClosing || StopScan)
+        if (stop.Stopping())
             break;
         const QString url = TrimControl(line);
         if (url.isEmpty())
             continue;
-        const QString text = TrimControl(FetchUrlText(url, pageTimeLimit));
+        const QString text = TrimControl(FetchUrlText(url, stop, pageTimeLimit));
         if (!text.isEmpty())
-            ExtractIPsFromText(text, window.Results(Control::Memo5));
+            ExtractIPsFromText(text, view.Results());
     }
 
-    UpdateResultButtons(window, ScanUrlsPanel);
-    window.SetMoving(Control::ProgressBar1, false);
-    window.SetEnabled(Control::Button8, true);
-    SetIdle(window);
-    ShowScanFinished(window, Control::Memo5);
+    view.UpdateResultButtons();
+    view.SetRunning(false);
+    view.SetListing(false);
+    view.ShowScanFinished(view.Results().Count());
 }
 
-void StopScanUrls()
+void StopScanUrls(const StopToken& stop)
 {
-    StopScan = true;
+    stop.RequestStop();
     ProcessMessages();
 }

@@ -1,26 +1,30 @@
 #pragma once
 // The Scan URLs run: every page named in a list file, one URL per line, is
-// fetched in turn and its addresses go into Memo5. Runs on the calling (UI)
-// thread; the window stays responsive through the pump between URLs and
-// while each page is fetched.
+// fetched in turn and its addresses go into the tab's result box. Runs on the
+// calling (UI) thread; the window stays responsive through the pump between
+// URLs and while each page is fetched.
 
 #include "net/HttpGet.h"
-#include "runs/MainWindowOps.h"
+#include "runs/StopToken.h"
+#include "runs/UrlScanView.h"
 
 #include <QString>
 
 #include <chrono>
 
-// Button8Click's open dialog ("Select List of URLs"): the window shows it
-// with these settings, the path must exist, and Edit4 takes the chosen file.
+// The open dialog of the list chooser ("..."; "Select List of URLs"): the
+// window shows it with these settings, the path must exist, and the path box
+// takes the chosen file.
 inline const QString kUrlListDialogTitle = QStringLiteral("Select List of URLs");
 inline const QString kUrlListDialogFilter = QStringLiteral("Text file (*.txt)");
 inline const QString kUrlListDialogSuffix = QStringLiteral("txt");
 
-// Button25Click. A list file that exists but cannot be read returns the tab to
-// idle and throws AppError with the reader's message, for the window's
-// general error report. Each page may take at most pageTimeLimit; what it
-// sent until then is scanned and the run goes on with the next URL.
-void RunScanUrls(MainWindowOps& window, std::chrono::milliseconds pageTimeLimit = kHttpTotalLimit);
-// Button28Click: the run, and the fetch under way, stop at once.
-void StopScanUrls();
+// The Scan URLs tab's Scan over the list file at listPath, taken as typed. A
+// list file that exists but cannot be read returns the tab to idle and throws
+// AppError with the reader's message, for the window's general error report.
+// Each page may take at most pageTimeLimit; what it sent until then is scanned
+// and the run goes on with the next URL.
+void RunScanUrls(UrlScanView& view, const QString& listPath, const StopToken& stop,
+                 std::chrono::milliseconds pageTimeLimit = kHttpTotalLimit);
+// The tab's Stop: the run, and the fetch under way, stop at once.
+void StopScanUrls(const StopToken& stop);

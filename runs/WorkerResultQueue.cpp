@@ -1,7 +1,5 @@
 #include "runs/WorkerResultQueue.h"
 
-#include "core/RunFlags.h"
-
 #include <QCoreApplication>
 #include <QObject>
 
@@ -57,7 +55,7 @@ void QueuedResultList::Push(std::string_view value, bool clear)
 {
     std::unique_lock lock(m_mutex);
     while (!m_detached && m_pending.size() >= kQueueLimit) {
-        if (AppClosing.load(std::memory_order_relaxed))
+        if (m_stop.Closing())
             return;
         m_workerWaiting = true;
         m_uiWake.notify_all();
@@ -82,9 +80,9 @@ void QueuedResultList::Push(std::string_view value, bool clear)
         m_uiWake.notify_all();
 }
 
-WorkerResultQueue::WorkerResultQueue(ResultList& uiList)
+WorkerResultQueue::WorkerResultQueue(ResultList& uiList, const StopToken& stop)
     : m_uiList(uiList)
-    , m_worker(std::make_shared<QueuedResultList>())
+    , m_worker(std::make_shared<QueuedResultList>(stop))
 {
     if (QCoreApplication::instance()) {
         // Every event processing of this thread serves the queue, also a

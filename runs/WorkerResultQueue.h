@@ -13,6 +13,7 @@
 // nothing behind that the worker could reach once freed.
 
 #include "core/ResultList.h"
+#include "runs/StopToken.h"
 
 #include <QtGlobal>
 
@@ -30,6 +31,12 @@ class QObject;
 class QueuedResultList final : public ResultList
 {
 public:
+    // closing: a worker waiting for room gives up once the window closes.
+    explicit QueuedResultList(const StopToken& stop)
+        : m_stop(stop)
+    {
+    }
+
     qsizetype IndexOf(std::string_view) override { return -1; }
     void Add(std::string_view value) override;
     void Clear() override;
@@ -43,6 +50,8 @@ private:
     friend class WorkerResultQueue;
 
     void Push(std::string_view value, bool clear);
+
+    const StopToken m_stop;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_spaceFreed; // the worker waits here while the queue is full
@@ -60,7 +69,8 @@ private:
 class WorkerResultQueue
 {
 public:
-    explicit WorkerResultQueue(ResultList& uiList);
+    // The flags behind stop must outlive the worker, which may outlive the run.
+    WorkerResultQueue(ResultList& uiList, const StopToken& stop);
     ~WorkerResultQueue();
     WorkerResultQueue(const WorkerResultQueue&) = delete;
     WorkerResultQueue& operator=(const WorkerResultQueue&) = delete;

@@ -6,6 +6,7 @@
 #include "res/BuildSettings.h"
 #include "app/DesktopOpener.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/WindowFixture.h"
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/PictureBox.h"
 #include "app/MainWindow.h"
@@ -47,6 +48,9 @@ class TestAboutWindow : public QObject
     Q_OBJECT
 
 private:
+    // The Help menu's About item.
+    QAction* AboutAction() const { return FindControl<QAction>(*m_mainWindow, nullptr, "aboutAction"); }
+
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<MainWindow> m_mainWindow;
@@ -71,7 +75,7 @@ private:
             if (m_about->isVisible())
                 m_about->done(-1);
         });
-        m_mainWindow->About1->trigger();
+        AboutAction()->trigger();
         return showing;
     }
 
@@ -330,7 +334,7 @@ private slots:
         bool innerReturned = false;
         bool visibleAfterInner = false;
         const Showing showing = ShowAbout([&](AboutDialog& about) {
-            m_mainWindow->About1->trigger();
+            AboutAction()->trigger();
             innerReturned = true;
             visibleAfterInner = about.isVisible();
             PressEsc(about);
@@ -347,7 +351,7 @@ private slots:
     {
         delete m_about;
         m_about = nullptr;
-        m_mainWindow->About1->trigger();
+        AboutAction()->trigger();
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 };

@@ -37,7 +37,7 @@ const QString kLongFile = kLongFolder + QStringLiteral("/addresses.txt");
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<Control>)
+Q_DECLARE_METATYPE(std::optional<DropTarget>)
 
 class TestDropRules : public QObject
 {
@@ -48,26 +48,26 @@ private slots:
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<QStringList>("items");
-        QTest::addColumn<std::optional<Control>>("edit");
+        QTest::addColumn<std::optional<DropTarget>>("target");
         QTest::addColumn<QString>("text");
-        const std::optional<Control> none;
-        const std::optional<Control> edit1 = Control::Edit1;
-        const std::optional<Control> edit2 = Control::Edit2;
-        const std::optional<Control> edit4 = Control::Edit4;
+        const std::optional<DropTarget> none;
+        const std::optional<DropTarget> filePath = DropTarget::FilePath;
+        const std::optional<DropTarget> folderPath = DropTarget::FolderPath;
+        const std::optional<DropTarget> urlListPath = DropTarget::UrlListPath;
         // items: "|" between the items.
-        const auto row = [](const char* name, int page, const QString& items, std::optional<Control> edit,
+        const auto row = [](const char* name, int page, const QString& items, std::optional<DropTarget> target,
                             const QString& text) {
-            QTest::newRow(name) << page << (items.isEmpty() ? QStringList() : items.split(QLatin1Char('|'))) << edit
+            QTest::newRow(name) << page << (items.isEmpty() ? QStringList() : items.split(QLatin1Char('|'))) << target
                                 << text;
         };
         const auto s = [](const char* text) { return QString::fromUtf8(text); };
 
-        row("file on Scan File", 0, s("f:/logs/a.txt"), edit1, s("/logs/a.txt"));
-        row("file on Scan URLs", 3, s("f:/lists/urls.txt"), edit4, s("/lists/urls.txt"));
-        row("file on Scan Folders gives its folder", 1, s("f:/logs/2024/a.txt"), edit2, s("/logs/2024/"));
-        row("file at the root on Scan Folders", 1, s("f:/a.txt"), edit2, s("/"));
-        row("folder on Scan Folders", 1, s("d:/logs/2024"), edit2, s("/logs/2024"));
-        row("folder with its separator on Scan Folders", 1, s("d:/logs/"), edit2, s("/logs/"));
+        row("file on Scan File", 0, s("f:/logs/a.txt"), filePath, s("/logs/a.txt"));
+        row("file on Scan URLs", 3, s("f:/lists/urls.txt"), urlListPath, s("/lists/urls.txt"));
+        row("file on Scan Folders gives its folder", 1, s("f:/logs/2024/a.txt"), folderPath, s("/logs/2024/"));
+        row("file at the root on Scan Folders", 1, s("f:/a.txt"), folderPath, s("/"));
+        row("folder on Scan Folders", 1, s("d:/logs/2024"), folderPath, s("/logs/2024"));
+        row("folder with its separator on Scan Folders", 1, s("d:/logs/"), folderPath, s("/logs/"));
         row("folder on Scan File", 0, s("d:/logs"), none, QString());
         row("folder on Scan URLs", 3, s("d:/logs"), none, QString());
         row("missing name on Scan File", 0, s("m:/gone.txt"), none, QString());
@@ -75,11 +75,11 @@ private slots:
         row("missing name on Scan URLs", 3, s("m:/gone.txt"), none, QString());
         row("nothing dropped", 0, QString(), none, QString());
 
-        row("three files: the last stays", 0, s("f:/a.txt|f:/b.txt|f:/c.txt"), edit1, s("/c.txt"));
-        row("last qualifying file before a folder", 0, s("f:/a.txt|f:/b.txt|d:/logs"), edit1, s("/b.txt"));
-        row("last qualifying file before a missing name", 3, s("f:/u.txt|m:/gone.txt"), edit4, s("/u.txt"));
-        row("folder then file on Scan Folders", 1, s("d:/logs|f:/other/b.txt"), edit2, s("/other/"));
-        row("file then folder on Scan Folders", 1, s("f:/other/b.txt|d:/logs"), edit2, s("/logs"));
+        row("three files: the last stays", 0, s("f:/a.txt|f:/b.txt|f:/c.txt"), filePath, s("/c.txt"));
+        row("last qualifying file before a folder", 0, s("f:/a.txt|f:/b.txt|d:/logs"), filePath, s("/b.txt"));
+        row("last qualifying file before a missing name", 3, s("f:/u.txt|m:/gone.txt"), urlListPath, s("/u.txt"));
+        row("folder then file on Scan Folders", 1, s("d:/logs|f:/other/b.txt"), folderPath, s("/other/"));
+        row("file then folder on Scan Folders", 1, s("f:/other/b.txt|d:/logs"), folderPath, s("/logs"));
 
         row("file and folder on Scan Text", 2, s("f:/a.txt|d:/logs"), none, QString());
         row("file and folder on Settings", 4, s("f:/a.txt|d:/logs"), none, QString());
@@ -88,20 +88,20 @@ private slots:
         row("page past the last", 6, s("f:/a.txt"), none, QString());
 
         // Names are never cut short, whatever their length.
-        row("long file name on Scan File", 0, s("f:") + kLongFile, edit1, kLongFile);
-        row("long file name on Scan URLs", 3, s("f:") + kLongFile, edit4, kLongFile);
-        row("long file name on Scan Folders", 1, s("f:") + kLongFile, edit2, kLongFolder + QLatin1Char('/'));
-        row("long folder name on Scan Folders", 1, s("d:") + kLongFolder, edit2, kLongFolder);
+        row("long file name on Scan File", 0, s("f:") + kLongFile, filePath, kLongFile);
+        row("long file name on Scan URLs", 3, s("f:") + kLongFile, urlListPath, kLongFile);
+        row("long file name on Scan Folders", 1, s("f:") + kLongFile, folderPath, kLongFolder + QLatin1Char('/'));
+        row("long folder name on Scan Folders", 1, s("d:") + kLongFolder, folderPath, kLongFolder);
     }
 
     void rule()
     {
         QFETCH(int, page);
         QFETCH(QStringList, items);
-        QFETCH(std::optional<Control>, edit);
+        QFETCH(std::optional<DropTarget>, target);
         QFETCH(QString, text);
         const DropFill fill = DropRule(page, Items(items));
-        QVERIFY(fill.edit == edit);
+        QVERIFY(fill.target == target);
         QCOMPARE(fill.text, text);
     }
 

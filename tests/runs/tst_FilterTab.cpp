@@ -1,4 +1,4 @@
-// The Filters tab through the window's operations: start-up, edits of the
+// The Filters tab through a plain view of it: start-up, edits of the
 // word box, the Add button, the switch, and words changed under a running scan.
 
 #include "tests/support/FixtureFolder.h"
@@ -6,7 +6,8 @@
 #include "core/ExcludeList.h"
 #include "core/Exclusion.h"
 #include "core/ExclusionFilter.h"
-#include "tests/support/FakeWindow.h"
+#include "tests/support/FakeScanView.h"
+#include "tests/support/FakeWordListView.h"
 #include "runs/FilterTab.h"
 #include "runs/LocalScans.h"
 #include "tests/support/ResultListHelpers.h"
@@ -22,35 +23,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// The stand-in window with Memo6's change notification: the change handler
-// runs after every change of Memo6's text, as the window wires it.
-class FilterWindow : public FakeWindow
-{
-public:
-    int memo6Changes = 0;
-
-    void SetText(Control control, const QString& text) override
-    {
-        const bool changed = Text(control) != text;
-        FakeWindow::SetText(control, text);
-        if (control == Control::Memo6 && changed)
-            Memo6Changed();
-    }
-    void AppendLine(Control control, const QString& text) override
-    {
-        FakeWindow::AppendLine(control, text);
-        if (control == Control::Memo6)
-            Memo6Changed();
-    }
-
-private:
-    void Memo6Changed()
-    {
-        ++memo6Changes;
-        FilterWordsChanged(*this);
-    }
-};
 
 std::function<void()> g_pumpAction;
 void TestPump()
@@ -87,7 +59,7 @@ private:
         file.write(bytes);
     }
     // A fresh start of the program: an empty list, then the words loaded.
-    void StartUp(FilterWindow& window)
+    void StartUp(FakeWordListView& window)
     {
         StartFilterWords();
         LoadFilterWords(window);
@@ -115,114 +87,114 @@ private slots:
     void startUpNormalisesTheWordsAndTheFile()
     {
         WriteFile("delta\r\n  Bravo\n\nalpha\r\nALPHA\rcharlie  \r\n\r\n");
-        FilterWindow window;
+        FakeWordListView window;
         StartUp(window);
-        QCOMPARE(window.Text(Control::Memo6), QStringLiteral("Bravo\r\nalpha\r\ncharlie  \r\ndelta"));
-        QCOMPARE(window.memo6Changes, 1);
+        QCOMPARE(window.WordsText(), QStringLiteral("Bravo\r\nalpha\r\ncharlie  \r\ndelta"));
+        QCOMPARE(window.wordsChanges, 1);
         QCOMPARE(FileBytes(), Marked("Bravo\r\nalpha\r\ncharlie  \r\ndelta"));
         QCOMPARE(GlobalExcludeList().Words(), (QStringList{QStringLiteral("alpha"), QStringLiteral("Bravo"),
                                                            QStringLiteral("charlie  "), QStringLiteral("delta")}));
         // The next start shows the words in the list's order.
-        FilterWindow again;
+        FakeWordListView again;
         StartUp(again);
-        QCOMPARE(again.Text(Control::Memo6), QStringLiteral("alpha\r\nBravo\r\ncharlie  \r\ndelta"));
+        QCOMPARE(again.WordsText(), QStringLiteral("alpha\r\nBravo\r\ncharlie  \r\ndelta"));
         QCOMPARE(FileBytes(), Marked("alpha\r\nBravo\r\ncharlie  \r\ndelta"));
     }
 
     void startUpWithoutWordsWritesNothing()
     {
-        FilterWindow window;
+        FakeWordListView window;
         StartUp(window);
-        QCOMPARE(window.memo6Changes, 0);
+        QCOMPARE(window.wordsChanges, 0);
         QVERIFY(!QFile::exists(WordFile()));
         QCOMPARE(GlobalExcludeList().Count(), 0);
 
         WriteFile(" \r\n\t\r\n");
-        FilterWindow blank;
+        FakeWordListView blank;
         StartUp(blank);
-        QCOMPARE(blank.memo6Changes, 0);
-        QCOMPARE(blank.Text(Control::Memo6), QString());
+        QCOMPARE(blank.wordsChanges, 0);
+        QCOMPARE(blank.WordsText(), QString());
         QCOMPARE(FileBytes(), QByteArray(" \r\n\t\r\n"));
     }
 
     void everyKeystrokeWritesTheFile()
     {
-        FilterWindow window;
+        FakeWordListView window;
         StartUp(window);
         for (const char* typed : {"b", "b\r\n", "b\r\na"}) {
-            window.SetText(Control::Memo6, QString::fromLatin1(typed));
+            window.SetWordsText(QString::fromLatin1(typed));
             QCOMPARE(FileBytes(), Marked(typed));
         }
         QCOMPARE(GlobalExcludeList().Words(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-        FilterWindow again;
+        FakeWordListView again;
         StartUp(again);
-        QCOMPARE(again.Text(Control::Memo6), QStringLiteral("a\r\nb"));
+        QCOMPARE(again.WordsText(), QStringLiteral("a\r\nb"));
         QCOMPARE(FileBytes(), Marked("a\r\nb"));
     }
 
     void blankLineIsTheEmptyWord()
     {
-        FilterWindow window;
+        FakeWordListView window;
         StartUp(window);
-        window.SetText(Control::Memo6, QStringLiteral("x\r\n\r\ny"));
+        window.SetWordsText(QStringLiteral("x\r\n\r\ny"));
         QCOMPARE(GlobalExcludeList().Words(), (QStringList{QString(), QStringLiteral("x"), QStringLiteral("y")}));
         QCOMPARE(IsExcluded("1.2.3.4"), false);
-        FilterWindow again;
+        FakeWordListView again;
         StartUp(again);
-        QCOMPARE(again.Text(Control::Memo6), QStringLiteral("x\r\ny"));
+        QCOMPARE(again.WordsText(), QStringLiteral("x\r\ny"));
     }
 
-    void addAppendsANewLastLineAndKeepsEdit5()
+    void addAppendsANewLastLineAndKeepsTheWord()
     {
-        FilterWindow window;
+        FakeWordListView window;
         StartUp(window);
-        window.SetText(Control::Edit5, QStringLiteral("10.*"));
+        window.SetAddWordText(QStringLiteral("10.*"));
         AddFilterWord(window);
-        QCOMPARE(window.Text(Control::Memo6), QStringLiteral("10.*\r\n"));
-        QCOMPARE(window.Text(Control::Edit5), QStringLiteral("10.*"));
+        QCOMPARE(window.WordsText(), QStringLiteral("10.*\r\n"));
+        QCOMPARE(window.AddWordText(), QStringLiteral("10.*"));
         QCOMPARE(FileBytes(), Marked("10.*\r\n"));
         QCOMPARE(GlobalExcludeList().Words(), QStringList{QStringLiteral("10.*")});
         QCOMPARE(IsExcluded("10.1.1.1"), true);
 
-        window.SetText(Control::Edit5, QStringLiteral(" x "));
+        window.SetAddWordText(QStringLiteral(" x "));
         AddFilterWord(window);
-        QCOMPARE(window.Text(Control::Memo6), QStringLiteral("10.*\r\n x \r\n"));
+        QCOMPARE(window.WordsText(), QStringLiteral("10.*\r\n x \r\n"));
         QCOMPARE(GlobalExcludeList().Words(), (QStringList{QStringLiteral(" x"), QStringLiteral("10.*")}));
     }
 
     void addOfAWordDifferingOnlyInCaseDoesNothing()
     {
-        FilterWindow window;
+        FakeWordListView window;
         StartUp(window);
-        window.SetText(Control::Memo6, QStringLiteral("abc"));
-        const int changes = window.memo6Changes;
-        window.SetText(Control::Edit5, QStringLiteral("ABC"));
+        window.SetWordsText(QStringLiteral("abc"));
+        const int changes = window.wordsChanges;
+        window.SetAddWordText(QStringLiteral("ABC"));
         AddFilterWord(window);
-        QCOMPARE(window.Text(Control::Memo6), QStringLiteral("abc"));
-        QCOMPARE(window.memo6Changes, changes);
+        QCOMPARE(window.WordsText(), QStringLiteral("abc"));
+        QCOMPARE(window.wordsChanges, changes);
         QCOMPARE(FileBytes(), Marked("abc"));
     }
 
     void addOfAnEmptyWord()
     {
-        FilterWindow window;
+        FakeWordListView window;
         StartUp(window);
-        window.SetText(Control::Memo6, QStringLiteral("x"));
-        AddFilterWord(window); // Edit5 is empty
-        QCOMPARE(window.Text(Control::Memo6), QStringLiteral("x\r\n"));
+        window.SetWordsText(QStringLiteral("x"));
+        AddFilterWord(window); // the word to add is empty
+        QCOMPARE(window.WordsText(), QStringLiteral("x\r\n"));
         QCOMPARE(FileBytes(), Marked("x\r\n"));
         QCOMPARE(GlobalExcludeList().Words(), QStringList{QStringLiteral("x")});
         // Once the list holds the empty word, an empty Add does nothing.
-        window.SetText(Control::Memo6, QStringLiteral("x\r\n\r\ny"));
+        window.SetWordsText(QStringLiteral("x\r\n\r\ny"));
         AddFilterWord(window);
-        QCOMPARE(window.Text(Control::Memo6), QStringLiteral("x\r\n\r\ny"));
+        QCOMPARE(window.WordsText(), QStringLiteral("x\r\n\r\ny"));
     }
 
     void failedWriteKeepsTheOldFileAndTheNewWordsAct()
     {
-        FilterWindow window;
+        FakeWordListView window;
         StartUp(window);
-        window.SetText(Control::Memo6, QStringLiteral("old"));
+        window.SetWordsText(QStringLiteral("old"));
         {
             // A full disk: no file may grow beyond a few bytes.
             rlimit old{};
@@ -231,7 +203,7 @@ private slots:
             rlimit small = old;
             small.rlim_cur = 8;
             ::setrlimit(RLIMIT_FSIZE, &small);
-            window.SetText(Control::Memo6, QStringLiteral("1.2.3.4\r\n5.6.7.8"));
+            window.SetWordsText(QStringLiteral("1.2.3.4\r\n5.6.7.8"));
             ::setrlimit(RLIMIT_FSIZE, &old);
             std::signal(SIGXFSZ, handler);
         }
@@ -245,76 +217,78 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         SetAppDirOverride(plain);
-        window.SetText(Control::Memo6, QStringLiteral("9.*"));
+        window.SetWordsText(QStringLiteral("9.*"));
         QCOMPARE(IsExcluded("9.9.9.9"), true);
         QCOMPARE(FileBytes(), Marked("old"));
     }
 
     void switchStoresItsStateAndActsAtTheNextTest()
     {
-        FilterWindow window;
+        FakeWordListView window;
         StartUp(window);
-        window.SetText(Control::Memo6, QStringLiteral("*"));
+        window.SetWordsText(QStringLiteral("*"));
         QStringList stored;
         const auto store = [&](const QString& name, bool value) {
             stored.append(name + QLatin1Char('=') + (value ? QLatin1Char('1') : QLatin1Char('0')));
         };
-        window.SetChecked(Control::CheckBox3, false);
+        window.SetFilterOn(false);
         FilterSwitchChanged(window, store);
         QCOMPARE(IsExcluded("1.2.3.4"), false);
-        window.SetChecked(Control::CheckBox3, true);
+        window.SetFilterOn(true);
         FilterSwitchChanged(window, store);
         QCOMPARE(IsExcluded("1.2.3.4"), true);
         QCOMPARE(stored, (QStringList{QStringLiteral("ExcludeIPs=0"), QStringLiteral("ExcludeIPs=1")}));
-        QCOMPARE(window.Text(Control::Memo6), QStringLiteral("*"));
+        QCOMPARE(window.WordsText(), QStringLiteral("*"));
         QCOMPARE(FileBytes(), Marked("*"));
     }
 
     void wordsEditedDuringAScanEndTheRunWhenTheListShrinks()
     {
-        FilterWindow window;
+        FakeWordListView window;
         StartUp(window);
-        window.SetText(Control::Memo6, QStringLiteral("a\r\nb\r\nc"));
-        window.SetText(Control::Memo4, QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4"));
+        window.SetWordsText(QStringLiteral("a\r\nb\r\nc"));
+        const QString text = QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4");
+        FakeScanView scanText;
         int pumps = 0;
-        // The user deletes two lines of Memo6 while the second address is tested.
+        // The user deletes two lines of the word box while the second address is tested.
         g_pumpAction = [&] {
             if (++pumps == 7)
-                window.SetText(Control::Memo6, QStringLiteral("a"));
+                window.SetWordsText(QStringLiteral("a"));
         };
-        RunScanText(window);
-        QCOMPARE(window.Lines(Control::Memo3), Addresses("1.1.1.1"));
-        QVERIFY(window.IsEnabled(Control::Button6)); // the run finished its closing steps
+        RunScanText(scanText, text, ProcessStopToken());
+        QCOMPARE(scanText.Lines(), Addresses("1.1.1.1"));
+        QVERIFY(!scanText.Running()); // the run finished its closing steps
         QCOMPARE(FileBytes(), Marked("a"));
 
         // The next run goes through with the shorter list.
         g_pumpAction = nullptr;
-        RunScanText(window);
-        QCOMPARE(window.Lines(Control::Memo3), Addresses("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4"));
+        RunScanText(scanText, text, ProcessStopToken());
+        QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4"));
     }
 
     void invalidMaskTypedDuringAScanEndsIt()
     {
-        FilterWindow window;
+        FakeWordListView window;
         StartUp(window);
-        window.SetText(Control::Memo6, QStringLiteral("a"));
-        window.SetText(Control::Memo4, QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3"));
+        window.SetWordsText(QStringLiteral("a"));
+        const QString text = QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3");
+        FakeScanView scanText;
         int pumps = 0;
         g_pumpAction = [&] {
             if (++pumps == 3) // after the first address was added
-                window.SetText(Control::Memo6, QStringLiteral("a\r\n[b"));
+                window.SetWordsText(QStringLiteral("a\r\n[b"));
         };
-        RunScanText(window);
-        QCOMPARE(window.Lines(Control::Memo3), Addresses("1.1.1.1"));
+        RunScanText(scanText, text, ProcessStopToken());
+        QCOMPARE(scanText.Lines(), Addresses("1.1.1.1"));
         // While the word stays, every run stops at its first address.
         g_pumpAction = nullptr;
-        RunScanText(window);
-        QCOMPARE(window.Lines(Control::Memo3), QStringList());
+        RunScanText(scanText, text, ProcessStopToken());
+        QCOMPARE(scanText.Lines(), QStringList());
         // Turned off, the filter lets everything through.
-        window.SetChecked(Control::CheckBox3, false);
+        window.SetFilterOn(false);
         FilterSwitchChanged(window, nullptr);
-        RunScanText(window);
-        QCOMPARE(window.Lines(Control::Memo3), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
+        RunScanText(scanText, text, ProcessStopToken());
+        QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
     }
 };
 

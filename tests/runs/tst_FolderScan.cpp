@@ -1,5 +1,5 @@
 // The Scan Folders run: its input test, its snapshot, its busy and idle
-// states, and the worker's finds reaching Memo2 exactly as a walk on the UI
+// states, and the worker's finds reaching the tab's result box exactly as a walk on the UI
 // thread would list them, also with a Clear or a Stop in the middle.
 
 #include "runs/FolderScan.h"
@@ -7,7 +7,7 @@
 #include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
 #include "core/ScanFolder.h"
-#include "tests/support/FakeWindow.h"
+#include "tests/support/FakeScanView.h"
 #include "tests/support/TreeFixture.h"
 #include "tests/support/WorkerGate.h"
 
@@ -29,27 +29,17 @@ void TestPump()
         g_pump();
 }
 
-QStringList ResultButtonsEnabled(const FakeWindow& window)
+// The options as the tabs are designed, for the folder as typed.
+FolderScanOptions Defaults(const QString& folder)
 {
-    QStringList enabled;
-    for (Control button : {Control::Button15, Control::Button12, Control::Button13, Control::Button14})
-        enabled.append(window.IsEnabled(button) ? QStringLiteral("on") : QStringLiteral("off"));
-    return enabled;
+    FolderScanOptions options;
+    options.Folder = folder;
+    options.Mask = QStringLiteral("*.*");
+    return options;
 }
 
-void SetDefaults(FakeWindow& window, const QString& folder)
-{
-    window.SetText(Control::Edit2, folder);
-    window.SetText(Control::Edit3, QStringLiteral("*.*"));
-    window.SetChecked(Control::CheckBox1, true);
-    window.SetChecked(Control::CheckBox6, true);
-    window.SetValue(Control::SpinEdit1, 50);
-    window.SetChecked(Control::CheckBox8, true);
-    window.SetChecked(Control::CheckBox7, true);
-    window.SetChecked(Control::CheckBox5, true);
-    window.SetCaption(Control::Button4, QStringLiteral("Scan"));
-    window.SetEnabled(Control::Button5, false);
-}
+// The walk and the worker's queue read the process's flags.
+const StopToken kStop = ProcessStopToken();
 
 // The same walk on this thread, for comparison.
 QStringList DirectWalk(const QString& folder)
@@ -113,79 +103,72 @@ private slots:
     void unusableFolderIsRefused()
     {
         QFETCH(QString, edit2);
-        FakeWindow window;
-        SetDefaults(window, edit2);
-        window.Box(Control::Memo2).Add("9.9.9.9");
+        FakeScanView view;
+        view.Box().Add("9.9.9.9");
         StopScan = true;
-        RunFolderScan(window);
+        RunFolderScan(view, Defaults(edit2), kStop);
         QVERIFY(!StopScan);
-        QCOMPARE(window.Warnings(), QStringList{QStringLiteral("Directory does not exist!")});
-        QCOMPARE(LinesOf(window.Box(Control::Memo2)), Addresses("9.9.9.9"));
-        QCOMPARE(window.Caption(Control::Button4), QStringLiteral("Scan"));
-        QVERIFY(window.Infos().isEmpty());
+        QCOMPARE(view.Warnings(), QStringList{QStringLiteral("Directory does not exist!")});
+        QCOMPARE(view.Lines(), Addresses("9.9.9.9"));
+        QVERIFY(!view.AnyStateSwitched());
+        QVERIFY(view.Infos().isEmpty());
     }
 
     void runListsWhatAWalkOnOneThreadFinds()
     {
-        FakeWindow window;
-        SetDefaults(window, QStringLiteral("  ") + m_root + QStringLiteral("/ \t"));
-        window.Box(Control::Memo2).Add("9.9.9.9"); // from an earlier run: cleared
-        StopScan = true;                            // a Stop on another tab earlier: cleared
-        QStringList busy;
+        FakeScanView view;
+        view.Box().Add("9.9.9.9"); // from an earlier run: cleared
+        StopScan = true;           // a Stop on another tab earlier: cleared
+        bool busySeen = false;
         WorkerGate::Install(1); // the worker waits at its first match until the busy state is seen
         g_pump = [&] {
-            if (busy.isEmpty() && WorkerGate::Holding()) {
-                busy << window.Caption(Control::Button4) << QString::number(window.IsEnabled(Control::Button4))
-                     << QString::number(window.IsEnabled(Control::Button5))
-                     << QString::number(window.IsMoving(Control::ProgressBar2));
+            if (!busySeen && WorkerGate::Holding()) {
+                busySeen = view.Running();
                 WorkerGate::Open();
             }
         };
-        RunFolderScan(window);
+        RunFolderScan(view, Defaults(QStringLiteral("  ") + m_root + QStringLiteral("/ \t")), kStop);
 
         const QStringList expected = DirectWalk(m_root);
         QCOMPARE(expected.size(), 10 * 20 * 2 + 2);
-        QCOMPARE(LinesOf(window.Box(Control::Memo2)), expected);
-        QCOMPARE(busy, (QStringList{QStringLiteral("Wait..."), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1")}));
-        QCOMPARE(window.Caption(Control::Button4), QStringLiteral("Scan"));
-        QVERIFY(window.IsEnabled(Control::Button4));
-        QVERIFY(!window.IsEnabled(Control::Button5));
-        QVERIFY(!window.IsMoving(Control::ProgressBar2));
-        QCOMPARE(ResultButtonsEnabled(window), QStringList(4, QStringLiteral("on")));
-        QCOMPARE(window.Infos(), QStringList{QStringLiteral("Scan finished. %1 IP(s) were found.").arg(expected.size())});
-        QVERIFY(window.Warnings().isEmpty());
+        QCOMPARE(view.Lines(), expected);
+        QVERIFY(busySeen);
+        QVERIFY(!view.Running());
+        QVERIFY(view.ResultButtonsEnabled());
+        QCOMPARE(view.Infos(), QStringList{QStringLiteral("Scan finished. %1 IP(s) were found.").arg(expected.size())});
+        QVERIFY(view.Warnings().isEmpty());
     }
 
     void nothingFoundDisablesResultButtons()
     {
-        FakeWindow window;
-        SetDefaults(window, m_dir.filePath(QStringLiteral("empty")));
-        window.SetChecked(Control::CheckBox5, false);
-        for (Control button : {Control::Button15, Control::Button12, Control::Button13, Control::Button14})
-            window.SetEnabled(button, true);
-        RunFolderScan(window);
-        QCOMPARE(window.Box(Control::Memo2).Count(), 0);
-        QCOMPARE(ResultButtonsEnabled(window), QStringList(4, QStringLiteral("off")));
-        QVERIFY(window.Infos().isEmpty()); // CheckBox5 off: no finish message
+        FakeScanView view;
+        view.SetFinishMessage(false);
+        view.Panel().SetButtonsEnabled(true);
+        RunFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("empty"))), kStop);
+        QCOMPARE(view.Box().Count(), 0);
+        QVERIFY(!view.ResultButtonsEnabled());
+        QVERIFY(view.Infos().isEmpty()); // the finish-message option off: no message
     }
 
     void optionsChangedDuringTheRunApplyToTheNextOne()
     {
-        FakeWindow window;
-        SetDefaults(window, m_root);
-        window.SetChecked(Control::CheckBox8, false); // hidden files scanned in this run
+        // The run keeps the snapshot it was given; the caller's options
+        // changed while it runs reach only the next run.
+        FakeScanView view;
+        FolderScanOptions options = Defaults(m_root);
+        options.SkipHiddenFiles = false; // hidden files scanned in this run
         WorkerGate::Install(1);
         g_pump = [&] {
             if (!WorkerGate::Holding())
                 return;
-            window.SetText(Control::Edit2, m_dir.filePath(QStringLiteral("empty")));
-            window.SetText(Control::Edit3, QStringLiteral("*.none"));
-            window.SetChecked(Control::CheckBox1, false);
-            window.SetChecked(Control::CheckBox8, true);
+            options.Folder = m_dir.filePath(QStringLiteral("empty"));
+            options.Mask = QStringLiteral("*.none");
+            options.RecursiveScanFolders = false;
+            options.SkipHiddenFiles = true;
             WorkerGate::Open();
         };
-        RunFolderScan(window);
-        const QStringList found = LinesOf(window.Box(Control::Memo2));
+        RunFolderScan(view, options, kStop);
+        const QStringList found = view.Lines();
         QCOMPARE(found.size(), 10 * 20 * 2 + 3);
         QVERIFY(found.contains(QStringLiteral("6.6.6.6")));
     }
@@ -195,23 +178,22 @@ private slots:
         // The walk: top.txt (7.7.7.7, 1.1.1.1), then 200 files of three
         // matches each (7.7.7.7 and two new addresses). The worker is held
         // at the 51st of those files' first match; once everything before it
-        // is in Memo2, Memo2 is cleared (Button14). The held 7.7.7.7 and all
-        // later finds are then listed as new.
+        // is in the result box, the box is cleared (its Clear button). The
+        // held 7.7.7.7 and all later finds are then listed as new.
         const QStringList walk = DirectWalk(m_root);
         WorkerGate::Install(2 + 3 * 50 + 1);
-        FakeWindow window;
-        SetDefaults(window, m_root);
+        FakeScanView view;
         bool cleared = false;
         g_pump = [&] {
-            if (!cleared && WorkerGate::Holding() && window.Box(Control::Memo2).Count() == 2 + 50 * 2) {
-                window.Box(Control::Memo2).Clear();
+            if (!cleared && WorkerGate::Holding() && view.Box().Count() == 2 + 50 * 2) {
+                view.Box().Clear();
                 cleared = true;
                 WorkerGate::Open();
             }
         };
-        RunFolderScan(window);
+        RunFolderScan(view, Defaults(m_root), kStop);
         QVERIFY(cleared);
-        QCOMPARE(LinesOf(window.Box(Control::Memo2)), QStringList{QStringLiteral("7.7.7.7")} + walk.mid(2 + 50 * 2));
+        QCOMPARE(view.Lines(), QStringList{QStringLiteral("7.7.7.7")} + walk.mid(2 + 50 * 2));
     }
 
     void stopDuringALongWalk()
@@ -221,29 +203,24 @@ private slots:
         // ends at the next match.
         const QStringList walk = DirectWalk(m_root);
         WorkerGate::Install(2 + 3 * 50 + 2);
-        FakeWindow window;
-        SetDefaults(window, m_root);
+        FakeScanView view;
         g_pump = [&] {
             if (WorkerGate::Holding()) {
-                RequestStop(); // Button5Click
+                RequestStop(kStop); // the tab's Stop
                 WorkerGate::Open();
             }
         };
-        RunFolderScan(window);
-        QCOMPARE(LinesOf(window.Box(Control::Memo2)), walk.mid(0, 2 + 50 * 2 + 1));
-        QCOMPARE(window.Caption(Control::Button4), QStringLiteral("Scan"));
-        QVERIFY(window.IsEnabled(Control::Button4));
-        QVERIFY(!window.IsEnabled(Control::Button5));
-        QVERIFY(!window.IsMoving(Control::ProgressBar2));
-        QCOMPARE(window.Infos(), QStringList{QStringLiteral("Scan finished. 103 IP(s) were found.")});
+        RunFolderScan(view, Defaults(m_root), kStop);
+        QCOMPARE(view.Lines(), walk.mid(0, 2 + 50 * 2 + 1));
+        QVERIFY(!view.Running());
+        QCOMPARE(view.Infos(), QStringList{QStringLiteral("Scan finished. 103 IP(s) were found.")});
     }
 
     void anyEventProcessingServesTheWorker()
     {
         // Another tab's run processes events while the folder run waits
-        // inside it: the worker's finds reach Memo2 there too.
-        FakeWindow window;
-        SetDefaults(window, m_root);
+        // inside it: the worker's finds reach the result box there too.
+        FakeScanView view;
         const qsizetype total = DirectWalk(m_root).size();
         qsizetype reachedInside = -1;
         WorkerGate::Install(1);
@@ -254,16 +231,16 @@ private slots:
             nested = true;
             WorkerGate::Open();
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (window.Box(Control::Memo2).Count() < total && std::chrono::steady_clock::now() < until) {
+            while (view.Box().Count() < total && std::chrono::steady_clock::now() < until) {
                 QCoreApplication::processEvents();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            reachedInside = window.Box(Control::Memo2).Count();
+            reachedInside = view.Box().Count();
         };
-        RunFolderScan(window);
+        RunFolderScan(view, Defaults(m_root), kStop);
         QVERIFY(nested);
         QCOMPARE(reachedInside, total);
-        QCOMPARE(LinesOf(window.Box(Control::Memo2)), DirectWalk(m_root));
+        QCOMPARE(view.Lines(), DirectWalk(m_root));
     }
 };
 

@@ -5,7 +5,7 @@
 
 #include "runs/FolderScan.h"
 #include "core/RunFlags.h"
-#include "tests/support/FakeWindow.h"
+#include "tests/support/FakeScanView.h"
 #include "tests/support/TreeFixture.h"
 #include "tests/support/WorkerGate.h"
 
@@ -62,26 +62,24 @@ private slots:
         const qsizetype threadsBefore = ThreadCount();
         // The worker is held at its fifth match: the window closes meanwhile.
         WorkerGate::Install(5);
-        auto window = std::make_unique<FakeWindow>();
-        window->SetText(Control::Edit2, dir.filePath(QStringLiteral("tree")));
-        window->SetText(Control::Edit3, QStringLiteral("*.*"));
-        window->SetChecked(Control::CheckBox1, true);
-        window->SetChecked(Control::CheckBox5, true);
+        auto view = std::make_unique<FakeScanView>();
+        FolderScanOptions options;
+        options.Folder = dir.filePath(QStringLiteral("tree"));
+        options.Mask = QStringLiteral("*.*");
         g_pump = [] {
             if (WorkerGate::Holding())
                 AppClosing = true; // the window's close
         };
-        RunFolderScan(*window);
+        // The walk reads the process's flags.
+        RunFolderScan(*view, options, ProcessStopToken());
 
         // The run performed its closing steps with the four finds served.
-        QCOMPARE(window->Box(Control::Memo2).Count(), 4);
-        QCOMPARE(window->Caption(Control::Button4), QStringLiteral("Scan"));
-        QVERIFY(window->IsEnabled(Control::Button4));
-        QVERIFY(!window->IsEnabled(Control::Button5));
-        QCOMPARE(window->Infos(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
-        // The worker still runs, held; the window goes away before it goes on.
+        QCOMPARE(view->Box().Count(), 4);
+        QVERIFY(!view->Running());
+        QCOMPARE(view->Infos(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
+        // The worker still runs, held; the tab goes away before it goes on.
         QCOMPARE(ThreadCount(), threadsBefore + 1);
-        window.reset();
+        view.reset();
         WorkerGate::Open();
         // It sees the close at its next check and ends on its own.
         QVERIFY(WaitForThreadCount(threadsBefore));

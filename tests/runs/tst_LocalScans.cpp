@@ -1,8 +1,8 @@
-// The Scan File and Scan Text runs, driven through a substitute window.
+// The Scan File and Scan Text runs, driven through plain views of their tabs.
 
 #include "tests/support/FixtureFolder.h"
 #include "runs/LocalScans.h"
-#include "tests/support/FakeWindow.h"
+#include "tests/support/FakeScanView.h"
 #include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
 
@@ -20,8 +20,8 @@ void TestPump()
         g_pumpAction();
 }
 
-const Control kFileButtons[] = {Control::Button11, Control::Button7, Control::Button9, Control::Button10};
-const Control kTextButtons[] = {Control::Button19, Control::Button16, Control::Button17, Control::Button18};
+// The extraction reads the process's flags at each match.
+const StopToken kStop = ProcessStopToken();
 } // namespace
 
 class TestLocalScans : public QObject
@@ -32,12 +32,6 @@ private:
     FixtureFolder m_dir;
 
 
-    static void VerifyIdle(const FakeWindow& w, Control scan, Control stop, Control bar)
-    {
-        QVERIFY(w.IsEnabled(scan));
-        QVERIFY(!w.IsEnabled(stop));
-        QVERIFY(!w.IsMoving(bar));
-    }
 
 private slots:
     void init()
@@ -51,17 +45,15 @@ private slots:
 
     void scanFileListsAndReports()
     {
-        FakeWindow w;
+        FakeScanView v;
         const QString path = m_dir.Write(QStringLiteral("a.txt"), "1.2.3.4 x 5.6.7.8\n1.2.3.4");
-        w.SetText(Control::Edit1, QStringLiteral("  ") + path + QStringLiteral(" \t"));
         StopScan = true; // a stop left from an earlier run does not carry over
-        RunScanFile(w);
-        QCOMPARE(LinesOf(w.Box(Control::Memo1)), Addresses("1.2.3.4 5.6.7.8"));
-        QCOMPARE(w.Infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
-        QVERIFY(w.Warnings().isEmpty());
-        for (Control b : kFileButtons)
-            QVERIFY(w.IsEnabled(b));
-        VerifyIdle(w, Control::Button2, Control::Button26, Control::ProgressBar3);
+        RunScanFile(v, QStringLiteral("  ") + path + QStringLiteral(" \t"), kStop);
+        QCOMPARE(v.Lines(), Addresses("1.2.3.4 5.6.7.8"));
+        QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
+        QVERIFY(v.Warnings().isEmpty());
+        QVERIFY(v.ResultButtonsEnabled());
+        QVERIFY(!v.Running());
     }
 
     void scanFileRefusesWhatIsNoFile_data()
@@ -74,29 +66,25 @@ private slots:
     void scanFileRefusesWhatIsNoFile()
     {
         QFETCH(QString, edit);
-        FakeWindow w;
-        w.Box(Control::Memo1).Add("9.9.9.9");
-        w.SetText(Control::Edit1, edit);
-        RunScanFile(w);
-        QCOMPARE(w.Warnings(), QStringList{QStringLiteral("File does not exist!")});
-        QVERIFY(w.Infos().isEmpty());
-        QCOMPARE(LinesOf(w.Box(Control::Memo1)), Addresses("9.9.9.9"));
-        QVERIFY(w.IsEnabled(Control::Button2));
-        QVERIFY(!w.AnyBarSwitched());
+        FakeScanView v;
+        v.Box().Add("9.9.9.9");
+        RunScanFile(v, edit, kStop);
+        QCOMPARE(v.Warnings(), QStringList{QStringLiteral("File does not exist!")});
+        QVERIFY(v.Infos().isEmpty());
+        QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
+        QVERIFY(!v.Running());
+        QVERIFY(!v.AnyStateSwitched());
     }
 
     void fileWithoutAddressesDisablesButtonsAndCountsZero()
     {
-        FakeWindow w;
-        for (Control b : kFileButtons)
-            w.SetEnabled(b, true);
-        w.Box(Control::Memo1).Add("9.9.9.9"); // an earlier run's results go
-        w.SetText(Control::Edit1, m_dir.Write(QStringLiteral("none.txt"), "no addresses here 1.2.3"));
-        RunScanFile(w);
-        QCOMPARE(w.Box(Control::Memo1).Count(), 0);
-        for (Control b : kFileButtons)
-            QVERIFY(!w.IsEnabled(b));
-        QCOMPARE(w.Infos(), QStringList{QStringLiteral("Scan finished. 0 IP(s) were found.")});
+        FakeScanView v;
+        v.Panel().SetButtonsEnabled(true);
+        v.Box().Add("9.9.9.9"); // an earlier run's results go
+        RunScanFile(v, m_dir.Write(QStringLiteral("none.txt"), "no addresses here 1.2.3"), kStop);
+        QCOMPARE(v.Box().Count(), 0);
+        QVERIFY(!v.ResultButtonsEnabled());
+        QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 0 IP(s) were found.")});
     }
 
     void repeatedAddressIsListedOnce()
@@ -104,26 +92,23 @@ private slots:
         QByteArray bytes;
         for (int i = 0; i < 1000; ++i)
             bytes += "seen 10.20.30.40 again\r\n";
-        FakeWindow w;
-        w.SetText(Control::Edit1, m_dir.Write(QStringLiteral("repeat.txt"), bytes));
-        RunScanFile(w);
-        QCOMPARE(LinesOf(w.Box(Control::Memo1)), Addresses("10.20.30.40"));
-        QCOMPARE(w.Infos(), QStringList{QStringLiteral("Scan finished. 1 IP(s) were found.")});
+        FakeScanView v;
+        RunScanFile(v, m_dir.Write(QStringLiteral("repeat.txt"), bytes), kStop);
+        QCOMPARE(v.Lines(), Addresses("10.20.30.40"));
+        QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 1 IP(s) were found.")});
     }
 
     void busyStateWhileRunning()
     {
-        FakeWindow w;
-        w.SetText(Control::Edit1, m_dir.Write(QStringLiteral("b.txt"), "1.1.1.1"));
+        FakeScanView v;
         bool seen = false;
         g_pumpAction = [&] {
             seen = true;
-            QVERIFY(!w.IsEnabled(Control::Button2));
-            QVERIFY(w.IsEnabled(Control::Button26));
-            QVERIFY(w.IsMoving(Control::ProgressBar3));
+            QVERIFY(v.Running());
         };
-        RunScanFile(w);
+        RunScanFile(v, m_dir.Write(QStringLiteral("b.txt"), "1.1.1.1"), kStop);
         QVERIFY(seen);
+        QVERIFY(!v.Running());
     }
 
     void stopKeepsWhatWasFoundAndCountsIt()
@@ -131,80 +116,76 @@ private slots:
         QByteArray bytes;
         for (int i = 0; i < 200; ++i)
             bytes += "10.0.0." + QByteArray::number(i) + " ";
-        FakeWindow w;
-        w.SetText(Control::Edit1, m_dir.Write(QStringLiteral("long.txt"), bytes));
+        FakeScanView v;
         g_pumpAction = [&] {
-            if (w.Box(Control::Memo1).Count() == 3)
-                RequestStop();
+            if (v.Box().Count() == 3)
+                RequestStop(kStop);
         };
-        RunScanFile(w);
-        QCOMPARE(LinesOf(w.Box(Control::Memo1)), Addresses("10.0.0.0 10.0.0.1 10.0.0.2"));
-        QCOMPARE(w.Infos(), QStringList{QStringLiteral("Scan finished. 3 IP(s) were found.")});
-        VerifyIdle(w, Control::Button2, Control::Button26, Control::ProgressBar3);
+        RunScanFile(v, m_dir.Write(QStringLiteral("long.txt"), bytes), kStop);
+        QCOMPARE(v.Lines(), Addresses("10.0.0.0 10.0.0.1 10.0.0.2"));
+        QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 3 IP(s) were found.")});
+        QVERIFY(!v.Running());
     }
 
-    void noFinishMessageWithCheckBox5Off()
+    void noFinishMessageWithTheOptionOff()
     {
-        FakeWindow w;
-        w.SetChecked(Control::CheckBox5, false);
-        w.SetText(Control::Edit1, m_dir.Write(QStringLiteral("c.txt"), "1.1.1.1"));
-        RunScanFile(w);
-        w.SetText(Control::Memo4, QStringLiteral("2.2.2.2"));
-        RunScanText(w);
-        QVERIFY(w.Infos().isEmpty());
-        QVERIFY(w.IsEnabled(Control::Button11));
-        QVERIFY(w.IsEnabled(Control::Button19));
+        FakeScanView file;
+        file.SetFinishMessage(false);
+        RunScanFile(file, m_dir.Write(QStringLiteral("c.txt"), "1.1.1.1"), kStop);
+        FakeScanView text;
+        text.SetFinishMessage(false);
+        RunScanText(text, QStringLiteral("2.2.2.2"), kStop);
+        QVERIFY(file.Infos().isEmpty());
+        QVERIFY(text.Infos().isEmpty());
+        QVERIFY(file.ResultButtonsEnabled());
+        QVERIFY(text.ResultButtonsEnabled());
     }
 
     void scanTextUsesTheWholeText()
     {
-        FakeWindow w;
-        w.SetText(Control::Memo4, QStringLiteral("\r\n  1.2.3.4\r\n5.6.7.8  \r\n"));
-        RunScanText(w);
-        QCOMPARE(LinesOf(w.Box(Control::Memo3)), Addresses("1.2.3.4 5.6.7.8"));
-        QCOMPARE(w.Infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
-        for (Control b : kTextButtons)
-            QVERIFY(w.IsEnabled(b));
-        VerifyIdle(w, Control::Button6, Control::Button27, Control::ProgressBar4);
+        FakeScanView v;
+        RunScanText(v, QStringLiteral("\r\n  1.2.3.4\r\n5.6.7.8  \r\n"), kStop);
+        QCOMPARE(v.Lines(), Addresses("1.2.3.4 5.6.7.8"));
+        QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
+        QVERIFY(v.ResultButtonsEnabled());
+        QVERIFY(!v.Running());
 
         // A second run starts from an empty box.
-        w.SetText(Control::Memo4, QStringLiteral("9.9.9.9"));
-        RunScanText(w);
-        QCOMPARE(LinesOf(w.Box(Control::Memo3)), Addresses("9.9.9.9"));
+        RunScanText(v, QStringLiteral("9.9.9.9"), kStop);
+        QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
     }
 
     void blankTextDoesNothingAtAll()
     {
-        FakeWindow w;
-        w.Box(Control::Memo3).Add("9.9.9.9");
-        w.SetText(Control::Memo4, QStringLiteral(" \r\n\t \n "));
+        FakeScanView v;
+        v.Box().Add("9.9.9.9");
         StopScan = true;
-        RunScanText(w);
+        RunScanText(v, QStringLiteral(" \r\n\t \n "), kStop);
         QVERIFY(!StopScan); // cleared even though nothing else happens
-        QCOMPARE(LinesOf(w.Box(Control::Memo3)), Addresses("9.9.9.9"));
-        QVERIFY(w.Messages().isEmpty());
-        QVERIFY(!w.AnyBarSwitched());
-        QVERIFY(w.IsEnabled(Control::Button6));
+        QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
+        QVERIFY(v.Messages().isEmpty());
+        QVERIFY(!v.AnyStateSwitched());
     }
 
     void nestedRunFromAnotherTab()
     {
         // A Scan Text click handled inside a Scan File run finishes first;
         // then the file run resumes with its own results.
-        FakeWindow w;
-        w.SetText(Control::Edit1, m_dir.Write(QStringLiteral("n.txt"), "1.1.1.1 2.2.2.2"));
-        w.SetText(Control::Memo4, QStringLiteral("7.7.7.7"));
+        FakeScanView file;
+        FakeScanView text;
+        QStringList infos;
+        file.onMessage = text.onMessage = [&](const FakeMessage& message) { infos.append(message.text); };
         bool nested = false;
         g_pumpAction = [&] {
             if (!nested) {
                 nested = true;
-                RunScanText(w);
+                RunScanText(text, QStringLiteral("7.7.7.7"), kStop);
             }
         };
-        RunScanFile(w);
-        QCOMPARE(LinesOf(w.Box(Control::Memo3)), Addresses("7.7.7.7"));
-        QCOMPARE(LinesOf(w.Box(Control::Memo1)), Addresses("1.1.1.1 2.2.2.2"));
-        QCOMPARE(w.Infos(),
+        RunScanFile(file, m_dir.Write(QStringLiteral("n.txt"), "1.1.1.1 2.2.2.2"), kStop);
+        QCOMPARE(text.Lines(), Addresses("7.7.7.7"));
+        QCOMPARE(file.Lines(), Addresses("1.1.1.1 2.2.2.2"));
+        QCOMPARE(infos,
                  (QStringList{QStringLiteral("Scan finished. 1 IP(s) were found."),
                               QStringLiteral("Scan finished. 2 IP(s) were found.")}));
     }

@@ -1,7 +1,8 @@
-// The result panels' actions, one table over the four panels.
+// The result panels' actions over a plain panel: one implementation serves
+// the four scan tabs, whose wiring the window tests check.
 
 #include "core/AtomicFile.h"
-#include "tests/support/FakeWindow.h"
+#include "tests/support/FakeResultPanelView.h"
 #include "tests/support/OwnedFiles.h"
 #include "runs/ResultActions.h"
 #include "tests/support/Unprivileged.h"
@@ -13,8 +14,6 @@
 
 #include <sys/sysmacros.h>
 
-Q_DECLARE_METATYPE(ResultPanel)
-
 namespace {
 
 QByteArray Contents(const QString& path)
@@ -23,19 +22,10 @@ QByteArray Contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void Fill(FakeWindow& w, const ResultPanel& panel)
+void Fill(FakeResultPanelView& panel)
 {
     for (const char* a : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
-        w.Box(panel.box).Add(a);
-}
-
-void AddPanelRows()
-{
-    QTest::addColumn<ResultPanel>("panel");
-    QTest::newRow("Scan File") << ScanFilePanel;
-    QTest::newRow("Scan Folders") << ScanFoldersPanel;
-    QTest::newRow("Scan Text") << ScanTextPanel;
-    QTest::newRow("Scan URLs") << ScanUrlsPanel;
+        panel.Box().Add(a);
 }
 
 } // namespace
@@ -48,103 +38,91 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
-    void selectAllToggles_data() { AddPanelRows(); }
     void selectAllToggles()
     {
-        QFETCH(ResultPanel, panel);
-        FakeWindow w;
-        Fill(w, panel);
-        SelectAllClick(w, panel);
-        QCOMPARE(w.SelectedText(panel.box), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
-        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("UnSelect All"));
-        QVERIFY(w.SelectionVisible(panel.box));
-        SelectAllClick(w, panel);
-        QCOMPARE(w.SelectedText(panel.box), QString());
-        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("Select All"));
+        FakeResultPanelView w;
+        Fill(w);
+        SelectAllClick(w);
+        QCOMPARE(w.SelectedText(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
+        QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
+        QVERIFY(w.SelectionVisible());
+        SelectAllClick(w);
+        QCOMPARE(w.SelectedText(), QString());
+        QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
 
         // A part selected counts as "not all": the whole text gets selected.
-        w.Select(panel.box, 2, 5);
-        SelectAllClick(w, panel);
-        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("UnSelect All"));
+        w.Select(2, 5);
+        SelectAllClick(w);
+        QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
 
         // An empty box: its (empty) selection equals its (empty) text.
-        FakeWindow empty;
-        SelectAllClick(empty, panel);
-        QCOMPARE(empty.Caption(panel.selectAll), QStringLiteral("Select All"));
+        FakeResultPanelView empty;
+        empty.SetSelectAllCaption(QStringLiteral("UnSelect All"));
+        SelectAllClick(empty);
+        QCOMPARE(empty.SelectAllCaption(), QStringLiteral("Select All"));
     }
 
-    void clearEmptiesAndDisables_data() { AddPanelRows(); }
     void clearEmptiesAndDisables()
     {
-        QFETCH(ResultPanel, panel);
-        FakeWindow w;
-        Fill(w, panel);
-        w.SetCaption(panel.selectAll, QStringLiteral("UnSelect All"));
-        ClearClick(w, panel);
-        QCOMPARE(w.Box(panel.box).Count(), 0);
-        for (Control b : {panel.selectAll, panel.exportButton, panel.clipboard, panel.clear})
-            QVERIFY(!w.IsEnabled(b));
-        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("Select All"));
+        FakeResultPanelView w;
+        Fill(w);
+        w.SetButtonsEnabled(true);
+        w.SetSelectAllCaption(QStringLiteral("UnSelect All"));
+        ClearClick(w);
+        QCOMPARE(w.Box().Count(), 0);
+        QVERIFY(!w.ButtonsEnabled());
+        QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
     }
 
-    void tabShowRefreshesButtonsAndCaption_data() { AddPanelRows(); }
     void tabShowRefreshesButtonsAndCaption()
     {
-        QFETCH(ResultPanel, panel);
-        FakeWindow w;
-        Fill(w, panel);
-        w.SelectAll(panel.box);
-        TabShow(w, panel);
-        for (Control b : {panel.selectAll, panel.exportButton, panel.clipboard, panel.clear})
-            QVERIFY(w.IsEnabled(b));
-        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("UnSelect All"));
+        FakeResultPanelView w;
+        Fill(w);
+        w.SelectAll();
+        TabShow(w);
+        QVERIFY(w.ButtonsEnabled());
+        QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
 
-        w.Select(panel.box, 0, 3);
-        TabShow(w, panel);
-        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("Select All"));
+        w.Select(0, 3);
+        TabShow(w);
+        QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
 
         // Nothing selected: the caption stays as it was.
-        w.SetCaption(panel.selectAll, QStringLiteral("UnSelect All"));
-        w.SelectNone(panel.box);
-        TabShow(w, panel);
-        QCOMPARE(w.Caption(panel.selectAll), QStringLiteral("UnSelect All"));
-    }
+        w.SetSelectAllCaption(QStringLiteral("UnSelect All"));
+        w.SelectNone();
+        TabShow(w);
+        QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
 
-    void scanFoldersTabShowDisablesStopWhenIdle()
-    {
-        FakeWindow w;
-        w.SetEnabled(Control::Button5, true);
-        w.SetEnabled(Control::Button4, false); // a folder run is active
-        TabShow(w, ScanFoldersPanel);
-        QVERIFY(w.IsEnabled(Control::Button5));
-        w.SetEnabled(Control::Button4, true);
-        TabShow(w, ScanFoldersPanel);
-        QVERIFY(!w.IsEnabled(Control::Button5));
+        // An empty box: the buttons go off.
+        FakeResultPanelView empty;
+        empty.SetButtonsEnabled(true);
+        TabShow(empty);
+        QVERIFY(!empty.ButtonsEnabled());
     }
 
     void exportWritesWholeTextOrSelection()
     {
-        FakeWindow w;
-        Fill(w, ScanFilePanel);
+        FakeResultPanelView w;
+        Fill(w);
         const QString path = m_dir.filePath(QStringLiteral("export.txt"));
         w.SetExportAnswer(path);
 
-        ExportClick(w, ScanFilePanel);
+        ExportClick(w);
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
 
         // Select All, then Export: one more CR LF, so the file ends with an empty line.
-        w.SelectAll(Control::Memo1);
-        ExportClick(w, ScanFilePanel);
+        w.SelectAll();
+        ExportClick(w);
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n\r\n"));
 
         // Part of one line, onto the existing file: replaced without a question.
-        w.Select(Control::Memo1, 2, 3);
-        ExportClick(w, ScanFilePanel);
+        w.Select(2, 3);
+        ExportClick(w);
         QCOMPARE(Contents(path), QByteArray(".0.\r\n"));
 
         // Cancel writes nothing.
         w.SetExportAnswer(QString());
-        ExportClick(w, ScanFilePanel);
+        ExportClick(w);
         QCOMPARE(Contents(path), QByteArray(".0.\r\n"));
         QCOMPARE(w.ExportDialogsShown(), 4);
     }
@@ -215,11 +193,12 @@ private slots:
         const struct stat before = LinkStatus(written);
 
         const std::optional<bool> silent = RunUnprivileged([&] {
-            FakeWindow w;
-            Fill(w, ScanFilePanel);
+            FakeResultPanelView w;
+            Fill(w);
             w.SetExportAnswer(path);
-            ExportClick(w, ScanFilePanel);
-            return w.Messages().isEmpty();
+            ExportClick(w);
+            // The panel has no way to show a message: silence is the file left as it was.
+            return w.ExportDialogsShown() == 1;
         });
         QCOMPARE(silent, std::optional<bool>(true));
         const struct stat after = LinkStatus(written);
@@ -240,27 +219,27 @@ private slots:
         partial.write(QByteArray(1 << 20, '7'));
         partial.close();
         QVERIFY(AgeFile(stale, kStaleTemporarySeconds + 60));
-        FakeWindow w;
-        Fill(w, ScanFilePanel);
+        FakeResultPanelView w;
+        Fill(w);
         w.SetExportAnswer(path);
-        ExportClick(w, ScanFilePanel);
+        ExportClick(w);
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
         QVERIFY(!QFile::exists(stale));
     }
 
     void clipboardTakesSelectionOrWholeText()
     {
-        FakeWindow w;
-        Fill(w, ScanUrlsPanel);
-        ClipboardClick(w, ScanUrlsPanel);
+        FakeResultPanelView w;
+        Fill(w);
+        ClipboardClick(w);
         QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
-        w.Select(Control::Memo5, 0, 8);
-        ClipboardClick(w, ScanUrlsPanel);
+        w.Select(0, 8);
+        ClipboardClick(w);
         QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1"));
 
-        FakeWindow empty;
+        FakeResultPanelView empty;
         empty.SetClipboardText(QStringLiteral("before"));
-        ClipboardClick(empty, ScanUrlsPanel);
+        ClipboardClick(empty);
         QCOMPARE(empty.Clipboard(), QString());
     }
 };

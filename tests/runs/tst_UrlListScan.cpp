@@ -1,10 +1,10 @@
-// The Scan URLs run against a stand-in window and a server on 127.0.0.1:
+// The Scan URLs run against a plain view of its tab and a server on 127.0.0.1:
 // its input checks, the list rules, the states of the tab, Stop and close
 // during a fetch, and an unreadable list.
 
 #include "tests/support/FixtureFolder.h"
 #include "core/AppError.h"
-#include "tests/support/FakeWindow.h"
+#include "tests/support/FakeScanView.h"
 #include "net/InitNetwork.h"
 #include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
@@ -24,28 +24,30 @@
 
 namespace {
 
+// Listing: Scan disabled, Stop enabled. Fetching: the list chooser disabled, the bar moving.
 struct TabState
 {
-    bool scan, stop, browse, moving;
+    bool listing, fetching;
     bool operator==(const TabState&) const = default;
 };
 
-TabState StateOf(const FakeWindow& window)
+TabState StateOf(const FakeUrlScanView& view)
 {
-    return {window.IsEnabled(Control::Button25), window.IsEnabled(Control::Button28),
-            window.IsEnabled(Control::Button8), window.IsMoving(Control::ProgressBar1)};
+    return {view.Listing(), view.Running()};
 }
 
-constexpr TabState kIdle{true, false, true, false};
-constexpr TabState kRunning{false, true, false, true};
+constexpr TabState kIdle{false, false};
+constexpr TabState kRunning{true, true};
 
 char* toString(const TabState& state)
 {
-    return qstrdup(QByteArray("scan=" + QByteArray::number(state.scan) + " stop=" + QByteArray::number(state.stop)
-                              + " browse=" + QByteArray::number(state.browse)
-                              + " moving=" + QByteArray::number(state.moving))
+    return qstrdup(QByteArray("listing=" + QByteArray::number(state.listing)
+                              + " fetching=" + QByteArray::number(state.fetching))
                        .constData());
 }
+
+// The extraction reads the process's flags at each match.
+const StopToken kStop = ProcessStopToken();
 
 } // namespace
 
@@ -63,12 +65,11 @@ private:
         return "http://127.0.0.1:" + QByteArray::number(m_server.Port()) + target;
     }
 
-    // A window whose Memo5 holds the results of an earlier run.
-    static void HoldEarlierResults(FakeWindow& window)
+    // A tab whose result box holds the results of an earlier run.
+    static void HoldEarlierResults(FakeUrlScanView& view)
     {
-        window.Box(Control::Memo5).Add("9.9.9.9");
-        for (Control button : {Control::Button23, Control::Button20, Control::Button21, Control::Button22})
-            window.SetEnabled(button, true);
+        view.Box().Add("9.9.9.9");
+        view.Panel().SetButtonsEnabled(true);
     }
 
 private slots:
@@ -111,17 +112,15 @@ private slots:
     void pathThatNamesNoFileIsRefused()
     {
         QFETCH(QString, path);
-        FakeWindow window;
+        FakeUrlScanView window;
         HoldEarlierResults(window);
-        window.SetChecked(Control::CheckBox5, true);
-        window.SetText(Control::Edit4, path);
         const int connections = m_server.Connections();
-        RunScanUrls(window);
+        RunScanUrls(window, path, kStop);
         QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("File does not exist!")});
-        QCOMPARE(window.Messages().first().kind, FakeWindow::Message::Kind::Warning);
+        QCOMPARE(window.Messages().first().kind, FakeMessage::Kind::Warning);
         QCOMPARE(StateOf(window), kIdle);
-        QCOMPARE(window.Lines(Control::Memo5), QStringList{QStringLiteral("9.9.9.9")});
-        QVERIFY(window.IsEnabled(Control::Button22));
+        QCOMPARE(window.Lines(), QStringList{QStringLiteral("9.9.9.9")});
+        QVERIFY(window.ResultButtonsEnabled());
         QCOMPARE(m_server.Connections(), connections);
     }
 
@@ -136,42 +135,39 @@ private slots:
     void emptyListEndsQuietly()
     {
         QFETCH(QByteArray, content);
-        FakeWindow window;
+        FakeUrlScanView window;
         HoldEarlierResults(window);
-        window.SetChecked(Control::CheckBox5, true);
-        window.SetText(Control::Edit4, m_dir.Write(QStringLiteral("empty.txt"), content));
-        RunScanUrls(window);
+        const QString listPath = m_dir.Write(QStringLiteral("empty.txt"), content);
+        RunScanUrls(window, listPath, kStop);
         QVERIFY(window.Messages().isEmpty());
         QCOMPARE(StateOf(window), kIdle);
-        QCOMPARE(window.Lines(Control::Memo5), QStringList{QStringLiteral("9.9.9.9")});
-        QVERIFY(window.IsEnabled(Control::Button23));
+        QCOMPARE(window.Lines(), QStringList{QStringLiteral("9.9.9.9")});
+        QVERIFY(window.ResultButtonsEnabled());
     }
 
     void blankLinesAreARunWithNothingFetched()
     {
-        FakeWindow window;
+        FakeUrlScanView window;
         HoldEarlierResults(window);
-        window.SetChecked(Control::CheckBox5, true);
-        window.SetText(Control::Edit4, m_dir.Write(QStringLiteral("blank.txt"), "\r\n   \r\n\t\n \x0B\x0C \r\r\n"));
+        const QString listPath = m_dir.Write(QStringLiteral("blank.txt"), "\r\n   \r\n\t\n \x0B\x0C \r\r\n");
         const int connections = m_server.Connections();
         QList<TabState> during;
         TestPump pump([&] { during.append(StateOf(window)); });
-        RunScanUrls(window);
+        RunScanUrls(window, listPath, kStop);
         QVERIFY(!during.isEmpty());
         QCOMPARE(during.first(), kRunning);
         QCOMPARE(StateOf(window), kIdle);
-        QVERIFY(window.Lines(Control::Memo5).isEmpty());
-        QVERIFY(!window.IsEnabled(Control::Button23));
-        QVERIFY(!window.IsEnabled(Control::Button22));
+        QVERIFY(window.Lines().isEmpty());
+        QVERIFY(!window.ResultButtonsEnabled());
+        QVERIFY(!window.ResultButtonsEnabled());
         QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("Scan finished. 0 IP(s) were found.")});
         QCOMPARE(m_server.Connections(), connections);
     }
 
     void listIsScannedLineByLine()
     {
-        FakeWindow window;
+        FakeUrlScanView window;
         HoldEarlierResults(window);
-        window.SetChecked(Control::CheckBox5, true);
         const QByteArray list = "\r\n"
                                 "   " + Url("/one") + "   \r\n"
                                 "\t" + Url("/two") + "\t\n"
@@ -182,7 +178,7 @@ private slots:
                                 "http://127.0.0.1:" + QByteArray::number(RefusingPort()) + "/refused\r\n"
                                 + Url("/one") + "\r\n"
                                 " \t ";
-        window.SetText(Control::Edit4, m_dir.Write(QStringLiteral("urls.txt"), list));
+        const QString listPath = m_dir.Write(QStringLiteral("urls.txt"), list);
         const qsizetype before = m_server.Targets().size();
         // A stop left over from an earlier run does not stop this one.
         StopScan = true;
@@ -191,11 +187,11 @@ private slots:
         QList<bool> resultButtonsDuring;
         TestPump pump([&] {
             during.append(StateOf(window));
-            resultButtonsDuring.append(window.IsEnabled(Control::Button20));
+            resultButtonsDuring.append(window.ResultButtonsEnabled());
         });
-        RunScanUrls(window);
+        RunScanUrls(window, listPath, kStop);
 
-        QCOMPARE(window.Lines(Control::Memo5), Addresses("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
+        QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
         QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/two", "/error", "/one"}));
         QVERIFY(!during.isEmpty());
         for (const TabState& state : during)
@@ -203,19 +199,18 @@ private slots:
         // The result buttons keep their earlier states until the run ends.
         QVERIFY(!resultButtonsDuring.contains(false));
         QCOMPARE(StateOf(window), kIdle);
-        for (Control button : {Control::Button23, Control::Button20, Control::Button21, Control::Button22})
-            QVERIFY(window.IsEnabled(button));
+        QVERIFY(window.ResultButtonsEnabled());
         QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
-        QCOMPARE(window.Messages().first().kind, FakeWindow::Message::Kind::Info);
+        QCOMPARE(window.Messages().first().kind, FakeMessage::Kind::Info);
     }
 
     void finishMessageOnlyWhenAsked()
     {
-        FakeWindow window;
-        window.SetChecked(Control::CheckBox5, false);
-        window.SetText(Control::Edit4, m_dir.Write(QStringLiteral("one.txt"), Url("/one")));
-        RunScanUrls(window);
-        QCOMPARE(window.Lines(Control::Memo5), Addresses("10.0.0.1 10.0.0.2"));
+        FakeUrlScanView window;
+        window.SetFinishMessage(false);
+        const QString listPath = m_dir.Write(QStringLiteral("one.txt"), Url("/one"));
+        RunScanUrls(window, listPath, kStop);
+        QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2"));
         QVERIFY(window.Messages().isEmpty());
     }
 
@@ -232,10 +227,9 @@ private slots:
     void stopOrCloseDuringASlowFetch()
     {
         QFETCH(bool, close);
-        FakeWindow window;
-        window.SetChecked(Control::CheckBox5, true);
-        window.SetText(Control::Edit4, m_dir.Write(QStringLiteral("slow.txt"),
-                                             Url("/one") + "\n" + Url("/slow") + "\n" + Url("/after") + "\n"));
+        FakeUrlScanView window;
+        const QString listPath = m_dir.Write(QStringLiteral("slow.txt"),
+                                             Url("/one") + "\n" + Url("/slow") + "\n" + Url("/after") + "\n");
         const qsizetype before = m_server.Targets().size();
         QElapsedTimer sinceStop;
         TestPump pump([&] {
@@ -247,13 +241,13 @@ private slots:
             if (close)
                 AppClosing = true;
             else
-                StopScanUrls();
+                StopScanUrls(kStop);
         });
-        RunScanUrls(window);
+        RunScanUrls(window, listPath, kStop);
 
         QVERIFY(sinceStop.isValid());
         QVERIFY2(sinceStop.elapsed() < 2000, QByteArray::number(sinceStop.elapsed()).constData());
-        QCOMPARE(window.Lines(Control::Memo5), Addresses("10.0.0.1 10.0.0.2"));
+        QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2"));
         QVERIFY(!m_server.Targets().mid(before).contains("/after"));
         QCOMPARE(StateOf(window), kIdle);
         QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
@@ -263,10 +257,9 @@ private slots:
     // limit: what it sent is listed and the next URL is fetched.
     void tricklingPageEndsAtTheTimeLimit()
     {
-        FakeWindow window;
-        window.SetChecked(Control::CheckBox5, true);
-        window.SetText(Control::Edit4, m_dir.Write(QStringLiteral("trickle.txt"),
-                                             Url("/one") + "\n" + Url("/trickle") + "\n" + Url("/after") + "\n"));
+        FakeUrlScanView window;
+        const QString listPath = m_dir.Write(QStringLiteral("trickle.txt"),
+                                             Url("/one") + "\n" + Url("/trickle") + "\n" + Url("/after") + "\n");
         const qsizetype before = m_server.Targets().size();
         QElapsedTimer timer;
         timer.start();
@@ -275,11 +268,11 @@ private slots:
             if (timer.elapsed() > 15000)
                 StopScan = true;
         });
-        RunScanUrls(window, std::chrono::seconds(1));
+        RunScanUrls(window, listPath, kStop, std::chrono::seconds(1));
 
         QVERIFY(!StopScan);
         QVERIFY2(timer.elapsed() >= 1000, QByteArray::number(timer.elapsed()).constData());
-        QCOMPARE(window.Lines(Control::Memo5), Addresses("10.0.0.1 10.0.0.2 10.0.0.96 10.0.0.97"));
+        QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2 10.0.0.96 10.0.0.97"));
         QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/trickle", "/after"}));
         QCOMPARE(StateOf(window), kIdle);
         QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
@@ -295,7 +288,7 @@ private slots:
             if (timer.elapsed() > 300)
                 StopScan = true;
         });
-        QVERIFY(FetchUrlText(QString::fromLatin1(Url("/slow"))).isEmpty());
+        QVERIFY(FetchUrlText(QString::fromLatin1(Url("/slow")), kStop).isEmpty());
         // Pumped about every millisecond; a plain join would pump not at all.
         QVERIFY2(pumps >= 30, QByteArray::number(pumps).constData());
         QVERIFY(timer.elapsed() < 2000);
@@ -303,8 +296,8 @@ private slots:
 
     void fetchHandsOverThePageText()
     {
-        QCOMPARE(FetchUrlText(QString::fromLatin1(Url("/two"))), QStringLiteral("10.0.0.2\n10.0.0.3\n10.0.0.1"));
-        QVERIFY(FetchUrlText(QStringLiteral("no scheme here")).isEmpty());
+        QCOMPARE(FetchUrlText(QString::fromLatin1(Url("/two")), kStop), QStringLiteral("10.0.0.2\n10.0.0.3\n10.0.0.1"));
+        QVERIFY(FetchUrlText(QStringLiteral("no scheme here"), kStop).isEmpty());
     }
 
     void unreadableListReachesTheErrorReport_data()
@@ -325,21 +318,19 @@ private slots:
     void unreadableListReachesTheErrorReport()
     {
         QFETCH(QString, path);
-        FakeWindow window;
+        FakeUrlScanView window;
         HoldEarlierResults(window);
-        window.SetChecked(Control::CheckBox5, true);
-        window.SetText(Control::Edit4, path);
         const QString expected = LoadFromFile(path).error;
         QVERIFY(expected.contains(path));
         QString reported;
         try {
-            RunScanUrls(window);
+            RunScanUrls(window, path, kStop);
         } catch (const AppError& error) {
             reported = error.Text();
         }
         QCOMPARE(reported, expected);
         QCOMPARE(StateOf(window), kIdle);
-        QCOMPARE(window.Lines(Control::Memo5), QStringList{QStringLiteral("9.9.9.9")});
+        QCOMPARE(window.Lines(), QStringList{QStringLiteral("9.9.9.9")});
         QVERIFY(window.Messages().isEmpty());
     }
 };

@@ -63,12 +63,18 @@ class TestWorkerResultQueue : public QObject
 {
     Q_OBJECT
 
+private:
+    // The test's own flags; they outlive every worker the tests start.
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_closing{false};
+    StopToken m_stop{m_stopRequested, m_closing};
+
 private slots:
     void listsEachFindOnceInOrder()
     {
         MemoryResultList ui;
         ui.Add("3.3.3.3"); // already listed before the worker starts
-        WorkerResultQueue queue(ui);
+        WorkerResultQueue queue(ui, m_stop);
         std::thread worker([list = queue.Worker()] {
             for (const char* a : {"1.1.1.1", "2.2.2.2", "1.1.1.1", "3.3.3.3", "4.4.4.4", "2.2.2.2"})
                 Offer(*list, a);
@@ -85,7 +91,7 @@ private slots:
     void serveWithinItsBudgetKeepsTheRestInOrder()
     {
         MemoryResultList ui;
-        WorkerResultQueue queue(ui);
+        WorkerResultQueue queue(ui, m_stop);
         const auto list = queue.Worker();
         for (int i = 0; i < 3000; ++i)
             Offer(*list, NthAddress(i));
@@ -109,7 +115,7 @@ private slots:
     void clearBetweenServesListsLaterFindsAgain()
     {
         MemoryResultList ui;
-        WorkerResultQueue queue(ui);
+        WorkerResultQueue queue(ui, m_stop);
         const auto list = queue.Worker();
         Offer(*list, "1.1.1.1");
         Offer(*list, "2.2.2.2");
@@ -128,7 +134,7 @@ private slots:
         // worker stops at the queue's bound and goes on once served.
         constexpr int kFinds = 200000;
         MemoryResultList ui;
-        WorkerResultQueue queue(ui);
+        WorkerResultQueue queue(ui, m_stop);
         std::atomic<int> pushed{0};
         std::thread worker([list = queue.Worker(), &pushed] {
             for (int i = 0; i < kFinds; ++i) {
@@ -154,7 +160,7 @@ private slots:
     void detachReleasesAWaitingWorkerAndDropsLaterFinds()
     {
         MemoryResultList ui;
-        auto queue = std::make_unique<WorkerResultQueue>(ui);
+        auto queue = std::make_unique<WorkerResultQueue>(ui, m_stop);
         std::atomic<bool> done{false};
         std::thread worker([list = queue->Worker(), &done] {
             for (int i = 0; i < 200000; ++i)
@@ -176,7 +182,7 @@ private slots:
     void eventProcessingServesASliceWhileTheWorkerKeepsFinding()
     {
         SlowList ui;
-        WorkerResultQueue queue(ui);
+        WorkerResultQueue queue(ui, m_stop);
         std::atomic<bool> stop{false};
         std::atomic<bool> finding{true};
         std::thread worker([list = queue.Worker(), &stop, &finding] {
@@ -210,7 +216,7 @@ private slots:
     void oneServeRequestWaitsAtATime()
     {
         MemoryResultList ui;
-        WorkerResultQueue queue(ui);
+        WorkerResultQueue queue(ui, m_stop);
         const auto list = queue.Worker();
         for (int i = 0; i < 20; ++i) {
             Offer(*list, NthAddress(i));
@@ -230,7 +236,7 @@ private slots:
     void servedByAnyEventProcessing()
     {
         MemoryResultList ui;
-        WorkerResultQueue queue(ui);
+        WorkerResultQueue queue(ui, m_stop);
         std::thread worker([list = queue.Worker()] {
             Offer(*list, "8.8.8.8");
             Offer(*list, "9.9.9.9");

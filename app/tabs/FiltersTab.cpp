@@ -1,0 +1,107 @@
+#include "app/tabs/FiltersTab.h"
+
+#include "app/tabs/TabLayout.h"
+#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PageControl.h"
+#include "app/widgets/TextBoxText.h"
+#include "runs/FilterTab.h"
+#include "settings/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FiltersTab::FiltersTab(const TabContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("filtersTab"));
+    MakePageLayout(this);
+    PageLayout(this)->setContentsMargins(12, 12, 12, 12);
+    m_filterPages = new PageControl(23, this);
+    m_filterPages->setObjectName(QStringLiteral("filterPages"));
+    PageLayout(this)->addWidget(m_filterPages, 1);
+
+    m_wordsPage = new QWidget;
+    m_wordsPage->setObjectName(QStringLiteral("wordsPage"));
+    MakePageLayout(m_wordsPage);
+    AnchorPanel* band = AddFixedBand(m_wordsPage, 113);
+    m_filterSwitch =
+        MakeCheckBox(band, "filterSwitch", QStringLiteral("Exclude IP Addresses that Contain Specific Words"), true);
+    band->PlaceLeft(m_filterSwitch, 17, 15, 460, 19);
+    m_wordLabel = MakeLabel(band, "wordLabel", QStringLiteral("Add Word to Filter: (RegEx or WildCard)"));
+    band->PlaceLeft(m_wordLabel, 17, 48, 400, 16);
+    m_wordEdit = MakeEdit(band, "wordEdit", 25);
+    band->PlaceLeft(m_wordEdit, 17, 72, 457, 25);
+    m_addWordButton = MakeButton(band, "addWordButton", QStringLiteral("Add"));
+    band->PlaceLeft(m_addWordButton, 480, 72, kButtonWidth, kButtonHeight);
+    m_wordsBox = MakeTextBox(m_wordsPage, "wordsBox");
+    AddMarginBand(m_wordsPage, m_wordsBox, 15, 3, 18, 12, 0);
+    m_filterPages->addTab(m_wordsPage, QStringLiteral("  Exclude  "));
+
+    // A change of state or text, by the user or by the program, runs the handler.
+    const auto on = [this](auto* sender, auto signal, void (FiltersTab::*handler)()) {
+        connect(sender, signal, this, [this, handler]() { m_context.handle([&]() { (this->*handler)(); }); });
+    };
+    on(m_filterSwitch, &QCheckBox::toggled, &FiltersTab::onFilterSwitchToggled);
+    on(m_wordsBox, &QPlainTextEdit::textChanged, &FiltersTab::onWordsEdited);
+    on(m_addWordButton, &QPushButton::clicked, &FiltersTab::addWord);
+}
+
+void FiltersTab::setFilterOn(bool on)
+{
+    m_filterSwitch->setChecked(on);
+}
+
+void FiltersTab::loadWords()
+{
+    LoadFilterWords(*this);
+}
+
+void FiltersTab::showFirstPage()
+{
+    m_filterPages->setCurrentIndex(0);
+}
+
+void FiltersTab::onFilterSwitchToggled()
+{
+    FilterSwitchChanged(*this, &RegWriteBool);
+}
+
+void FiltersTab::onWordsEdited()
+{
+    FilterWordsChanged(*this);
+}
+
+void FiltersTab::addWord()
+{
+    AddFilterWord(*this);
+}
+
+QString FiltersTab::WordsText() const
+{
+    return TextBoxText(*m_wordsBox);
+}
+
+void FiltersTab::SetWordsText(const QString& text)
+{
+    m_wordsBox->setPlainText(text);
+}
+
+void FiltersTab::AppendWord(const QString& word)
+{
+    AppendTextBoxLine(*m_wordsBox, word);
+}
+
+QString FiltersTab::AddWordText() const
+{
+    return m_wordEdit->text();
+}
+
+bool FiltersTab::FilterOn() const
+{
+    return m_filterSwitch->isChecked();
+}

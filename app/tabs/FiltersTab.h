@@ -1,0 +1,50 @@
+#pragma once
+// The Filters tab: the switch that turns the exclusion words on, the word to
+// add with its Add button, and the word box. Its logic is in runs/FilterTab.h.
+
+#include "app/tabs/TabContext.h"
+#include "runs/WordListView.h"
+
+#include <QWidget>
+
+class PageControl;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class FiltersTab : public QWidget, public WordListView
+{
+    Q_OBJECT
+
+public:
+    FiltersTab(const TabContext& context, QWidget* parent = nullptr);
+
+    // Start-up: the stored switch into its box (its handler runs when it changes).
+    void setFilterOn(bool on);
+    // Start-up: the word file into the word box, and the first page in front.
+    void loadWords();
+    void showFirstPage();
+
+    // WordListView
+    QString WordsText() const override;
+    void SetWordsText(const QString& text) override;
+    void AppendWord(const QString& word) override;
+    QString AddWordText() const override;
+    bool FilterOn() const override;
+
+private:
+    void onFilterSwitchToggled();
+    void onWordsEdited();
+    void addWord();
+
+    TabContext m_context;
+    PageControl* m_filterPages = nullptr;
+    QWidget* m_wordsPage = nullptr;
+    QCheckBox* m_filterSwitch = nullptr;
+    QLabel* m_wordLabel = nullptr;
+    QLineEdit* m_wordEdit = nullptr;
+    QPushButton* m_addWordButton = nullptr;
+    QPlainTextEdit* m_wordsBox = nullptr;
+};

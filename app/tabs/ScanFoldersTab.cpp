@@ -1,0 +1,123 @@
+#include "app/tabs/ScanFoldersTab.h"
+
+#include "app/tabs/ScanTabParts.h"
+#include "app/tabs/SettingsTab.h"
+#include "app/tabs/TabLayout.h"
+#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/ResultPanel.h"
+#include "runs/FolderScan.h"
+#include "runs/LocalScans.h"
+#include "runs/ResultActions.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ScanFoldersTab::ScanFoldersTab(const TabContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("scanFoldersTab"));
+    MakePageLayout(this);
+    // The right column is 362 wide here: browse, mask, Scan and Stop.
+    AnchorPanel* band = AddFixedBand(this, 89);
+    m_pathLabel = MakeLabel(band, "pathLabel", QStringLiteral("Select Folder"));
+    band->PlaceLeft(m_pathLabel, 16, 20, 400, 16);
+    m_pathEdit = MakeEdit(band, "pathEdit", 26);
+    band->PlaceStretched(m_pathEdit, 15, 362 + 3, 44, 26);
+    m_browseButton = MakeButton(band, "browseButton", QStringLiteral("..."));
+    band->PlaceRight(m_browseButton, 362 - 6 - kBrowseWidth, 44, kBrowseWidth, kButtonHeight);
+    m_maskLabel = MakeLabel(band, "maskLabel", QStringLiteral("Mask:"));
+    band->PlaceRight(m_maskLabel, 362 - 46 - 57, 24, 57, 16);
+    m_maskEdit = MakeEdit(band, "maskEdit", 25, QStringLiteral("*.*"));
+    band->PlaceRight(m_maskEdit, 362 - 46 - 57, 44, 57, 25);
+    m_scanButton = MakeButton(band, "scanButton", QStringLiteral("Scan"), true);
+    band->PlaceRight(m_scanButton, 362 - 109 - kButtonWidth, 44, kButtonWidth, kButtonHeight);
+    m_stopButton = MakeButton(band, "stopButton", QStringLiteral("Stop"), false, false);
+    band->PlaceRight(m_stopButton, 362 - 230 - kButtonWidth, 44, kButtonWidth, kButtonHeight);
+
+    m_activityBar = MakeActivityBar(this, "activityBar");
+    AddActivityBand(this, m_activityBar);
+    m_resultPanel = new ResultPanel(context.exportDialog, context.handle, this);
+    PageLayout(this)->addWidget(m_resultPanel, 1);
+
+    const auto on = [this](QPushButton* button, void (ScanFoldersTab::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler]() { m_context.handle([&]() { (this->*handler)(); }); });
+    };
+    on(m_browseButton, &ScanFoldersTab::browse);
+    on(m_scanButton, &ScanFoldersTab::startScan);
+    on(m_stopButton, &ScanFoldersTab::stopScan);
+}
+
+void ScanFoldersTab::setPath(const QString& path)
+{
+    m_pathEdit->setText(path);
+}
+
+void ScanFoldersTab::onShown()
+{
+    // A Stop left enabled while Scan is enabled goes off.
+    if (m_scanButton->isEnabled())
+        m_stopButton->setEnabled(false);
+    m_resultPanel->refresh();
+}
+
+void ScanFoldersTab::browse()
+{
+    QFileDialog dialog(window(), QStringLiteral("Select a Folder"));
+    dialog.setObjectName(QStringLiteral("folderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    m_pathEdit->setText(dialog.selectedFiles().first());
+}
+
+void ScanFoldersTab::startScan()
+{
+    // The snapshot the walk works from: later changes reach the next run only.
+    FolderScanOptions options = m_context.settings->folderScanOptions();
+    options.Folder = m_pathEdit->text();
+    options.Mask = m_maskEdit->text();
+    RunFolderScan(*this, options, m_context.stop);
+}
+
+void ScanFoldersTab::stopScan()
+{
+    RequestStop(m_context.stop);
+}
+
+ResultList& ScanFoldersTab::Results()
+{
+    return m_resultPanel->Results();
+}
+
+void ScanFoldersTab::SetRunning(bool running)
+{
+    if (running)
+        SetActivityMoving(*m_activityBar, true);
+    m_stopButton->setEnabled(running);
+    m_scanButton->setText(running ? QStringLiteral("Wait...") : QStringLiteral("Scan"));
+    m_scanButton->setEnabled(!running);
+    if (!running)
+        SetActivityMoving(*m_activityBar, false);
+}
+
+void ScanFoldersTab::UpdateResultButtons()
+{
+    ::UpdateResultButtons(*m_resultPanel);
+}
+
+void ScanFoldersTab::ShowWarning(const QString& text)
+{
+    ShowRunWarning(text);
+}
+
+void ScanFoldersTab::ShowScanFinished(qsizetype count)
+{
+    ShowScanFinishedIfWanted(*m_context.settings, count);
+}

@@ -1,0 +1,116 @@
+#include "app/tabs/ScanUrlsTab.h"
+
+#include "app/tabs/ScanTabParts.h"
+#include "app/tabs/TabLayout.h"
+#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/ResultPanel.h"
+#include "runs/ResultActions.h"
+#include "runs/UrlListScan.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ScanUrlsTab::ScanUrlsTab(const TabContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("scanUrlsTab"));
+    MakePageLayout(this);
+    AnchorPanel* band = AddFixedBand(this, 89);
+    m_pathLabel = MakeLabel(band, "pathLabel", QStringLiteral("Select Text File with URLs (One URL per Line):"));
+    band->PlaceLeft(m_pathLabel, 16, 20, 500, 16);
+    m_pathEdit = MakeEdit(band, "pathEdit", 26);
+    band->PlaceStretched(m_pathEdit, 15, 298 + 3, 44, 26);
+    m_browseButton = MakeButton(band, "browseButton", QStringLiteral("..."));
+    band->PlaceRight(m_browseButton, 298 - 7 - kBrowseWidth, 45, kBrowseWidth, kButtonHeight);
+    m_scanButton = MakeButton(band, "scanButton", QStringLiteral("Scan"), true);
+    band->PlaceRight(m_scanButton, 298 - 45 - kButtonWidth, 45, kButtonWidth, kButtonHeight);
+    m_stopButton = MakeButton(band, "stopButton", QStringLiteral("Stop"), false, false);
+    band->PlaceRight(m_stopButton, 298 - 166 - kButtonWidth, 45, kButtonWidth, kButtonHeight);
+
+    m_activityBar = MakeActivityBar(this, "activityBar");
+    AddActivityBand(this, m_activityBar);
+    m_resultPanel = new ResultPanel(context.exportDialog, context.handle, this);
+    PageLayout(this)->addWidget(m_resultPanel, 1);
+
+    const auto on = [this](QPushButton* button, void (ScanUrlsTab::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler]() { m_context.handle([&]() { (this->*handler)(); }); });
+    };
+    on(m_browseButton, &ScanUrlsTab::browse);
+    on(m_scanButton, &ScanUrlsTab::startScan);
+    on(m_stopButton, &ScanUrlsTab::stopScan);
+}
+
+void ScanUrlsTab::setPath(const QString& path)
+{
+    m_pathEdit->setText(path);
+}
+
+void ScanUrlsTab::onShown()
+{
+    m_resultPanel->refresh();
+}
+
+void ScanUrlsTab::browse()
+{
+    QFileDialog dialog(window(), kUrlListDialogTitle);
+    dialog.setObjectName(QStringLiteral("urlListDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(kUrlListDialogFilter);
+    dialog.setDefaultSuffix(kUrlListDialogSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    m_pathEdit->setText(dialog.selectedFiles().first());
+}
+
+void ScanUrlsTab::startScan()
+{
+    RunScanUrls(*this, m_pathEdit->text(), m_context.stop);
+}
+
+void ScanUrlsTab::stopScan()
+{
+    StopScanUrls(m_context.stop);
+}
+
+ResultList& ScanUrlsTab::Results()
+{
+    return m_resultPanel->Results();
+}
+
+void ScanUrlsTab::SetListing(bool listing)
+{
+    m_scanButton->setEnabled(!listing);
+    m_stopButton->setEnabled(listing);
+}
+
+void ScanUrlsTab::SetRunning(bool running)
+{
+    if (running) {
+        m_browseButton->setEnabled(false);
+        SetActivityMoving(*m_activityBar, true);
+    } else {
+        SetActivityMoving(*m_activityBar, false);
+        m_browseButton->setEnabled(true);
+    }
+}
+
+void ScanUrlsTab::UpdateResultButtons()
+{
+    ::UpdateResultButtons(*m_resultPanel);
+}
+
+void ScanUrlsTab::ShowWarning(const QString& text)
+{
+    ShowRunWarning(text);
+}
+
+void ScanUrlsTab::ShowScanFinished(qsizetype count)
+{
+    ShowScanFinishedIfWanted(*m_context.settings, count);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What the window hands each of its tabs.
+
+#include "runs/StopToken.h"
+
+#include <functional>
+
+class QFileDialog;
+class SettingsTab;
+
+// Runs a handler as the window runs every handler: its errors go to the
+// general error report (or, while the program itself changes a control at
+// start-up, back to the code that made the change), and a close that comes
+// meanwhile ends the program only once it has returned.
+using HandlerRunner = std::function<void(const std::function<void()>&)>;
+
+struct TabContext
+{
+    HandlerRunner handle;
+    // Every run's Stop and the window's close.
+    StopToken stop;
+    // The one export dialog of the four result panels.
+    QFileDialog* exportDialog = nullptr;
+    // The options the scan tabs read as a run starts or ends.
+    const SettingsTab* settings = nullptr;
+};

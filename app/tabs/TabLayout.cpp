@@ -1,0 +1,123 @@
+#include "app/tabs/TabLayout.h"
+
+#include "app/widgets/AnchorPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename T>
+T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, bool bold, bool enabled)
+{
+    auto* button = Named(new QPushButton(caption, parent), name);
+    if (bold) {
+        QFont font = button->font();
+        font.setBold(true);
+        button->setFont(font);
+    }
+    button->setEnabled(enabled);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, bool underlined)
+{
+    auto* label = Named(new QLabel(caption, parent), name);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (underlined) {
+        QFont font = label->font();
+        font.setUnderline(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int height, const QString& text)
+{
+    auto* edit = Named(new QLineEdit(text, parent), name);
+    edit->setFixedHeight(height);
+    return edit;
+}
+
+QProgressBar* MakeActivityBar(QWidget* parent, const char* name)
+{
+    auto* bar = Named(new QProgressBar(parent), name);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(24);
+    return bar;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, bool checked)
+{
+    auto* box = Named(new QCheckBox(caption, parent), name);
+    box->setChecked(checked);
+    return box;
+}
+
+QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name)
+{
+    auto* box = Named(new QPlainTextEdit(parent), name);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    return box;
+}
+
+void MakePageLayout(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+QVBoxLayout* PageLayout(QWidget* page)
+{
+    return static_cast<QVBoxLayout*>(page->layout());
+}
+
+AnchorPanel* AddFixedBand(QWidget* page, int height)
+{
+    auto* band = new AnchorPanel(page);
+    band->setFixedHeight(height);
+    PageLayout(page)->addWidget(band);
+    return band;
+}
+
+void AddMarginBand(QWidget* page, QWidget* child, int left, int top, int right, int bottom, int fixedHeight)
+{
+    auto* band = new QWidget(page);
+    auto* layout = new QVBoxLayout(band);
+    layout->setContentsMargins(left, top, right, bottom);
+    layout->setSpacing(0);
+    child->setParent(band);
+    layout->addWidget(child);
+    if (fixedHeight > 0) {
+        band->setFixedHeight(fixedHeight);
+        PageLayout(page)->addWidget(band);
+    } else {
+        PageLayout(page)->addWidget(band, 1);
+    }
+}
+
+void AddActivityBand(QWidget* page, QProgressBar* bar)
+{
+    AddMarginBand(page, bar, 15, 5, 18, 12, 41);
+}

@@ -1,0 +1,107 @@
+#include "app/widgets/ResultPanel.h"
+
+#include "app/tabs/TabLayout.h"
+#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/ResultBox.h"
+#include "runs/ResultActions.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ResultPanel::ResultPanel(QFileDialog* exportDialog, HandlerRunner handle, QWidget* parent)
+    : QWidget(parent)
+    , m_exportDialog(exportDialog)
+{
+    setObjectName(QStringLiteral("resultPanel"));
+    MakePageLayout(this);
+    m_resultBox = new ResultBox(this);
+    m_resultBox->setObjectName(QStringLiteral("resultBox"));
+    AddMarginBand(this, m_resultBox, 15, 5, 18, 12, 0);
+
+    // The four action buttons under the box, all disabled until a run fills it.
+    m_selectAllButton = MakeButton(this, "selectAllButton", QStringLiteral("Select All"), false, false);
+    m_exportButton = MakeButton(this, "exportButton", QStringLiteral("Export"), false, false);
+    m_clipboardButton = MakeButton(this, "clipboardButton", QStringLiteral("Clipboard"), false, false);
+    m_clearButton = MakeButton(this, "clearButton", QStringLiteral("Clear"), false, false);
+    AnchorPanel* band = AddFixedBand(this, 43);
+    const std::array<QPushButton*, 4> buttons{m_selectAllButton, m_exportButton, m_clipboardButton, m_clearButton};
+    const std::array<void (*)(ResultPanelView&), 4> actions{&SelectAllClick, &ExportClick, &ClipboardClick,
+                                                            &ClearClick};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        band->PlaceLeft(buttons[i], 15 + 121 * int(i), 3, kButtonWidth, kButtonHeight);
+        const auto action = actions[i];
+        connect(buttons[i], &QPushButton::clicked, this,
+                [this, handle, action]() { handle([&]() { action(*this); }); });
+    }
+}
+
+void ResultPanel::refresh()
+{
+    TabShow(*this);
+}
+
+ResultList& ResultPanel::Results()
+{
+    return *m_resultBox;
+}
+
+QString ResultPanel::Text() const
+{
+    return m_resultBox->Text();
+}
+
+QString ResultPanel::SelectedText() const
+{
+    return m_resultBox->SelectedText();
+}
+
+void ResultPanel::SelectAll()
+{
+    m_resultBox->SelectAll();
+}
+
+void ResultPanel::SelectNone()
+{
+    m_resultBox->SelectNone();
+}
+
+void ResultPanel::KeepSelectionVisible()
+{
+    m_resultBox->SetHideSelection(false);
+}
+
+void ResultPanel::CopySelection()
+{
+    m_resultBox->Copy();
+}
+
+void ResultPanel::SetClipboardText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString ResultPanel::AskExportFileName()
+{
+    m_exportDialog->setWindowTitle(QStringLiteral("Export IPs to File"));
+    m_exportDialog->setNameFilter(QStringLiteral("Text file (*.txt)"));
+    m_exportDialog->setDefaultSuffix(QStringLiteral("txt"));
+    if (m_exportDialog->exec() != QDialog::Accepted || m_exportDialog->selectedFiles().isEmpty())
+        return QString();
+    const QString path = m_exportDialog->selectedFiles().first();
+    m_exportDialog->selectFile(path); // offered again at the next export, from any tab
+    return path;
+}
+
+void ResultPanel::SetButtonsEnabled(bool enabled)
+{
+    for (QPushButton* button : {m_selectAllButton, m_exportButton, m_clipboardButton, m_clearButton})
+        button->setEnabled(enabled);
+}
+
+void ResultPanel::SetSelectAllCaption(const QString& caption)
+{
+    m_selectAllButton->setText(caption);
+}

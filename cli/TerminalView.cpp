@@ -1,0 +1,24 @@
+#include "cli/TerminalView.h"
+
+#include <cstdio>
+
+TerminalView::TerminalView(bool summary, const StopToken& stop)
+    : m_results(stdout, stop)
+    , m_summary(summary)
+{
+}
+
+void TerminalView::ShowWarning(const QString& text)
+{
+    m_warningShown = true;
+    m_results.Flush();
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+void TerminalView::ShowScanFinished(qsizetype count)
+{
+    if (!m_summary)
+        return;
+    m_results.Flush();
+    std::fprintf(stderr, "%s\n", ScanFinishedText(count).toLocal8Bit().constData());
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A run seen from a terminal: what it finds goes to standard output as it is
+// found, its warning and (with --summary) its finish message to standard
+// error. The busy and idle states of a tab have nothing to show here.
+
+#include "cli/StdoutResultList.h"
+#include "runs/UrlScanView.h"
+
+class TerminalView final : public UrlScanView
+{
+public:
+    TerminalView(bool summary, const StopToken& stop);
+
+    // True once a run refused its input with a warning.
+    bool WarningShown() const { return m_warningShown; }
+    StdoutResultList& Output() { return m_results; }
+
+    ResultList& Results() override { return m_results; }
+    void SetRunning(bool) override { }
+    void SetListing(bool) override { }
+    void UpdateResultButtons() override { }
+    void ShowWarning(const QString& text) override;
+    void ShowScanFinished(qsizetype count) override;
+
+private:
+    StdoutResultList m_results;
+    bool m_summary;
+    bool m_warningShown = false;
+};
