@@ -18,8 +18,8 @@
 
 #include <string_view>
 
-// The mirror of CheckBox3 that every thread reads; on until told otherwise
-// (the box is designed checked).
+// The mirror of the Filters tab's switch that every thread reads; on until
+// told otherwise (the switch starts checked).
 void SetExclusionEnabled(bool enabled);
 bool IsExclusionEnabled();
 
