@@ -51,6 +51,7 @@ public:
     }
 
     uint32_t Base() const { return m_base; }
+    uint32_t Mask() const { return m_mask; }
     int PrefixLength() const { return m_prefix; }
 
 private:
