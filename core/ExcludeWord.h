@@ -42,6 +42,9 @@ public:
     const AsciiPrefilter& MaskFilter() const;
     const AsciiPrefilter& RegExFilter() const;
 
+    // The network block the word spells, if it spells one.
+    const std::optional<NetworkBlock>& Block() const { return Get().block; }
+
     // True once the word has been compiled.
     bool IsCompiled() const { return m_compiled.load(std::memory_order_acquire) != nullptr; }
 

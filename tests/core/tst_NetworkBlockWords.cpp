@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <vector>
+
 class TestNetworkBlockWords : public QObject
 {
     Q_OBJECT
@@ -77,6 +79,40 @@ private slots:
         QCOMPARE(NetworkBlock::AddressValue("1.2.3"), std::optional<uint32_t>());
         QCOMPARE(NetworkBlock::AddressValue("1.2.3.256"), std::optional<uint32_t>());
         QCOMPARE(NetworkBlock::AddressValue("1.2.3.0004"), std::optional<uint32_t>());
+    }
+
+    // A long list of blocks (short prefixes too) among masks: the sieve that
+    // rules words out by an address's first number never drops a block that
+    // holds the address.
+    void manyBlocksAgreeWithTheBlocks()
+    {
+        QStringList words;
+        std::vector<NetworkBlock> blocks;
+        for (int i = 0; i < 300; ++i) {
+            const int prefix = i % 33;
+            const QString word = QStringLiteral("%1.%2.%3.%4/%5").arg((i * 37) % 256).arg((i * 11) % 256).arg(i % 256).arg(0).arg(prefix);
+            words.append(word);
+            blocks.push_back(*NetworkBlock::Parse(word));
+            words.append(QStringLiteral("%1.%2.*.7").arg(i % 256).arg((i * 3) % 256)); // masks between them
+        }
+        GlobalExcludeList().SetText(words.join(QStringLiteral("\r\n")));
+        for (int a = 0; a < 256; a += 3) {
+            for (int b : {0, 11, 99, 200}) {
+                for (const char* form : {"%1.%2.5.9", "%1.%2.005.009"}) {
+                    const QString address = QString::fromLatin1(form).arg(a).arg(b);
+                    const QString padded = QStringLiteral("%1").arg(a, 3, 10, QLatin1Char('0')) + address.mid(address.indexOf(QLatin1Char('.')));
+                    for (const QString& text : {address, padded}) {
+                        const std::string bytes = text.toStdString();
+                        const uint32_t value = *NetworkBlock::AddressValue(bytes);
+                        bool inBlock = false;
+                        for (const NetworkBlock& block : blocks)
+                            inBlock = inBlock || block.Contains(value);
+                        if (inBlock)
+                            QVERIFY2(IsExcludedByWords(bytes), bytes.c_str());
+                    }
+                }
+            }
+        }
     }
 
     // A block word among masks in a scan: the text's finds less the block,
