@@ -1,6 +1,7 @@
 // The exclusion words at scale: 1,000, 100,000 and 1,000,000 words, either
-// masks ("11.0.5.*", in no order) or the hostile regular expression
-// "(.*){20}[x-z](?#N)" (each word distinct through its comment).
+// masks ("11.0.5.*", in no order), the same addresses as network blocks
+// ("11.0.5.0/24"), or the hostile regular expression "(.*){20}[x-z](?#N)"
+// (each word distinct through its comment).
 //
 //   BM_LoadWords        the list as start-up makes it from a word file: the
 //                       lines added, the normalised text put back (the word
@@ -33,7 +34,7 @@
 
 namespace {
 
-enum Kind { Masks = 0, Hostile = 1 };
+enum Kind { Masks = 0, Hostile = 1, Blocks = 2 };
 
 QStringList MakeWords(int kind, int count)
 {
@@ -42,6 +43,8 @@ QStringList MakeWords(int kind, int count)
     for (int i = 0; i < count; ++i) {
         if (kind == Masks)
             words.append(QStringLiteral("%1.%2.%3.*").arg(11 + i / 65536).arg((i / 256) % 256).arg(i % 256));
+        else if (kind == Blocks)
+            words.append(QStringLiteral("%1.%2.%3.0/24").arg(11 + i / 65536).arg((i / 256) % 256).arg(i % 256));
         else
             words.append(QStringLiteral("(.*){20}[x-z](?#%1)").arg(i + 1));
     }
@@ -165,6 +168,10 @@ BENCHMARK(BM_LoadWords)->Apply([](auto* b) { Sizes(b, true); })->Iterations(1);
 BENCHMARK(BM_Keystroke)->Apply([](auto* b) { Sizes(b, false, true); })->Iterations(4);
 BENCHMARK(BM_FirstAddress)->Apply([](auto* b) { Sizes(b, false); })->Iterations(1);
 BENCHMARK(BM_NextAddress)->Apply([](auto* b) { Sizes(b, false); })->Iterations(20);
+// A block word against the mask word for the same addresses.
+BENCHMARK(BM_FirstAddress)->Args({Blocks, 1000})->Args({Blocks, 100000})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NextAddress)->Args({Blocks, 1000})->Args({Blocks, 100000})->Args({Blocks, 1000000})
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 // Each hostile word costs up to its search limit for every address: only the
 // smallest list has a run time worth waiting for in a routine run (pass
 // --benchmark_filter to try the larger ones).

@@ -4,6 +4,9 @@
 #include "cli/CliArguments.h"
 #include "cli/CliExclusion.h"
 #include "cli/TerminalView.h"
+#include "cli/CliInputs.h"
+#include "cli/CliOnly.h"
+#include "cli/CountingResultList.h"
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
 #include "core/StreamedText.h"
@@ -21,38 +24,68 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage:\n"
-    "  quillon-cli file PATH [options]       scan one file\n"
-    "  quillon-cli text [options]            scan standard input as typed text\n"
-    "  quillon-cli folder DIR [options]      scan the files of a folder tree\n"
-    "  quillon-cli urls LISTFILE [options]   scan the pages named in a URL list, one URL per line\n"
+    "  quillon-cli file PATH... [options]     scan files in the order given; - is standard input\n"
+    "  quillon-cli text [options]             scan standard input as typed text, as it arrives\n"
+    "  quillon-cli folder DIR... [options]    scan the files of folder trees\n"
+    "  quillon-cli urls LISTFILE [options]    scan the pages named in a URL list, one URL per line\n"
     "\n"
-    "Prints each address found once, in first-found order, one per line.\n"
+    "Prints each address found once, in first-found order across all inputs, one per line.\n"
     "Options:\n"
-    "  --exclude WORD        leave out addresses that WORD matches as a wildcard mask\n"
-    "                        or as a regular expression (repeatable)\n"
+    "  --exclude WORD        leave out addresses that WORD matches as a wildcard mask, as a\n"
+    "                        regular expression, or as a network block A.B.C.D/N (repeatable)\n"
     "  --exclude-file PATH   the same for every word (line) of a word file (Exclude.db format)\n"
+    "  --only WORD           keep only addresses that WORD matches (mask, expression or block),\n"
+    "                        after exclusion; repeatable, any one word keeps an address\n"
+    "  --only-file PATH      the same for every word (line) of a word file\n"
+    "  --count               print ADDRESS<TAB>N at the end instead, N being how often the\n"
+    "                        address was found (file, folder and text)\n"
+    "  -z, --decompress      read gzip, bzip2, xz and zstd files (known by their first bytes)\n"
+    "                        decompressed (file and folder)\n"
     "  --summary             after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n"
+    "  -h, --help            print this help and exit\n"
+    "  -V, --version         print the version and exit\n"
     "Folder options:\n"
     "  --mask MASK           scan only files whose name matches MASK (* and ?; default \"*.*\", every file)\n"
     "  --no-recurse          scan only the folder's own files, not its sub-folders\n"
-    "  --max-mb N            skip files bigger than N MB, 1 to 100000 (default 50)\n"
+    "  --max-mb N            skip files bigger than N MB as stored, 1 to 100000 (default 50)\n"
     "  --no-size-limit       scan files of any size\n"
     "  --include-hidden      also scan hidden files (names beginning with \".\"); hidden folders are never entered\n"
     "  --include-system      do not skip system files (pipes, sockets, devices); they are never read\n"
     "URL list options:\n"
     "  --max-time SECONDS    give up a page after SECONDS (fractions allowed; default 60), keeping\n"
-    "                        what it sent until then\n";
+    "                        what it sent until then\n"
+    "\n"
+    "Exit status: 0 after a run, 2 for a usage error or an input that could not be used\n"
+    "(the others are still scanned), 1 when the output cannot be written.\n"
+    "\n"
+    "Examples:\n"
+    "  quillon-cli file access.log                          the addresses, first-found order\n"
+    "  quillon-cli file access.log --count | sort -t$'\\t' -k2,2nr | head\n"
+    "                                                       the top addresses\n"
+    "  quillon-cli file access.log --only 10.0.0.0/8 --only 192.168.0.0/16\n"
+    "                                                       only those inside our networks\n"
+    "  quillon-cli file access.log --exclude 10.0.0.0/8 --exclude 192.168.0.0/16\n"
+    "                                                       only those outside them\n"
+    "  quillon-cli file -z access.log access.log.1 access.log.*.gz\n"
+    "                                                       this week's rotated logs, compressed or not\n"
+    "  zcat old.log.gz | quillon-cli file - --count         standard input\n";
 
 constexpr int kUsageError = 2;
 constexpr int kUnusableInput = 2;
 constexpr int kOutputFailed = 1;
 
+// A usage error: one line naming the problem, one pointing to the help.
 int Usage(const char* problem)
 {
-    if (problem)
-        std::fprintf(stderr, "quillon-cli: %s\n", problem);
-    std::fputs(kUsage, stderr);
+    std::fprintf(stderr, "quillon-cli: %s\nTry 'quillon-cli --help' for more information.\n", problem);
     return kUsageError;
+}
+
+// Help and version go to standard output, as asked for.
+int Print(const char* text)
+{
+    const bool written = std::fputs(text, stdout) >= 0;
+    return std::fflush(stdout) == 0 && written ? 0 : kOutputFailed;
 }
 
 // What has arrived of the input, as soon as anything has; 0 at its end.
@@ -70,6 +103,31 @@ void Warn(const QString& text)
     std::fprintf(stderr, "quillon-cli: %s\n", text.toLocal8Bit().constData());
 }
 
+// The file and folder runs, and text with --count: every input into one list,
+// printed as it grows or, with --count, counted and printed at the end.
+int RunInputs(const CliArguments& args)
+{
+    // The process's flags: the extraction and the walk read them at each match.
+    const StopToken stop = ProcessStopToken();
+    StdoutResultList plain(stdout, stop);
+    CountingResultList counted;
+    ResultList& results = args.count ? static_cast<ResultList&>(counted) : plain;
+    bool inputUsed = false;
+    const bool usable = ScanCliInputs(args, results, [](const QString& text) {
+        std::fflush(stdout);
+        Warn(text);
+    }, inputUsed, stop);
+    plain.Flush();
+    bool written = !plain.WriteFailed();
+    if (args.count && written)
+        written = counted.Print(stdout);
+    if (!written)
+        return kOutputFailed; // e.g. the reader of a pipe has gone; nothing to tell it
+    if (args.summary && inputUsed)
+        std::fprintf(stderr, "Scan finished. %lld IP(s) were found.\n", static_cast<long long>(results.Count()));
+    return usable ? 0 : kUnusableInput;
+}
+
 } // namespace
 
 int RunCli(int argc, char** argv)
@@ -79,7 +137,9 @@ int RunCli(int argc, char** argv)
     if (!problem.isEmpty())
         return Usage(problem.toLocal8Bit().constData());
     if (args.help)
-        return Usage(nullptr);
+        return Print(kUsage);
+    if (args.version)
+        return Print("quillon-cli " QUILLON_VERSION "\n");
 
     // The words of every scan command. A word file that cannot be read would
     // leave words out: no run then.
@@ -88,16 +148,27 @@ int RunCli(int argc, char** argv)
         Warn(exclusionError);
         return kUnusableInput;
     }
+    const QString onlyError = ApplyCliOnly(args.only, Warn);
+    if (!onlyError.isEmpty()) {
+        Warn(onlyError);
+        return kUnusableInput;
+    }
+
+    if (args.command == QStringLiteral("file") || args.command == QStringLiteral("folder")
+        || (args.command == QStringLiteral("text") && args.count)) {
+        if (args.operands.isEmpty() && args.command != QStringLiteral("text"))
+            return Usage(args.command == QStringLiteral("file") ? "file needs at least one PATH"
+                                                                : "folder needs at least one DIR");
+        if (args.command == QStringLiteral("text") && !args.operands.isEmpty())
+            return Usage("text reads standard input and takes no operand");
+        return RunInputs(args);
+    }
 
     // The process's flags: the extraction and the walk read them at each match.
     const StopToken stop = ProcessStopToken();
     TerminalView view(args.summary, stop);
 
-    if (args.command == QStringLiteral("file")) {
-        if (args.operands.size() != 1)
-            return Usage("file needs one PATH");
-        RunScanFile(view, args.operands.first(), stop);
-    } else if (args.command == QStringLiteral("text")) {
+    if (args.command == QStringLiteral("text")) {
         if (!args.operands.isEmpty())
             return Usage("text reads standard input and takes no operand");
         // Scanned as it arrives; before each wait for more input the addresses
@@ -119,20 +190,8 @@ int RunCli(int argc, char** argv)
             std::fprintf(stderr, "%s\n", error.Text().toLocal8Bit().constData());
             return kUnusableInput;
         }
-    } else if (args.command == QStringLiteral("folder")) {
-        if (args.operands.size() != 1)
-            return Usage("folder needs one DIR");
-        FolderScanOptions options;
-        options.Folder = args.operands.first();
-        options.Mask = args.mask;
-        options.RecursiveScanFolders = args.recurse;
-        options.SkipFilesBiggerThan = args.sizeLimit;
-        options.MBsValue = args.maxMegabytes;
-        options.SkipHiddenFiles = !args.includeHidden;
-        options.SkipSystemFiles = !args.includeSystem;
-        RunFolderScan(view, options, stop);
     } else {
-        return Usage(args.command.isEmpty() ? "no command given" : "unknown command");
+        return Usage(args.command.isEmpty() ? "no command given" : qPrintable(QStringLiteral("unknown command '%1'").arg(args.command)));
     }
     view.Output().Flush();
     if (view.Output().WriteFailed())

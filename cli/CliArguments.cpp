@@ -16,12 +16,35 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
     const auto next = [&](int& i) { return ++i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
     // A path is taken as the bytes it is, which need not be UTF-8.
     const auto nextPath = [&](int& i) { return ++i < argc ? PathFromNative(argv[i]) : QString(); };
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QStringLiteral("--summary")) {
+        const bool option = !optionsEnded && arg.size() > 1 && arg.startsWith(QLatin1Char('-'));
+        if (!option) {
+            if (args.command.isEmpty() && !optionsEnded)
+                args.command = arg;
+            else
+                args.operands.append(PathFromNative(argv[i])); // every operand is a path
+        } else if (arg == QStringLiteral("--")) {
+            optionsEnded = true;
+        } else if (arg == QStringLiteral("--summary")) {
             args.summary = true;
         } else if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
             args.help = true;
+        } else if (arg == QStringLiteral("--version") || arg == QStringLiteral("-V")) {
+            args.version = true;
+        } else if (arg == QStringLiteral("--count")) {
+            args.count = true;
+        } else if (arg == QStringLiteral("--decompress") || arg == QStringLiteral("-z")) {
+            args.decompress = true;
+        } else if (arg == QStringLiteral("--only") || arg == QStringLiteral("--only-file")) {
+            const bool word = arg == QStringLiteral("--only");
+            if (i + 1 >= argc)
+                return word ? QStringLiteral("--only needs a WORD") : QStringLiteral("--only-file needs a PATH");
+            if (word)
+                args.only.words.append(next(i));
+            else
+                args.only.files.append(nextPath(i));
         } else if (arg == QStringLiteral("--exclude") || arg == QStringLiteral("--exclude-file")) {
             const bool word = arg == QStringLiteral("--exclude");
             if (i + 1 >= argc)
@@ -59,17 +82,22 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
         } else if (arg == QStringLiteral("--include-system")) {
             args.includeSystem = true;
             args.folderOptionGiven = true;
-        } else if (arg.startsWith(QStringLiteral("--"))) {
-            return QStringLiteral("unknown option");
-        } else if (args.command.isEmpty()) {
-            args.command = arg;
         } else {
-            args.operands.append(PathFromNative(argv[i])); // every operand is a path
+            return QStringLiteral("unknown option '%1'").arg(arg);
         }
     }
+    if (args.help || args.version)
+        return {}; // nothing else matters then
     if (args.folderOptionGiven && args.command != QStringLiteral("folder"))
         return QStringLiteral("folder options apply to the folder command only");
     if (args.maxTime.count() > 0 && args.command != QStringLiteral("urls"))
         return QStringLiteral("--max-time applies to the urls command only");
+    const bool fileOrFolder = args.command == QStringLiteral("file") || args.command == QStringLiteral("folder");
+    if (args.decompress && !fileOrFolder)
+        return QStringLiteral("-z/--decompress applies to the file and folder commands only");
+    if (args.count && !fileOrFolder && args.command != QStringLiteral("text"))
+        return QStringLiteral("--count applies to the file, folder and text commands only");
+    if (args.command == QStringLiteral("file") && args.operands.count(QStringLiteral("-")) > 1)
+        return QStringLiteral("'-' (standard input) can be given only once");
     return {};
 }

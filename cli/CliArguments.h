@@ -15,8 +15,12 @@ struct CliArguments
     QString command;
     QStringList operands; // paths, bytes that are no UTF-8 kept (PathFromNative)
     bool summary = false;
-    bool help = false;
+    bool help = false;    // -h, --help
+    bool version = false; // -V, --version
+    bool count = false;   // --count: ADDRESS<TAB>N lines at the end
+    bool decompress = false; // -z, --decompress
     CliExclusion exclusion;
+    CliExclusion only;    // --only WORD, --only-file PATH
 
     bool folderOptionGiven = false;
     QString mask = QStringLiteral("*.*");
@@ -30,5 +34,7 @@ struct CliArguments
     std::chrono::milliseconds maxTime{0};
 };
 
-// Fills args; returns a usage problem, or empty text when the line is usable.
+// Fills args; returns a usage problem (one line), or empty text when the line
+// is usable. After "--" every argument is an operand; "-" alone is one too
+// (standard input for file).
 QString ParseCliArguments(int argc, char** argv, CliArguments& args);

@@ -6,10 +6,24 @@
 
 namespace {
 const AsciiPrefilter kPassAll;
+
+// What an address in a block looks like: four numbers of one to three digits.
+AsciiPrefilter BlockFilter()
+{
+    AsciiPrefilter filter;
+    filter.SetLengths(7, 15);
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    filter.SetFirst(digit);
+    filter.SetLast(digit);
+    filter.AddRequired('.');
+    return filter;
 }
+const AsciiPrefilter kBlockFilter = BlockFilter();
+} // namespace
 
 ExcludeWord::Compiled::Compiled(const QString& text)
     : regex(text, RegExWord::Jit::WhenHot)
+    , block(NetworkBlock::Parse(text))
 {
     try {
         mask.emplace(text);
@@ -41,6 +55,8 @@ const ExcludeWord::Compiled& ExcludeWord::Compile() const
 const AsciiPrefilter& ExcludeWord::MaskFilter() const
 {
     const Compiled& compiled = Get();
+    if (compiled.block)
+        return kBlockFilter;
     return compiled.mask ? compiled.mask->Prefilter() : kPassAll;
 }
 
@@ -52,6 +68,8 @@ const AsciiPrefilter& ExcludeWord::RegExFilter() const
 bool ExcludeWord::MaskMatches(std::string_view address) const
 {
     const Compiled& compiled = Get();
+    if (compiled.block)
+        return compiled.block->Contains(address);
     if (!compiled.mask)
         throw InvalidMaskError(compiled.maskError);
     return compiled.mask->Matches(address);

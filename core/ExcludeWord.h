@@ -9,6 +9,7 @@
 // object (see ExcludeList) and with it its compiled forms.
 
 #include "core/MaskMatches.h"
+#include "core/NetworkBlock.h"
 #include "core/RegExMatches.h"
 
 #include <QString>
@@ -28,6 +29,8 @@ public:
     const QString& Text() const { return m_text; }
 
     // The wildcard test; throws InvalidMaskError when the word is no valid mask.
+    // For a network-block word (A.B.C.D/N) it is the block test instead: as a
+    // mask such a word could never match an address.
     bool MaskMatches(std::string_view address) const;
     // The regular-expression test; never throws.
     bool RegExMatches(std::string_view address) const noexcept;
@@ -39,6 +42,9 @@ public:
     const AsciiPrefilter& MaskFilter() const;
     const AsciiPrefilter& RegExFilter() const;
 
+    // The network block the word spells, if it spells one.
+    const std::optional<NetworkBlock>& Block() const { return Get().block; }
+
     // True once the word has been compiled.
     bool IsCompiled() const { return m_compiled.load(std::memory_order_acquire) != nullptr; }
 
@@ -49,6 +55,7 @@ private:
         std::optional<WildcardMask> mask;
         QString maskError; // when the word is no valid mask
         RegExWord regex;
+        std::optional<NetworkBlock> block;
     };
     // Compiles on first use; two threads may both compile, the first to
     // finish is kept and the other copy dropped.

@@ -1,6 +1,7 @@
 #include "core/ExtractIPsFromFile.h"
 
 #include "core/BoundedFile.h"
+#include "core/DecompressedReader.h"
 #include "core/ExtractionRun.h"
 #include "core/Ipv4Stream.h"
 #include "core/PathTests.h"
@@ -9,10 +10,15 @@
 #include "core/UniqueFd.h"
 #include "core/Utf8Validator.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,7 +32,8 @@ bool RunEnded()
 // Bytes in the system code page (or after a valid UTF-8 mark) go to the
 // scanner as they are: ASCII bytes stay themselves in either decoding, and any
 // other byte can only separate. The text ends at the first zero byte.
-void StreamBytes(BoundedFile& file, Ipv4Stream& stream)
+template <typename Source>
+void StreamBytes(Source& file, Ipv4Stream& stream)
 {
     while (!RunEnded()) {
         char* space = stream.Space();
@@ -47,7 +54,8 @@ void StreamBytes(BoundedFile& file, Ipv4Stream& stream)
 // UTF-16 code units become one byte each: themselves when ASCII, otherwise a
 // byte that only separates. The first zero unit ends the text; an odd last
 // byte is dropped.
-void StreamUtf16(BoundedFile& file, Ipv4Stream& stream, bool littleEndian)
+template <typename Source>
+void StreamUtf16(Source& file, Ipv4Stream& stream, bool littleEndian)
 {
     const std::size_t rawSize = stream.PieceSize() * 2;
     const auto raw = std::make_unique_for_overwrite<unsigned char[]>(rawSize);
@@ -84,51 +92,278 @@ bool IsWellFormedUtf8From(BoundedFile& file, std::uint64_t offset)
     return file.CheckRestAsUtf8(validator, raw.get(), piece, RunEnded) == BoundedFile::Check::WellFormed;
 }
 
+
+// What a source holds, through the byte rules after its mark.
+template <typename Source>
+void StreamText(Source& source, TextEncoding encoding, ResultList& results, std::size_t piece)
+{
+    ExtractionRun run(results);
+    Ipv4Stream stream(run, piece);
+    switch (encoding) {
+    case TextEncoding::Utf16LE:
+        StreamUtf16(source, stream, true);
+        break;
+    case TextEncoding::Utf16BE:
+        StreamUtf16(source, stream, false);
+        break;
+    case TextEncoding::Utf8:
+    case TextEncoding::SystemCodePage:
+        StreamBytes(source, stream);
+        break;
+    }
+}
+
+// Bytes already read from the front of a source, then the rest of it.
+template <typename Source>
+class HeadThenRest
+{
+public:
+    HeadThenRest(const char* head, std::size_t length, Source& rest)
+        : m_head(head)
+        , m_length(length)
+        , m_rest(rest)
+    {
+    }
+    ssize_t ReadFull(void* buffer, std::size_t len)
+    {
+        const std::size_t fromHead = std::min(len, m_length - m_pos);
+        std::memcpy(buffer, m_head + m_pos, fromHead);
+        m_pos += fromHead;
+        if (fromHead == len)
+            return ssize_t(len);
+        const ssize_t n = m_rest.ReadFull(static_cast<char*>(buffer) + fromHead, len - fromHead);
+        if (n < 0)
+            return fromHead > 0 ? ssize_t(fromHead) : -1;
+        return ssize_t(fromHead) + n;
+    }
+
+private:
+    const char* m_head;
+    std::size_t m_length;
+    std::size_t m_pos = 0;
+    Source& m_rest;
+};
+
+// The decompressed content of a file through the byte rules. After a UTF-8
+// mark the whole content must be checked before anything is listed, and a
+// stream cannot go back: it is then decompressed twice.
+QString ScanDecompressed(BoundedFile& file, Compression compression, ResultList& results)
+{
+    const auto raw = [&file](void* buffer, std::size_t len) { return file.ReadFull(buffer, len); };
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    file.Seek(0);
+    DecompressedReader reader(compression, raw);
+    char head[3];
+    const ssize_t headLength = reader.ReadFull(head, sizeof head);
+    if (headLength < 0)
+        return reader.Error();
+    const TextEncodingMark mark = DetectEncoding(QByteArrayView(head, headLength));
+    if (mark.encoding != TextEncoding::Utf8) {
+        const std::size_t skip = std::size_t(mark.markLength);
+        HeadThenRest<DecompressedReader> source(head + skip, std::size_t(headLength) - skip, reader);
+        StreamText(source, mark.encoding, results, kPiece);
+        return reader.Error();
+    }
+
+    Utf8Validator validator;
+    {
+        const auto piece = std::make_unique_for_overwrite<unsigned char[]>(kPiece);
+        for (;;) {
+            if (RunEnded())
+                return {};
+            const ssize_t n = reader.ReadFull(piece.get(), kPiece);
+            if (n <= 0 || !validator.Feed(piece.get(), std::size_t(n)))
+                break;
+        }
+    }
+    // Damage ends the text where it is, so what came before it counts.
+    const bool damaged = !reader.Error().isEmpty();
+    if (!(damaged ? validator.WellFormedSoFar() : validator.Finish()))
+        return reader.Error(); // one malformed sequence anywhere empties the text
+    file.Seek(0);
+    DecompressedReader again(compression, raw);
+    char skipped[3];
+    if (again.ReadFull(skipped, sizeof skipped) == sizeof skipped)
+        StreamText(again, TextEncoding::Utf8, results, kPiece);
+    return again.Error();
+}
+
+std::atomic<bool> g_decompress{false};
+std::atomic<FileProblemReporter> g_reporter{nullptr};
+
 } // namespace
+
+void SetDecompressFiles(bool decompress)
+{
+    g_decompress.store(decompress, std::memory_order_release);
+}
+
+bool DecompressFiles()
+{
+    return g_decompress.load(std::memory_order_acquire);
+}
+
+void SetFileProblemReporter(FileProblemReporter reporter)
+{
+    g_reporter.store(reporter, std::memory_order_release);
+}
+
+// The content of an open file by the reader's rules.
+static QString ScanBoundedFile(BoundedFile& file, bool decompress, ResultList& results)
+{
+    try {
+        char head[kCompressionSignatureLength];
+        const ssize_t headLength = file.ReadFull(head, sizeof head);
+        if (headLength < 0)
+            return {};
+        if (decompress) {
+            const Compression compression = CompressionOf(QByteArrayView(head, headLength));
+            if (compression != Compression::None)
+                return ScanDecompressed(file, compression, results);
+        }
+        const std::size_t piece = file.PieceSize();
+        const TextEncodingMark mark = DetectEncoding(QByteArrayView(head, std::min<ssize_t>(headLength, 3)));
+        if (mark.encoding == TextEncoding::Utf8 && !IsWellFormedUtf8From(file, std::uint64_t(mark.markLength)))
+            return {}; // one malformed sequence anywhere empties the text
+        file.Seek(std::uint64_t(mark.markLength));
+        StreamText(file, mark.encoding, results, piece);
+    } catch (...) {
+        // Reader and extraction failures alike end the run quietly.
+    }
+    return {};
+}
+
+QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, std::optional<std::uint64_t> byteLimit,
+                       bool decompress)
+{
+    if (!IsExistingFile(nativePath))
+        return {};
+    // Without O_NONBLOCK a pipe would hold the run until a writer appears.
+    UniqueFd fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.IsOpen())
+        return {};
+    struct stat st;
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {}; // pipes, sockets and devices are not text files
+    ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Read no further than the file's size now: a file that keeps growing
+    // would otherwise never end.
+    BoundedFile file(fd, st, byteLimit);
+    return ScanBoundedFile(file, decompress, results);
+}
 
 void ExtractIPsFromNativeFile(const QByteArray& nativePath, ResultList& results, std::optional<std::uint64_t> byteLimit)
 {
-    if (!IsExistingFile(nativePath))
-        return;
-    try {
-        // Without O_NONBLOCK a pipe would hold the run until a writer appears.
-        UniqueFd fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (!fd.IsOpen())
-            return;
-        struct stat st;
-        if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-            return; // pipes, sockets and devices are not text files
-        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-        // Read no further than the file's size now: a file that keeps growing
-        // would otherwise never end.
-        BoundedFile file(fd, st, byteLimit);
-        const std::size_t piece = file.PieceSize();
+    const QString problem = ScanNativeFile(nativePath, results, byteLimit, DecompressFiles());
+    const FileProblemReporter reporter = g_reporter.load(std::memory_order_acquire);
+    if (!problem.isEmpty() && reporter)
+        reporter(nativePath, problem);
+}
 
-        char head[3];
-        const ssize_t headLength = file.ReadFull(head, sizeof head);
-        if (headLength < 0)
-            return;
-        const TextEncodingMark mark = DetectEncoding(QByteArrayView(head, headLength));
-        if (mark.encoding == TextEncoding::Utf8 && !IsWellFormedUtf8From(file, std::uint64_t(mark.markLength)))
-            return; // one malformed sequence anywhere empties the text
-        file.Seek(std::uint64_t(mark.markLength));
+namespace {
 
-        ExtractionRun run(results);
-        Ipv4Stream stream(run, piece);
-        switch (mark.encoding) {
-        case TextEncoding::Utf16LE:
-            StreamUtf16(file, stream, true);
-            break;
-        case TextEncoding::Utf16BE:
-            StreamUtf16(file, stream, false);
-            break;
-        case TextEncoding::Utf8:
-        case TextEncoding::SystemCodePage:
-            StreamBytes(file, stream);
-            break;
+// A pipe or a terminal, read to its end.
+class PipeSource
+{
+public:
+    explicit PipeSource(int fd)
+        : m_fd(fd)
+    {
+    }
+    ssize_t ReadFull(void* buffer, std::size_t len)
+    {
+        std::size_t got = 0;
+        while (got < len) {
+            const ssize_t n = ::read(m_fd, static_cast<char*>(buffer) + got, len - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return got > 0 ? ssize_t(got) : -1;
+            if (n == 0)
+                break;
+            got += std::size_t(n);
         }
+        return ssize_t(got);
+    }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const char* data, std::size_t len)
+{
+    while (len > 0) {
+        const ssize_t n = ::write(fd, data, len);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        len -= std::size_t(n);
+    }
+    return true;
+}
+
+QString SpoolProblem()
+{
+    return QStringLiteral("standard input cannot be kept in a temporary file: %1")
+        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+} // namespace
+
+QString ScanInputStream(int fd, bool decompress, ResultList& results)
+{
+    try {
+        UniqueFd own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        if (!own.IsOpen())
+            return {};
+        struct stat st;
+        if (::fstat(own.Get(), &st) != 0)
+            return {};
+        if (S_ISREG(st.st_mode)) {
+            BoundedFile file(own, st);
+            return ScanBoundedFile(file, decompress, results);
+        }
+        PipeSource pipe(own.Get());
+        char head[kCompressionSignatureLength];
+        const ssize_t headLength = pipe.ReadFull(head, sizeof head);
+        if (headLength <= 0)
+            return {};
+        const QByteArrayView headView(head, headLength);
+        const TextEncodingMark mark = DetectEncoding(headView.first(std::min<qsizetype>(headLength, 3)));
+        const bool compressed = decompress && CompressionOf(headView) != Compression::None;
+        if (!compressed && mark.encoding != TextEncoding::Utf8) {
+            const std::size_t skip = std::size_t(mark.markLength);
+            HeadThenRest<PipeSource> source(head + skip, std::size_t(headLength) - skip, pipe);
+            StreamText(source, mark.encoding, results, std::size_t(1) << 20);
+            return {};
+        }
+        // Both need the content twice (the whole text checked before anything
+        // is listed), and a pipe goes by once: it is kept on disk, not in memory.
+        const char* dir = std::getenv("TMPDIR");
+        UniqueFd spool(::open(dir && *dir ? dir : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (!spool.IsOpen())
+            return SpoolProblem();
+        if (!WriteAll(spool.Get(), head, std::size_t(headLength)))
+            return SpoolProblem();
+        const auto piece = std::make_unique_for_overwrite<char[]>(std::size_t(1) << 20);
+        for (;;) {
+            if (RunEnded())
+                return {};
+            const ssize_t n = pipe.ReadFull(piece.get(), std::size_t(1) << 20);
+            if (n <= 0)
+                break;
+            if (!WriteAll(spool.Get(), piece.get(), std::size_t(n)))
+                return SpoolProblem();
+        }
+        struct stat spooled;
+        if (::fstat(spool.Get(), &spooled) != 0)
+            return SpoolProblem();
+        BoundedFile file(spool, spooled);
+        return ScanBoundedFile(file, decompress, results);
     } catch (...) {
-        // Reader and extraction failures alike end the run quietly.
+        return {};
     }
 }
 

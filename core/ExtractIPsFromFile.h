@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <optional>
 
-// Never reports an error: a path that is no file, a file that cannot be opened
-// or read, and a malformed file after a UTF-8 mark all yield nothing.
+// Reports no error but damaged compressed content (see SetDecompressFiles): a
+// path that is no file, a file that cannot be opened or read, and a malformed
+// file after a UTF-8 mark all yield nothing.
 // A file is read no further than the size it had when it was opened, so what
 // is written to it during the scan is not seen. With byteLimit, only the file's first byteLimit bytes are read, as if it
 // ended there (a folder walk's size limit holds even for a file that grew
@@ -22,3 +23,27 @@ void ExtractIPsFromFile(const QString& path, ResultList& results,
 // The same for a path in the file system's own bytes, which need not be UTF-8.
 void ExtractIPsFromNativeFile(const QByteArray& nativePath, ResultList& results,
                               std::optional<std::uint64_t> byteLimit = std::nullopt);
+
+// With -z on the command line: a file whose content begins with a gzip,
+// bzip2, xz or zstd signature is decompressed as a stream and its text read
+// by the same rules. Off by default; the window never turns it on.
+void SetDecompressFiles(bool decompress);
+bool DecompressFiles();
+
+// Damaged compressed content is the one failure a reader tells about; the
+// addresses found before the damage stay listed. Called on the thread that
+// reads, so it must be safe on any thread.
+using FileProblemReporter = void (*)(const QByteArray& nativePath, const QString& problem);
+void SetFileProblemReporter(FileProblemReporter reporter);
+
+// The same as ExtractIPsFromNativeFile, returning the problem instead of
+// reporting it: empty unless decompress is on and the compressed content is
+// damaged.
+QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, std::optional<std::uint64_t> byteLimit,
+                       bool decompress);
+
+// Standard input (fd), by the file reader's rules. A regular file is read
+// from its start; a pipe as it comes, except that content with a UTF-8 mark
+// (checked whole before anything is listed) or compressed content is first
+// kept in an unnamed temporary file. Returns a problem as ScanNativeFile does.
+QString ScanInputStream(int fd, bool decompress, ResultList& results);

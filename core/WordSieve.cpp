@@ -30,6 +30,12 @@ AddressShape::AddressShape(std::string_view text)
         m_present |= 1u << symbol;
     }
     m_length = unsigned(text.size());
+    int number = 0;
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] != '.' && digits < 3)
+        number = number * 10 + (text[digits++] - '0');
+    if (digits > 0 && digits < text.size() && text[digits] == '.' && number <= 255)
+        m_firstNumber = number;
     m_first = unsigned(Symbol(static_cast<unsigned char>(text.front())));
     m_last = unsigned(Symbol(static_cast<unsigned char>(text.back())));
     m_known = true;
@@ -78,8 +84,20 @@ const WordSieve::Block& WordSieve::Built(std::size_t block)
         const std::size_t end = std::min(m_words->size(), begin + 64);
         for (std::size_t w = begin; w < end; ++w) {
             const ExcludeWord& word = *(*m_words)[w];
-            Learn(built->mask, unsigned(w - begin), word.MaskFilter());
-            Learn(built->regex, unsigned(w - begin), word.RegExFilter());
+            const unsigned bit = unsigned(w - begin);
+            Learn(built->regex, bit, word.RegExFilter());
+            if (const std::optional<NetworkBlock>& block = word.Block()) {
+                if (!built->byFirstNumber)
+                    built->byFirstNumber = std::make_unique<uint64_t[]>(256); // zero-filled
+                built->networkBlocks |= uint64_t(1) << bit;
+                const unsigned first = block->Base() >> 24;
+                const unsigned mask = block->Mask() >> 24;
+                for (unsigned n = 0; n < 256; ++n)
+                    if ((n & mask) == first)
+                        built->byFirstNumber[n] |= uint64_t(1) << bit;
+            } else {
+                Learn(built->mask, bit, word.MaskFilter());
+            }
         }
         slot = std::move(built);
     }
@@ -98,5 +116,8 @@ uint64_t WordSieve::Pass(const Side& side, const AddressShape& shape)
 uint64_t WordSieve::Candidates(std::size_t block, const AddressShape& shape)
 {
     const Block& built = Built(block);
-    return Pass(built.mask, shape) | Pass(built.regex, shape);
+    uint64_t bits = Pass(built.mask, shape) | Pass(built.regex, shape);
+    if (built.networkBlocks != 0 && shape.m_firstNumber >= 0)
+        bits |= built.byFirstNumber[std::size_t(shape.m_firstNumber)];
+    return bits;
 }

@@ -7,6 +7,7 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools
   libpcre2-dev libcurl4-openssl-dev
+  zlib1g-dev libbz2-dev liblzma-dev libzstd-dev  # compressed logs for quillon-cli -z
   libbenchmark-dev
   fonts-dejavu-core ca-certificates
   dpkg-dev desktop-file-utils appstream libglib2.0-bin  # the package, the install test and the desktop entry checks

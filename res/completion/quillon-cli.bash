@@ -1,6 +1,6 @@
 # bash completion for quillon-cli                          -*- shell-script -*-
 # Completes the commands, the options that fit the command given, file
-# names for file, urls, --exclude-file, and folder names for folder.
+# names for file, urls, --exclude-file, --only-file, and folder names for folder.
 
 _quillon_cli()
 {
@@ -9,12 +9,12 @@ _quillon_cli()
 
     # The value of an option.
     case $prev in
-        --exclude-file)
+        --exclude-file | --only-file)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return
             ;;
-        --exclude | --mask | --max-mb | --max-time)
+        --exclude | --only | --mask | --max-mb | --max-time)
             COMPREPLY=()
             return
             ;;
@@ -26,10 +26,10 @@ _quillon_cli()
         word=${COMP_WORDS[i]}
         if [[ -n $skip ]]; then
             skip=
-        elif [[ $word == --exclude || $word == --exclude-file || $word == --mask ||
-                $word == --max-mb || $word == --max-time ]]; then
+        elif [[ $word == --exclude || $word == --exclude-file || $word == --only || $word == --only-file ||
+                $word == --mask || $word == --max-mb || $word == --max-time ]]; then
             skip=1
-        elif [[ $word == --* || $word == -h ]]; then
+        elif [[ $word == -?* ]]; then
             :
         elif [[ -z $command ]]; then
             command=$word
@@ -38,9 +38,11 @@ _quillon_cli()
         fi
     done
 
-    local options="--exclude --exclude-file --summary --help"
+    local options="--exclude --exclude-file --only --only-file --summary --help --version"
     case $command in
-        folder) options+=" --mask --no-recurse --max-mb --no-size-limit --include-hidden --include-system" ;;
+        file) options+=" --count --decompress" ;;
+        text) options+=" --count" ;;
+        folder) options+=" --count --decompress --mask --no-recurse --max-mb --no-size-limit --include-hidden --include-system" ;;
         urls) options+=" --max-time" ;;
     esac
 
@@ -53,7 +55,8 @@ _quillon_cli()
         COMPREPLY=($(compgen -W "file text folder urls" -- "$cur"))
         return
     fi
-    ((operands > 0)) && return
+    # file and folder take any number of operands, urls one.
+    [[ $command == urls || $command == text ]] && ((operands > 0)) && return
     case $command in
         file | urls)
             compopt -o filenames 2>/dev/null

@@ -1,19 +1,24 @@
 # fish completion for quillon-cli: the commands, the options that fit the
-# command given, file names for file, urls, --exclude-file, folder names for
+# command given, file names for file, urls, --exclude-file, --only-file, folder names for
 # folder.
 
 set -l commands file text folder urls
 complete -c quillon-cli -f
 
-complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a file -d 'Scan one file'
+complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a file -d 'Scan files'
 complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a text -d 'Scan standard input'
-complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a folder -d 'Scan the files of a folder tree'
+complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a folder -d 'Scan the files of folder trees'
 complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a urls -d 'Scan the pages named in a URL list'
 
 complete -c quillon-cli -l exclude -x -d 'Leave out the addresses that WORD matches'
 complete -c quillon-cli -l exclude-file -r -F -d 'Leave out the addresses that the words of a word file match'
 complete -c quillon-cli -l summary -d 'Print the number of addresses found on standard error'
+complete -c quillon-cli -l only -x -d 'Keep only the addresses that WORD matches'
+complete -c quillon-cli -l only-file -r -F -d 'Keep only the addresses that the words of a word file match'
 complete -c quillon-cli -s h -l help -d 'Print the usage'
+complete -c quillon-cli -s V -l version -d 'Print the version'
+complete -c quillon-cli -n '__fish_seen_subcommand_from file folder text' -l count -d 'Print each address with how often it was found'
+complete -c quillon-cli -n '__fish_seen_subcommand_from file folder' -s z -l decompress -d 'Decompress gzip, bzip2, xz and zstd files'
 
 complete -c quillon-cli -n '__fish_seen_subcommand_from folder' -l mask -x -d 'Scan only files whose name matches MASK'
 complete -c quillon-cli -n '__fish_seen_subcommand_from folder' -l no-recurse -d "Scan only the folder's own files"

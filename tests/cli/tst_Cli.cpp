@@ -79,7 +79,8 @@ private slots:
         const CliResult r = RunCli({QStringLiteral("file"), path});
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(r.err, QByteArray("File does not exist!\n"));
+        // The message names the path, so that among several inputs it is clear which.
+        QCOMPARE(r.err, "quillon-cli: " + path.toUtf8() + ": File does not exist!\n");
     }
 
     void textScanReadsStandardInput()
@@ -282,7 +283,7 @@ private slots:
         QFETCH(QStringList, args);
         const CliResult r = RunCli(args);
         QCOMPARE(r.status, 2);
-        QVERIFY(r.err.contains("Usage"));
+        QVERIFY2(IsUsageError(r), r.err.constData());
     }
 
     void closedOutputEndsTheRun()

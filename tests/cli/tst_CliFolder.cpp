@@ -106,7 +106,7 @@ private slots:
         const CliResult run = RunCli({QStringLiteral("folder"), folder});
         QCOMPARE(run.status, 2);
         QVERIFY(run.Lines().isEmpty());
-        QCOMPARE(run.Errors().trimmed(), QStringLiteral("Directory does not exist!"));
+        QCOMPARE(run.Errors(), QStringLiteral("quillon-cli: %1: Directory does not exist!\n").arg(folder));
     }
 
     void usageErrors_data()
@@ -114,7 +114,6 @@ private slots:
         QTest::addColumn<QStringList>("args");
         const QString f = QStringLiteral("folder");
         QTest::newRow("no folder") << QStringList{f};
-        QTest::newRow("two folders") << QStringList{f, m_root, m_root};
         QTest::newRow("mask without a value") << QStringList{f, m_root, QStringLiteral("--mask")};
         QTest::newRow("limit zero") << QStringList{f, m_root, QStringLiteral("--max-mb"), QStringLiteral("0")};
         QTest::newRow("limit too big") << QStringList{f, m_root, QStringLiteral("--max-mb"), QStringLiteral("100001")};
@@ -127,7 +126,7 @@ private slots:
         const CliResult run = RunCli(args);
         QCOMPARE(run.status, 2);
         QVERIFY(run.Lines().isEmpty());
-        QVERIFY2(run.Errors().contains(QStringLiteral("Usage:")), qPrintable(run.Errors()));
+        QVERIFY2(IsUsageError(run), qPrintable(run.Errors()));
     }
 };
 

@@ -95,7 +95,7 @@ private slots:
             RunCli(QStringList{QStringLiteral("urls"), list, QStringLiteral("--max-time")} + values);
         QCOMPARE(result.status, 2);
         QVERIFY2(result.err.startsWith(QByteArray("quillon-cli: " + problem + "\n")), result.err.constData());
-        QVERIFY(result.err.contains("Usage:"));
+        QVERIFY2(IsUsageError(result), result.err.constData());
         QVERIFY(result.out.isEmpty());
         QCOMPARE(m_server.Connections(), connections);
     }
@@ -191,7 +191,7 @@ private slots:
         QFETCH(QStringList, arguments);
         const CliResult result = RunCli(arguments);
         QCOMPARE(result.status, 2);
-        QVERIFY(result.err.contains("Usage:"));
+        QVERIFY2(IsUsageError(result), result.err.constData());
     }
 };
 

@@ -93,7 +93,7 @@ QStringList CliOptions()
     const Finished help = Run(QStringLiteral(QUILLON_CLI_PATH), {QStringLiteral("--help")});
     QStringList options;
     const QRegularExpression option(QStringLiteral("(?<![\\w-])(--[a-z][a-z-]*|-h)\\b"));
-    for (auto it = option.globalMatch(QString::fromUtf8(help.err)); it.hasNext();) {
+    for (auto it = option.globalMatch(QString::fromUtf8(help.out)); it.hasNext();) {
         const QString name = it.next().captured(1);
         if (!options.contains(name))
             options.append(name);
@@ -355,14 +355,17 @@ private slots:
                 result.append(QLatin1String(name));
             return result;
         };
-        const QStringList common = list({"--exclude", "--exclude-file", "--summary", "--help"});
+        const QStringList common =
+            list({"--exclude", "--exclude-file", "--only", "--only-file", "--summary", "--help", "--version"});
         const QStringList folderOptions =
             list({"--mask", "--no-recurse", "--max-mb", "--no-size-limit", "--include-hidden", "--include-system"});
 
         QTest::newRow("commands") << list({""}) << list({"file", "text", "folder", "urls"});
         QTest::newRow("command after an option") << list({"--summary", "fo"}) << list({"folder"});
-        QTest::newRow("options of file") << list({"file", "--"}) << common;
-        QTest::newRow("options of folder") << list({"folder", "--"}) << common + folderOptions;
+        QTest::newRow("options of file") << list({"file", "--"}) << common + list({"--count", "--decompress"});
+        QTest::newRow("options of text") << list({"text", "--"}) << common + list({"--count"});
+        QTest::newRow("options of folder") << list({"folder", "--"})
+                                           << common + list({"--count", "--decompress"}) + folderOptions;
         QTest::newRow("options of urls") << list({"urls", "--max"}) << list({"--max-time"});
         QTest::newRow("file names for file") << list({"file", "@/"})
                                              << list({"@/a.txt", "@/my logs", "@/sub"});
@@ -370,7 +373,10 @@ private slots:
         QTest::newRow("file names for a URL list") << list({"urls", "@/a"}) << list({"@/a.txt"});
         QTest::newRow("file names for a word file") << list({"text", "--exclude-file", "@/a"}) << list({"@/a.txt"});
         QTest::newRow("no file names for a mask") << list({"folder", "--mask", "@/"}) << list({});
-        QTest::newRow("one operand only") << list({"file", "@/a.txt", "@/"}) << list({});
+        QTest::newRow("several files") << list({"file", "@/a.txt", "-z", "@/"})
+                                       << list({"@/a.txt", "@/my logs", "@/sub"});
+        QTest::newRow("file names for an only-file") << list({"file", "--only-file", "@/a"}) << list({"@/a.txt"});
+        QTest::newRow("one URL list only") << list({"urls", "@/a.txt", "@/"}) << list({});
     }
 
     void bashCompletion()

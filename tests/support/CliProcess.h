@@ -31,6 +31,15 @@ struct CliResult
     QString Errors() const { return QString::fromUtf8(err); }
 };
 
+// A usage error as the front end reports one: status 2, nothing on standard
+// output, one line naming the problem and one pointing to --help.
+inline bool IsUsageError(const CliResult& result)
+{
+    const QList<QByteArray> lines = result.err.split('\n');
+    return result.status == 2 && result.out.isEmpty() && lines.size() == 3 && lines[0].startsWith("quillon-cli: ")
+           && lines[1] == "Try 'quillon-cli --help' for more information." && lines[2].isEmpty();
+}
+
 inline QProcessEnvironment CliEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

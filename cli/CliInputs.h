@@ -1,0 +1,19 @@
+#pragma once
+// The inputs of a file or folder run (and of a text run with --count): each
+// operand in argument order into one result list, so each address is listed
+// once across all of them, in first-found order. "-" among the files is
+// standard input, read by the file reader's rules.
+
+#include "cli/CliArguments.h"
+#include "core/ResultList.h"
+#include "runs/StopToken.h"
+
+#include <QString>
+
+// warn prints one message line to standard error. Returns false when an input
+// could not be used (a path that is no file or folder, damaged compressed
+// content); the other inputs are scanned all the same. inputUsed is set when
+// at least one input was scanned. The run starts by clearing stop's request
+// and ends early once stop says so.
+bool ScanCliInputs(const CliArguments& args, ResultList& results, void (*warn)(const QString& text), bool& inputUsed,
+                   const StopToken& stop);

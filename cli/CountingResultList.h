@@ -1,0 +1,35 @@
+#pragma once
+// The result list of --count: each address once in first-found order with the
+// number of times it was found, printed at the end as ADDRESS<TAB>N lines.
+// Memory grows with the distinct addresses only.
+//
+// The extraction run asks IndexOf exactly once for every match that passed the
+// filters and appends with Add only when that found nothing, so a hit of
+// IndexOf is one more find of that address.
+
+#include "core/AddressIndex.h"
+#include "core/ResultList.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class CountingResultList : public ResultList
+{
+public:
+    qsizetype IndexOf(std::string_view value) override;
+    void Add(std::string_view value) override;
+    void Clear() override;
+    qsizetype Count() const override { return qsizetype(m_counts.size()); }
+
+    // The lines ADDRESS<TAB>N, in first-found order; false when they could not
+    // all be written.
+    bool Print(std::FILE* out) const;
+
+private:
+    AddressIndex m_index;
+    std::string m_text;                 // the addresses, one after another
+    std::vector<std::size_t> m_ends;      // where each ends in m_text
+    std::vector<uint64_t> m_counts;
+};

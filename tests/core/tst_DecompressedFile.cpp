@@ -1,0 +1,246 @@
+// Compressed files read with decompression on: each of the four formats, the
+// byte rules on the decompressed text, damaged streams (what came before the
+// damage stays, the problem is told), and standard input through a pipe.
+
+#include "core/DecompressedReader.h"
+#include "core/ExtractIPsFromFile.h"
+#include "core/MemoryResultList.h"
+#include "core/ScanFolder.h"
+#include "tests/support/Compress.h"
+#include "tests/support/ResultListHelpers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(Compression)
+
+namespace {
+
+const QByteArray kText = "GET from 10.0.0.1 then 192.168.7.9, again 10.0.0.1 and 8.8.4.4\n";
+
+QByteArray Utf16Le(const QString& text)
+{
+    QByteArray bytes("\xff\xfe", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xff));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+// Many lines, each with its own address, so a cut shows how far reading got.
+QByteArray NumberedLines(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + QByteArray::number(i) + " from 10." + QByteArray::number(i / 65536 % 256) + '.'
+                + QByteArray::number(i / 256 % 256) + '.' + QByteArray::number(i % 256) + " with some words\n";
+    return text;
+}
+
+} // namespace
+
+class TestDecompressedFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            qFatal("cannot write a fixture");
+        return path;
+    }
+
+    static QStringList Scan(const QString& path, bool decompress, QString* problem = nullptr)
+    {
+        MemoryResultList results;
+        const QString error = ScanNativeFile(QFile::encodeName(path), results, std::nullopt, decompress);
+        if (problem)
+            *problem = error;
+        return LinesOf(results);
+    }
+
+private slots:
+    void formats_data()
+    {
+        QTest::addColumn<Compression>("compression");
+        QTest::newRow("gzip") << Compression::Gzip;
+        QTest::newRow("bzip2") << Compression::Bzip2;
+        QTest::newRow("xz") << Compression::Xz;
+        QTest::newRow("zstd") << Compression::Zstd;
+    }
+    void formats()
+    {
+        QFETCH(Compression, compression);
+        const QByteArray packed = Compressed(compression, kText);
+        QCOMPARE(CompressionOf(packed), compression);
+        const QString path = Write(QStringLiteral("log.packed"), packed);
+        QString problem;
+        QCOMPARE(Scan(path, true, &problem), Addresses("10.0.0.1 192.168.7.9 8.8.4.4"));
+        QCOMPARE(problem, QString());
+        // Without decompression the stored bytes are the text, as always.
+        QVERIFY(!Scan(path, false).contains(QStringLiteral("192.168.7.9")));
+    }
+
+    void plainFileUnchangedWithDecompression()
+    {
+        const QString path = Write(QStringLiteral("plain.log"), kText);
+        QCOMPARE(Scan(path, true), Addresses("10.0.0.1 192.168.7.9 8.8.4.4"));
+    }
+
+    void byteRulesAfterDecompression_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("UTF-16 LE") << Utf16Le(QStringLiteral("a 1.2.3.4 b 5.6.7.8")) << Addresses("1.2.3.4 5.6.7.8");
+        QTest::newRow("UTF-8 mark, well formed") << QByteArray("\xef\xbb\xbf" "1.2.3.4 \xc3\xa9 5.6.7.8")
+                                                 << Addresses("1.2.3.4 5.6.7.8");
+        QTest::newRow("UTF-8 mark, malformed at the end")
+            << QByteArray("\xef\xbb\xbf" "1.2.3.4 5.6.7.8 \xc3") + QByteArray(3 << 20, 'x') + "\xff" << QStringList();
+        QTest::newRow("NUL ends the text") << QByteArray("1.2.3.4 \0 5.6.7.8", 17) << Addresses("1.2.3.4");
+        QTest::newRow("empty") << QByteArray() << QStringList();
+    }
+    void byteRulesAfterDecompression()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, expected);
+        const QString path = Write(QStringLiteral("rules.gz"), Compressed(Compression::Gzip, text));
+        QString problem;
+        QCOMPARE(Scan(path, true, &problem), expected);
+        QCOMPARE(problem, QString());
+    }
+
+    // gzip -c a b > ab.gz gives two members: both are the text.
+    void concatenatedMembers()
+    {
+        const QByteArray both =
+            Compressed(Compression::Gzip, "1.1.1.1 2.2.2.") + Compressed(Compression::Gzip, "2 3.3.3.3\n");
+        QCOMPARE(Scan(Write(QStringLiteral("two.gz"), both), true), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
+    }
+
+    void truncatedStream_data()
+    {
+        QTest::addColumn<Compression>("compression");
+        QTest::newRow("gzip") << Compression::Gzip;
+        QTest::newRow("bzip2") << Compression::Bzip2;
+        QTest::newRow("xz") << Compression::Xz;
+        QTest::newRow("zstd") << Compression::Zstd;
+    }
+    void truncatedStream()
+    {
+        QFETCH(Compression, compression);
+        const QByteArray text = NumberedLines(30000);
+        const QByteArray packed = Compressed(compression, text);
+        MemoryResultList all;
+        QCOMPARE(ScanNativeFile(QFile::encodeName(Write(QStringLiteral("whole"), packed)), all, std::nullopt, true),
+                 QString());
+        const QStringList whole = LinesOf(all);
+        QCOMPARE(whole.size(), 30000);
+
+        QString problem;
+        const QStringList cut = Scan(Write(QStringLiteral("cut"), packed.left(packed.size() * 6 / 10)), true, &problem);
+        QVERIFY2(!problem.isEmpty(), "a cut stream is reported");
+        // What came before the damage is kept, in order, and nothing else.
+        QVERIFY2(cut.size() > 100, qPrintable(QString::number(cut.size())));
+        QVERIFY(cut.size() < whole.size());
+        QCOMPARE(cut, whole.first(cut.size()));
+    }
+
+    void garbageAfterSignature()
+    {
+        QString problem;
+        const QString path = Write(QStringLiteral("fake.gz"), QByteArray("\x1f\x8bnot gzip at all 1.2.3.4\n"));
+        QCOMPARE(Scan(path, true, &problem), QStringList());
+        QVERIFY2(problem.contains(QStringLiteral("gzip")), qPrintable(problem));
+        // Bytes changed in the middle of a sound stream: the checksum tells.
+        QByteArray packed = Compressed(Compression::Gzip, NumberedLines(30000));
+        for (qsizetype i = packed.size() / 2; i < packed.size() / 2 + 64; ++i)
+            packed[i] = char(packed[i] ^ 0x5a);
+        Scan(Write(QStringLiteral("flipped.gz"), packed), true, &problem);
+        QVERIFY2(!problem.isEmpty(), "damage in the middle is reported");
+    }
+
+    // A folder run with decompression: the damaged file is reported by its
+    // path, the others are scanned.
+    void folderReportsDamage()
+    {
+        QTemporaryDir dir;
+        const auto put = [&](const char* name, const QByteArray& bytes) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        put("a.log.gz", Compressed(Compression::Gzip, "1.1.1.1\n"));
+        put("b.log.gz", QByteArray("\x1f\x8b\x08garbage"));
+        put("c.log", "3.3.3.3\n");
+        static QList<QPair<QByteArray, QString>> reported;
+        reported.clear();
+        SetFileProblemReporter([](const QByteArray& path, const QString& problem) { reported.append({path, problem}); });
+        SetDecompressFiles(true);
+        FolderScanOptions options;
+        options.Mask = QStringLiteral("*.*");
+        MemoryResultList results;
+        ScanFolder(dir.path(), options, true, results);
+        SetDecompressFiles(false);
+        SetFileProblemReporter(nullptr);
+        QStringList found = LinesOf(results);
+        found.sort();
+        QCOMPARE(found, Addresses("1.1.1.1 3.3.3.3"));
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(reported.first().first.endsWith("b.log.gz"));
+    }
+
+    void standardInputPipe_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("decompress");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("plain") << kText << false << Addresses("10.0.0.1 192.168.7.9 8.8.4.4");
+        QTest::newRow("UTF-16 BE") << QByteArray("\xfe\xff\0" "1\0.\0" "2\0.\0" "3\0.\0" "4", 16) << false
+                                   << Addresses("1.2.3.4");
+        QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf" "9.9.9.9") << false << Addresses("9.9.9.9");
+        QTest::newRow("UTF-8 mark, malformed") << QByteArray("\xef\xbb\xbf" "9.9.9.9 \xff") << false << QStringList();
+        QTest::newRow("gzip") << Compressed(Compression::Gzip, kText) << true
+                              << Addresses("10.0.0.1 192.168.7.9 8.8.4.4");
+        QTest::newRow("gzip without -z") << Compressed(Compression::Gzip, "7.7.7.7") << false << QStringList();
+    }
+    void standardInputPipe()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, decompress);
+        QFETCH(QStringList, expected);
+        int fds[2];
+        QVERIFY(::pipe(fds) == 0);
+        std::thread writer([&] {
+            qsizetype done = 0;
+            while (done < input.size()) {
+                const ssize_t n = ::write(fds[1], input.constData() + done, size_t(input.size() - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            ::close(fds[1]);
+        });
+        MemoryResultList results;
+        const QString problem = ScanInputStream(fds[0], decompress, results);
+        writer.join();
+        ::close(fds[0]);
+        QCOMPARE(problem, QString());
+        QStringList found = LinesOf(results);
+        if (!decompress && !expected.isEmpty())
+            QCOMPARE(found, expected);
+        else
+            QCOMPARE(found.filter(QStringLiteral(".")).isEmpty() ? QStringList() : found, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDecompressedFile)
+#include "tst_DecompressedFile.moc"

@@ -1,0 +1,130 @@
+// Network-block words (A.B.C.D/N) in the exclusion list: which addresses a
+// block keeps out, leading zeros in the address, and look-alikes that stay
+// ordinary words.
+
+#include "core/ExcludeList.h"
+#include "core/ExclusionFilter.h"
+#include "core/ExtractIPs.h"
+#include "core/MemoryResultList.h"
+#include "core/NetworkBlock.h"
+#include "core/RunFlags.h"
+#include "tests/support/ResultListHelpers.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <vector>
+
+class TestNetworkBlockWords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        StartExclusionFilter();
+        SetExclusionEnabled(true);
+    }
+    void init() { GlobalExcludeList().Clear(); }
+
+    void blockWords_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("excluded");
+        QTest::newRow("inside /8") << "10.0.0.0/8" << "10.200.3.4" << true;
+        QTest::newRow("just outside /8") << "10.0.0.0/8" << "11.0.0.0" << false;
+        QTest::newRow("leading zeros read as decimal") << "10.0.0.0/8" << "010.000.000.001" << true;
+        QTest::newRow("leading zeros are no octal") << "8.0.0.0/8" << "010.0.0.1" << false;
+        QTest::newRow("/12 upper edge") << "172.16.0.0/12" << "172.31.255.255" << true;
+        QTest::newRow("/12 beyond") << "172.16.0.0/12" << "172.32.0.0" << false;
+        QTest::newRow("/0 holds all") << "0.0.0.0/0" << "255.255.255.255" << true;
+        QTest::newRow("/32 one address") << "192.168.1.7/32" << "192.168.1.7" << true;
+        QTest::newRow("/32 neighbour") << "192.168.1.7/32" << "192.168.1.8" << false;
+        QTest::newRow("host bits ignored") << "10.1.2.3/8" << "10.9.9.9" << true;
+        QTest::newRow("zeros in the word") << "010.0.0.0/08" << "10.1.1.1" << true;
+        // Look-alikes are ordinary words: as a mask or expression they need a
+        // '/' in the address, so they keep everything.
+        QTest::newRow("prefix 33") << "10.0.0.0/33" << "10.0.0.0" << false;
+        QTest::newRow("number 256") << "256.1.1.1/8" << "0.1.1.1" << false;
+        QTest::newRow("leading blank") << " 10.0.0.0/8" << "10.0.0.1" << false;
+        QTest::newRow("trailing blank") << "10.0.0.0/8 " << "10.0.0.1" << false;
+        QTest::newRow("trailing dot") << "10.0.0.0/8." << "10.0.0.1" << false;
+        QTest::newRow("dot before slash") << "10.0.0.0./8" << "10.0.0.1" << false;
+        QTest::newRow("three numbers") << "10.0.0/8" << "10.0.0.1" << false;
+        QTest::newRow("four-digit number") << "0010.0.0.0/8" << "10.0.0.1" << false;
+        QTest::newRow("no prefix") << "10.0.0.0/" << "10.0.0.1" << false;
+        QTest::newRow("two slashes") << "10.0.0.0/8/8" << "10.0.0.1" << false;
+    }
+    void blockWords()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, address);
+        QFETCH(bool, excluded);
+        GlobalExcludeList().Add(word);
+        QCOMPARE(IsExcludedByWords(address.toStdString()), excluded);
+    }
+
+    void parseAndValue()
+    {
+        QVERIFY(NetworkBlock::Parse(u"10.0.0.0/8"));
+        QCOMPARE(NetworkBlock::Parse(u"10.1.2.3/8")->Base(), 0x0a000000u);
+        QCOMPARE(NetworkBlock::Parse(u"1.2.3.4/32")->PrefixLength(), 32);
+        QVERIFY(!NetworkBlock::Parse(u"10.0.0.0/33"));
+        QVERIFY(!NetworkBlock::Parse(u"256.1.1.1/8"));
+        QVERIFY(!NetworkBlock::Parse(u"10.0.0.0 /8"));
+        QVERIFY(!NetworkBlock::Parse(u"10.0.0.0/+8"));
+        QCOMPARE(NetworkBlock::AddressValue("010.000.000.001"), std::optional<uint32_t>(0x0a000001u));
+        QCOMPARE(NetworkBlock::AddressValue("1.2.3"), std::optional<uint32_t>());
+        QCOMPARE(NetworkBlock::AddressValue("1.2.3.256"), std::optional<uint32_t>());
+        QCOMPARE(NetworkBlock::AddressValue("1.2.3.0004"), std::optional<uint32_t>());
+    }
+
+    // A long list of blocks (short prefixes too) among masks: the sieve that
+    // rules words out by an address's first number never drops a block that
+    // holds the address.
+    void manyBlocksAgreeWithTheBlocks()
+    {
+        QStringList words;
+        std::vector<NetworkBlock> blocks;
+        for (int i = 0; i < 300; ++i) {
+            const int prefix = i % 33;
+            const QString word = QStringLiteral("%1.%2.%3.%4/%5").arg((i * 37) % 256).arg((i * 11) % 256).arg(i % 256).arg(0).arg(prefix);
+            words.append(word);
+            blocks.push_back(*NetworkBlock::Parse(word));
+            words.append(QStringLiteral("%1.%2.*.7").arg(i % 256).arg((i * 3) % 256)); // masks between them
+        }
+        GlobalExcludeList().SetText(words.join(QStringLiteral("\r\n")));
+        for (int a = 0; a < 256; a += 3) {
+            for (int b : {0, 11, 99, 200}) {
+                for (const char* form : {"%1.%2.5.9", "%1.%2.005.009"}) {
+                    const QString address = QString::fromLatin1(form).arg(a).arg(b);
+                    const QString padded = QStringLiteral("%1").arg(a, 3, 10, QLatin1Char('0')) + address.mid(address.indexOf(QLatin1Char('.')));
+                    for (const QString& text : {address, padded}) {
+                        const std::string bytes = text.toStdString();
+                        const uint32_t value = *NetworkBlock::AddressValue(bytes);
+                        bool inBlock = false;
+                        for (const NetworkBlock& block : blocks)
+                            inBlock = inBlock || block.Contains(value);
+                        if (inBlock)
+                            QVERIFY2(IsExcludedByWords(bytes), bytes.c_str());
+                    }
+                }
+            }
+        }
+    }
+
+    // A block word among masks in a scan: the text's finds less the block,
+    // the other words working as before.
+    void scanWithBlockAndMask()
+    {
+        GlobalExcludeList().SetText(u"192.168.0.0/16\r\n*.255\r\n10.0.0.0/33");
+        MemoryResultList results;
+        ExtractIPsFromText(u"192.168.4.4 8.8.8.8 192.169.0.1 1.1.1.255 192.168.004.009 10.0.0.1", results);
+        QCOMPARE(LinesOf(results), Addresses("8.8.8.8 192.169.0.1 10.0.0.1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetworkBlockWords)
+#include "tst_NetworkBlockWords.moc"
