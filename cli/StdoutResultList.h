@@ -1,6 +1,7 @@
 #pragma once
 // A result list that prints each new line to standard output at once, keeping
-// only the index that the duplicate test needs.
+// only the index that the duplicate test needs. Final: its AddIfMissing
+// appends without going through Add.
 
 #include "core/AddressIndex.h"
 #include "core/ResultList.h"
@@ -8,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-class StdoutResultList : public ResultList
+class StdoutResultList final : public ResultList
 {
 public:
     explicit StdoutResultList(std::FILE* out = stdout);
@@ -16,6 +17,8 @@ public:
 
     qsizetype IndexOf(std::string_view value) override;
     void Add(std::string_view value) override;
+    bool AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
+    void Prefetch(uint32_t plainValue) override { m_index.Prefetch(plainValue); }
     void Clear() override;
     qsizetype Count() const override;
 
@@ -25,6 +28,8 @@ public:
     bool WriteFailed() const { return m_writeFailed; }
 
 private:
+    void Print(std::string_view value);
+
     std::FILE* m_out;
     std::vector<char> m_buffer;
     AddressIndex m_index;
