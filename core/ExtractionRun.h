@@ -4,6 +4,7 @@
 // the run ends there too), the duplicate test against the list's current
 // lines, the append and a second pump after it.
 
+#include "core/Exclusion.h"
 #include "core/ResultList.h"
 
 #include <cstdint>
@@ -24,7 +25,11 @@ public:
     // The same with AddressIndex::PlainAddressValue(address) worked out already.
     bool Offer(std::string_view address, std::optional<uint32_t> plainValue);
     // Tells the list that the address of this value is offered soon.
-    void Expect(uint32_t plainValue) { m_results.Prefetch(plainValue); }
+    void Expect(uint32_t plainValue)
+    {
+        PrefetchExclusion(plainValue);
+        m_results.Prefetch(plainValue);
+    }
 
 private:
     ResultList& m_results;
