@@ -12,7 +12,10 @@
 # at most twice its time, the same lines in the same order), and checks that
 # the walk's memory does not grow with the number of files.
 #
-# Environment: ROUNDS (default 5), QUILLON_BENCH_DIR (default /tmp/quillon-folder-bench,
+# Environment: ROUNDS (default 5), FILES and TOTAL_MB (the timed tree; default
+# 20000 and 500), BEFORE (another build of quillon-cli, timed in the same
+# rounds and checked to list the same lines in the same order), TIMES_ONLY=1
+# (stop after the timed rounds: no memory trees, no window), QUILLON_BENCH_DIR (default /tmp/quillon-folder-bench,
 # where the trees are written; never inside the repository), BUILD (default build).
 # Needs ripgrep, GNU grep, awk and GNU time (QUILLON_BENCH_DEPS=1 scripts/install-deps.sh).
 set -euo pipefail
@@ -48,13 +51,17 @@ make_tree() {
   echo "$tree"
 }
 
-TREE=$(make_tree tree-20000 --files 20000 --total-mb 500)
+FILES=${FILES:-20000}
+TOTAL_MB=${TOTAL_MB:-500}
+TREE=$(make_tree "tree-$FILES-$TOTAL_MB" --files "$FILES" --total-mb "$TOTAL_MB")
+BEFORE=${BEFORE:-}
 
 run_quillon() { "$CLI" folder "$TREE"; }
 run_grep()    { grep -rhoP "$PATTERN" "$TREE" | awk '!seen[$0]++'; }
 run_rg()      { rg -oI --no-ignore --hidden "$PATTERN" "$TREE" | awk '!seen[$0]++'; }
-export -f run_quillon run_grep run_rg
-export CLI TREE PATTERN
+run_before()  { "$BEFORE" folder "$TREE"; }
+export -f run_quillon run_grep run_rg run_before
+export CLI TREE PATTERN BEFORE
 
 # measure NAME: one timed run; appends "ms kb" to $WORK/NAME.times, output to $WORK/NAME.out.
 measure() {
@@ -68,6 +75,7 @@ measure() {
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 NAMES=(quillon grep rg)
+[ -z "$BEFORE" ] || NAMES=(quillon before grep rg)
 echo "Tree: $(find "$TREE" -type f | wc -l) files, $(du -sm --apparent-size "$TREE" | cut -f1) MB; $ROUNDS rounds" >&2
 
 # Warm the page cache and check what each finds.
@@ -80,6 +88,10 @@ for name in grep rg; do
     same=no
   fi
 done
+if [ -n "$BEFORE" ] && ! cmp -s "$WORK/quillon.out" "$WORK/before.out"; then
+  echo "MISMATCH: quillon-cli and BEFORE listed different lines or orders" >&2
+  same=no
+fi
 if [ "$(sort -u "$WORK/quillon.out" | wc -l)" != "$(wc -l < "$WORK/quillon.out")" ]; then
   echo "MISMATCH: quillon-cli listed an address twice" >&2
   same=no
@@ -101,9 +113,14 @@ for name in "${NAMES[@]}"; do
 done
 printf '%-34s %10s %14s %10s\n' command "median ms" "peak RSS MB" "vs quillon"
 printf '%-34s %10s %14s %10s\n' "quillon-cli folder" "${MS[quillon]}" "$(( KB[quillon] / 1024 ))" "1.00"
+[ -z "$BEFORE" ] || printf '%-34s %10s %14s %10s\n' "BEFORE folder" "${MS[before]}" "$(( KB[before] / 1024 ))" "$(awk -v a="${MS[before]}" -v b="${MS[quillon]}" 'BEGIN { printf "%.2f", a / b }')"
 printf '%-34s %10s %14s %10s\n' "grep -rhoP | awk" "${MS[grep]}" "$(( KB[grep] / 1024 ))" "$(awk -v a="${MS[grep]}" -v b="${MS[quillon]}" 'BEGIN { printf "%.2f", a / b }')"
 printf '%-34s %10s %14s %10s\n' "rg -oI | awk" "${MS[rg]}" "$(( KB[rg] / 1024 ))" "$(awk -v a="${MS[rg]}" -v b="${MS[quillon]}" 'BEGIN { printf "%.2f", a / b }')"
 echo "(peak RSS of a pipeline is that of its largest process)"
+if [ "${TIMES_ONLY:-0}" = 1 ]; then
+  [ "$same" = yes ] || exit 1
+  exit 0
+fi
 
 # Memory against the number of files: two trees whose addresses come from one
 # fixed pool, so only the number of files (and bytes) differs.

@@ -6,10 +6,15 @@
 #   bench/run_bench.sh [ROUNDS]      (default 5)
 #
 # Prints the median wall time and peak resident memory of each, and the ratio
-# of the fastest peer's median to quillon-cli's.
+# of the fastest peer's median to quillon-cli's. With BEFORE=PATH (another
+# build of quillon-cli, e.g. of an earlier commit) that one takes its turn in
+# every round too, so before and after are measured in the same run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
+before=${BEFORE:-}
+tools=(quillon grep rg)
+[ -z "$before" ] || tools=(quillon before grep rg)
 
 QUILLON_BENCH_DEPS=1 scripts/install-deps.sh
 scripts/build.sh >/dev/null
@@ -45,14 +50,15 @@ printf '%-6s %-8s %10s %10s %10s\n' corpus tool median_s peak_MB lines
 for kind in log prose dense; do
   f="$corpora/$kind.txt"
   cat "$f" >/dev/null # into the page cache, so no tool pays the disk
-  for tool in quillon grep rg; do rm -f "$out/$kind.$tool.times"; done
+  for tool in "${tools[@]}"; do rm -f "$out/$kind.$tool.times"; done
   for ((i = 0; i < rounds; i++)); do
     run "$kind.quillon" "$out/$kind.quillon.txt" "$cli" file "$f"
+    [ -z "$before" ] || run "$kind.before" "$out/$kind.before.txt" "$before" file "$f"
     run "$kind.grep" "$out/$kind.grep.txt" sh -c "grep -oP '$pattern' '$f' | awk '!seen[\$0]++'"
     run "$kind.rg" "$out/$kind.rg.txt" sh -c "rg -o '$pattern' '$f' | awk '!seen[\$0]++'"
   done
   declare -A med=()
-  for tool in quillon grep rg; do
+  for tool in "${tools[@]}"; do
     t="$out/$kind.$tool.times"
     med[$tool]=$(awk '{print $1/1e6}' "$t" | median)
     mem=$(awk '{print $2/1024}' "$t" | sort -n | tail -1)
@@ -63,6 +69,8 @@ for kind in log prose dense; do
   cmp -s "$out/$kind.quillon.txt" "$out/$kind.rg.txt" || same=NO
   fastest=$(printf '%s\n%s\n' "${med[grep]}" "${med[rg]}" | sort -n | head -1)
   ratio=$(awk -v p="$fastest" -v q="${med[quillon]}" 'BEGIN {printf "%.2f", p / q}')
+  [ -z "$before" ] || cmp -s "$out/$kind.quillon.txt" "$out/$kind.before.txt" || same=NO
   echo "$kind: fastest peer / quillon = ${ratio}x; identical output: $same"
+  [ -z "$before" ] || echo "$kind: fastest peer / before = $(awk -v p="$fastest" -v q="${med[before]}" 'BEGIN {printf "%.2f", p / q}')x"
   [ "$same" = yes ] || exit 1
 done

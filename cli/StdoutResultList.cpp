@@ -26,7 +26,21 @@ qsizetype StdoutResultList::IndexOf(std::string_view value)
 void StdoutResultList::Add(std::string_view value)
 {
     m_index.Insert(value, m_count++);
-    if (m_buffer.size() + value.size() + 1 > kBufferSize)
+    Print(value);
+}
+
+bool StdoutResultList::AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
+{
+    if (m_index.FindOrInsert(value, plainValue, m_count) != -1)
+        return false;
+    ++m_count;
+    Print(value);
+    return true;
+}
+
+void StdoutResultList::Print(std::string_view value)
+{
+    if (m_buffer.size() + value.size() + 1 > kBufferSize) [[unlikely]]
         Flush();
     m_buffer.insert(m_buffer.end(), value.begin(), value.end());
     m_buffer.push_back('\n');

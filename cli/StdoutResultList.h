@@ -1,6 +1,7 @@
 #pragma once
 // A result list that prints each new line to standard output at once, keeping
-// only the index that the duplicate test needs.
+// only the index that the duplicate test needs. Final: its AddIfMissing
+// appends without going through Add.
 
 #include "core/AddressIndex.h"
 #include "core/ResultList.h"
@@ -9,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-class StdoutResultList : public ResultList
+class StdoutResultList final : public ResultList
 {
 public:
     // stop: the run to end when the output fails.
@@ -18,6 +19,8 @@ public:
 
     qsizetype IndexOf(std::string_view value) override;
     void Add(std::string_view value) override;
+    bool AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
+    void Prefetch(uint32_t plainValue) override { m_index.Prefetch(plainValue); }
     void Clear() override;
     qsizetype Count() const override;
 
@@ -27,6 +30,8 @@ public:
     bool WriteFailed() const { return m_writeFailed; }
 
 private:
+    void Print(std::string_view value);
+
     std::FILE* m_out;
     StopToken m_stop;
     std::vector<char> m_buffer;

@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
 QString FoldedKey(std::string_view value)
 {
     return QString::fromUtf8(value.data(), qsizetype(value.size())).toCaseFolded();
@@ -11,37 +13,11 @@ QString FoldedKey(std::string_view value)
 
 } // namespace
 
-std::optional<uint32_t> AddressIndex::PlainAddressValue(std::string_view value)
-{
-    uint32_t result = 0;
-    std::size_t i = 0;
-    for (int octet = 0; octet < 4; ++octet) {
-        if (octet > 0) {
-            if (i >= value.size() || value[i] != '.')
-                return std::nullopt;
-            ++i;
-        }
-        const std::size_t begin = i;
-        unsigned number = 0;
-        while (i < value.size() && value[i] >= '0' && value[i] <= '9' && i - begin < 3) {
-            number = number * 10 + unsigned(value[i] - '0');
-            ++i;
-        }
-        const std::size_t digits = i - begin;
-        if (digits == 0 || number > 255 || (digits > 1 && value[begin] == '0'))
-            return std::nullopt;
-        result = (result << 8) | number;
-    }
-    if (i != value.size())
-        return std::nullopt;
-    return result;
-}
-
 std::size_t AddressIndex::Table::SlotOf(uint32_t key) const
 {
     // The product's top bits depend on every bit of the key.
     const std::size_t mask = entries.size() - 1;
-    std::size_t slot = std::size_t(uint32_t(key * 0x9E3779B1u) >> shift);
+    std::size_t slot = Home(key);
     while (entries[slot].positionPlusOne != 0 && entries[slot].key != key)
         slot = (slot + 1) & mask;
     return slot;
@@ -88,6 +64,34 @@ void AddressIndex::Insert(std::string_view value, qsizetype position)
     MoveSome(16);
 }
 
+qsizetype AddressIndex::FindOrInsert(std::string_view value, std::optional<uint32_t> key, qsizetype position)
+{
+    if (!key || position >= qsizetype(UINT32_MAX)) {
+        const qsizetype found = Find(value);
+        if (found == -1)
+            Insert(value, position);
+        return found;
+    }
+    if (!m_old.entries.empty()) {
+        const qsizetype old = m_old.Find(*key);
+        if (old != -1)
+            return old;
+    }
+    if (m_table.entries.empty())
+        Grow();
+    std::size_t slot = m_table.SlotOf(*key);
+    if (m_table.entries[slot].positionPlusOne != 0)
+        return qsizetype(m_table.entries[slot].positionPlusOne) - 1;
+    if ((m_used + 1) * 10 > m_table.entries.size() * 7) {
+        Grow();
+        slot = m_table.SlotOf(*key);
+    }
+    m_table.entries[slot] = {*key, uint32_t(position + 1)};
+    ++m_used;
+    MoveSome(16);
+    return -1;
+}
+
 void AddressIndex::Grow()
 {
     MoveSome(m_old.entries.size()); // whatever an earlier growth left
@@ -95,6 +99,8 @@ void AddressIndex::Grow()
     m_old = std::move(m_table);
     m_moved = 0;
     m_table.entries = MappedArray<Entry>(capacity);
+    if (capacity * sizeof(Entry) >= kHugePage)
+        m_table.entries.AdviseHugePages();
     m_table.shift = 32 - __builtin_ctzll(capacity);
     if (m_growth == Growth::AtOnce)
         MoveSome(m_old.entries.size());

@@ -33,7 +33,17 @@ public:
     qsizetype Find(std::string_view value) const;
     // Records position for value unless the value is already present.
     void Insert(std::string_view value, qsizetype position);
+    // Find and Insert in one: the position recorded for value, or -1 after
+    // recording position for it. key is PlainAddressValue(value), worked out
+    // by the caller; a plain address then costs one probe.
+    qsizetype FindOrInsert(std::string_view value, std::optional<uint32_t> key, qsizetype position);
     void Clear();
+    // Starts loading the slot of a plain address value (a hint; changes nothing).
+    void Prefetch(uint32_t key) const
+    {
+        if (!m_table.entries.empty())
+            __builtin_prefetch(&m_table.entries[m_table.Home(key)]);
+    }
 
     // The 32-bit value of an address written the usual way, or nothing.
     static std::optional<uint32_t> PlainAddressValue(std::string_view value);
@@ -52,6 +62,8 @@ private:
         MappedArray<Entry> entries; // a power of two long, or empty
         int shift = 32;
 
+        // Where the search for key starts.
+        std::size_t Home(uint32_t key) const { return std::size_t(uint32_t(key * 0x9E3779B1u) >> shift); }
         // The slot that holds key, or the free slot where it would go.
         std::size_t SlotOf(uint32_t key) const;
         // The position recorded for key, or -1.
@@ -70,3 +82,30 @@ private:
     std::size_t m_used = 0;  // keys in both tables together
     QHash<QString, qsizetype> m_other;
 };
+
+// Inline: it runs once for every match of a scan.
+inline std::optional<uint32_t> AddressIndex::PlainAddressValue(std::string_view value)
+{
+    uint32_t result = 0;
+    std::size_t i = 0;
+    for (int octet = 0; octet < 4; ++octet) {
+        if (octet > 0) {
+            if (i >= value.size() || value[i] != '.')
+                return std::nullopt;
+            ++i;
+        }
+        const std::size_t begin = i;
+        unsigned number = 0;
+        while (i < value.size() && value[i] >= '0' && value[i] <= '9' && i - begin < 3) {
+            number = number * 10 + unsigned(value[i] - '0');
+            ++i;
+        }
+        const std::size_t digits = i - begin;
+        if (digits == 0 || number > 255 || (digits > 1 && value[begin] == '0'))
+            return std::nullopt;
+        result = (result << 8) | number;
+    }
+    if (i != value.size())
+        return std::nullopt;
+    return result;
+}

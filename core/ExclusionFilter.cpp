@@ -218,8 +218,15 @@ bool IsExcludedByWords(std::string_view address)
     return TestWords(address) == Verdict::Excluded;
 }
 
+void PrefetchVerdict(uint32_t plainValue)
+{
+    if (IsExclusionEnabled())
+        t_state.verdicts.Prefetch(plainValue);
+}
+
 void StartExclusionFilter()
 {
     GlobalExcludeList().Clear();
     SetStoppableExclusionTest(&TestWords);
+    SetExclusionPrefetch(&PrefetchVerdict);
 }

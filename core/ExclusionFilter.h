@@ -16,6 +16,7 @@
 
 #include "core/Exclusion.h"
 
+#include <cstdint>
 #include <string_view>
 
 // The mirror of the Filters tab's switch that every thread reads; on until
@@ -28,6 +29,9 @@ bool IsExclusionEnabled();
 ExclusionVerdict TestWords(std::string_view address);
 // TestWords answered Excluded.
 bool IsExcludedByWords(std::string_view address);
+
+// Starts loading this thread's remembered verdict for an address value.
+void PrefetchVerdict(uint32_t plainValue);
 
 // The first start-up step: empties the global list and makes the exclusion
 // test TestWords.

@@ -1,9 +1,15 @@
 #include "core/ExtractionRun.h"
 
+#include "core/AddressIndex.h"
 #include "core/Exclusion.h"
 #include "core/RunFlags.h"
 
 bool ExtractionRun::Offer(std::string_view address)
+{
+    return Offer(address, AddressIndex::PlainAddressValue(address));
+}
+
+bool ExtractionRun::Offer(std::string_view address, std::optional<uint32_t> plainValue)
 {
     ProcessMessages();
     if (AppClosing.load(std::memory_order_relaxed) || StopScan.load(std::memory_order_relaxed))
@@ -18,9 +24,8 @@ bool ExtractionRun::Offer(std::string_view address)
     }
     // The list is asked afresh every time: a Clear made through the pump
     // lets later finds be listed again.
-    if (m_results.IndexOf(address) != -1)
+    if (!m_results.AddIfMissing(address, plainValue))
         return true;
-    m_results.Add(address);
     ProcessMessages();
     return true;
 }

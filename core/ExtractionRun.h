@@ -4,8 +4,11 @@
 // the run ends there too), the duplicate test against the list's current
 // lines, the append and a second pump after it.
 
+#include "core/Exclusion.h"
 #include "core/ResultList.h"
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 class ExtractionRun
@@ -19,6 +22,14 @@ public:
     // Handles one match; false when a stop or a close ends the run here.
     // Errors of the exclusion test pass through: the caller's guard ends the run.
     bool Offer(std::string_view address);
+    // The same with AddressIndex::PlainAddressValue(address) worked out already.
+    bool Offer(std::string_view address, std::optional<uint32_t> plainValue);
+    // Tells the list that the address of this value is offered soon.
+    void Expect(uint32_t plainValue)
+    {
+        PrefetchExclusion(plainValue);
+        m_results.Prefetch(plainValue);
+    }
 
 private:
     ResultList& m_results;

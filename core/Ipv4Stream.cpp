@@ -1,9 +1,15 @@
 #include "core/Ipv4Stream.h"
 
+#include "core/AddressIndex.h"
 #include "core/Ipv4Scanner.h"
 
 #include <cstring>
 #include <string_view>
+
+namespace {
+// Matches found before they are offered; enough to keep a dozen look-ups in flight.
+constexpr std::size_t kBatch = 16;
+} // namespace
 
 Ipv4Stream::Ipv4Stream(ExtractionRun& run, std::size_t pieceSize)
     : m_run(run)
@@ -44,14 +50,34 @@ bool Ipv4Stream::Settle()
         --end;
     if (end <= m_pos)
         return true;
-    Ipv4Match match;
-    while (NextIpv4(data, end, m_pos, true, match) == ScanStep::Match) {
-        if (!m_run.Offer(std::string_view(data + match.start, match.length))) {
+    Ipv4Match batch[kBatch];
+    for (;;) {
+        std::size_t n = 0;
+        while (n < kBatch && NextIpv4(data, end, m_pos, true, batch[n]) == ScanStep::Match)
+            ++n;
+        if (!OfferAll(batch, n))
+            return false;
+        if (n < kBatch)
+            return true; // m_pos is now end
+    }
+}
+
+bool Ipv4Stream::OfferAll(const Ipv4Match* matches, std::size_t count)
+{
+    const char* data = m_buffer.get();
+    std::optional<uint32_t> values[kBatch];
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = AddressIndex::PlainAddressValue(std::string_view(data + matches[i].start, matches[i].length));
+        if (values[i] && count > 1)
+            m_run.Expect(*values[i]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!m_run.Offer(std::string_view(data + matches[i].start, matches[i].length), values[i])) {
             m_ended = true;
             return false;
         }
     }
-    return true; // m_pos is now end
+    return true;
 }
 
 bool Ipv4Stream::Scan(bool final)
@@ -59,15 +85,17 @@ bool Ipv4Stream::Scan(bool final)
     if (m_ended)
         return false;
     const char* data = m_buffer.get();
-    Ipv4Match match;
+    Ipv4Match batch[kBatch];
     for (;;) {
-        switch (NextIpv4(data, m_len, m_pos, final, match)) {
+        std::size_t n = 0;
+        ScanStep step = ScanStep::Match;
+        while (n < kBatch && (step = NextIpv4(data, m_len, m_pos, final, batch[n])) == ScanStep::Match)
+            ++n;
+        if (!OfferAll(batch, n))
+            return false;
+        switch (step) {
         case ScanStep::Match:
-            if (!m_run.Offer(std::string_view(data + match.start, match.length))) {
-                m_ended = true;
-                return false;
-            }
-            break;
+            break; // a full batch: there may be more
         case ScanStep::NeedMore:
             return true;
         case ScanStep::End:

@@ -3,6 +3,7 @@
 // whole and a match may cross the border between two pieces.
 
 #include "core/ExtractionRun.h"
+#include "core/Ipv4Scanner.h"
 
 #include <cstddef>
 #include <memory>
@@ -27,6 +28,10 @@ public:
 
 private:
     bool Scan(bool final);
+    // Offers the matches found in one go, after telling the list of all of
+    // them: the list's look-ups of a batch then overlap instead of each
+    // waiting for memory in turn. False once the run has ended.
+    bool OfferAll(const Ipv4Match* matches, std::size_t count);
 
     ExtractionRun& m_run;
     std::size_t m_pieceSize;

@@ -66,6 +66,14 @@ public:
         m_size += count;
     }
 
+    // Asks for huge pages where the mapping spans them: a table read at
+    // random then costs far fewer TLB misses and page faults. Only a hint.
+    void AdviseHugePages()
+    {
+        if (m_data)
+            ::madvise(m_data, m_bytes, MADV_HUGEPAGE);
+    }
+
     // Empties the array and gives its memory back.
     void clear() { Release(); }
 

@@ -3,6 +3,8 @@
 // core only looks up and appends; the window supplies its own implementation.
 
 #include <QtGlobal>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 class ResultList
@@ -14,6 +16,21 @@ public:
     virtual qsizetype IndexOf(std::string_view value) = 0;
     // Appends value as the new last line.
     virtual void Add(std::string_view value) = 0;
+    // Appends value unless a line equal to it is listed; true when appended.
+    // plainValue is AddressIndex::PlainAddressValue(value), worked out once
+    // by the caller; a list with an index of its own overrides this to look
+    // up only once.
+    virtual bool AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
+    {
+        Q_UNUSED(plainValue);
+        if (IndexOf(value) != -1)
+            return false;
+        Add(value);
+        return true;
+    }
+    // A hint that the address of this plain value is offered soon, so a list
+    // whose index outgrows the cache may start loading its place. Changes nothing.
+    virtual void Prefetch(uint32_t plainValue) { Q_UNUSED(plainValue); }
     virtual void Clear() = 0;
     virtual qsizetype Count() const = 0;
 };

@@ -17,10 +17,8 @@ void VerdictCache::Reset(uint64_t generation, qsizetype wordCount)
 
 std::size_t VerdictCache::Slot(uint32_t address) const
 {
-    // The product's top bits depend on every bit of the address: addresses of
-    // one network, which differ only in their last octet, spread out.
     const std::size_t mask = m_keys.size() - 1;
-    std::size_t slot = std::size_t(uint32_t(address * 0x9E3779B1u) >> m_shift);
+    std::size_t slot = Home(address);
     while (m_keys[slot] != kFree && m_keys[slot] != address)
         slot = (slot + 1) & mask;
     return slot;

@@ -26,6 +26,18 @@ public:
 
     // The verdict for an address value, or -1.
     qsizetype Find(uint32_t address) const;
+    // Starts loading the slot where Find looks first (a hint; changes nothing).
+    void Prefetch(uint32_t address) const
+    {
+        if (m_keys.empty())
+            return;
+        const std::size_t slot = Home(address);
+        __builtin_prefetch(&m_keys[slot]);
+        if (m_wide)
+            __builtin_prefetch(&m_wideVerdicts[slot]);
+        else
+            __builtin_prefetch(&m_verdicts[slot]);
+    }
     void Insert(uint32_t address, qsizetype verdict);
 
     // More verdicts than this start the cache over (a file of millions of
@@ -36,6 +48,10 @@ private:
     // A free slot; the address with this value keeps its verdict aside.
     static constexpr uint32_t kFree = UINT32_MAX;
 
+    // Where the search for address starts. The product's top bits depend on
+    // every bit of the address: addresses of one network, which differ only
+    // in their last octet, spread out.
+    std::size_t Home(uint32_t address) const { return std::size_t(uint32_t(address * 0x9E3779B1u) >> m_shift); }
     std::size_t Slot(uint32_t address) const;
     void Grow();
 

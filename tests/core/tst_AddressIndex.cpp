@@ -83,6 +83,35 @@ private slots:
         QCOMPARE(index.Find(address(5)), qsizetype(0));
     }
 
+    void findOrInsertAnswersAsFindThenInsert_data() { growthKeepsEveryPosition_data(); }
+
+    // The single look-up of a scan's fast path against the two-step one, on
+    // an index of each kind fed the same values: plain addresses through
+    // several growths (spread: while entries still move), repeats, and the
+    // same values written with leading zeros, which are other lines.
+    void findOrInsertAnswersAsFindThenInsert()
+    {
+        QFETCH(AddressIndex::Growth, growth);
+        AddressIndex single(growth);
+        AddressIndex twoStep(growth);
+        qsizetype next = 0;
+        for (int n = 0; n < 200000; ++n) {
+            const int v = n % 5 == 0 ? n / 3 : n; // every fifth a repeat of an earlier one
+            std::string value = std::to_string(v >> 16) + '.' + std::to_string((v >> 8) & 255) + '.' +
+                                std::to_string(v & 255) + (n % 7 == 0 ? ".01" : ".1");
+            const qsizetype expected = twoStep.Find(value);
+            if (expected == -1)
+                twoStep.Insert(value, next);
+            QCOMPARE(single.FindOrInsert(value, AddressIndex::PlainAddressValue(value), next), expected);
+            if (expected == -1)
+                ++next;
+            QCOMPARE(single.Find(value), twoStep.Find(value));
+        }
+        QVERIFY(next > 100000);
+        QCOMPARE(single.FindOrInsert("0.0.0.0", std::uint32_t(0), next), qsizetype(-1));
+        QCOMPARE(single.FindOrInsert("0.0.0.0", std::uint32_t(0), next + 1), next);
+    }
+
     void plainAddressesAndOtherLinesAreFoundAlike_data()
     {
         QTest::addColumn<QByteArray>("value");
