@@ -1,7 +1,7 @@
 #include "app/ErrorReport.h"
 
-#include "core/AppError.h"
 #include "app/MessageBoxes.h"
+#include "core/AppError.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -17,7 +17,8 @@ void ReportError(const QString& text)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [text]() { ReportError(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [text]() { ReportError(text); }, Qt::QueuedConnection);
         return;
     }
     ShowMessageBox(MessageIcon::Error, ErrorReportText(text));

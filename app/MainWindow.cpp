@@ -130,7 +130,7 @@ void MainWindow::startUp()
 void MainWindow::readOptions()
 {
     const BoolOption* const options[] = {
-        &kRecursiveOption,  &kSendToOption,  &kFilterOption,     &kUpdateCheckOption,
+        &kRecursiveOption,     &kSendToOption,  &kFilterOption,     &kUpdateCheckOption,
         &kFinishMessageOption, &kSkipBigOption, &kSkipSystemOption, &kSkipHiddenOption,
     };
     for (const BoolOption* option : options) {
@@ -285,8 +285,8 @@ void MainWindow::onKeyPressed(QKeyEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
             handle([this, key]() { onKeyPressed(key); });

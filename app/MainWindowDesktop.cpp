@@ -4,17 +4,17 @@
 
 #include "app/MainWindow.h"
 
-#include "core/AppDir.h"
 #include "app/AppTitle.h"
 #include "app/DesktopOpener.h"
 #include "app/DropRules.h"
+#include "app/WebPages.h"
+#include "app/dialogs/AboutDialog.h"
 #include "app/tabs/ScanFileTab.h"
 #include "app/tabs/ScanFoldersTab.h"
 #include "app/tabs/ScanUrlsTab.h"
 #include "app/widgets/PageControl.h"
+#include "core/AppDir.h"
 #include "platform/SendToEntry.h"
-#include "app/WebPages.h"
-#include "app/dialogs/AboutDialog.h"
 
 #include <QApplication>
 #include <QDropEvent>

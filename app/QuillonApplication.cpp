@@ -1,11 +1,11 @@
 #include "app/QuillonApplication.h"
 
 #include "app/AppTitle.h"
-#include "res/BuildSettings.h"
 #include "app/ErrorReport.h"
 #include "app/Pictures.h"
-#include "core/RunFlags.h"
 #include "app/UiPump.h"
+#include "core/RunFlags.h"
+#include "res/BuildSettings.h"
 
 QuillonApplication::QuillonApplication(int& argc, char** argv)
     : QApplication(argc, argv)

@@ -1,7 +1,7 @@
 #include "app/UpdateCheckUi.h"
 
-#include "app/dialogs/NewVersionDialog.h"
 #include "app/FrameCentring.h"
+#include "app/dialogs/NewVersionDialog.h"
 #include "core/RunFlags.h"
 #include "net/UpdateCheck.h"
 
@@ -104,8 +104,8 @@ void OnUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText,
     switch (outcome) {
     case UpdateCheckOutcome::Failed:
         if (showMessages)
-            ShowMessage(QStringLiteral("Connection Failed"), QStringLiteral("Failed to Retrieve Update Info from Server!"),
-                        QMessageBox::Warning);
+            ShowMessage(QStringLiteral("Connection Failed"),
+                        QStringLiteral("Failed to Retrieve Update Info from Server!"), QMessageBox::Warning);
         break;
     case UpdateCheckOutcome::UpToDate:
         if (showMessages)

@@ -1,12 +1,12 @@
 // The program entry: the application, then the main window (whose creation
 // runs the start-up sequence), then the other windows, then the message loop.
 
-#include "app/dialogs/NewVersionDialog.h"
-#include "net/InitNetwork.h"
-#include "app/QuillonApplication.h"
 #include "app/MainWindow.h"
+#include "app/QuillonApplication.h"
 #include "app/UpdateCheckUi.h"
 #include "app/dialogs/AboutDialog.h"
+#include "app/dialogs/NewVersionDialog.h"
+#include "net/InitNetwork.h"
 
 int main(int argc, char** argv)
 {

@@ -11,13 +11,13 @@
 // Shapes: log, lines of about 80 characters; line, the whole text on one
 // line; wide, lines of 100,000 characters.
 
-#include "core/AppDir.h"
-#include "app/MessageBoxes.h"
-#include "app/widgets/PageControl.h"
-#include "bench/WindowControls.h"
-#include "app/QuillonApplication.h"
-#include "app/widgets/ResultBox.h"
 #include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
+#include "app/QuillonApplication.h"
+#include "app/widgets/PageControl.h"
+#include "app/widgets/ResultBox.h"
+#include "bench/WindowControls.h"
+#include "core/AppDir.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCheckBox>
@@ -26,10 +26,10 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -110,7 +110,8 @@ int main(int argc, char** argv)
     QTemporaryDir work;
     SetAppDirOverride(work.path());
     MainWindow form({});
-    TabControl<QCheckBox>(form, "settingsTab", "finishMessageCheckBox")->setChecked(false); // no finish message to answer
+    TabControl<QCheckBox>(form, "settingsTab", "finishMessageCheckBox")
+        ->setChecked(false); // no finish message to answer
     SetMessagePresenter([](MessageIcon, const QString&) {});
     form.show();
     ShowTab(form, "scanTextTab");
@@ -145,15 +146,15 @@ int main(int argc, char** argv)
             std::printf("the paste did not arrive\n");
         const Busy scan = RunUntilIdle([&] {
             QCoreApplication::postEvent(scanButton, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
-                                                                      scanButton->mapToGlobal(QPointF(5, 5)),
-                                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                                                                    scanButton->mapToGlobal(QPointF(5, 5)),
+                                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
             QCoreApplication::postEvent(scanButton, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5),
-                                                                      scanButton->mapToGlobal(QPointF(5, 5)),
-                                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+                                                                    scanButton->mapToGlobal(QPointF(5, 5)),
+                                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         });
         // The scan pumps events itself while it runs, so only its whole time is told.
-        std::printf("paste: %.0f ms until idle, longest step %.0f ms | scan: %.0f ms, %lld addresses\n",
-                    paste.totalMs, paste.longestMs, scan.totalMs, qlonglong(resultBox->Count()));
+        std::printf("paste: %.0f ms until idle, longest step %.0f ms | scan: %.0f ms, %lld addresses\n", paste.totalMs,
+                    paste.longestMs, scan.totalMs, qlonglong(resultBox->Count()));
     }
     SetMessagePresenter(nullptr);
     return 0;

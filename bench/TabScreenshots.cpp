@@ -1,15 +1,15 @@
 // Writes a picture of the headless main window with each tab shown, for
 // comparing the window's look before and after a change:
 //   QT_QPA_PLATFORM=offscreen quillon-tab-screenshots OUTDIR
-#include "core/AppDir.h"
-#include "app/QuillonApplication.h"
 #include "app/MainWindow.h"
+#include "app/QuillonApplication.h"
 #include "app/widgets/PageControl.h"
+#include "core/AppDir.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QEventLoop>
 #include <QTimer>
 
 namespace {
@@ -36,7 +36,8 @@ int main(int argc, char** argv)
     Settle();
     auto* tabs = window.findChildren<PageControl*>().value(0);
     for (const auto* t : window.findChildren<PageControl*>())
-        if (t->count() > tabs->count()) tabs = const_cast<PageControl*>(t);
+        if (t->count() > tabs->count())
+            tabs = const_cast<PageControl*>(t);
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         Settle();

@@ -31,16 +31,16 @@
 // stopped box is no prefix, or (--folder) the window takes more than twice
 // the command line's time.
 
-#include "core/AppDir.h"
-#include "app/MessageBoxes.h"
-#include "app/widgets/PageControl.h"
-#include "bench/WindowControls.h"
-#include "tests/support/QueuedInput.h"
-#include "app/QuillonApplication.h"
-#include "app/widgets/ResultBox.h"
-#include "core/RunFlags.h"
-#include "tests/support/TestHttpServer.h"
 #include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
+#include "app/QuillonApplication.h"
+#include "app/widgets/PageControl.h"
+#include "app/widgets/ResultBox.h"
+#include "bench/WindowControls.h"
+#include "core/AppDir.h"
+#include "core/RunFlags.h"
+#include "tests/support/QueuedInput.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -118,16 +118,16 @@ bool WriteCorpus(const QString& path, qint64 bytes, int matches)
         return false;
     const qint64 lineLength = std::max<qint64>(64, bytes / std::max(1, matches));
     QByteArray filler;
-    const char* words[] = {"GET", "/index.html", "status", "200", "agent", "Mozilla/5.0", "ref", "-", "bytes",
-                           "5120", "v1.2", "user", "session", "ok"};
+    const char* words[] = {"GET", "/index.html", "status", "200",  "agent", "Mozilla/5.0", "ref",
+                           "-",   "bytes",       "5120",   "v1.2", "user",  "session",     "ok"};
     for (int i = 0; filler.size() < lineLength * 2; ++i)
         filler += QByteArray(words[i % 14]) + ' ';
     QByteArray chunk;
     for (int i = 0; i < matches; ++i) {
-        QByteArray line = "2024-05-0" + QByteArray::number(1 + i % 9) + " 12:" + QByteArray::number(10 + i % 50) +
-                          " from " + QByteArray::number(1 + (i >> 16) % 223) + '.' +
-                          QByteArray::number((i >> 8) & 255) + '.' + QByteArray::number(i & 255) + '.' +
-                          QByteArray::number(1 + i % 254) + ' ';
+        QByteArray line = "2024-05-0" + QByteArray::number(1 + i % 9) + " 12:" + QByteArray::number(10 + i % 50)
+                          + " from " + QByteArray::number(1 + (i >> 16) % 223) + '.'
+                          + QByteArray::number((i >> 8) & 255) + '.' + QByteArray::number(i & 255) + '.'
+                          + QByteArray::number(1 + i % 254) + ' ';
         line += filler.left(lineLength - line.size() - 2);
         line += "\r\n";
         chunk += line;
@@ -232,7 +232,10 @@ protected:
 
 private:
     static constexpr QEvent::Type kProbe = QEvent::Type(QEvent::User + 77);
-    static long long Now() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+    static long long Now()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    }
 
     std::thread m_thread;
     std::atomic<bool> m_running{false};
@@ -257,7 +260,9 @@ enum class Kind { File, Folder, Text, Urls };
 Tab TabOf(MainWindow& form, Kind kind)
 {
     const auto tab = [&form](const char* name) {
-        const auto path = [&form, name](const QString& in) { TabControl<QLineEdit>(form, name, "pathEdit")->setText(in); };
+        const auto path = [&form, name](const QString& in) {
+            TabControl<QLineEdit>(form, name, "pathEdit")->setText(in);
+        };
         return Tab{name, path, TabControl<QPushButton>(form, name, "scanButton"),
                    TabControl<QPushButton>(form, name, "stopButton"), TabControl<ResultBox>(form, name, "resultBox")};
     };

@@ -19,14 +19,14 @@
 // second run is ended by closing the window; prints how long each took to end
 // after the click or the close.
 
-#include "core/AppDir.h"
-#include "app/MessageBoxes.h"
-#include "app/widgets/PageControl.h"
-#include "bench/WindowControls.h"
-#include "app/QuillonApplication.h"
-#include "app/widgets/ResultBox.h"
-#include "core/RunFlags.h"
 #include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
+#include "app/QuillonApplication.h"
+#include "app/widgets/PageControl.h"
+#include "app/widgets/ResultBox.h"
+#include "bench/WindowControls.h"
+#include "core/AppDir.h"
+#include "core/RunFlags.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -38,8 +38,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -170,7 +170,8 @@ void Type(QPlainTextEdit* box, int key, const QString& text)
 std::unique_ptr<MainWindow> OpenWindow()
 {
     auto form = std::make_unique<MainWindow>(QStringList{});
-    TabControl<QCheckBox>(*form, "settingsTab", "finishMessageCheckBox")->setChecked(false); // no finish message to answer
+    TabControl<QCheckBox>(*form, "settingsTab", "finishMessageCheckBox")
+        ->setChecked(false); // no finish message to answer
     form->show();
     QCoreApplication::processEvents();
     return form;

@@ -24,8 +24,8 @@ QString MakeText(int kind, int bytes)
         switch (kind) {
         case 0: // log
             text += address(100000)
-                + QStringLiteral(" - - [15/Dec/2026:10:00:00 +0000] \"GET /index.html HTTP/1.1\" 200 5120 "
-                                 "\"-\" \"Mozilla/5.0 Chrome/120.0.6099.109\"\n");
+                    + QStringLiteral(" - - [15/Dec/2026:10:00:00 +0000] \"GET /index.html HTTP/1.1\" 200 5120 "
+                                     "\"-\" \"Mozilla/5.0 Chrome/120.0.6099.109\"\n");
             break;
         case 1: // prose
             text += QStringLiteral("the quick brown fox jumps over the lazy dog, version 2.4.1 of the tool.\n");

@@ -95,11 +95,17 @@ void BM_ReadCallJustAfterAWrite(benchmark::State& state)
 void BM_StartUpReadsAfterOutsideChange(benchmark::State& state)
 {
     const LargeSettingsFile file;
-    const QStringList names{QStringLiteral("RecursiveScanFolders"), QStringLiteral("SendTo"),
-                            QStringLiteral("ExcludeIPs"), QStringLiteral("NotifyMeOnNewVersions"),
-                            QStringLiteral("AlwaysShowMessageOnceScanFinished"), QStringLiteral("SkipFilesBiggerThan"),
-                            QStringLiteral("SkipSystemFiles"), QStringLiteral("SkipHiddenFiles"),
-                            QStringLiteral("MBsValue"), QStringLiteral("Form1_Max"), QStringLiteral("Form1_X"),
+    const QStringList names{QStringLiteral("RecursiveScanFolders"),
+                            QStringLiteral("SendTo"),
+                            QStringLiteral("ExcludeIPs"),
+                            QStringLiteral("NotifyMeOnNewVersions"),
+                            QStringLiteral("AlwaysShowMessageOnceScanFinished"),
+                            QStringLiteral("SkipFilesBiggerThan"),
+                            QStringLiteral("SkipSystemFiles"),
+                            QStringLiteral("SkipHiddenFiles"),
+                            QStringLiteral("MBsValue"),
+                            QStringLiteral("Form1_Max"),
+                            QStringLiteral("Form1_X"),
                             QStringLiteral("Form1_Y")};
     for (auto _ : state) {
         state.PauseTiming();

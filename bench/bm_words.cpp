@@ -78,8 +78,8 @@ void Load(const QStringList& words)
 // The n-th distinct address that no test word matches (10.x.y.z).
 std::string Address(int n)
 {
-    return "10." + std::to_string((n >> 16) & 255) + '.' + std::to_string((n >> 8) & 255) + '.' +
-           std::to_string(n & 255);
+    return "10." + std::to_string((n >> 16) & 255) + '.' + std::to_string((n >> 8) & 255) + '.'
+           + std::to_string(n & 255);
 }
 
 void Setup()
@@ -164,14 +164,18 @@ void Sizes(benchmark::internal::Benchmark* b, bool hostile, bool keystroke = fal
 
 } // namespace
 
-BENCHMARK(BM_LoadWords)->Apply([](auto* b) { Sizes(b, true); })->Iterations(1);
-BENCHMARK(BM_Keystroke)->Apply([](auto* b) { Sizes(b, false, true); })->Iterations(4);
-BENCHMARK(BM_FirstAddress)->Apply([](auto* b) { Sizes(b, false); })->Iterations(1);
-BENCHMARK(BM_NextAddress)->Apply([](auto* b) { Sizes(b, false); })->Iterations(20);
+BENCHMARK(BM_LoadWords)->Apply([](auto* b) { Sizes(b, true); }) -> Iterations(1);
+BENCHMARK(BM_Keystroke)->Apply([](auto* b) { Sizes(b, false, true); }) -> Iterations(4);
+BENCHMARK(BM_FirstAddress)->Apply([](auto* b) { Sizes(b, false); }) -> Iterations(1);
+BENCHMARK(BM_NextAddress)->Apply([](auto* b) { Sizes(b, false); }) -> Iterations(20);
 // A block word against the mask word for the same addresses.
 BENCHMARK(BM_FirstAddress)->Args({Blocks, 1000})->Args({Blocks, 100000})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_NextAddress)->Args({Blocks, 1000})->Args({Blocks, 100000})->Args({Blocks, 1000000})
-    ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_NextAddress)
+    ->Args({Blocks, 1000})
+    ->Args({Blocks, 100000})
+    ->Args({Blocks, 1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 // Each hostile word costs up to its search limit for every address: only the
 // smallest list has a run time worth waiting for in a routine run (pass
 // --benchmark_filter to try the larger ones).

@@ -34,24 +34,29 @@ std::string Address(Random& rng)
     return buf;
 }
 
-const char* const kPaths[] = {"/", "/index.html", "/api/v1/items", "/static/app.js", "/img/logo.png",
-                              "/login", "/search?q=quillon", "/feed.xml", "/robots.txt", "/wp-admin"};
+const char* const kPaths[] = {"/",      "/index.html",       "/api/v1/items", "/static/app.js", "/img/logo.png",
+                              "/login", "/search?q=quillon", "/feed.xml",     "/robots.txt",    "/wp-admin"};
 const char* const kAgents[] = {
     "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.6099.109 Safari/537.36",
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:121.0) Gecko/20100101 Firefox/121.0",
-    "curl/7.88.1",
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:121.0) Gecko/20100101 Firefox/121.0", "curl/7.88.1",
     "Googlebot/2.1 (+http://www.google.com/bot.html)",
     "Mozilla/5.0 (iPhone; CPU iPhone OS 17_1_2 like Mac OS X) AppleWebKit/605.1.15 Version/17.1.2 Mobile/15E148"};
-const char* const kWords[] = {"the", "of", "and", "a", "to", "in", "is", "you", "that", "it", "he", "was",
-                              "for", "on", "are", "as", "with", "his", "they", "at", "be", "this", "have",
-                              "from", "or", "one", "had", "by", "word", "but", "not", "what", "all", "were",
-                              "we", "when", "your", "can", "said", "there", "use", "an", "each", "which",
-                              "she", "do", "how", "their", "if", "will", "up", "other", "about", "out",
-                              "many", "then", "them", "these", "so", "some", "her", "would", "make", "like"};
-const char* const kCode[] = {"    if (x > 0.5) {\n", "        value = value * 1.05 + offset;\n", "    }\n",
-                             "    return std::max(a, b);\n", "# version 2.4.1 released 2024-03-01\n",
-                             "    pi = 3.14159265;\n", "import os.path\n", "    ratio = 16.9 / 1.2;\n",
-                             "    v = \"1.2.3\"; // semver\n", "    for (int i = 0; i < 10; ++i) sum += i;\n"};
+const char* const kWords[] = {
+    "the",   "of",  "and",  "a",    "to",    "in",    "is",  "you",  "that",  "it",    "he",   "was", "for",
+    "on",    "are", "as",   "with", "his",   "they",  "at",  "be",   "this",  "have",  "from", "or",  "one",
+    "had",   "by",  "word", "but",  "not",   "what",  "all", "were", "we",    "when",  "your", "can", "said",
+    "there", "use", "an",   "each", "which", "she",   "do",  "how",  "their", "if",    "will", "up",  "other",
+    "about", "out", "many", "then", "them",  "these", "so",  "some", "her",   "would", "make", "like"};
+const char* const kCode[] = {"    if (x > 0.5) {\n",
+                             "        value = value * 1.05 + offset;\n",
+                             "    }\n",
+                             "    return std::max(a, b);\n",
+                             "# version 2.4.1 released 2024-03-01\n",
+                             "    pi = 3.14159265;\n",
+                             "import os.path\n",
+                             "    ratio = 16.9 / 1.2;\n",
+                             "    v = \"1.2.3\"; // semver\n",
+                             "    for (int i = 0; i < 10; ++i) sum += i;\n"};
 
 template <typename T, std::size_t N>
 const T& Pick(Random& rng, const T (&items)[N])
@@ -120,9 +125,9 @@ void WriteDense(std::FILE* out, uint64_t bytes, Random& rng)
     for (unsigned i = 0; i < count; ++i) {
         const unsigned k = unsigned((uint64_t(i) * 2654435761u) % count);
         char line[96];
-        const int n = std::snprintf(line, sizeof line, "node %u.%u.%u.%u state=up load=%u\n",
-                                    k < 600000 ? 10u : 172u, k < 600000 ? (k >> 16) & 0xFF : 16 + (k >> 16) % 16,
-                                    (k >> 8) & 0xFF, k & 0xFF, rng.Below(100));
+        const int n = std::snprintf(line, sizeof line, "node %u.%u.%u.%u state=up load=%u\n", k < 600000 ? 10u : 172u,
+                                    k < 600000 ? (k >> 16) & 0xFF : 16 + (k >> 16) % 16, (k >> 8) & 0xFF, k & 0xFF,
+                                    rng.Below(100));
         std::fwrite(line, 1, std::size_t(n), out);
         written += uint64_t(n);
     }

@@ -77,12 +77,12 @@ public:
     void LogLine(std::string& out)
     {
         static const char* const methods[] = {"GET", "POST", "HEAD", "PUT"};
-        static const char* const paths[] = {"/", "/index.html", "/api/v2.1/items", "/static/app.3.2.1.js",
+        static const char* const paths[] = {"/",      "/index.html",      "/api/v2.1/items", "/static/app.3.2.1.js",
                                             "/login", "/search?q=10.0.0", "/img/logo.png"};
         out += Address();
         out += " - - [";
-        out += std::to_string(10 + m_rng.Below(18)) + "/Mar/2024:" + Two(m_rng.Below(24)) + ':' +
-               Two(m_rng.Below(60)) + ':' + Two(m_rng.Below(60)) + " +0000] \"";
+        out += std::to_string(10 + m_rng.Below(18)) + "/Mar/2024:" + Two(m_rng.Below(24)) + ':' + Two(m_rng.Below(60))
+               + ':' + Two(m_rng.Below(60)) + " +0000] \"";
         out += methods[m_rng.Below(4)];
         out += ' ';
         out += paths[m_rng.Below(7)];
@@ -94,16 +94,17 @@ public:
 
     void CsvLine(std::string& out)
     {
-        out += std::to_string(m_rng.Below(1000000)) + ',' + Address() + ',' + Address() + ',' +
-               std::to_string(m_rng.Below(65536)) + ",tcp," + std::to_string(m_rng.Below(100)) + '.' +
-               std::to_string(m_rng.Below(100)) + '\n';
+        out += std::to_string(m_rng.Below(1000000)) + ',' + Address() + ',' + Address() + ','
+               + std::to_string(m_rng.Below(65536)) + ",tcp," + std::to_string(m_rng.Below(100)) + '.'
+               + std::to_string(m_rng.Below(100)) + '\n';
     }
 
     void ProseLine(std::string& out)
     {
-        static const char* const words[] = {"the", "server", "answered", "from", "a", "network", "r\xC3\xA9seau",
-                                            "version", "and", "then", "moved", "to", "gateway", "\xE2\x82\xAC",
-                                            "quickly", "address", "of", "host", "build", "release"};
+        static const char* const words[] = {"the",           "server",       "answered", "from",    "a",     "network",
+                                            "r\xC3\xA9seau", "version",      "and",      "then",    "moved", "to",
+                                            "gateway",       "\xE2\x82\xAC", "quickly",  "address", "of",    "host",
+                                            "build",         "release"};
         const int count = 8 + int(m_rng.Below(14));
         for (int i = 0; i < count; ++i) {
             if (i)
@@ -114,8 +115,8 @@ public:
             else if (pick == 1)
                 out += NearMiss();
             else if (pick == 2)
-                out += std::to_string(m_rng.Below(10)) + '.' + std::to_string(m_rng.Below(20)) + '.' +
-                       std::to_string(m_rng.Below(100)); // a version number
+                out += std::to_string(m_rng.Below(10)) + '.' + std::to_string(m_rng.Below(20)) + '.'
+                       + std::to_string(m_rng.Below(100)); // a version number
             else
                 out += words[m_rng.Below(20)];
         }
@@ -129,7 +130,8 @@ public:
             out += "    const char* host = \"" + Address() + "\";\n";
             break;
         case 1:
-            out += "    if (value > 3.14159 && ratio < 0.5) { return compute(value, " + std::to_string(m_rng.Below(1000)) + "); }\n";
+            out += "    if (value > 3.14159 && ratio < 0.5) { return compute(value, "
+                   + std::to_string(m_rng.Below(1000)) + "); }\n";
             break;
         case 2:
             out += "    // see RFC 1918 and " + NearMiss() + "\n";
@@ -225,12 +227,14 @@ int main(int argc, char** argv)
         else if (s.root.empty() && arg[0] != '-')
             s.root = arg;
         else {
-            std::fprintf(stderr, "usage: quillon-make-folder-tree DIR [--files N] [--total-mb M] [--seed S] [--pool-only]\n");
+            std::fprintf(stderr,
+                         "usage: quillon-make-folder-tree DIR [--files N] [--total-mb M] [--seed S] [--pool-only]\n");
             return 2;
         }
     }
     if (s.root.empty() || s.files <= 0 || s.totalMb <= 0) {
-        std::fprintf(stderr, "usage: quillon-make-folder-tree DIR [--files N] [--total-mb M] [--seed S] [--pool-only]\n");
+        std::fprintf(stderr,
+                     "usage: quillon-make-folder-tree DIR [--files N] [--total-mb M] [--seed S] [--pool-only]\n");
         return 2;
     }
 
@@ -282,14 +286,25 @@ int main(int argc, char** argv)
         text.clear();
         while (text.size() < target) {
             switch (type) {
-            case 0: writer.LogLine(text); break;
-            case 1: writer.CsvLine(text); break;
-            case 2: writer.ProseLine(text); break;
-            case 3: writer.CodeLine(text); break;
-            default: writer.ConfigLine(text); break;
+            case 0:
+                writer.LogLine(text);
+                break;
+            case 1:
+                writer.CsvLine(text);
+                break;
+            case 2:
+                writer.ProseLine(text);
+                break;
+            case 3:
+                writer.CodeLine(text);
+                break;
+            default:
+                writer.ConfigLine(text);
+                break;
             }
         }
-        const std::string path = folders[rng.Below(std::uint32_t(folders.size()))] + "/file" + std::to_string(i) + extensions[type];
+        const std::string path =
+            folders[rng.Below(std::uint32_t(folders.size()))] + "/file" + std::to_string(i) + extensions[type];
         std::FILE* f = std::fopen(path.c_str(), "wb");
         if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0)
             return Fail("cannot write", path);

@@ -1,15 +1,15 @@
 #include "cli/CliApp.h"
 
-#include "core/AppError.h"
 #include "cli/CliArguments.h"
 #include "cli/CliExclusion.h"
-#include "cli/TerminalView.h"
 #include "cli/CliInputs.h"
 #include "cli/CliOnly.h"
 #include "cli/CountingResultList.h"
+#include "cli/TerminalView.h"
+#include "core/AppError.h"
+#include "core/StreamedText.h"
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
-#include "core/StreamedText.h"
 #include "runs/UrlListScan.h"
 
 #include <QByteArray>
@@ -113,10 +113,13 @@ int RunInputs(const CliArguments& args)
     CountingResultList counted;
     ResultList& results = args.count ? static_cast<ResultList&>(counted) : plain;
     bool inputUsed = false;
-    const bool usable = ScanCliInputs(args, results, [](const QString& text) {
-        std::fflush(stdout);
-        Warn(text);
-    }, inputUsed, stop);
+    const bool usable = ScanCliInputs(
+        args, results,
+        [](const QString& text) {
+            std::fflush(stdout);
+            Warn(text);
+        },
+        inputUsed, stop);
     plain.Flush();
     bool written = !plain.WriteFailed();
     if (args.count && written)
@@ -182,8 +185,7 @@ int RunCli(int argc, char** argv)
         if (args.operands.size() != 1)
             return Usage("urls needs one LISTFILE");
         try {
-            RunScanUrls(view, args.operands.first(), stop,
-                        args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
+            RunScanUrls(view, args.operands.first(), stop, args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
         } catch (const AppError& error) {
             // The list exists but cannot be read: the window would report it.
             view.Output().Flush();
@@ -191,7 +193,8 @@ int RunCli(int argc, char** argv)
             return kUnusableInput;
         }
     } else {
-        return Usage(args.command.isEmpty() ? "no command given" : qPrintable(QStringLiteral("unknown command '%1'").arg(args.command)));
+        return Usage(args.command.isEmpty() ? "no command given"
+                                            : qPrintable(QStringLiteral("unknown command '%1'").arg(args.command)));
     }
     view.Output().Flush();
     if (view.Output().WriteFailed())

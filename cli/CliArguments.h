@@ -15,12 +15,12 @@ struct CliArguments
     QString command;
     QStringList operands; // paths, bytes that are no UTF-8 kept (PathFromNative)
     bool summary = false;
-    bool help = false;    // -h, --help
-    bool version = false; // -V, --version
-    bool count = false;   // --count: ADDRESS<TAB>N lines at the end
+    bool help = false;       // -h, --help
+    bool version = false;    // -V, --version
+    bool count = false;      // --count: ADDRESS<TAB>N lines at the end
     bool decompress = false; // -z, --decompress
     CliExclusion exclusion;
-    CliExclusion only;    // --only WORD, --only-file PATH
+    CliExclusion only; // --only WORD, --only-file PATH
 
     bool folderOptionGiven = false;
     QString mask = QStringLiteral("*.*");

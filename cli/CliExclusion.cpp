@@ -35,7 +35,8 @@ QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QStrin
                 WildcardMask check(word);
             } catch (const InvalidMaskError&) {
                 warn(QStringLiteral("'%1' is not a valid wildcard mask: a scan stops at the first address that "
-                                    "reaches it").arg(word));
+                                    "reaches it")
+                         .arg(word));
             }
         }
     }

@@ -1,8 +1,8 @@
 #include "cli/CliOnly.h"
 
+#include "core/ExcludeList.h"
 #include "core/Exclusion.h"
 #include "core/ExclusionFilter.h"
-#include "core/ExcludeList.h"
 #include "core/InvalidMaskError.h"
 #include "core/NetworkBlock.h"
 #include "core/WordFile.h"
@@ -133,7 +133,8 @@ QString ApplyCliOnly(const CliExclusion& options, void (*warn)(const QString& te
                 WildcardMask check(word->Text());
             } catch (const InvalidMaskError&) {
                 warn(QStringLiteral("--only word '%1' is not a valid wildcard mask: only its regular expression is "
-                                    "tried").arg(word->Text()));
+                                    "tried")
+                         .arg(word->Text()));
             }
         }
     }

@@ -29,7 +29,7 @@ public:
 
 private:
     AddressIndex m_index;
-    std::string m_text;                 // the addresses, one after another
-    std::vector<std::size_t> m_ends;      // where each ends in m_text
+    std::string m_text;              // the addresses, one after another
+    std::vector<std::size_t> m_ends; // where each ends in m_text
     std::vector<uint64_t> m_counts;
 };

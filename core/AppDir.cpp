@@ -76,8 +76,7 @@ QString AppDir()
 bool IsInstalledLayout(const QString& executableDir)
 {
     const QString dir = QDir::cleanPath(executableDir);
-    return QFileInfo(dir).fileName() == QStringLiteral("bin")
-        && QFileInfo(dir + QStringLiteral("/../share")).isDir();
+    return QFileInfo(dir).fileName() == QStringLiteral("bin") && QFileInfo(dir + QStringLiteral("/../share")).isDir();
 }
 
 QString DataDir()

@@ -55,9 +55,15 @@ public:
     // Characters from 0x80 on always pass the end tests: the filter only
     // knows the ASCII range.
     template <typename Accepts>
-    void SetFirst(Accepts accepts) { Learn(m_first, accepts); }
+    void SetFirst(Accepts accepts)
+    {
+        Learn(m_first, accepts);
+    }
     template <typename Accepts>
-    void SetLast(Accepts accepts) { Learn(m_last, accepts); }
+    void SetLast(Accepts accepts)
+    {
+        Learn(m_last, accepts);
+    }
     // A character every passing text holds; at most two are kept.
     void AddRequired(char c)
     {
@@ -119,10 +125,7 @@ private:
             if (accepts(char16_t(c)))
                 bits[c / 64] |= uint64_t(1) << (c % 64);
     }
-    static bool Has(const uint64_t (&bits)[2], unsigned c)
-    {
-        return c >= 128 || (bits[c / 64] >> (c % 64) & 1) != 0;
-    }
+    static bool Has(const uint64_t (&bits)[2], unsigned c) { return c >= 128 || (bits[c / 64] >> (c % 64) & 1) != 0; }
 
     std::size_t m_minLength = 0;
     std::size_t m_maxLength = std::numeric_limits<std::size_t>::max();

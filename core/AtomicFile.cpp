@@ -206,9 +206,9 @@ RenameResult WriteByRename(const Plan& plan, const QByteArray& bytes)
     QByteArray tempName;
     int opened = -1;
     for (int attempt = 0; attempt < 16 && opened < 0; ++attempt) {
-        tempName = folder + "/." + NameOf(plan.target) + kTemporaryMark
-                 + QByteArray::number(QRandomGenerator::global()->generate(), 16)
-                       .rightJustified(kTemporaryDigits, '0');
+        tempName =
+            folder + "/." + NameOf(plan.target) + kTemporaryMark
+            + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(kTemporaryDigits, '0');
         // A new file lets the user's umask decide, as for any new file; the
         // copy of an existing one is private until it has the old one's rights.
         opened = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);

@@ -304,7 +304,8 @@ ssize_t DecompressedReader::ReadFull(void* buffer, std::size_t len)
         if (m_inPos == m_inLen && !m_inputEnded) {
             const ssize_t n = m_raw(m_in.get(), kRawPiece);
             if (n < 0) {
-                Fail(QStringLiteral("the stored data cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+                Fail(QStringLiteral("the stored data cannot be read: %1")
+                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
                 break;
             }
             m_inPos = 0;

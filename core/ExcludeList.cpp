@@ -296,8 +296,7 @@ ExcludeList::WordVector Place(const std::vector<Entry>& words, const Compare& co
                 previous.push_back(r == from ? Split::Unknown : split.previous[r]);
             }
         } else {
-            std::merge(run.begin(), run.end(), split.aside.begin(), split.aside.end(), std::back_inserter(order),
-                       less);
+            std::merge(run.begin(), run.end(), split.aside.begin(), split.aside.end(), std::back_inserter(order), less);
             previous.assign(order.size(), Split::Unknown);
         }
     }
@@ -307,9 +306,9 @@ ExcludeList::WordVector Place(const std::vector<Entry>& words, const Compare& co
     sorted.reserve(order.size());
     std::size_t keep = 0;
     for (std::size_t k = 0; k < order.size(); ++k) {
-        const bool equal = k > 0
-                           && (previous[k] == Split::Unknown ? compare(order[k - 1], order[k]) == 0
-                                                             : previous[k] == Split::Equal);
+        const bool equal =
+            k > 0
+            && (previous[k] == Split::Unknown ? compare(order[k - 1], order[k]) == 0 : previous[k] == Split::Equal);
         if (!equal) {
             if (k > 0)
                 sorted.push_back(words[keep]);

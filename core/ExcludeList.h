@@ -74,11 +74,11 @@ private:
     const WordVector& WordsLocked() const;
     void Changed();
 
-    QMutex m_writeMutex;  // one change at a time, held across a whole rebuild
-    QString m_sortedFor;  // the locale of the list's order; guarded by m_writeMutex
+    QMutex m_writeMutex; // one change at a time, held across a whole rebuild
+    QString m_sortedFor; // the locale of the list's order; guarded by m_writeMutex
     mutable QMutex m_mutex;
     std::shared_ptr<const WordVector> m_words; // guarded by m_mutex; replaced, never changed in place
-    std::atomic<uint64_t> m_generation{1};    // written under m_mutex
+    std::atomic<uint64_t> m_generation{1};     // written under m_mutex
 };
 
 // The program's one list of exclusion words: empty until start-up loads it.

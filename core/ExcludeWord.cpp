@@ -46,8 +46,7 @@ const ExcludeWord::Compiled& ExcludeWord::Compile() const
 {
     auto fresh = std::make_unique<const Compiled>(m_text);
     const Compiled* expected = nullptr;
-    if (m_compiled.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel,
-                                           std::memory_order_acquire))
+    if (m_compiled.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel, std::memory_order_acquire))
         return *fresh.release();
     return *expected; // another thread was first
 }

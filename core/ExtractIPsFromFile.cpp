@@ -92,7 +92,6 @@ bool IsWellFormedUtf8From(BoundedFile& file, std::uint64_t offset)
     return file.CheckRestAsUtf8(validator, raw.get(), piece, RunEnded) == BoundedFile::Check::WellFormed;
 }
 
-
 // What a source holds, through the byte rules after its mark.
 template <typename Source>
 void StreamText(Source& source, TextEncoding encoding, ResultList& results, std::size_t piece)

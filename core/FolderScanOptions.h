@@ -8,11 +8,11 @@
 
 struct FolderScanOptions
 {
-    QString Folder;                   // the trimmed folder path
-    QString Mask;                     // exactly as typed, blanks included
+    QString Folder; // the trimmed folder path
+    QString Mask;   // exactly as typed, blanks included
     bool RecursiveScanFolders = true;
     bool SkipFilesBiggerThan = true;
-    qint32 MBsValue = 50;             // the limit of SkipFilesBiggerThan, in MB (1048576 bytes)
+    qint32 MBsValue = 50; // the limit of SkipFilesBiggerThan, in MB (1048576 bytes)
     bool SkipHiddenFiles = true;
     bool SkipSystemFiles = true;
 };

@@ -76,7 +76,7 @@ __attribute__((target("avx2"))) inline __m256i DigitsAvx2(__m256i v)
 }
 
 __attribute__((target("avx2"))) std::size_t NextCandidateAvx2(const char* data, std::size_t len, std::size_t from,
-                                                               std::size_t limit)
+                                                              std::size_t limit)
 {
     std::size_t i = from;
     const __m256i dot = _mm256_set1_epi8('.');
@@ -84,7 +84,8 @@ __attribute__((target("avx2"))) std::size_t NextCandidateAvx2(const char* data, 
         const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
         const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i - 1));
         const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
-        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(here, dot), _mm256_and_si256(DigitsAvx2(before), DigitsAvx2(after)));
+        const __m256i hit =
+            _mm256_and_si256(_mm256_cmpeq_epi8(here, dot), _mm256_and_si256(DigitsAvx2(before), DigitsAvx2(after)));
         const unsigned mask = unsigned(_mm256_movemask_epi8(hit));
         if (mask)
             return i + std::size_t(__builtin_ctz(mask));

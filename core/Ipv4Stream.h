@@ -36,7 +36,7 @@ private:
     ExtractionRun& m_run;
     std::size_t m_pieceSize;
     std::unique_ptr<char[]> m_buffer; // not zero-filled: a scan of many small files must not pay for that
-    std::size_t m_len = 0; // bytes held
-    std::size_t m_pos = 0; // where the next search starts
+    std::size_t m_len = 0;            // bytes held
+    std::size_t m_pos = 0;            // where the next search starts
     bool m_ended = false;
 };

@@ -40,8 +40,8 @@ private:
     struct Token
     {
         Kind kind;
-        char16_t literal = 0;    // Literal: already in upper case
-        unsigned setBegin = 0;   // Set: its ranges in m_ranges
+        char16_t literal = 0;  // Literal: already in upper case
+        unsigned setBegin = 0; // Set: its ranges in m_ranges
         unsigned setEnd = 0;
     };
 

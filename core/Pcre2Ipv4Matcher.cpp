@@ -12,8 +12,8 @@ Pcre2Ipv4Matcher::Pcre2Ipv4Matcher()
     pcre2_set_newline(context, IPv4PatternNewline);
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(IPv4Pattern), PCRE2_ZERO_TERMINATED,
-                           IPv4PatternCompileOptions, &error, &errorOffset, context);
+    m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(IPv4Pattern), PCRE2_ZERO_TERMINATED, IPv4PatternCompileOptions,
+                           &error, &errorOffset, context);
     pcre2_compile_context_free(context);
     if (!m_code)
         throw std::runtime_error("IPv4Pattern does not compile");
@@ -36,8 +36,8 @@ bool Pcre2Ipv4Matcher::Next(std::string_view utf8, std::size_t offset, Ipv4Match
     uint32_t options = IPv4PatternMatchOptions;
     if (offset > 0)
         options |= PCRE2_NO_UTF_CHECK;
-    const int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), offset,
-                               options, m_matchData, nullptr);
+    const int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), offset, options,
+                               m_matchData, nullptr);
     if (rc < 0)
         return false;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(m_matchData);

@@ -138,8 +138,8 @@ void RegExWord::MakeMachineCode() const noexcept
     if (!copy)
         return;
     std::size_t bytes = 0;
-    if (pcre2_jit_compile(copy, PCRE2_JIT_COMPLETE) != 0
-        || pcre2_pattern_info(copy, PCRE2_INFO_JITSIZE, &bytes) != 0 || bytes == 0) {
+    if (pcre2_jit_compile(copy, PCRE2_JIT_COMPLETE) != 0 || pcre2_pattern_info(copy, PCRE2_INFO_JITSIZE, &bytes) != 0
+        || bytes == 0) {
         pcre2_code_free(copy);
         return;
     }

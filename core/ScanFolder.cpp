@@ -2,9 +2,9 @@
 
 #include "core/EnumerationMask.h"
 #include "core/ExtractIPsFromFile.h"
-#include "platform/FileAttributes.h"
 #include "core/PathTests.h"
 #include "core/RunFlags.h"
+#include "platform/FileAttributes.h"
 
 #include <QByteArray>
 

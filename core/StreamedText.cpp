@@ -22,8 +22,8 @@ bool StreamedText::HasText()
             return false;
         // A byte above 127 is part of a character above 32 (or, malformed,
         // stands for one): only the ASCII bytes up to 32 trim away.
-        const auto first = std::find_if(piece.begin(), piece.begin() + n,
-                                        [](char c) { return static_cast<unsigned char>(c) > 32; });
+        const auto first =
+            std::find_if(piece.begin(), piece.begin() + n, [](char c) { return static_cast<unsigned char>(c) > 32; });
         if (first != piece.begin() + n) {
             m_start.assign(first, piece.begin() + n);
             return true;

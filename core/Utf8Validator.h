@@ -15,8 +15,8 @@ public:
     bool WellFormedSoFar() const { return !m_bad; }
 
 private:
-    int m_need = 0;                // continuation bytes still expected
-    unsigned char m_low = 0x80;    // allowed range of the next continuation byte
+    int m_need = 0;             // continuation bytes still expected
+    unsigned char m_low = 0x80; // allowed range of the next continuation byte
     unsigned char m_high = 0xBF;
     bool m_bad = false;
 };

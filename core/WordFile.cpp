@@ -5,7 +5,6 @@
 #include "core/TextFileReader.h"
 #include "core/Trim.h"
 
-
 QString WordFilePath()
 {
     return DataDir() + QStringLiteral("Exclude.db");

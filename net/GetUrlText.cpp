@@ -1,7 +1,7 @@
 #include "net/GetUrlText.h"
 
-#include "net/SplitUrl.h"
 #include "core/Trim.h"
+#include "net/SplitUrl.h"
 
 QString GetUrlText(const QString& url, const HttpCancelTest& cancelled, std::chrono::milliseconds totalLimit)
 {
@@ -9,9 +9,9 @@ QString GetUrlText(const QString& url, const HttpCancelTest& cancelled, std::chr
     if (!SplitUrlForRequest(url, parts) || parts.host.isEmpty())
         return {};
     const bool useTls = parts.split.scheme.toUpper() == QStringLiteral("HTTPS");
-    const QByteArray body = HttpGet(parts.host, parts.objectName, QByteArray(), QByteArrayLiteral("Connection: close"),
-                                    QByteArrayLiteral("GET"), useTls, kUrlTimeoutSeconds, parts.port, cancelled,
-                                    totalLimit);
+    const QByteArray body =
+        HttpGet(parts.host, parts.objectName, QByteArray(), QByteArrayLiteral("Connection: close"),
+                QByteArrayLiteral("GET"), useTls, kUrlTimeoutSeconds, parts.port, cancelled, totalLimit);
     if (cancelled && cancelled())
         return {}; // abandoned: a page of many megabytes is not decoded for nothing
     return TrimControl(QString::fromUtf8(body));

@@ -37,7 +37,7 @@ struct Transfer
     std::chrono::milliseconds totalLimit; // zero: none
     Clock::time_point started = Clock::now();
     const HttpCancelTest& cancelled;
-    bool connected = false;   // a connection stands and the request goes out
+    bool connected = false; // a connection stands and the request goes out
     Clock::time_point waitingSince;
     bool abandoned = false;
 
@@ -159,11 +159,13 @@ bool AddHeaderLines(CurlList& list, const QByteArray& headers)
     return true;
 }
 
-bool Configure(CURL* easy, const QByteArray& url, const QByteArray& body, const QByteArray& verb,
-               curl_slist* headers, int timeoutSeconds, const QByteArray& trusted, Transfer& transfer)
+bool Configure(CURL* easy, const QByteArray& url, const QByteArray& body, const QByteArray& verb, curl_slist* headers,
+               int timeoutSeconds, const QByteArray& trusted, Transfer& transfer)
 {
     bool ok = true;
-    const auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK; };
+    const auto set = [&](CURLoption option, auto value) {
+        ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+    };
     set(CURLOPT_URL, url.constData());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -231,9 +233,9 @@ CURLcode Run(CURLM* multi, CURL* easy, Transfer& transfer)
 
 } // namespace
 
-QByteArray HttpGet(const QByteArray& host, const QByteArray& path, const QByteArray& body,
-                   const QByteArray& headers, const QByteArray& verb, bool useTls, int timeoutSeconds, int port,
-                   const HttpCancelTest& cancelled, std::chrono::milliseconds totalLimit)
+QByteArray HttpGet(const QByteArray& host, const QByteArray& path, const QByteArray& body, const QByteArray& headers,
+                   const QByteArray& verb, bool useTls, int timeoutSeconds, int port, const HttpCancelTest& cancelled,
+                   std::chrono::milliseconds totalLimit)
 {
     try {
         InitNetwork();

@@ -17,7 +17,7 @@ struct UrlSplit
 {
     QString scheme; // as written, letter case kept
     QString host;
-    QString path;   // escapes decoded
+    QString path; // escapes decoded
 };
 
 // Scheme, host and path; all three empty when the URL cannot be split.
@@ -27,9 +27,9 @@ UrlSplit SplitUrl(const QString& url);
 struct UrlRequestParts
 {
     UrlSplit split;
-    QByteArray host;        // ASCII (an international name in its xn-- form)
-    int port = 0;           // 0 when the URL names none
-    QByteArray objectName;  // path and query, escaped; no fragment
+    QByteArray host;       // ASCII (an international name in its xn-- form)
+    int port = 0;          // 0 when the URL names none
+    QByteArray objectName; // path and query, escaped; no fragment
 };
 
 // False when the URL cannot be split; then parts.split is empty.

@@ -1,10 +1,10 @@
 #include "net/UpdateCheck.h"
 
-#include "res/BuildSettings.h"
-#include "platform/FileVersion.h"
 #include "core/RunFlags.h"
 #include "core/Trim.h"
 #include "net/UpdateCheckTestHooks.h"
+#include "platform/FileVersion.h"
+#include "res/BuildSettings.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -184,9 +184,9 @@ bool StartUpdateCheck(UpdateCallback callback)
 
 UpdateCheckResult CheckForNewVersion(const UpdateCheckRequest& request, const HttpCancelTest& cancelled)
 {
-    const QByteArray body = HttpGet(request.host, request.path, QByteArray(), QByteArrayLiteral("Connection: close"),
-                                    QByteArrayLiteral("GET"), request.useHttps, request.timeoutSeconds, 0, cancelled,
-                                    request.totalLimit);
+    const QByteArray body =
+        HttpGet(request.host, request.path, QByteArray(), QByteArrayLiteral("Connection: close"),
+                QByteArrayLiteral("GET"), request.useHttps, request.timeoutSeconds, 0, cancelled, request.totalLimit);
     return EvaluateVersionDocument(body, GetFileVersionString(request.executablePath));
 }
 

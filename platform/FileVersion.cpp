@@ -36,8 +36,7 @@ bool ReadVersionRecord(QFile& file, FileVersionRecord& record)
             continue;
         if (std::memcmp(name, FileVersionSection, sizeof name) != 0 || section.sh_size < sizeof record)
             continue;
-        return ReadAt(file, qint64(section.sh_offset), record)
-            && std::memcmp(record.magic, "QLNVER1", 8) == 0;
+        return ReadAt(file, qint64(section.sh_offset), record) && std::memcmp(record.magic, "QLNVER1", 8) == 0;
     }
     return false;
 }

@@ -53,8 +53,8 @@ QString ExecCommand(const QString& executablePath)
 {
     if (!executablePath.contains(QLatin1Char('%')))
         return QuoteArgument(executablePath);
-    return QStringLiteral("sh -c ") + QuoteArgument(QStringLiteral("exec \"$0\" \"$@\"")) + QLatin1Char(' ') +
-           QuoteArgument(executablePath);
+    return QStringLiteral("sh -c ") + QuoteArgument(QStringLiteral("exec \"$0\" \"$@\"")) + QLatin1Char(' ')
+           + QuoteArgument(executablePath);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "runs/UrlFetch.h"
 
-#include "net/GetUrlText.h"
 #include "core/RunFlags.h"
+#include "net/GetUrlText.h"
 
 #include <chrono>
 #include <system_error>
@@ -40,7 +40,8 @@ void UrlFetchThreadProc(UrlFetchJob& job)
 {
     try {
         const QString url = job.url;
-        job.result = GetUrlText(url, [&job] { return job.abandoned.load(); }, job.timeLimit);
+        job.result = GetUrlText(
+            url, [&job] { return job.abandoned.load(); }, job.timeLimit);
     } catch (...) {
         // Exceptions never leave the worker; the page simply brings nothing.
         job.result.clear();

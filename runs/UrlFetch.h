@@ -17,17 +17,16 @@
 // What the waiting thread and the worker share for one fetch.
 struct UrlFetchJob
 {
-    QString url;                        // written before the worker starts
+    QString url;                                           // written before the worker starts
     std::chrono::milliseconds timeLimit = kHttpTotalLimit; // written before the worker starts
-    QString result;                     // UrlFetchResult: written by the worker before it ends
-    std::atomic<bool> abandoned{false}; // set by the waiting thread
-    std::atomic<bool> ended{false};     // set by the worker as its last step
+    QString result;                                        // UrlFetchResult: written by the worker before it ends
+    std::atomic<bool> abandoned{false};                    // set by the waiting thread
+    std::atomic<bool> ended{false};                        // set by the worker as its last step
 };
 
 // The page text of url (trimmed), or empty text when nothing was fetched, the
 // worker could not start, or the fetch was abandoned. Window's thread only.
-QString FetchUrlText(const QString& url, const StopToken& stop,
-                     std::chrono::milliseconds timeLimit = kHttpTotalLimit);
+QString FetchUrlText(const QString& url, const StopToken& stop, std::chrono::milliseconds timeLimit = kHttpTotalLimit);
 
 // The worker: stores GetUrlText's answer in job.result and ends.
 void UrlFetchThreadProc(UrlFetchJob& job);

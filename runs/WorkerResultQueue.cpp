@@ -185,9 +185,8 @@ bool WorkerResultQueue::Idle() const
 void WorkerResultQueue::WaitForWorker(std::chrono::microseconds timeout)
 {
     std::unique_lock lock(m_worker->m_mutex);
-    m_worker->m_uiWake.wait_for(lock, timeout, [this] {
-        return m_worker->m_workerEnded || m_worker->m_pending.size() >= kWakeAt;
-    });
+    m_worker->m_uiWake.wait_for(lock, timeout,
+                                [this] { return m_worker->m_workerEnded || m_worker->m_pending.size() >= kWakeAt; });
 }
 
 bool WorkerResultQueue::WorkerEnded() const

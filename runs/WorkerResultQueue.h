@@ -95,7 +95,7 @@ private:
     ResultList& m_uiList;
     std::shared_ptr<QueuedResultList> m_worker;
     std::unique_ptr<QObject> m_receiver; // serves on the UI thread's event processing, when there is an event loop
-    std::vector<char> m_batch; // taken from the worker side, served from m_batchPos on
+    std::vector<char> m_batch;           // taken from the worker side, served from m_batchPos on
     std::size_t m_batchPos = 0;
     bool m_serving = false;
 };

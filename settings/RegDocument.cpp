@@ -183,8 +183,8 @@ void RegDocument::Replace(qsizetype begin, qsizetype end, const QByteArray& repl
 {
     const qsizetype delta = replacement.size() - (end - begin);
     qsizetype from = LineStart(begin);
-    auto keepEnd = std::partition_point(m_entries.begin(), m_entries.end(),
-                                        [from](const Entry& e) { return e.end <= from; });
+    auto keepEnd =
+        std::partition_point(m_entries.begin(), m_entries.end(), [from](const Entry& e) { return e.end <= from; });
     if (keepEnd != m_entries.end() && keepEnd->begin < from) {
         from = keepEnd->begin;
     } else if (keepEnd != m_entries.begin() && (keepEnd - 1)->end == from && (keepEnd - 1)->open) {
@@ -195,8 +195,8 @@ void RegDocument::Replace(qsizetype begin, qsizetype end, const QByteArray& repl
 
     // The entries after end stay as they are, moved, when end is a line start
     // that no entry reaches over: indexing from there gives them again.
-    const auto tailBegin = std::partition_point(m_entries.begin(), m_entries.end(),
-                                                [end](const Entry& e) { return e.begin < end; });
+    const auto tailBegin =
+        std::partition_point(m_entries.begin(), m_entries.end(), [end](const Entry& e) { return e.begin < end; });
     const bool atLineStart = end == m_bytes.size() || LineStart(end) == end;
     const bool tailKept = atLineStart && (tailBegin == m_entries.begin() || (tailBegin - 1)->end <= end);
     QList<Entry> tail;

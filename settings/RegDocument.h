@@ -49,8 +49,8 @@ private:
     {
         qsizetype begin = 0;
         qsizetype end = 0;
-        bool hasBreak = false; // its last line ends in a line break
-        bool open = false;     // it asks for one more line, but the file ends
+        bool hasBreak = false;             // its last line ends in a line break
+        bool open = false;                 // it asks for one more line, but the file ends
         std::optional<QString> key;        // a key header: the key it names
         QStringList keysWithin;            // key headers among its continuation lines
         std::optional<RegValueLine> value; // a line naming a value
@@ -76,6 +76,6 @@ private:
 
     Encoding m_encoding = Encoding::Utf8;
     qsizetype m_markLength = 0;
-    QByteArray m_bytes;      // the whole file, byte-order mark included
-    QList<Entry> m_entries;  // in file order
+    QByteArray m_bytes;     // the whole file, byte-order mark included
+    QList<Entry> m_entries; // in file order
 };

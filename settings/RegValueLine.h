@@ -6,8 +6,8 @@
 // the registry's size and type rules to it.
 
 #include <QByteArray>
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>

@@ -26,8 +26,8 @@ struct FileStamp
         const auto same = [](const timespec& a, const timespec& b) {
             return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
         };
-        return device == other.device && inode == other.inode && size == other.size
-               && same(modified, other.modified) && same(changed, other.changed);
+        return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified)
+               && same(changed, other.changed);
     }
 };
 

@@ -1,13 +1,13 @@
 #include "app/dialogs/AboutDialog.h"
 
-#include "core/AppDir.h"
 #include "app/DesktopOpener.h"
-#include "app/dialogs/DialogParts.h"
-#include "app/widgets/LinkLabel.h"
-#include "app/widgets/PictureBox.h"
 #include "app/Pictures.h"
 #include "app/UpdateCheckUi.h"
 #include "app/WebPages.h"
+#include "app/dialogs/DialogParts.h"
+#include "app/widgets/LinkLabel.h"
+#include "app/widgets/PictureBox.h"
+#include "core/AppDir.h"
 
 #include <QFrame>
 #include <QKeyEvent>

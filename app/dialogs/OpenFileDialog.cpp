@@ -17,8 +17,9 @@ void OpenFileDialog::accept()
         const QFileInfo chosen(files.first());
         if (!chosen.isDir() && !QFileInfo(chosen.absolutePath()).isDir()) {
             QMessageBox::warning(this, windowTitle(),
-                                 chosen.absolutePath() + QStringLiteral("\nThe path does not exist.\n"
-                                                                        "Check the path and try again."));
+                                 chosen.absolutePath()
+                                     + QStringLiteral("\nThe path does not exist.\n"
+                                                      "Check the path and try again."));
             return;
         }
     }

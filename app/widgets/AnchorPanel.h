@@ -31,7 +31,7 @@ private:
         int x;        // left edge (Left, Both)
         int rightGap; // distance to the right edge (Right, Both)
         int y;
-        int width;    // Left, Right
+        int width; // Left, Right
         int height;
     };
 

@@ -1,6 +1,5 @@
 #include "app/widgets/ResultBox.h"
 
-
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -173,7 +172,8 @@ int ResultBox::VisibleLines() const
 int ResultBox::XOf(qsizetype line, qsizetype column) const
 {
     const QString text = m_lines.Line(line);
-    return kMargin - horizontalScrollBar()->value() + fontMetrics().horizontalAdvance(text.first(qMin(column, text.size())));
+    return kMargin - horizontalScrollBar()->value()
+           + fontMetrics().horizontalAdvance(text.first(qMin(column, text.size())));
 }
 
 qsizetype ResultBox::HitTest(QPoint point) const
@@ -316,8 +316,7 @@ void ResultBox::scrollContentsBy(int, int)
 
 void ResultBox::keyPressEvent(QKeyEvent* event)
 {
-    if (event == QKeySequence::Copy ||
-        (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
+    if (event == QKeySequence::Copy || (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
         Copy();
         return;
     }
@@ -416,9 +415,7 @@ void ResultBox::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     QAction* copy = menu.addAction(tr("Copy"), this, &ResultBox::Copy);
     copy->setEnabled(SelLength() > 0);
-    QAction* all = menu.addAction(tr("Select All"), this, [this]() {
-        SetAnchorAndCaret(0, TextLength());
-    });
+    QAction* all = menu.addAction(tr("Select All"), this, [this]() { SetAnchorAndCaret(0, TextLength()); });
     all->setEnabled(TextLength() > 0);
     menu.exec(event->globalPos());
 }

@@ -15,7 +15,6 @@
 
 #include <memory>
 
-
 class ResultBox : public QAbstractScrollArea, public ResultList
 {
     Q_OBJECT

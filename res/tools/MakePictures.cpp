@@ -34,8 +34,8 @@ bool Save(const QString& folder, const QString& name, QSize size, qreal scale, c
         painter.scale(scale, scale);
         draw(painter, QSizeF(size));
     }
-    const QString file = QDir(folder).filePath(scale == 1 ? name + QStringLiteral(".png")
-                                                          : name + QStringLiteral("@2x.png"));
+    const QString file =
+        QDir(folder).filePath(scale == 1 ? name + QStringLiteral(".png") : name + QStringLiteral("@2x.png"));
     if (!image.save(file)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         return false;

@@ -3,8 +3,8 @@
 // error box while the program goes on, and errors of other threads shown on
 // the UI thread.
 
-#include "core/AppError.h"
 #include "app/ErrorReport.h"
+#include "core/AppError.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <QCoreApplication>
@@ -73,8 +73,8 @@ private slots:
         RunGuarded([]() { throw std::runtime_error("plain failure"); });
         RunGuarded([&after]() { after = true; });
         QVERIFY(after);
-        QCOMPARE(messages.Texts(), (QStringList{QStringLiteral("Failed to set data for 'SendTo'"),
-                                                QStringLiteral("plain failure.")}));
+        QCOMPARE(messages.Texts(),
+                 (QStringList{QStringLiteral("Failed to set data for 'SendTo'"), QStringLiteral("plain failure.")}));
         for (const auto& message : messages.Messages())
             QCOMPARE(message.icon, MessageIcon::Error);
     }
@@ -89,8 +89,8 @@ private slots:
         QTimer::singleShot(0, &object, [&timerRan]() { timerRan = true; });
         QTRY_VERIFY(timerRan);
         QCOMPARE(object.handled, 2);
-        QCOMPARE(messages.Texts(), (QStringList{QStringLiteral("Event handling failed."),
-                                                QStringLiteral("Event handling failed.")}));
+        QCOMPARE(messages.Texts(),
+                 (QStringList{QStringLiteral("Event handling failed."), QStringLiteral("Event handling failed.")}));
     }
 
     void errorOfAnotherThreadIsShownOnTheUiThread()

@@ -261,12 +261,11 @@ private slots:
         QTest::addColumn<bool>("on");
         QTest::addColumn<QString>("words");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("off: nothing is left out") << false << QStringLiteral("*\n10.*")
-                                                   << Addresses("10.0.0.1 192.168.1.10 172.16.0.1");
-        QTest::newRow("on: by mask and by expression") << true << QStringLiteral("10.*")
-                                                        << Addresses("172.16.0.1");
-        QTest::newRow("on: a word that matches nothing") << true << QStringLiteral("(")
-                                                          << Addresses("10.0.0.1 192.168.1.10 172.16.0.1");
+        QTest::newRow("off: nothing is left out")
+            << false << QStringLiteral("*\n10.*") << Addresses("10.0.0.1 192.168.1.10 172.16.0.1");
+        QTest::newRow("on: by mask and by expression") << true << QStringLiteral("10.*") << Addresses("172.16.0.1");
+        QTest::newRow("on: a word that matches nothing")
+            << true << QStringLiteral("(") << Addresses("10.0.0.1 192.168.1.10 172.16.0.1");
     }
 
     void switchAndWordsActOnARun()

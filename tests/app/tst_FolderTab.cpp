@@ -77,8 +77,8 @@ void MakeLongTree(const TreeFixture& tree)
     for (int i = 0; i < kLongFiles; ++i) {
         const QByteArray n = QByteArray::number(i);
         tree.File("d" + QByteArray::number(i % 40) + "/f" + n + ".txt",
-                  "from 10." + QByteArray::number(i / 256) + '.' + QByteArray::number(i % 256) + ".1 to 11." +
-                      QByteArray::number(i / 256) + '.' + QByteArray::number(i % 256) + ".2\n");
+                  "from 10." + QByteArray::number(i / 256) + '.' + QByteArray::number(i % 256) + ".1 to 11."
+                      + QByteArray::number(i / 256) + '.' + QByteArray::number(i % 256) + ".2\n");
     }
 }
 
@@ -158,7 +158,8 @@ private slots:
             << QStringLiteral("*.txt") << true << false << QString()
             << Addresses("10.0.0.1 10.0.0.2 10.0.0.4 10.0.0.5 10.0.0.9");
         QTest::newRow("blanks around the path and a trailing separator")
-            << QStringLiteral("*.TXT") << true << true << QStringLiteral(" \t") << Addresses("10.0.0.1 10.0.0.2 10.0.0.4 10.0.0.5");
+            << QStringLiteral("*.TXT") << true << true << QStringLiteral(" \t")
+            << Addresses("10.0.0.1 10.0.0.2 10.0.0.4 10.0.0.5");
         QTest::newRow("a mask that matches nothing")
             << QStringLiteral("*.none") << true << true << QString() << QStringList{};
     }

@@ -100,7 +100,8 @@ private:
     // counted by the finish message, and the tab idle again.
     void CheckStoppedEarly(qsizetype lines)
     {
-        QVERIFY2(lines < kWalk / 2, qPrintable(QStringLiteral("%1 of %2 lines: the run went on").arg(lines).arg(kWalk)));
+        QVERIFY2(lines < kWalk / 2,
+                 qPrintable(QStringLiteral("%1 of %2 lines: the run went on").arg(lines).arg(kWalk)));
         QVERIFY2(lines >= kQueueAfter, qPrintable(QString::number(lines)));
         const qsizetype off = FirstLineOffTheWalk(FoldersResultBox());
         if (off >= 0)

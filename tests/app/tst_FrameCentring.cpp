@@ -61,22 +61,21 @@ private slots:
         const QRect screen(0, 0, 1280, 1024);
         QTest::newRow("no frame") << screen << screen << false << QSize(833, 625) << QMargins() << QPoint(223, 199);
         // The frame 835 x 650 at 222,187: the client 20 lower than without a frame, less half the frame's height.
-        QTest::newRow("title bar and borders") << screen << screen << false << QSize(833, 625) << kTitledFrame
-                                               << QPoint(223, 207);
+        QTest::newRow("title bar and borders")
+            << screen << screen << false << QSize(833, 625) << kTitledFrame << QPoint(223, 207);
         QTest::newRow("even frame") << screen << screen << false << QSize(833, 625) << QMargins(2, 2, 2, 2)
                                     << QPoint(223, 199);
-        QTest::newRow("work area below a top panel")
-            << QRect(0, 30, 1280, 994) << QRect(0, 30, 1280, 994) << false << QSize(833, 625) << kTitledFrame
-            << QPoint(223, 222);
+        QTest::newRow("work area below a top panel") << QRect(0, 30, 1280, 994) << QRect(0, 30, 1280, 994) << false
+                                                     << QSize(833, 625) << kTitledFrame << QPoint(223, 222);
         // The About window (frame 466 x 319) over the main window's frame at 99,40.
         QTest::newRow("over an owner's frame") << QRect(99, 40, 835, 650) << screen << true << QSize(464, 298)
                                                << QMargins(1, 20, 1, 1) << QPoint(284, 225);
         QTest::newRow("owner partly off the top-left corner")
-            << QRect(-320, -260, 500, 380) << QRect(0, 0, 800, 800) << true << QSize(464, 298)
-            << QMargins(2, 2, 2, 2) << QPoint(2, 2);
+            << QRect(-320, -260, 500, 380) << QRect(0, 0, 800, 800) << true << QSize(464, 298) << QMargins(2, 2, 2, 2)
+            << QPoint(2, 2);
         QTest::newRow("owner near the lower right: kept inside")
-            << QRect(600, 450, 500, 400) << QRect(0, 0, 800, 800) << true << QSize(425, 191)
-            << QMargins(1, 20, 1, 1) << QPoint(374, 564);
+            << QRect(600, 450, 500, 400) << QRect(0, 0, 800, 800) << true << QSize(425, 191) << QMargins(1, 20, 1, 1)
+            << QPoint(374, 564);
         QTest::newRow("frame bigger than the bounds: left and top edges")
             << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << false << QSize(900, 700) << kTitledFrame
             << QPoint(1, 20);

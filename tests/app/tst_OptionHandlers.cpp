@@ -110,8 +110,8 @@ private slots:
         QTest::newRow("a sign alone reads 1") << QStringLiteral("-") << 1 << QStringLiteral("-") << 1;
         QTest::newRow("plus sign") << QStringLiteral("+30") << 30 << QStringLiteral("+30") << 30;
         QTest::newRow("decimal number reads 1") << QStringLiteral("2.5") << 1 << QStringLiteral("2.5") << 1;
-        QTest::newRow("beyond 32 bits reads 1") << QStringLiteral("99999999999") << 1 << QStringLiteral("99999999999")
-                                                << 1;
+        QTest::newRow("beyond 32 bits reads 1")
+            << QStringLiteral("99999999999") << 1 << QStringLiteral("99999999999") << 1;
         QTest::newRow("letters are refused") << QStringLiteral("7a") << 7 << QStringLiteral("7") << 7;
     }
 

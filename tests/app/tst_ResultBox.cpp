@@ -3,8 +3,8 @@
 // selection while unfocused, and the worker-thread list that the UI thread
 // serves (and that never hangs once the UI is gone).
 
-#include "tests/support/GuiTestSupport.h"
 #include "app/widgets/ResultBox.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -71,8 +71,8 @@ private slots:
     {
         ResultBox box;
         const auto line = [](int n) {
-            return std::to_string(1 + n / 65536) + '.' + std::to_string(n / 256 % 256) + '.' +
-                   std::to_string(n % 256) + ".9";
+            return std::to_string(1 + n / 65536) + '.' + std::to_string(n / 256 % 256) + '.' + std::to_string(n % 256)
+                   + ".9";
         };
         constexpr int kLines = 1200000;
         qsizetype length = 0;
@@ -135,16 +135,16 @@ private slots:
         QTest::addColumn<qsizetype>("selStart");
         QTest::addColumn<qsizetype>("selLength");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("part of one line") << qsizetype(3) << qsizetype(3) << qsizetype(3) << qsizetype(3)
-                                          << QStringLiteral("0.0");
-        QTest::newRow("across a line break") << qsizetype(6) << qsizetype(7) << qsizetype(6) << qsizetype(7)
-                                             << QStringLiteral(".1\r\n192");
+        QTest::newRow("part of one line")
+            << qsizetype(3) << qsizetype(3) << qsizetype(3) << qsizetype(3) << QStringLiteral("0.0");
+        QTest::newRow("across a line break")
+            << qsizetype(6) << qsizetype(7) << qsizetype(6) << qsizetype(7) << QStringLiteral(".1\r\n192");
         QTest::newRow("whole text") << qsizetype(0) << qsizetype(33) << qsizetype(0) << qsizetype(33)
                                     << QStringLiteral("10.0.0.1\r\n192.168.1.20\r\n8.8.8.8\r\n");
-        QTest::newRow("length beyond the end") << qsizetype(30) << qsizetype(100) << qsizetype(30) << qsizetype(3)
-                                               << QStringLiteral("8\r\n");
-        QTest::newRow("start beyond the end") << qsizetype(50) << qsizetype(2) << qsizetype(33) << qsizetype(0)
-                                              << QString();
+        QTest::newRow("length beyond the end")
+            << qsizetype(30) << qsizetype(100) << qsizetype(30) << qsizetype(3) << QStringLiteral("8\r\n");
+        QTest::newRow("start beyond the end")
+            << qsizetype(50) << qsizetype(2) << qsizetype(33) << qsizetype(0) << QString();
         QTest::newRow("negative start") << qsizetype(-4) << qsizetype(2) << qsizetype(0) << qsizetype(2)
                                         << QStringLiteral("10");
         QTest::newRow("nothing") << qsizetype(5) << qsizetype(0) << qsizetype(5) << qsizetype(0) << QString();

@@ -80,8 +80,8 @@ QByteArray ManyAddresses(int count)
     QByteArray text;
     text.reserve(count * 32);
     for (int i = 0; i < count; ++i)
-        text += "host " + QByteArray::number(10 + i / 65536) + '.' + QByteArray::number(i / 256 % 256) + '.' +
-                QByteArray::number(i % 256) + ".1 seen\r\n";
+        text += "host " + QByteArray::number(10 + i / 65536) + '.' + QByteArray::number(i / 256 % 256) + '.'
+                + QByteArray::number(i % 256) + ".1 seen\r\n";
     return text;
 }
 
@@ -137,14 +137,13 @@ private slots:
         QTest::addColumn<QStringList>("lines");
 
         QTest::newRow("addresses in first-found order")
-            << QByteArray("a 10.0.0.2 b 10.0.0.1\r\nc 10.0.0.2 192.168.001.1\n")
-            << QString() << QStringList{QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.1"),
-                                        QStringLiteral("192.168.001.1")};
+            << QByteArray("a 10.0.0.2 b 10.0.0.1\r\nc 10.0.0.2 192.168.001.1\n") << QString()
+            << QStringList{QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.1"), QStringLiteral("192.168.001.1")};
         QTest::newRow("blanks and a tab around the path")
             << QByteArray("x 8.8.8.8 y") << QStringLiteral(" \t ") << QStringList{QStringLiteral("8.8.8.8")};
         QTest::newRow("no address") << QByteArray("nothing here 1.2.3 or 4.5") << QString() << QStringList{};
-        QTest::newRow("one address 1000 times") << QByteArray("1.2.3.4 ").repeated(1000) << QString()
-                                                << QStringList{QStringLiteral("1.2.3.4")};
+        QTest::newRow("one address 1000 times")
+            << QByteArray("1.2.3.4 ").repeated(1000) << QString() << QStringList{QStringLiteral("1.2.3.4")};
         QTest::newRow("empty file") << QByteArray() << QString() << QStringList{};
     }
 
@@ -229,7 +228,8 @@ private slots:
         QTest::newRow("addresses") << QStringLiteral("  first 10.0.0.1, then 10.0.0.3\nand 10.0.0.1 again  ")
                                    << QStringList{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.3")};
         QTest::newRow("text without an address") << QStringLiteral("no address") << QStringList{};
-        QTest::newRow("address touching the ends") << QStringLiteral("1.2.3.4") << QStringList{QStringLiteral("1.2.3.4")};
+        QTest::newRow("address touching the ends")
+            << QStringLiteral("1.2.3.4") << QStringList{QStringLiteral("1.2.3.4")};
     }
 
     void scanText()

@@ -22,8 +22,8 @@ QByteArray Dword(int value)
 
 QByteArray PlacementLines(int width, int height, bool maximized)
 {
-    return "\"Form1_X\"=dword:" + Dword(width) + "\r\n\"Form1_Y\"=dword:" + Dword(height) +
-           "\r\n\"Form1_Max\"=dword:" + Dword(maximized ? 1 : 0) + "\r\n";
+    return "\"Form1_X\"=dword:" + Dword(width) + "\r\n\"Form1_Y\"=dword:" + Dword(height)
+           + "\r\n\"Form1_Max\"=dword:" + Dword(maximized ? 1 : 0) + "\r\n";
 }
 
 enum class Way { CloseBox, ExitMenu, EscInTextBox, EscInWordsBox, EscInPathBox, EscInSizeLimit, EscInResultBox };

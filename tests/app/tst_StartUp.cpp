@@ -169,9 +169,9 @@ private slots:
             << SettingsWith("\"ExcludeIPs\"=dword:00000007\r\n");
         QList<bool> sendTo = kDesigned;
         sendTo[1] = true;
-        QTest::newRow("SendTo 7 comes back as 1") << SettingsWith("\"SendTo\"=dword:00000007\r\n") << sendTo
-                                                  << QStringLiteral("50")
-                                                  << SettingsWith("\"SendTo\"=dword:00000001\r\n");
+        QTest::newRow("SendTo 7 comes back as 1")
+            << SettingsWith("\"SendTo\"=dword:00000007\r\n") << sendTo << QStringLiteral("50")
+            << SettingsWith("\"SendTo\"=dword:00000001\r\n");
         QTest::newRow("SendTo 1 is written again")
             << SettingsWith("\"SendTo\"=hex(4):01,00,00,00\r\n") << sendTo << QStringLiteral("50")
             << SettingsWith("\"SendTo\"=dword:00000001\r\n");
@@ -198,8 +198,7 @@ private slots:
             << SettingsWith("\"MBsValue\"=dword:0003d090\r\n") << kDesigned << QStringLiteral("100000")
             << SettingsWith("\"MBsValue\"=dword:000186a0\r\n");
         QTest::newRow("MBsValue -5 shows 1") << SettingsWith("\"MBsValue\"=dword:fffffffb\r\n") << kDesigned
-                                             << QStringLiteral("1")
-                                             << SettingsWith("\"MBsValue\"=dword:00000001\r\n");
+                                             << QStringLiteral("1") << SettingsWith("\"MBsValue\"=dword:00000001\r\n");
         QTest::newRow("MBsValue 50 writes nothing")
             << SettingsWith("\"MBsValue\"=hex(4):32,00,00,00\r\n") << kDesigned << QStringLiteral("50")
             << SettingsWith("\"MBsValue\"=hex(4):32,00,00,00\r\n");
@@ -311,23 +310,22 @@ private slots:
 
         // Paths are relative to the test's folder and made absolute in the test.
         QTest::newRow("no argument") << QStringList{} << 0 << QString() << QString();
-        QTest::newRow("existing file") << QStringList{QStringLiteral("@/log.txt")} << 0
-                                       << QStringLiteral("@/log.txt") << QString();
+        QTest::newRow("existing file") << QStringList{QStringLiteral("@/log.txt")} << 0 << QStringLiteral("@/log.txt")
+                                       << QString();
         QTest::newRow("existing folder") << QStringList{QStringLiteral("@/sub dir")} << 1 << QString()
                                          << QStringLiteral("@/sub dir");
         QTest::newRow("file with blanks and non-ASCII letters")
             << QStringList{QStringLiteral("@/sub dir/Grüße 日本.log")} << 0
             << QStringLiteral("@/sub dir/Grüße 日本.log") << QString();
-        QTest::newRow("nothing by that name") << QStringList{QStringLiteral("@/missing.txt")} << 0 << QString()
-                                              << QString();
+        QTest::newRow("nothing by that name")
+            << QStringList{QStringLiteral("@/missing.txt")} << 0 << QString() << QString();
         QTest::newRow("blank before an existing file names nothing")
             << QStringList{QStringLiteral(" @/log.txt")} << 0 << QString() << QString();
         QTest::newRow("second argument never looked at")
-            << QStringList{QStringLiteral("@/missing.txt"), QStringLiteral("@/log.txt")} << 0 << QString()
-            << QString();
+            << QStringList{QStringLiteral("@/missing.txt"), QStringLiteral("@/log.txt")} << 0 << QString() << QString();
         QTest::newRow("only the first of two files")
-            << QStringList{QStringLiteral("@/log.txt"), QStringLiteral("@/sub dir")} << 0
-            << QStringLiteral("@/log.txt") << QString();
+            << QStringList{QStringLiteral("@/log.txt"), QStringLiteral("@/sub dir")} << 0 << QStringLiteral("@/log.txt")
+            << QString();
         QTest::newRow("empty argument") << QStringList{QString()} << 0 << QString() << QString();
     }
 
@@ -363,12 +361,12 @@ private slots:
         QTest::newRow("300 by 200") << SettingsWith("\"Form1_X\"=dword:0000012c\r\n\"Form1_Y\"=dword:000000c8\r\n")
                                     << QSize(300, 200) << false;
         QTest::newRow("width only") << SettingsWith("\"Form1_X\"=dword:0000012c\r\n") << QSize() << false;
-        QTest::newRow("zero") << SettingsWith("\"Form1_X\"=dword:00000000\r\n\"Form1_Y\"=dword:00000000\r\n")
-                              << QSize() << false;
+        QTest::newRow("zero") << SettingsWith("\"Form1_X\"=dword:00000000\r\n\"Form1_Y\"=dword:00000000\r\n") << QSize()
+                              << false;
         QTest::newRow("negative") << SettingsWith("\"Form1_X\"=dword:ffffff00\r\n\"Form1_Y\"=dword:80000000\r\n")
                                   << QSize() << false;
-        QTest::newRow("huge") << SettingsWith("\"Form1_X\"=dword:7fffffff\r\n\"Form1_Y\"=dword:000f0000\r\n")
-                              << QSize() << false;
+        QTest::newRow("huge") << SettingsWith("\"Form1_X\"=dword:7fffffff\r\n\"Form1_Y\"=dword:000f0000\r\n") << QSize()
+                              << false;
         // With Form1_Max the sizes are not read: wrong-typed ones raise no error.
         QTest::newRow("maximized, sizes not read")
             << SettingsWith("\"Form1_Max\"=dword:00000001\r\n\"Form1_X\"=\"1\"\r\n\"Form1_Y\"=\"1\"\r\n") << QSize()
@@ -406,7 +404,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("stored");
         QTest::newRow("no stored size") << QByteArray();
-        QTest::newRow("stored 301 by 199") << SettingsWith("\"Form1_X\"=dword:0000012d\r\n\"Form1_Y\"=dword:000000c7\r\n");
+        QTest::newRow("stored 301 by 199")
+            << SettingsWith("\"Form1_X\"=dword:0000012d\r\n\"Form1_Y\"=dword:000000c7\r\n");
     }
 
     void frameCentredInTheWorkArea()
@@ -435,7 +434,8 @@ private slots:
         for (int i = 0; i < garbage.size(); ++i)
             garbage[i] = char((i * 131 + 7) % 256);
         QTest::newRow("binary garbage") << garbage;
-        QTest::newRow("NUL bytes in the key") << QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n\0\0\0", 52);
+        QTest::newRow("NUL bytes in the key")
+            << QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n\0\0\0", 52);
     }
 
     void damagedSettingsFile()

@@ -144,9 +144,9 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("icon");
-        QTest::newRow("own version on the server") << true << QStringLiteral("No Update Available")
-                                                   << QStringLiteral("You are Already Running the Latest Version!")
-                                                   << int(QMessageBox::Information);
+        QTest::newRow("own version on the server")
+            << true << QStringLiteral("No Update Available")
+            << QStringLiteral("You are Already Running the Latest Version!") << int(QMessageBox::Information);
         QTest::newRow("nothing listens") << false << QStringLiteral("Connection Failed")
                                          << QStringLiteral("Failed to Retrieve Update Info from Server!")
                                          << int(QMessageBox::Warning);

@@ -128,7 +128,8 @@ private slots:
 
     void listRun()
     {
-        const QString list = List("\r\n   " + Url("/one") + "  \r\n\t" + Url("/two") + "\n\n \t \n" + Url("/one") + "\r\n");
+        const QString list =
+            List("\r\n   " + Url("/one") + "  \r\n\t" + Url("/two") + "\n\n \t \n" + Url("/one") + "\r\n");
         const qsizetype before = m_server.Targets().size();
         QList<TabState> during;
         QList<bool> clearDuring;

@@ -1,8 +1,8 @@
 // The command-line front end, run as a real process.
 
-#include "tests/support/FixtureFolder.h"
-#include "tests/support/CliProcess.h"
 #include "tests/TestPaths.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/FixtureFolder.h"
 #include "tests/support/TreeFixture.h"
 
 #include <QFile>
@@ -48,11 +48,11 @@ class TestCli : public QObject
 private:
     FixtureFolder m_dir;
 
-
 private slots:
     void fileScanPrintsDistinctAddressesInOrder()
     {
-        const QString path = m_dir.Write(QStringLiteral("log file \u00e9.txt"), "b 10.0.0.2\na 10.0.0.1\nc 10.0.0.2\r\n");
+        const QString path =
+            m_dir.Write(QStringLiteral("log file \u00e9.txt"), "b 10.0.0.2\na 10.0.0.1\nc 10.0.0.2\r\n");
         const CliResult r = RunCli({QStringLiteral("file"), path, QStringLiteral("--summary")});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QByteArray("10.0.0.2\n10.0.0.1\n"));
@@ -85,8 +85,8 @@ private slots:
 
     void textScanReadsStandardInput()
     {
-        const CliResult r = RunCli({QStringLiteral("text"), QStringLiteral("--summary")},
-                                   "  1.2.3.4,5.6.7.8\r\n1.2.3.4 300.1.2.3  ");
+        const CliResult r =
+            RunCli({QStringLiteral("text"), QStringLiteral("--summary")}, "  1.2.3.4,5.6.7.8\r\n1.2.3.4 300.1.2.3  ");
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QByteArray("1.2.3.4\n5.6.7.8\n00.1.2.3\n"));
         QCOMPARE(r.err, QByteArray("Scan finished. 3 IP(s) were found.\n"));
@@ -124,7 +124,10 @@ private slots:
         QProcess process;
         process.setProcessEnvironment(CliEnvironment());
         process.setChildProcessModifier([] {
-            const struct rlimit limit{192u << 20, 192u << 20};
+            const struct rlimit limit
+            {
+                192u << 20, 192u << 20
+            };
             ::setrlimit(RLIMIT_AS, &limit);
         });
         process.start(QStringLiteral(QUILLON_CLI_PATH), {QStringLiteral("text"), QStringLiteral("--summary")});
@@ -155,19 +158,21 @@ private slots:
         QTest::newRow("empty") << QByteArray() << none << none;
         QTest::newRow("blanks, control characters and zero bytes only")
             << QByteArray(" \r\n\t\0\x1F \0", 9) << none << none;
-        QTest::newRow("blanks first, then text")
-            << QByteArray("\0 \n\t 10.0.0.1\n", 13) << QByteArray("10.0.0.1\n")
-            << QByteArray("Scan finished. 1 IP(s) were found.\n");
+        QTest::newRow("blanks first, then text") << QByteArray("\0 \n\t 10.0.0.1\n", 13) << QByteArray("10.0.0.1\n")
+                                                 << QByteArray("Scan finished. 1 IP(s) were found.\n");
         QTest::newRow("a zero byte does not end typed text")
             << QByteArray("10.0.0.1\0 10.0.0.2", 18) << QByteArray("10.0.0.1\n10.0.0.2\n")
             << QByteArray("Scan finished. 2 IP(s) were found.\n");
         QTest::newRow("malformed and non-ASCII bytes only separate")
-            << QByteArray("\xFF" "10.0.0.1\xC3\xA9" "10.0.0.2\xE2\x82" "3.4.5.6") << QByteArray("10.0.0.1\n10.0.0.2\n3.4.5.6\n")
-            << QByteArray("Scan finished. 3 IP(s) were found.\n");
-        QTest::newRow("text without addresses is a run") << QByteArray("\x7F") << none
-                                                         << QByteArray("Scan finished. 0 IP(s) were found.\n");
-        QTest::newRow("address at the very end") << QByteArray("1.2.3.45") << QByteArray("1.2.3.45\n")
-                                                 << QByteArray("Scan finished. 1 IP(s) were found.\n");
+            << QByteArray("\xFF"
+                          "10.0.0.1\xC3\xA9"
+                          "10.0.0.2\xE2\x82"
+                          "3.4.5.6")
+            << QByteArray("10.0.0.1\n10.0.0.2\n3.4.5.6\n") << QByteArray("Scan finished. 3 IP(s) were found.\n");
+        QTest::newRow("text without addresses is a run")
+            << QByteArray("\x7F") << none << QByteArray("Scan finished. 0 IP(s) were found.\n");
+        QTest::newRow("address at the very end")
+            << QByteArray("1.2.3.45") << QByteArray("1.2.3.45\n") << QByteArray("Scan finished. 1 IP(s) were found.\n");
     }
     void textScanAsTyped()
     {
@@ -206,7 +211,7 @@ private slots:
             while (block.size() < (1 << 20))
                 block += "x 10.0.0.1 y\n";
             const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-            while (fd >= 0 && !done && written < cap && ::write(fd, block.constData(), size_t(block.size())) > 0)
+            while (fd >= 0 && !done && written<cap&& ::write(fd, block.constData(), size_t(block.size()))> 0)
                 written += block.size();
             ::close(fd);
         });
@@ -292,12 +297,13 @@ private slots:
         QByteArray bytes;
         for (int i = 0; i < 200000; ++i)
             bytes += QByteArray::number(10 + i % 200) + '.' + QByteArray::number(i / 256 % 256) + '.'
-                + QByteArray::number(i % 256) + ".1\n";
+                     + QByteArray::number(i % 256) + ".1\n";
         const QString path = m_dir.Write(QStringLiteral("many.txt"), bytes);
         const QString status = m_dir.filePath(QStringLiteral("status"));
         QProcess shell;
         shell.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), QStringLiteral("(\"$0\" file \"$1\"; echo $? > \"$2\") | head -n 1 >/dev/null"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("(\"$0\" file \"$1\"; echo $? > \"$2\") | head -n 1 >/dev/null"),
                      QStringLiteral(QUILLON_CLI_PATH), path, status});
         QVERIFY(shell.waitForFinished(30000));
         QFile result(status);
@@ -316,7 +322,8 @@ private slots:
             c = char(x);
         }
         for (const QByteArray& mark : {QByteArray(), QByteArray("\xFF\xFE"), QByteArray("\xEF\xBB\xBF")}) {
-            const CliResult r = RunCli({QStringLiteral("file"), m_dir.Write(QStringLiteral("random.bin"), mark + bytes)});
+            const CliResult r =
+                RunCli({QStringLiteral("file"), m_dir.Write(QStringLiteral("random.bin"), mark + bytes)});
             QCOMPARE(r.status, 0);
         }
     }

@@ -1,8 +1,8 @@
 // The exclusion options of the command-line front end, through the real binary.
 
+#include "tests/TestPaths.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/FixtureFolder.h"
-#include "tests/TestPaths.h"
 #include "tests/support/TreeFixture.h"
 
 #include <QFile>
@@ -12,7 +12,6 @@
 #include <QTest>
 
 namespace {
-
 
 QStringList Split(const char* spaceSeparated)
 {
@@ -29,13 +28,12 @@ private:
     FixtureFolder m_dir;
     QString m_scanned;
 
-
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
         m_scanned = m_dir.Write(QStringLiteral("scanned.log"),
-                          "1.2.3.4 10.0.0.1 192.168.1.10\r\n8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1\r\n");
+                                "1.2.3.4 10.0.0.1 192.168.1.10\r\n8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1\r\n");
     }
 
     void wordsFromTheCommandLine_data()
@@ -44,13 +42,12 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const auto all = Split("1.2.3.4 10.0.0.1 192.168.1.10 8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1");
         QTest::newRow("without words nothing is excluded") << QStringList{} << all;
-        QTest::newRow("mask and regular expression")
-            << QStringList{QStringLiteral("--exclude"), QStringLiteral("10.*")}
-            << Split("1.2.3.4 8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1");
-        QTest::newRow("repeated")
-            << QStringList{QStringLiteral("--exclude"), QStringLiteral("*.4"), QStringLiteral("--exclude"),
-                           QStringLiteral("^172\\.(1[6-9]|2[0-9]|3[01])\\.")}
-            << Split("10.0.0.1 192.168.1.10 8.8.8.8 1.2.3.45");
+        QTest::newRow("mask and regular expression") << QStringList{QStringLiteral("--exclude"), QStringLiteral("10.*")}
+                                                     << Split("1.2.3.4 8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1");
+        QTest::newRow("repeated") << QStringList{QStringLiteral("--exclude"), QStringLiteral("*.4"),
+                                                 QStringLiteral("--exclude"),
+                                                 QStringLiteral("^172\\.(1[6-9]|2[0-9]|3[01])\\.")}
+                                  << Split("10.0.0.1 192.168.1.10 8.8.8.8 1.2.3.45");
         QTest::newRow("word that matches nothing")
             << QStringList{QStringLiteral("--exclude"), QStringLiteral("(")} << all;
     }
@@ -72,8 +69,9 @@ private slots:
             bytes += char(c.unicode() >> 8);
         }
         const QString words = m_dir.Write(QStringLiteral("words.db"), bytes);
-        const CliResult run = RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"), words,
-                                   QStringLiteral("--exclude"), QStringLiteral("^8\\."), QStringLiteral("--summary")});
+        const CliResult run =
+            RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"), words,
+                    QStringLiteral("--exclude"), QStringLiteral("^8\\."), QStringLiteral("--summary")});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.Lines(), Split("10.0.0.1 1.2.3.45 172.20.1.1"));
         QVERIFY(run.Errors().contains(QStringLiteral("Scan finished. 3 IP(s) were found.")));
@@ -83,9 +81,10 @@ private slots:
     {
         // "1.1.1.1" comes before "9[": the first address is excluded, the next
         // one reaches the invalid mask and the run ends there.
-        const CliResult run = RunCli({QStringLiteral("text"), QStringLiteral("--exclude"), QStringLiteral("9["),
-                                   QStringLiteral("--exclude"), QStringLiteral("1.1.1.1"), QStringLiteral("--summary")},
-                                  "1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3");
+        const CliResult run =
+            RunCli({QStringLiteral("text"), QStringLiteral("--exclude"), QStringLiteral("9["),
+                    QStringLiteral("--exclude"), QStringLiteral("1.1.1.1"), QStringLiteral("--summary")},
+                   "1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3");
         QCOMPARE(run.status, 0);
         QCOMPARE(run.Lines(), QStringList());
         QVERIFY(run.Errors().contains(QStringLiteral("'9[' is not a valid wildcard mask")));
@@ -95,7 +94,7 @@ private slots:
     void unreadableWordFileIsRefused()
     {
         const CliResult run = RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"),
-                                   m_dir.filePath(QStringLiteral("missing.db"))});
+                                      m_dir.filePath(QStringLiteral("missing.db"))});
         QCOMPARE(run.status, 2);
         QCOMPARE(run.Lines(), QStringList());
         QVERIFY(run.Errors().contains(QStringLiteral("missing.db")));

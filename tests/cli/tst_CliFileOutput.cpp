@@ -23,8 +23,8 @@ template <typename Excluded>
 QByteArray ExpectedOutput(const QByteArray& text, Excluded excluded)
 {
     const QString octet = QString::fromLatin1(kOctet);
-    const QRegularExpression pattern(octet + QStringLiteral("\\.") + octet + QStringLiteral("\\.") + octet +
-                                     QStringLiteral("\\.") + octet);
+    const QRegularExpression pattern(octet + QStringLiteral("\\.") + octet + QStringLiteral("\\.") + octet
+                                     + QStringLiteral("\\.") + octet);
     std::unordered_set<std::string> seen;
     QByteArray out;
     QRegularExpressionMatchIterator it = pattern.globalMatch(QString::fromLatin1(text));
@@ -128,7 +128,8 @@ private slots:
     // expression (any address that holds "10"); either excludes.
     void withAWordWhatItMatchesIsLeftOut()
     {
-        const CliResult run = RunCli({QStringLiteral("file"), m_path, QStringLiteral("--exclude"), QStringLiteral("10.*")});
+        const CliResult run =
+            RunCli({QStringLiteral("file"), m_path, QStringLiteral("--exclude"), QStringLiteral("10.*")});
         QCOMPARE(run.status, 0);
         const QByteArray expected =
             ExpectedOutput(m_text, [](const std::string& address) { return address.find("10") != std::string::npos; });

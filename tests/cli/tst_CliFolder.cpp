@@ -1,12 +1,12 @@
 // quillon-cli folder: the folder options map onto the run's settings, the
 // output is the walk's finds in order, and unusable input gives status 2.
 
-#include "tests/support/CliProcess.h"
 #include "core/FolderScanOptions.h"
-#include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
 #include "core/ScanFolder.h"
 #include "tests/TestPaths.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/ResultListHelpers.h"
 #include "tests/support/TreeFixture.h"
 
 #include <QFile>
@@ -15,7 +15,6 @@
 #include <QTest>
 
 namespace {
-
 
 } // namespace
 
@@ -87,7 +86,7 @@ private slots:
     void summaryOnStandardError()
     {
         const CliResult run = RunCli({QStringLiteral("folder"), QStringLiteral("  ") + m_root + QStringLiteral("/ "),
-                                   QStringLiteral("--summary")});
+                                      QStringLiteral("--summary")});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.Lines().size(), 5);
         QCOMPARE(run.Errors().trimmed(), QStringLiteral("Scan finished. 5 IP(s) were found."));
@@ -117,8 +116,10 @@ private slots:
         QTest::newRow("mask without a value") << QStringList{f, m_root, QStringLiteral("--mask")};
         QTest::newRow("limit zero") << QStringList{f, m_root, QStringLiteral("--max-mb"), QStringLiteral("0")};
         QTest::newRow("limit too big") << QStringList{f, m_root, QStringLiteral("--max-mb"), QStringLiteral("100001")};
-        QTest::newRow("limit not a number") << QStringList{f, m_root, QStringLiteral("--max-mb"), QStringLiteral("ten")};
-        QTest::newRow("folder option with file") << QStringList{QStringLiteral("file"), m_root + QStringLiteral("/a.txt"), QStringLiteral("--no-recurse")};
+        QTest::newRow("limit not a number")
+            << QStringList{f, m_root, QStringLiteral("--max-mb"), QStringLiteral("ten")};
+        QTest::newRow("folder option with file")
+            << QStringList{QStringLiteral("file"), m_root + QStringLiteral("/a.txt"), QStringLiteral("--no-recurse")};
     }
     void usageErrors()
     {

@@ -63,7 +63,7 @@ private slots:
     {
         QFETCH(QString, option);
         const CliResult r = RunCli(option == QStringLiteral("file") ? QStringList{option, m_a, QStringLiteral("--help")}
-                                                                   : QStringList{option});
+                                                                    : QStringList{option});
         QCOMPARE(r.status, 0);
         QVERIFY(r.err.isEmpty());
         QVERIFY(r.out.startsWith("Usage:\n"));
@@ -86,21 +86,25 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("unknown short option") << QStringList{QStringLiteral("file"), m_a, QStringLiteral("-x")}
-                                              << QStringLiteral("unknown option '-x'");
-        QTest::newRow("standard input twice") << QStringList{QStringLiteral("file"), QStringLiteral("-"), m_a, QStringLiteral("-")}
-                                              << QStringLiteral("'-' (standard input) can be given only once");
-        QTest::newRow("--count with urls") << QStringList{QStringLiteral("urls"), m_a, QStringLiteral("--count")}
-                                           << QStringLiteral("--count applies to the file, folder and text commands only");
+        QTest::newRow("unknown short option")
+            << QStringList{QStringLiteral("file"), m_a, QStringLiteral("-x")} << QStringLiteral("unknown option '-x'");
+        QTest::newRow("standard input twice")
+            << QStringList{QStringLiteral("file"), QStringLiteral("-"), m_a, QStringLiteral("-")}
+            << QStringLiteral("'-' (standard input) can be given only once");
+        QTest::newRow("--count with urls")
+            << QStringList{QStringLiteral("urls"), m_a, QStringLiteral("--count")}
+            << QStringLiteral("--count applies to the file, folder and text commands only");
         QTest::newRow("-z with text") << QStringList{QStringLiteral("text"), QStringLiteral("-z")}
                                       << QStringLiteral("-z/--decompress applies to the file and folder commands only");
         QTest::newRow("--only without a word") << QStringList{QStringLiteral("file"), m_a, QStringLiteral("--only")}
                                                << QStringLiteral("--only needs a WORD");
-        QTest::newRow("--only-file without a path") << QStringList{QStringLiteral("file"), m_a, QStringLiteral("--only-file")}
-                                                    << QStringLiteral("--only-file needs a PATH");
+        QTest::newRow("--only-file without a path")
+            << QStringList{QStringLiteral("file"), m_a, QStringLiteral("--only-file")}
+            << QStringLiteral("--only-file needs a PATH");
         QTest::newRow("file without a path") << QStringList{QStringLiteral("file"), QStringLiteral("--count")}
                                              << QStringLiteral("file needs at least one PATH");
-        QTest::newRow("unknown command") << QStringList{QStringLiteral("scan")} << QStringLiteral("unknown command 'scan'");
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("scan")}
+                                         << QStringLiteral("unknown command 'scan'");
     }
     void usageErrors()
     {
@@ -147,7 +151,8 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::newRow("plain") << QByteArray("4.4.4.4 1.1.1.1");
         QTest::newRow("UTF-16 by its mark") << Utf16Le("4.4.4.4 1.1.1.1");
-        QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf" "4.4.4.4 \xc3\xa9 1.1.1.1");
+        QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf"
+                                                  "4.4.4.4 \xc3\xa9 1.1.1.1");
         QTest::newRow("NUL ends the text") << QByteArray("4.4.4.4 1.1.1.1\0 8.8.8.8", 24);
     }
     void standardInputAmongFiles()
@@ -163,13 +168,15 @@ private slots:
     {
         // Leading zeros make another address text, counted on its own line.
         const QString c = m_dir.Write(QStringLiteral("c.log"), "2.2.2.2 002.2.2.2 10.0.0.1 2.2.2.2\n");
-        const CliResult r = RunCli({QStringLiteral("file"), m_a, m_b, c, QStringLiteral("--count"),
-                                    QStringLiteral("--exclude"), QStringLiteral("10.0.0.0/8"), QStringLiteral("--summary")});
+        const CliResult r =
+            RunCli({QStringLiteral("file"), m_a, m_b, c, QStringLiteral("--count"), QStringLiteral("--exclude"),
+                    QStringLiteral("10.0.0.0/8"), QStringLiteral("--summary")});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QByteArray("1.1.1.1\t2\n2.2.2.2\t4\n3.3.3.3\t1\n002.2.2.2\t1\n"));
         QCOMPARE(r.err, QByteArray("Scan finished. 4 IP(s) were found.\n"));
 
-        const CliResult text = RunCli({QStringLiteral("text"), QStringLiteral("--count")}, "1.2.3.4 1.2.3.4\r\n5.6.7.8");
+        const CliResult text =
+            RunCli({QStringLiteral("text"), QStringLiteral("--count")}, "1.2.3.4 1.2.3.4\r\n5.6.7.8");
         QCOMPARE(text.status, 0);
         QCOMPARE(text.out, QByteArray("1.2.3.4\t2\n5.6.7.8\t1\n"));
     }
@@ -190,17 +197,20 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QString only = QStringLiteral("--only");
         QTest::newRow("block") << QStringList{only, QStringLiteral("10.0.0.0/8")} << Split("10.1.2.3 010.9.9.9");
-        QTest::newRow("two blocks") << QStringList{only, QStringLiteral("10.0.0.0/8"), only, QStringLiteral("192.168.0.0/16")}
+        QTest::newRow("two blocks") << QStringList{only, QStringLiteral("10.0.0.0/8"), only,
+                                                   QStringLiteral("192.168.0.0/16")}
                                     << Split("10.1.2.3 192.168.5.5 010.9.9.9");
         QTest::newRow("mask") << QStringList{only, QStringLiteral("*.5")} << Split("192.168.5.5");
         QTest::newRow("regular expression") << QStringList{only, QStringLiteral("^8\\.")} << Split("8.8.8.8");
         QTest::newRow("after exclusion") << QStringList{only, QStringLiteral("10.0.0.0/8"), QStringLiteral("--exclude"),
                                                         QStringLiteral("10.1.0.0/16")}
                                          << Split("010.9.9.9");
-        QTest::newRow("outside our networks") << QStringList{QStringLiteral("--exclude"), QStringLiteral("10.0.0.0/8"),
-                                                             QStringLiteral("--exclude"), QStringLiteral("192.168.0.0/16")}
-                                              << Split("8.8.8.8 172.16.0.1");
-        QTest::newRow("look-alike matches nothing") << QStringList{only, QStringLiteral("10.0.0.0/33")} << QStringList();
+        QTest::newRow("outside our networks")
+            << QStringList{QStringLiteral("--exclude"), QStringLiteral("10.0.0.0/8"), QStringLiteral("--exclude"),
+                           QStringLiteral("192.168.0.0/16")}
+            << Split("8.8.8.8 172.16.0.1");
+        QTest::newRow("look-alike matches nothing")
+            << QStringList{only, QStringLiteral("10.0.0.0/33")} << QStringList();
     }
     void onlyWords()
     {
@@ -217,10 +227,13 @@ private slots:
     void blockWordsFromWordFiles()
     {
         const QString log = m_dir.Write(QStringLiteral("net2.log"), "10.1.2.3 8.8.8.8 192.168.5.5");
-        const QString words = m_dir.Write(QStringLiteral("words.db"), "\xef\xbb\xbf" "192.168.0.0/16 \r\n10.0.0.0/8\r\n9.9.9.9/32\r\n");
+        const QString words =
+            m_dir.Write(QStringLiteral("words.db"), "\xef\xbb\xbf"
+                                                    "192.168.0.0/16 \r\n10.0.0.0/8\r\n9.9.9.9/32\r\n");
         const CliResult excluded = RunCli({QStringLiteral("file"), log, QStringLiteral("--exclude-file"), words});
         QCOMPARE(excluded.status, 0);
-        QCOMPARE(excluded.Lines(), Split("8.8.8.8 192.168.5.5")); // a blank after a block inside the list: an ordinary word
+        QCOMPARE(excluded.Lines(),
+                 Split("8.8.8.8 192.168.5.5")); // a blank after a block inside the list: an ordinary word
         const CliResult only = RunCli({QStringLiteral("file"), log, QStringLiteral("--only-file"), words});
         QCOMPARE(only.Lines(), Split("10.1.2.3"));
     }
@@ -265,7 +278,8 @@ private slots:
     void compressedFiles()
     {
         QFETCH(Compression, compression);
-        const QString packed = m_dir.Write(QStringLiteral("old.log.packed"), Compressed(compression, "6.6.6.6 1.1.1.1\n"));
+        const QString packed =
+            m_dir.Write(QStringLiteral("old.log.packed"), Compressed(compression, "6.6.6.6 1.1.1.1\n"));
         const CliResult r = RunCli({QStringLiteral("file"), QStringLiteral("-z"), m_a, packed, QStringLiteral("-")},
                                    Compressed(compression, "7.7.7.7"));
         QCOMPARE(r.err, QByteArray());
@@ -282,9 +296,10 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QString>("problem");
         const QByteArray whole = Compressed(Compression::Gzip, NumberedLines(20000));
-        QTest::newRow("truncated") << whole.left(whole.size() / 2) << QStringLiteral("gzip data: the stream ends too early");
+        QTest::newRow("truncated") << whole.left(whole.size() / 2)
+                                   << QStringLiteral("gzip data: the stream ends too early");
         QTest::newRow("garbage after the signature") << QByteArray("\x1f\x8bthis is no gzip 1.2.3.4\n")
-                                                      << QStringLiteral("gzip data: unknown compression method");
+                                                     << QStringLiteral("gzip data: unknown compression method");
         QByteArray flipped = whole;
         flipped[flipped.size() - 6] = char(flipped[flipped.size() - 6] ^ 1); // in the checksum
         QTest::newRow("bad checksum") << flipped << QStringLiteral("gzip data: incorrect data check");
@@ -294,13 +309,15 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(QString, problem);
         const QString damaged = m_dir.Write(QStringLiteral("damaged.gz"), stored);
-        const CliResult r = RunCli({QStringLiteral("file"), QStringLiteral("-z"), m_b, damaged, m_a, QStringLiteral("--count")});
+        const CliResult r =
+            RunCli({QStringLiteral("file"), QStringLiteral("-z"), m_b, damaged, m_a, QStringLiteral("--count")});
         QCOMPARE(r.status, 2);
         QCOMPARE(r.Errors(), QStringLiteral("quillon-cli: %1: %2\n").arg(damaged, problem));
         // b.log's two lines, those before the damage, then a.log's (its 2.2.2.2 counted before).
         const QStringList lines = r.Lines();
         QVERIFY(lines.startsWith(QStringLiteral("3.3.3.3\t1")) && lines.endsWith(QStringLiteral("1.1.1.1\t2")));
-        QStringList found = QString::fromUtf8(NumberedLines(20000)).split(QLatin1Char('\n')).filter(QStringLiteral("10."));
+        QStringList found =
+            QString::fromUtf8(NumberedLines(20000)).split(QLatin1Char('\n')).filter(QStringLiteral("10."));
         const qsizetype kept = lines.size() - 3;
         for (qsizetype i = 0; i < kept; ++i)
             QVERIFY(lines[2 + i] == found[i].section(QLatin1Char(' '), 3, 3) + QStringLiteral("\t1"));
@@ -350,8 +367,8 @@ private slots:
             text += member;
         text += Compressed(Compression::Gzip, "4.3.2.1\n");
         const QString textBomb = m_dir.Write(QStringLiteral("text.gz"), text);
-        const CliResult textRun = RunCli({QStringLiteral("file"), QStringLiteral("-z"), textBomb, QStringLiteral("--count")},
-                                         {}, 192u << 20);
+        const CliResult textRun =
+            RunCli({QStringLiteral("file"), QStringLiteral("-z"), textBomb, QStringLiteral("--count")}, {}, 192u << 20);
         QCOMPARE(textRun.err, QByteArray());
         QCOMPARE(textRun.status, 0);
         QCOMPARE(textRun.Lines(), QStringList({QStringLiteral("9.9.9.9\t%1").arg(256 * (piece.size() / line.size())),

@@ -1,11 +1,11 @@
 // quillon-cli urls: the Scan URLs run from a terminal, against a server the
 // test starts on 127.0.0.1.
 
+#include "core/TextFileReader.h"
+#include "tests/TestPaths.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/FixtureFolder.h"
 #include "tests/support/TestHttpServer.h"
-#include "tests/TestPaths.h"
-#include "core/TextFileReader.h"
 #include "tests/support/TreeFixture.h"
 
 #include <QElapsedTimer>
@@ -20,7 +20,6 @@
 
 namespace {
 
-
 } // namespace
 
 class TestCliUrls : public QObject
@@ -30,7 +29,6 @@ class TestCliUrls : public QObject
 private:
     FixtureFolder m_dir;
     TestHttpServer m_server;
-
 
     QByteArray Url(const char* target) const
     {
@@ -47,7 +45,8 @@ private slots:
 
     void scansTheList()
     {
-        const QString list = m_dir.Write(QStringLiteral("urls.txt"), "  " + Url("/a") + "\r\n\r\nno-scheme/b\r\n\t" + Url("/b"));
+        const QString list =
+            m_dir.Write(QStringLiteral("urls.txt"), "  " + Url("/a") + "\r\n\r\nno-scheme/b\r\n\t" + Url("/b"));
         const CliResult plain = RunCli({QStringLiteral("urls"), list});
         QCOMPARE(plain.status, 0);
         QCOMPARE(plain.out, QByteArray("192.0.2.1\n192.0.2.2\n198.51.100.7\n"));
@@ -161,8 +160,8 @@ private slots:
         QFETCH(QByteArray, mark);
         const TreeFixture tree(QFile::encodeName(m_dir.path()));
         tree.SparseFile("sparse-urls.txt", mark + Url("/a") + "\r\n", qint64(64) << 30);
-        const CliResult result = RunCli({QStringLiteral("urls"), m_dir.filePath(QStringLiteral("sparse-urls.txt"))}, {},
-                                        rlim_t(192) << 20);
+        const CliResult result =
+            RunCli({QStringLiteral("urls"), m_dir.filePath(QStringLiteral("sparse-urls.txt"))}, {}, rlim_t(192) << 20);
         QCOMPARE(result.err, QByteArray());
         QCOMPARE(result.status, 0);
         QCOMPARE(result.out, QByteArray("192.0.2.1\n192.0.2.2\n"));

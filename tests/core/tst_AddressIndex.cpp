@@ -26,7 +26,8 @@ private slots:
     void otherLinesCompareIgnoringCase()
     {
         MemoryResultList list;
-        list.Add("Stra\xC3\x9F" "e");
+        list.Add("Stra\xC3\x9F"
+                 "e");
         list.Add("abc");
         QCOMPARE(list.IndexOf("ABC"), 1);
         QCOMPARE(list.IndexOf("abcd"), -1);
@@ -37,7 +38,11 @@ private slots:
     {
         MemoryResultList list;
         for (int i = 0; i < 5000; ++i)
-            list.Add(QByteArray::number(i % 256).append(".0.").append(QByteArray::number(i / 256)).append(".1").toStdString());
+            list.Add(QByteArray::number(i % 256)
+                         .append(".0.")
+                         .append(QByteArray::number(i / 256))
+                         .append(".1")
+                         .toStdString());
         QCOMPARE(list.IndexOf("7.0.3.1"), 3 * 256 + 7);
         list.Clear();
         QCOMPARE(list.Count(), 0);
@@ -61,8 +66,8 @@ private slots:
         QFETCH(AddressIndex::Growth, growth);
         AddressIndex index(growth);
         const auto address = [](int n) {
-            return std::to_string(n >> 16) + '.' + std::to_string((n >> 8) & 255) + '.' + std::to_string(n & 255) +
-                   ".7";
+            return std::to_string(n >> 16) + '.' + std::to_string((n >> 8) & 255) + '.' + std::to_string(n & 255)
+                   + ".7";
         };
         constexpr int kCount = 300000;
         for (int n = 0; n < kCount; ++n) {
@@ -97,8 +102,8 @@ private slots:
         qsizetype next = 0;
         for (int n = 0; n < 200000; ++n) {
             const int v = n % 5 == 0 ? n / 3 : n; // every fifth a repeat of an earlier one
-            std::string value = std::to_string(v >> 16) + '.' + std::to_string((v >> 8) & 255) + '.' +
-                                std::to_string(v & 255) + (n % 7 == 0 ? ".01" : ".1");
+            std::string value = std::to_string(v >> 16) + '.' + std::to_string((v >> 8) & 255) + '.'
+                                + std::to_string(v & 255) + (n % 7 == 0 ? ".01" : ".1");
             const qsizetype expected = twoStep.Find(value);
             if (expected == -1)
                 twoStep.Insert(value, next);

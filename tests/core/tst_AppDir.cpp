@@ -4,8 +4,8 @@
 // the installation folder, even as root.
 
 #include "core/AppDir.h"
-#include "settings/SettingsFile.h"
 #include "core/WordFile.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
@@ -42,7 +42,8 @@ void MakeFile(const QString& path)
 
 int ModeOf(const QString& path)
 {
-    struct stat status {};
+    struct stat status
+    { };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
@@ -55,7 +56,12 @@ QStringList Entries(const QString& dir)
 class SavedVariable
 {
 public:
-    explicit SavedVariable(const char* name) : m_name(name), m_set(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name)) {}
+    explicit SavedVariable(const char* name)
+        : m_name(name)
+        , m_set(qEnvironmentVariableIsSet(name))
+        , m_value(qgetenv(name))
+    {
+    }
     ~SavedVariable()
     {
         if (m_set)
@@ -95,8 +101,8 @@ private slots:
         QTest::newRow("prefix") << Names({"usr/bin", "usr/share"}) << Names({}) << "usr/bin" << true;
         QTest::newRow("prefix, trailing separator")
             << Names({"usr/bin", "usr/share"}) << Names({}) << "usr/bin/" << true;
-        QTest::newRow("local prefix")
-            << Names({"usr/local/bin", "usr/local/share"}) << Names({}) << "usr/local/bin" << true;
+        QTest::newRow("local prefix") << Names({"usr/local/bin", "usr/local/share"}) << Names({}) << "usr/local/bin"
+                                      << true;
         QTest::newRow("bin without share") << Names({"home/bin"}) << Names({}) << "home/bin" << false;
         QTest::newRow("share is a file") << Names({"opt/bin"}) << Names({"opt/share"}) << "opt/bin" << false;
         QTest::newRow("Bin") << Names({"opt/Bin", "opt/share"}) << Names({}) << "opt/Bin" << false;
@@ -175,10 +181,12 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected"); // below the temporary root
 
-        QTest::newRow("set") << true << "@/xdg" << "xdg/quillon/";
+        QTest::newRow("set") << true << "@/xdg"
+                             << "xdg/quillon/";
         QTest::newRow("unset") << false << QString() << "home/.config/quillon/";
         QTest::newRow("empty") << true << QString() << "home/.config/quillon/";
-        QTest::newRow("relative") << true << "xdg" << "home/.config/quillon/";
+        QTest::newRow("relative") << true << "xdg"
+                                  << "home/.config/quillon/";
     }
 
     void configFolder()

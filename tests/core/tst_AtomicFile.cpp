@@ -186,18 +186,18 @@ private:
             return MakeOwnedFile(file, kOld, 0604, me.uid, me.gid);
         case Scene::HardLinked:
             return MakeOwnedFile(file, kOld, 0644, me.uid, me.gid)
-                && ::link(fileName.constData(), NativeName(folder + QStringLiteral("/second")).constData()) == 0;
+                   && ::link(fileName.constData(), NativeName(folder + QStringLiteral("/second")).constData()) == 0;
         case Scene::OwnLink:
             return MakeOwnedFile(real, kOld, 0640, me.uid, me.gid)
-                && MakeOwnedLink(file, QStringLiteral("../elsewhere/real"), me.uid, me.gid);
+                   && MakeOwnedLink(file, QStringLiteral("../elsewhere/real"), me.uid, me.gid);
         case Scene::OwnLinkToNothing:
             return MakeOwnedLink(file, QStringLiteral("../elsewhere/real"), me.uid, me.gid);
         case Scene::OthersLink:
             return MakeOwnedFile(real, kOld, 0666, me.uid, me.gid)
-                && MakeOwnedLink(file, QStringLiteral("../elsewhere/real"), kOtherId, kOtherId);
+                   && MakeOwnedLink(file, QStringLiteral("../elsewhere/real"), kOtherId, kOtherId);
         case Scene::OwnLinkToDevice:
             return ::mknod(NativeName(real).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0
-                && MakeOwnedLink(file, QStringLiteral("../elsewhere/real"), me.uid, me.gid);
+                   && MakeOwnedLink(file, QStringLiteral("../elsewhere/real"), me.uid, me.gid);
         case Scene::Device:
             return ::mknod(fileName.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
         case Scene::Fifo:
@@ -243,8 +243,7 @@ private slots:
         row("user: another user's writable file, in place", user, Scene::OthersWritable, Outcome::InPlace);
         row("root: another user's writable file keeps its owner", root, Scene::OthersWritable, Outcome::Renamed);
         row("user: another user's private file", user, Scene::OthersPrivate, Outcome::Refused);
-        row("root: another user's private file keeps owner and mode", root, Scene::OthersPrivate,
-            Outcome::Renamed);
+        row("root: another user's private file keeps owner and mode", root, Scene::OthersPrivate, Outcome::Renamed);
         row("user: own file of a group we are not in, in place", user, Scene::OwnInForeignGroup, Outcome::InPlace);
         row("root: own file of another group keeps it", root, Scene::OwnInForeignGroup, Outcome::Renamed);
         row("user: writable file in a folder not ours, in place", user, Scene::WritableInLockedFolder,
@@ -288,7 +287,7 @@ private slots:
         const std::optional<bool> planned = RunAs(runner, [&] {
             const FileWritePlan plan = PlanFileWrite(file);
             return plan.way == WayOf(outcome)
-                && (outcome == Outcome::Refused || QDir::cleanPath(plan.target) == written);
+                   && (outcome == Outcome::Refused || QDir::cleanPath(plan.target) == written);
         });
         QCOMPARE(planned, std::optional<bool>(true));
         const std::optional<bool> wrote = WriteAs(runner, file, kNew);
@@ -369,8 +368,7 @@ private slots:
             put(id, 4);
         }
         const QByteArray name = NativeName(file);
-        if (::setxattr(name.constData(), "system.posix_acl_access", list.constData(), std::size_t(list.size()), 0)
-            != 0)
+        if (::setxattr(name.constData(), "system.posix_acl_access", list.constData(), std::size_t(list.size()), 0) != 0)
             QSKIP("this file system keeps no access lists");
         const struct stat before = LinkStatus(file);
 
@@ -379,8 +377,8 @@ private slots:
         QVERIFY(LinkStatus(file).st_ino != before.st_ino); // still replaced by rename
         QCOMPARE(LinkStatus(file).st_mode, before.st_mode);
         QByteArray kept(list.size() + 16, '\0');
-        const ssize_t got = ::getxattr(name.constData(), "system.posix_acl_access", kept.data(),
-                                       std::size_t(kept.size()));
+        const ssize_t got =
+            ::getxattr(name.constData(), "system.posix_acl_access", kept.data(), std::size_t(kept.size()));
         QVERIFY(got > 0);
         kept.truncate(got);
         QCOMPARE(kept.toHex(), list.toHex());
@@ -430,14 +428,14 @@ private slots:
             QVERIFY(AgeFile(folder + QLatin1Char('/') + QLatin1String(name), old));
             entries.append({QLatin1String(name), false});
         };
-        add(".file.tmp-11111111", MakeOwnedLink(folder + QStringLiteral("/.file.tmp-11111111"), QStringLiteral("file"),
-                                                me.uid, me.gid));
-        add(".file.tmp-22222222", MakeOwnedFolder(folder + QStringLiteral("/.file.tmp-22222222"), 0755, me.uid,
-                                                  me.gid));
-        add(".file.tmp-33333333", ::mkfifo(NativeName(folder + QStringLiteral("/.file.tmp-33333333")).constData(),
-                                           0666) == 0
-                                      && ::chown(NativeName(folder + QStringLiteral("/.file.tmp-33333333")).constData(),
-                                                 me.uid, me.gid) == 0);
+        add(".file.tmp-11111111",
+            MakeOwnedLink(folder + QStringLiteral("/.file.tmp-11111111"), QStringLiteral("file"), me.uid, me.gid));
+        add(".file.tmp-22222222",
+            MakeOwnedFolder(folder + QStringLiteral("/.file.tmp-22222222"), 0755, me.uid, me.gid));
+        add(".file.tmp-33333333",
+            ::mkfifo(NativeName(folder + QStringLiteral("/.file.tmp-33333333")).constData(), 0666) == 0
+                && ::chown(NativeName(folder + QStringLiteral("/.file.tmp-33333333")).constData(), me.uid, me.gid)
+                       == 0);
         if (::geteuid() == 0) {
             const uid_t someoneElse = runner == Runner::Root ? kOtherId : 0;
             add(".file.tmp-44444444", MakeOwnedFile(folder + QStringLiteral("/.file.tmp-44444444"), "theirs", 0666,

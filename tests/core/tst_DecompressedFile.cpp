@@ -101,10 +101,13 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("UTF-16 LE") << Utf16Le(QStringLiteral("a 1.2.3.4 b 5.6.7.8")) << Addresses("1.2.3.4 5.6.7.8");
-        QTest::newRow("UTF-8 mark, well formed") << QByteArray("\xef\xbb\xbf" "1.2.3.4 \xc3\xa9 5.6.7.8")
+        QTest::newRow("UTF-8 mark, well formed") << QByteArray("\xef\xbb\xbf"
+                                                               "1.2.3.4 \xc3\xa9 5.6.7.8")
                                                  << Addresses("1.2.3.4 5.6.7.8");
-        QTest::newRow("UTF-8 mark, malformed at the end")
-            << QByteArray("\xef\xbb\xbf" "1.2.3.4 5.6.7.8 \xc3") + QByteArray(3 << 20, 'x') + "\xff" << QStringList();
+        QTest::newRow("UTF-8 mark, malformed at the end") << QByteArray("\xef\xbb\xbf"
+                                                                        "1.2.3.4 5.6.7.8 \xc3")
+                                                                 + QByteArray(3 << 20, 'x') + "\xff"
+                                                          << QStringList();
         QTest::newRow("NUL ends the text") << QByteArray("1.2.3.4 \0 5.6.7.8", 17) << Addresses("1.2.3.4");
         QTest::newRow("empty") << QByteArray() << QStringList();
     }
@@ -183,7 +186,9 @@ private slots:
         put("c.log", "3.3.3.3\n");
         static QList<QPair<QByteArray, QString>> reported;
         reported.clear();
-        SetFileProblemReporter([](const QByteArray& path, const QString& problem) { reported.append({path, problem}); });
+        SetFileProblemReporter([](const QByteArray& path, const QString& problem) {
+            reported.append({path, problem});
+        });
         SetDecompressFiles(true);
         FolderScanOptions options;
         options.Mask = QStringLiteral("*.*");
@@ -204,10 +209,19 @@ private slots:
         QTest::addColumn<bool>("decompress");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("plain") << kText << false << Addresses("10.0.0.1 192.168.7.9 8.8.4.4");
-        QTest::newRow("UTF-16 BE") << QByteArray("\xfe\xff\0" "1\0.\0" "2\0.\0" "3\0.\0" "4", 16) << false
-                                   << Addresses("1.2.3.4");
-        QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf" "9.9.9.9") << false << Addresses("9.9.9.9");
-        QTest::newRow("UTF-8 mark, malformed") << QByteArray("\xef\xbb\xbf" "9.9.9.9 \xff") << false << QStringList();
+        QTest::newRow("UTF-16 BE") << QByteArray("\xfe\xff\0"
+                                                 "1\0.\0"
+                                                 "2\0.\0"
+                                                 "3\0.\0"
+                                                 "4",
+                                                 16)
+                                   << false << Addresses("1.2.3.4");
+        QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf"
+                                                  "9.9.9.9")
+                                    << false << Addresses("9.9.9.9");
+        QTest::newRow("UTF-8 mark, malformed") << QByteArray("\xef\xbb\xbf"
+                                                             "9.9.9.9 \xff")
+                                               << false << QStringList();
         QTest::newRow("gzip") << Compressed(Compression::Gzip, kText) << true
                               << Addresses("10.0.0.1 192.168.7.9 8.8.4.4");
         QTest::newRow("gzip without -z") << Compressed(Compression::Gzip, "7.7.7.7") << false << QStringList();

@@ -67,8 +67,9 @@ private slots:
 
     void addingLinesEqualsAddingOneByOne()
     {
-        const QStringList lines{QStringLiteral("x"), QStringLiteral("Y"), QStringLiteral("y"), QStringLiteral("X"),
-                                QString(), QStringLiteral("a b"), QStringLiteral("A B"), QStringLiteral("  x")};
+        const QStringList lines{
+            QStringLiteral("x"), QStringLiteral("Y"),   QStringLiteral("y"),   QStringLiteral("X"),
+            QString(),           QStringLiteral("a b"), QStringLiteral("A B"), QStringLiteral("  x")};
         ExcludeList together;
         together.Add(QStringLiteral("y"));
         together.AddLines(lines);
@@ -148,7 +149,8 @@ private slots:
         QFETCH(QString, locale);
         QLocale::setDefault(QLocale(locale));
         QRandomGenerator random(99);
-        static const char* const pieces[] = {"a", "B", "b", "A", ".", "1", "10", "*", "?", "\\.", "[0-4]", " ", "\xC3\xA9", "E"};
+        static const char* const pieces[] = {"a", "B", "b",   "A",     ".", "1",        "10",
+                                             "*", "?", "\\.", "[0-4]", " ", "\xC3\xA9", "E"};
         for (int round = 0; round < 15; ++round) {
             QStringList lines;
             const int count = 200 + int(random.bounded(3000));
@@ -167,7 +169,8 @@ private slots:
             case 1: // a few lines moved
                 lines = sorted.Words();
                 for (int k = 0; k < 5; ++k)
-                    lines.move(qsizetype(random.bounded(int(lines.size()))), qsizetype(random.bounded(int(lines.size()))));
+                    lines.move(qsizetype(random.bounded(int(lines.size()))),
+                               qsizetype(random.bounded(int(lines.size()))));
                 break;
             case 2: // a block typed or pasted at the start
                 lines = lines.mid(0, 12) + sorted.Words();

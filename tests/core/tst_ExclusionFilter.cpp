@@ -11,8 +11,8 @@
 #include "core/InvalidMaskError.h"
 #include "core/MaskMatches.h"
 #include "core/RegExMatches.h"
-#include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
+#include "tests/support/ResultListHelpers.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
@@ -103,11 +103,13 @@ Outcome Observe(const std::function<ExclusionVerdict(std::string_view)>& test, s
 QString RandomWord(QRandomGenerator& random)
 {
     static const QStringList pieces{
-        QStringLiteral("*"), QStringLiteral("?"), QStringLiteral("["), QStringLiteral("]"), QStringLiteral("!"),
-        QStringLiteral("-"), QStringLiteral("."), QStringLiteral("\\."), QStringLiteral("^"), QStringLiteral("$"),
-        QStringLiteral("("), QStringLiteral(")"), QStringLiteral("|"), QStringLiteral("1"), QStringLiteral("2"),
-        QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("[0-4]"), QStringLiteral("[!1]"),
-        QStringLiteral("*."), QStringLiteral("a"), QStringLiteral("+"), QStringLiteral("{2}"), QStringLiteral("\\d")};
+        QStringLiteral("*"),  QStringLiteral("?"),  QStringLiteral("["),     QStringLiteral("]"),
+        QStringLiteral("!"),  QStringLiteral("-"),  QStringLiteral("."),     QStringLiteral("\\."),
+        QStringLiteral("^"),  QStringLiteral("$"),  QStringLiteral("("),     QStringLiteral(")"),
+        QStringLiteral("|"),  QStringLiteral("1"),  QStringLiteral("2"),     QStringLiteral("0"),
+        QStringLiteral("5"),  QStringLiteral("10"), QStringLiteral("[0-4]"), QStringLiteral("[!1]"),
+        QStringLiteral("*."), QStringLiteral("a"),  QStringLiteral("+"),     QStringLiteral("{2}"),
+        QStringLiteral("\\d")};
     QString word;
     const int length = int(random.bounded(7));
     for (int i = 0; i < length; ++i)

@@ -2,8 +2,8 @@
 
 #include "core/Exclusion.h"
 #include "core/ExtractIPs.h"
-#include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
+#include "tests/support/ResultListHelpers.h"
 
 #include <QSet>
 #include <QTest>
@@ -86,12 +86,12 @@ private slots:
         row("no span over a line break", QStringLiteral("1.2.3.\r\n4"), "");
         row("touching letters", QStringLiteral("abc10.0.0.1xyz"), "10.0.0.1");
         row("prefix length", QStringLiteral("10.0.0.1/24"), "10.0.0.1");
-        row("NUL only separates", QStringLiteral("1.2.3.4") + QChar(0) + QStringLiteral("5.6.7.8"),
-            "1.2.3.4 5.6.7.8");
-        row("full-width digits are no digits",
-            QStringLiteral("\uFF11.\uFF12.\uFF13.\uFF14 \uFF11.2.3.4"), "");
+        row("NUL only separates", QStringLiteral("1.2.3.4") + QChar(0) + QStringLiteral("5.6.7.8"), "1.2.3.4 5.6.7.8");
+        row("full-width digits are no digits", QStringLiteral("\uFF11.\uFF12.\uFF13.\uFF14 \uFF11.2.3.4"), "");
         row("Arabic-Indic digits are no digits", QStringLiteral("\u0661.\u0662.\u0663.\u0664 1.2.3.\u0664"), "");
-        row("non-ASCII around", QStringLiteral("\u00e9\u00e91.2.3.4\u00e9 \U0001F600""5.6.7.8"),
+        row("non-ASCII around",
+            QStringLiteral("\u00e9\u00e91.2.3.4\u00e9 \U0001F600"
+                           "5.6.7.8"),
             "1.2.3.4 5.6.7.8");
     }
     void listsAddressesOfText()

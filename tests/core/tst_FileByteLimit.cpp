@@ -2,10 +2,10 @@
 // and otherwise exactly as without one. A file that grows while it is read is
 // read no further than the size it had when it was opened.
 
-#include "tests/support/FixtureFolder.h"
 #include "core/ExtractIPsFromFile.h"
-#include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
+#include "tests/support/FixtureFolder.h"
+#include "tests/support/ResultListHelpers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -68,12 +68,33 @@ private slots:
         row("limit shortens the last octet", QByteArray("1.2.3.45"), 7, "1.2.3.4");
         row("limit zero", two, 0, "");
         row("limit cuts inside the first address", two, 5, "");
-        row("limit counts the mark", QByteArray("\xEF\xBB\xBF" "1.2.3.4 5.6.7.8"), 10, "1.2.3.4");
-        row("mark, malformed byte beyond the limit", QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xFF"), 11, "1.2.3.4");
-        row("mark, malformed byte within the limit", QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xFF 5.6.7.8"), 12, "");
-        row("mark, character cut by the limit", QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xE2\x82\xAC 5.6.7.8"), 13, "1.2.3.4");
-        row("mark, file itself ends inside a character", QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xE2\x82"), 13, "");
-        const QByteArray utf16("\xFF\xFE" "1\0.\0" "2\0.\0" "3\0.\0" "4\0" "5\0", 18);
+        row("limit counts the mark",
+            QByteArray("\xEF\xBB\xBF"
+                       "1.2.3.4 5.6.7.8"),
+            10, "1.2.3.4");
+        row("mark, malformed byte beyond the limit",
+            QByteArray("\xEF\xBB\xBF"
+                       "1.2.3.4 \xFF"),
+            11, "1.2.3.4");
+        row("mark, malformed byte within the limit",
+            QByteArray("\xEF\xBB\xBF"
+                       "1.2.3.4 \xFF 5.6.7.8"),
+            12, "");
+        row("mark, character cut by the limit",
+            QByteArray("\xEF\xBB\xBF"
+                       "1.2.3.4 \xE2\x82\xAC 5.6.7.8"),
+            13, "1.2.3.4");
+        row("mark, file itself ends inside a character",
+            QByteArray("\xEF\xBB\xBF"
+                       "1.2.3.4 \xE2\x82"),
+            13, "");
+        const QByteArray utf16("\xFF\xFE"
+                               "1\0.\0"
+                               "2\0.\0"
+                               "3\0.\0"
+                               "4\0"
+                               "5\0",
+                               18);
         row("UTF-16, no limit", utf16, -1, "1.2.3.45");
         row("UTF-16, limit cuts a unit", utf16, 17, "1.2.3.4");
     }
@@ -129,7 +150,8 @@ private slots:
             QFile file(path);
             if (!file.open(QIODevice::Append))
                 qFatal("cannot append");
-            file.write(encode(" 8.8." + QByteArray::number(appended / 250) + '.' + QByteArray::number(appended % 250) + ' '));
+            file.write(
+                encode(" 8.8." + QByteArray::number(appended / 250) + '.' + QByteArray::number(appended % 250) + ' '));
             ++appended;
         };
         if (limit < 0)

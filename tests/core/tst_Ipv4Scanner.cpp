@@ -70,8 +70,8 @@ std::string Printable(const std::string& text)
 std::string RandomText(QRandomGenerator& rng, int maxLength)
 {
     static const std::vector<std::string> alphabet = {
-        "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "2", "5", "0", "1", ".", ".", ".",
-        "a", " ", "\n", "\r", "\xC3\xA9", "/", "-", ",",
+        "0", "1", "2", "3", "4", "5", "6",  "7",  "8",        "9", "2", "5", "0",
+        "1", ".", ".", ".", "a", " ", "\n", "\r", "\xC3\xA9", "/", "-", ",",
     };
     std::string text;
     const int length = int(rng.bounded(maxLength + 1));
@@ -83,8 +83,8 @@ std::string RandomText(QRandomGenerator& rng, int maxLength)
 std::string TokenText(QRandomGenerator& rng)
 {
     static const std::vector<std::string> tokens = {
-        "25", "255", "256", "2", "0", "1", "00", "01", "001", "199", "249", "250", "259", "299", "300",
-        "999", "1234", "2555", ".", ".", ".", "..", "x", "\xE2\x80\xA8",
+        "25",  "255", "256", "2",   "0",    "1",    "00", "01", "001", "199", "249", "250",
+        "259", "299", "300", "999", "1234", "2555", ".",  ".",  ".",   "..",  "x",   "\xE2\x80\xA8",
     };
     std::string text;
     const int count = int(rng.bounded(14));
@@ -120,13 +120,14 @@ private:
     {
         const std::vector<Ipv4Match> expected = m_pcre.FindAll(text);
         const std::vector<Ipv4Match> found = ScanWhole(text);
-        const bool same = found.size() == expected.size()
+        const bool same =
+            found.size() == expected.size()
             && std::equal(found.begin(), found.end(), expected.begin(), [](const Ipv4Match& a, const Ipv4Match& b) {
                    return a.start == b.start && a.length == b.length;
                });
         if (!same)
-            QFAIL(qPrintable(QStringLiteral("whole text differs from PCRE2: \"%1\"")
-                                 .arg(QString::fromStdString(Printable(text)))));
+            QFAIL(qPrintable(
+                QStringLiteral("whole text differs from PCRE2: \"%1\"").arg(QString::fromStdString(Printable(text)))));
         if (!pieces)
             return;
         const std::vector<std::string> expectedStrings = Strings(text, expected);

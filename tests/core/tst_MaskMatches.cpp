@@ -7,8 +7,8 @@
 
 #include <pcre2.h>
 
-#include <QRandomGenerator>
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -275,8 +275,8 @@ private slots:
         QTest::addColumn<Mask>("expected");
         const QString ones = QStringLiteral("1").repeated(40);
         QTest::newRow("30 places before literals") << QStringLiteral("*1").repeated(30) << ones << Mask::Match;
-        QTest::newRow("29 places and a trailing star") << QString(QStringLiteral("*1").repeated(29) + QLatin1Char('*'))
-                                                       << ones << Mask::Match;
+        QTest::newRow("29 places and a trailing star")
+            << QString(QStringLiteral("*1").repeated(29) + QLatin1Char('*')) << ones << Mask::Match;
         QTest::newRow("30 places, too few ones")
             << QStringLiteral("*1").repeated(30) << QStringLiteral("1").repeated(29) << Mask::NoMatch;
         QTest::newRow("stars and ignored questions are one place")
@@ -309,7 +309,7 @@ private slots:
             for (int i = int(random.bounded(7)); i > 0; --i)
                 text += textAlphabet[random.bounded(int(textAlphabet.size()))];
             const ReferenceMask reference(mask);
-            const Mask expected = !reference.Valid() ? Mask::Invalid
+            const Mask expected = !reference.Valid()        ? Mask::Invalid
                                   : reference.Matches(text) ? Mask::Match
                                                             : Mask::NoMatch;
             if (TryMask(mask, text) != expected)
@@ -323,9 +323,12 @@ private slots:
     {
         // Random words whose shortcuts (shortest match, first byte, anchoring)
         // must never rule out a subject that PCRE2 itself would match.
-        static const char* const pieces[] = {"^", "$", ".", "\\.", "1", "2", "0", "5", "a", "A", "(?i)", "(", ")",
-                                             "|", "*", "+", "?", "[0-4]", "[^1]", "\\d", "{2}", "(?=1)", "(?<=2)",
-                                             "\\K", "(*NO_START_OPT)", "\\b", "\\A", "\\z", "\\r", "\\n"};
+        static const char* const pieces[] = {"^",    "$",     ".",      "\\.",  "1",
+                                             "2",    "0",     "5",      "a",    "A",
+                                             "(?i)", "(",     ")",      "|",    "*",
+                                             "+",    "?",     "[0-4]",  "[^1]", "\\d",
+                                             "{2}",  "(?=1)", "(?<=2)", "\\K",  "(*NO_START_OPT)",
+                                             "\\b",  "\\A",   "\\z",    "\\r",  "\\n"};
         static const char subjectAlphabet[] = "1205.aA\r\n";
         QRandomGenerator random(4242);
         int matched = 0;

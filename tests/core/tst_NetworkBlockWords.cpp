@@ -33,29 +33,50 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("excluded");
-        QTest::newRow("inside /8") << "10.0.0.0/8" << "10.200.3.4" << true;
-        QTest::newRow("just outside /8") << "10.0.0.0/8" << "11.0.0.0" << false;
-        QTest::newRow("leading zeros read as decimal") << "10.0.0.0/8" << "010.000.000.001" << true;
-        QTest::newRow("leading zeros are no octal") << "8.0.0.0/8" << "010.0.0.1" << false;
-        QTest::newRow("/12 upper edge") << "172.16.0.0/12" << "172.31.255.255" << true;
-        QTest::newRow("/12 beyond") << "172.16.0.0/12" << "172.32.0.0" << false;
-        QTest::newRow("/0 holds all") << "0.0.0.0/0" << "255.255.255.255" << true;
-        QTest::newRow("/32 one address") << "192.168.1.7/32" << "192.168.1.7" << true;
-        QTest::newRow("/32 neighbour") << "192.168.1.7/32" << "192.168.1.8" << false;
-        QTest::newRow("host bits ignored") << "10.1.2.3/8" << "10.9.9.9" << true;
-        QTest::newRow("zeros in the word") << "010.0.0.0/08" << "10.1.1.1" << true;
+        QTest::newRow("inside /8") << "10.0.0.0/8"
+                                   << "10.200.3.4" << true;
+        QTest::newRow("just outside /8") << "10.0.0.0/8"
+                                         << "11.0.0.0" << false;
+        QTest::newRow("leading zeros read as decimal") << "10.0.0.0/8"
+                                                       << "010.000.000.001" << true;
+        QTest::newRow("leading zeros are no octal") << "8.0.0.0/8"
+                                                    << "010.0.0.1" << false;
+        QTest::newRow("/12 upper edge") << "172.16.0.0/12"
+                                        << "172.31.255.255" << true;
+        QTest::newRow("/12 beyond") << "172.16.0.0/12"
+                                    << "172.32.0.0" << false;
+        QTest::newRow("/0 holds all") << "0.0.0.0/0"
+                                      << "255.255.255.255" << true;
+        QTest::newRow("/32 one address") << "192.168.1.7/32"
+                                         << "192.168.1.7" << true;
+        QTest::newRow("/32 neighbour") << "192.168.1.7/32"
+                                       << "192.168.1.8" << false;
+        QTest::newRow("host bits ignored") << "10.1.2.3/8"
+                                           << "10.9.9.9" << true;
+        QTest::newRow("zeros in the word") << "010.0.0.0/08"
+                                           << "10.1.1.1" << true;
         // Look-alikes are ordinary words: as a mask or expression they need a
         // '/' in the address, so they keep everything.
-        QTest::newRow("prefix 33") << "10.0.0.0/33" << "10.0.0.0" << false;
-        QTest::newRow("number 256") << "256.1.1.1/8" << "0.1.1.1" << false;
-        QTest::newRow("leading blank") << " 10.0.0.0/8" << "10.0.0.1" << false;
-        QTest::newRow("trailing blank") << "10.0.0.0/8 " << "10.0.0.1" << false;
-        QTest::newRow("trailing dot") << "10.0.0.0/8." << "10.0.0.1" << false;
-        QTest::newRow("dot before slash") << "10.0.0.0./8" << "10.0.0.1" << false;
-        QTest::newRow("three numbers") << "10.0.0/8" << "10.0.0.1" << false;
-        QTest::newRow("four-digit number") << "0010.0.0.0/8" << "10.0.0.1" << false;
-        QTest::newRow("no prefix") << "10.0.0.0/" << "10.0.0.1" << false;
-        QTest::newRow("two slashes") << "10.0.0.0/8/8" << "10.0.0.1" << false;
+        QTest::newRow("prefix 33") << "10.0.0.0/33"
+                                   << "10.0.0.0" << false;
+        QTest::newRow("number 256") << "256.1.1.1/8"
+                                    << "0.1.1.1" << false;
+        QTest::newRow("leading blank") << " 10.0.0.0/8"
+                                       << "10.0.0.1" << false;
+        QTest::newRow("trailing blank") << "10.0.0.0/8 "
+                                        << "10.0.0.1" << false;
+        QTest::newRow("trailing dot") << "10.0.0.0/8."
+                                      << "10.0.0.1" << false;
+        QTest::newRow("dot before slash") << "10.0.0.0./8"
+                                          << "10.0.0.1" << false;
+        QTest::newRow("three numbers") << "10.0.0/8"
+                                       << "10.0.0.1" << false;
+        QTest::newRow("four-digit number") << "0010.0.0.0/8"
+                                           << "10.0.0.1" << false;
+        QTest::newRow("no prefix") << "10.0.0.0/"
+                                   << "10.0.0.1" << false;
+        QTest::newRow("two slashes") << "10.0.0.0/8/8"
+                                     << "10.0.0.1" << false;
     }
     void blockWords()
     {
@@ -90,7 +111,12 @@ private slots:
         std::vector<NetworkBlock> blocks;
         for (int i = 0; i < 300; ++i) {
             const int prefix = i % 33;
-            const QString word = QStringLiteral("%1.%2.%3.%4/%5").arg((i * 37) % 256).arg((i * 11) % 256).arg(i % 256).arg(0).arg(prefix);
+            const QString word = QStringLiteral("%1.%2.%3.%4/%5")
+                                     .arg((i * 37) % 256)
+                                     .arg((i * 11) % 256)
+                                     .arg(i % 256)
+                                     .arg(0)
+                                     .arg(prefix);
             words.append(word);
             blocks.push_back(*NetworkBlock::Parse(word));
             words.append(QStringLiteral("%1.%2.*.7").arg(i % 256).arg((i * 3) % 256)); // masks between them
@@ -100,7 +126,8 @@ private slots:
             for (int b : {0, 11, 99, 200}) {
                 for (const char* form : {"%1.%2.5.9", "%1.%2.005.009"}) {
                     const QString address = QString::fromLatin1(form).arg(a).arg(b);
-                    const QString padded = QStringLiteral("%1").arg(a, 3, 10, QLatin1Char('0')) + address.mid(address.indexOf(QLatin1Char('.')));
+                    const QString padded = QStringLiteral("%1").arg(a, 3, 10, QLatin1Char('0'))
+                                           + address.mid(address.indexOf(QLatin1Char('.')));
                     for (const QString& text : {address, padded}) {
                         const std::string bytes = text.toStdString();
                         const uint32_t value = *NetworkBlock::AddressValue(bytes);

@@ -1,8 +1,8 @@
 // Paths in the file system's bytes carried as text: any name, UTF-8 or not,
 // comes back as the same bytes, and names the same file.
 
-#include "tests/support/FixtureFolder.h"
 #include "core/PathTests.h"
+#include "tests/support/FixtureFolder.h"
 #include "tests/support/TreeFixture.h"
 
 #include <QRandomGenerator>
@@ -24,11 +24,14 @@ private slots:
         QTest::newRow("UTF-8") << QByteArray("r\xC3\xA9sum\xC3\xA9 \xF0\x9F\x98\x80")
                                << QStringLiteral("r\u00e9sum\u00e9 \U0001F600");
         QTest::newRow("Latin-1 byte") << QByteArray("caf\xE9") << QStringLiteral("caf") + QChar(0xDCE9);
-        QTest::newRow("lead byte before ASCII") << QByteArray("\xC3" "a") << QChar(0xDCC3) + QStringLiteral("a");
-        QTest::newRow("cut-off character at the end") << QByteArray("a\xE2\x82") << QStringLiteral("a") + QChar(0xDCE2) + QChar(0xDC82);
+        QTest::newRow("lead byte before ASCII") << QByteArray("\xC3"
+                                                              "a")
+                                                << QChar(0xDCC3) + QStringLiteral("a");
+        QTest::newRow("cut-off character at the end")
+            << QByteArray("a\xE2\x82") << QStringLiteral("a") + QChar(0xDCE2) + QChar(0xDC82);
         // A surrogate spelled in UTF-8 is no UTF-8: its bytes stay bytes.
-        QTest::newRow("surrogate in UTF-8") << QByteArray("\xED\xB3\xA9")
-                                            << QString(QChar(0xDCED)) + QChar(0xDCB3) + QChar(0xDCA9);
+        QTest::newRow("surrogate in UTF-8")
+            << QByteArray("\xED\xB3\xA9") << QString(QChar(0xDCED)) + QChar(0xDCB3) + QChar(0xDCA9);
         QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QString(QChar(0xDCC0)) + QChar(0xDCAF);
     }
     void bytesComeBackAsTheyWere()

@@ -3,9 +3,9 @@
 // read, files that grow while it runs).
 
 #include "core/FolderScanOptions.h"
-#include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
 #include "core/ScanFolder.h"
+#include "tests/support/ResultListHelpers.h"
 #include "tests/support/TreeFixture.h"
 
 #include <QFile>
@@ -200,7 +200,9 @@ private slots:
         const QStringList found = Walk(Options(tree.Root()));
         QCOMPARE(found.size(), folders.size() * 4);
 
-        const auto folderOf = [&](const QString& address) { return folders[address.section(QLatin1Char('.'), 2, 2).toInt()]; };
+        const auto folderOf = [&](const QString& address) {
+            return folders[address.section(QLatin1Char('.'), 2, 2).toInt()];
+        };
         // The root's files first, in the order the file system lists them.
         QStringList rootOrder;
         for (const QByteArray& name : ListingOrder(tree.Root()))
@@ -323,8 +325,8 @@ private slots:
         const TreeFixture tree = NewTree();
         tree.File(".hidden.txt", "10.1.0.1");
         tree.File("plain.txt", "10.1.0.2");
-        tree.File(".hiddendir/in.txt", "10.1.0.3");      // never entered
-        tree.Link(".hiddenlink", "visible");              // a hidden link to a folder: never entered
+        tree.File(".hiddendir/in.txt", "10.1.0.3"); // never entered
+        tree.Link(".hiddenlink", "visible");        // a hidden link to a folder: never entered
         tree.File("visible/.deep.txt", "10.1.0.4");
         tree.File("visible/ok.txt", "10.1.0.5");
         tree.Folder("visible/.inner");
@@ -385,13 +387,13 @@ private slots:
     {
         const TreeFixture tree = NewTree();
         tree.File("a/file.txt", "10.2.0.1");
-        tree.Link("a/up", "..");           // to an ancestor
-        tree.Link("a/self", ".");          // to itself
+        tree.Link("a/up", "..");  // to an ancestor
+        tree.Link("a/self", "."); // to itself
         tree.File("p/f.txt", "10.2.0.2");
-        tree.Link("p/to-q", "../q");       // two links to each other's folders
+        tree.Link("p/to-q", "../q"); // two links to each other's folders
         tree.File("q/g.txt", "10.2.0.3");
         tree.Link("q/to-p", "../p");
-        tree.Link("loop1", "loop2");       // links that lead only to each other
+        tree.Link("loop1", "loop2"); // links that lead only to each other
         tree.Link("loop2", "loop1");
         QTemporaryDir elsewhere;
         const TreeFixture outside(QFile::encodeName(elsewhere.path()));

@@ -3,10 +3,10 @@
 // decides is listed before the next read, which may wait.
 
 #include "core/ExtractIPs.h"
-#include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
 #include "core/StreamedText.h"
 #include "core/Trim.h"
+#include "tests/support/ResultListHelpers.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -71,8 +71,9 @@ private slots:
     void randomTextInRandomPiecesMatchesTheWholeText()
     {
         QRandomGenerator rng(2718);
-        const QList<QByteArray> parts = {"1", "2", "5", "0", "9", "25", "255", "1.2.3.4", ".", ".", ".", " ", "\r\n",
-                                         "\n", "\t", "\xC3\xA9", "\xFF", "\xE2\x82", QByteArray(1, '\0'), "x"};
+        const QList<QByteArray> parts = {
+            "1", "2",    "5",  "0",  "9",        "25",   "255",      "1.2.3.4",           ".", ".", ".",
+            " ", "\r\n", "\n", "\t", "\xC3\xA9", "\xFF", "\xE2\x82", QByteArray(1, '\0'), "x"};
         for (int i = 0; i < 5000; ++i) {
             QByteArray bytes;
             const int count = int(rng.bounded(60));

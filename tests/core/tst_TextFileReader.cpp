@@ -94,9 +94,30 @@ QStringList ReferenceScan(const QString& path)
 // breaks, multi-byte and malformed UTF-8, and now and then a zero byte.
 QByteArray RandomText(QRandomGenerator& rng, int count)
 {
-    static const QList<QByteArray> pieces = {"1", "2", "5", "0", "9", "25", "255", ".", ".", ".", " ", "\r", "\n",
-                                             "\r\n", "\xC3\xA9", "\xFF", "\x80", "\xE2\x82", "\xE2\x82\xAC",
-                                             "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xC0", QByteArray(1, '\0'), "x"};
+    static const QList<QByteArray> pieces = {"1",
+                                             "2",
+                                             "5",
+                                             "0",
+                                             "9",
+                                             "25",
+                                             "255",
+                                             ".",
+                                             ".",
+                                             ".",
+                                             " ",
+                                             "\r",
+                                             "\n",
+                                             "\r\n",
+                                             "\xC3\xA9",
+                                             "\xFF",
+                                             "\x80",
+                                             "\xE2\x82",
+                                             "\xE2\x82\xAC",
+                                             "\xF0\x9F\x98\x80",
+                                             "\xED\xA0\x80",
+                                             "\xC0",
+                                             QByteArray(1, '\0'),
+                                             "x"};
     QByteArray bytes;
     for (int k = 0; k < count; ++k) {
         const QByteArray& p = pieces[rng.bounded(int(pieces.size()))];
@@ -139,7 +160,6 @@ class TestTextFileReader : public QObject
 private:
     FixtureFolder m_dir;
 
-
 private slots:
     void init() { StopScan = false; }
 
@@ -156,12 +176,32 @@ private slots:
         row("CR", QByteArray("1.2.3.4\r5.6.7.8\r"), "1.2.3.4 5.6.7.8");
         row("CR LF", QByteArray("1.2.3.4\r\n5.6.7.8\r\n"), "1.2.3.4 5.6.7.8");
         row("UTF-8 without mark", QByteArray("h\xC3\xA9llo 10.0.0.1 \xE2\x82\xAC 10.0.0.2"), "10.0.0.1 10.0.0.2");
-        row("malformed UTF-8 without mark", QByteArray("\xC3""1.2.3.4 \xFF\xFE""5.6.7.8 \xE2\x82"), "1.2.3.4 5.6.7.8");
-        row("UTF-8 mark", QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xC3\xA9 5.6.7.8"), "1.2.3.4 5.6.7.8");
-        row("UTF-8 mark, invalid byte at the end", QByteArray("\xEF\xBB\xBF" "1.2.3.4\n\xFF"), "");
-        row("UTF-8 mark, invalid byte after a NUL", QByteArray("\xEF\xBB\xBF" "1.2.3.4\0\xC0\xAF", 12), "");
-        row("UTF-8 mark, cut-off sequence", QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xE2\x82"), "");
-        row("UTF-8 mark, surrogate", QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xED\xA0\x80"), "");
+        row("malformed UTF-8 without mark",
+            QByteArray("\xC3"
+                       "1.2.3.4 \xFF\xFE"
+                       "5.6.7.8 \xE2\x82"),
+            "1.2.3.4 5.6.7.8");
+        row("UTF-8 mark",
+            QByteArray("\xEF\xBB\xBF"
+                       "1.2.3.4 \xC3\xA9 5.6.7.8"),
+            "1.2.3.4 5.6.7.8");
+        row("UTF-8 mark, invalid byte at the end",
+            QByteArray("\xEF\xBB\xBF"
+                       "1.2.3.4\n\xFF"),
+            "");
+        row("UTF-8 mark, invalid byte after a NUL",
+            QByteArray("\xEF\xBB\xBF"
+                       "1.2.3.4\0\xC0\xAF",
+                       12),
+            "");
+        row("UTF-8 mark, cut-off sequence",
+            QByteArray("\xEF\xBB\xBF"
+                       "1.2.3.4 \xE2\x82"),
+            "");
+        row("UTF-8 mark, surrogate",
+            QByteArray("\xEF\xBB\xBF"
+                       "1.2.3.4 \xED\xA0\x80"),
+            "");
         row("UTF-16 LE with mark", Utf16(QStringLiteral("a 1.2.3.4\r\n\u00e9 5.6.7.8"), true, true), "1.2.3.4 5.6.7.8");
         row("UTF-16 BE with mark", Utf16(QStringLiteral("1.2.3.4 5.6.7.8"), false, true), "1.2.3.4 5.6.7.8");
         row("UTF-16 odd last byte dropped", Utf16(QStringLiteral("1.2.3.4"), true, true) + '9', "1.2.3.4");
@@ -169,8 +209,16 @@ private slots:
         row("UTF-16 NUL unit ends the text",
             Utf16(QStringLiteral("1.2.3.4") + QChar(0) + QStringLiteral("5.6.7.8"), true, true), "1.2.3.4");
         row("zero byte ends the text", QByteArray("1.2.3.4 \0 5.6.7.8", 17), "1.2.3.4");
-        row("binary with zero byte first", QByteArray("\x7F" "ELF\0 1.2.3.4", 12), "");
-        row("address cut by the zero byte", QByteArray("1.2.3.4\0" "5", 9), "1.2.3.4");
+        row("binary with zero byte first",
+            QByteArray("\x7F"
+                       "ELF\0 1.2.3.4",
+                       12),
+            "");
+        row("address cut by the zero byte",
+            QByteArray("1.2.3.4\0"
+                       "5",
+                       9),
+            "1.2.3.4");
     }
     void scansFiles()
     {
@@ -187,13 +235,14 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty") << QString() << QStringList();
         QTest::newRow("final break gives no empty line") << QStringLiteral("a\r\n") << QStringList{QStringLiteral("a")};
-        QTest::newRow("CR LF is one break") << QStringLiteral("a\r\nb") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("CR LF is one break")
+            << QStringLiteral("a\r\nb") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("LF CR is two breaks")
             << QStringLiteral("a\n\rb") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
         QTest::newRow("blank lines kept")
             << QStringLiteral("\n\nx") << QStringList{QString(), QString(), QStringLiteral("x")};
-        QTest::newRow("NUL ends the text")
-            << QStringLiteral("a\nb") + QChar(0) + QStringLiteral("c\nd") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("NUL ends the text") << QStringLiteral("a\nb") + QChar(0) + QStringLiteral("c\nd")
+                                           << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     }
     void splitsLines()
     {
@@ -204,7 +253,8 @@ private slots:
 
     void loadFromFileDecodesMarks()
     {
-        const QString path = m_dir.Write(QStringLiteral("words.db"), Utf16(QStringLiteral("\u00e9t\u00e9\r\n*.1"), true, true));
+        const QString path =
+            m_dir.Write(QStringLiteral("words.db"), Utf16(QStringLiteral("\u00e9t\u00e9\r\n*.1"), true, true));
         const LoadResult result = LoadFromFile(path);
         QVERIFY(result.Ok());
         QCOMPARE(result.lines, (QStringList{QStringLiteral("\u00e9t\u00e9"), QStringLiteral("*.1")}));
@@ -285,7 +335,8 @@ private slots:
             const QString path = m_dir.Write(QStringLiteral("boundary.txt"), bytes);
             QCOMPARE(FileScan(path), Addresses("123.231.132.213"));
         }
-        QByteArray utf16 = Utf16(QString(piece16() + offset, QLatin1Char('x')) + QStringLiteral("123.231.132.213"), true, true);
+        QByteArray utf16 =
+            Utf16(QString(piece16() + offset, QLatin1Char('x')) + QStringLiteral("123.231.132.213"), true, true);
         QCOMPARE(FileScan(m_dir.Write(QStringLiteral("boundary16.txt"), utf16)), Addresses("123.231.132.213"));
     }
 
@@ -297,7 +348,8 @@ private slots:
             const QString path = m_dir.Write(QStringLiteral("random.txt"), bytes);
             const QStringList reference = ReferenceScan(path);
             if (FileScan(path) != reference)
-                QFAIL(qPrintable(QStringLiteral("differs from the reference: %1").arg(QString::fromLatin1(bytes.toHex(' ')))));
+                QFAIL(qPrintable(
+                    QStringLiteral("differs from the reference: %1").arg(QString::fromLatin1(bytes.toHex(' ')))));
             const LoadResult loaded = LoadFromFile(path);
             QVERIFY(loaded.Ok());
             if (loaded.lines != WholeFileLines(path))
@@ -334,14 +386,19 @@ private slots:
         QTest::newRow("no mark") << QByteArray("1.2.3.4 \xC3\xA9\r\nnext line\n") << QByteArray() << two;
         QTest::newRow("no mark, malformed byte at the end")
             << QByteArray("1.2.3.4 \xC3\xA9\r\nnext line\n") << QByteArray("\xFF") << two;
-        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xC3\xA9\r\nnext line\n") << QByteArray() << two;
-        QTest::newRow("UTF-8 mark, character at the end")
-            << QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xC3\xA9\r\nnext line\n") << QByteArray("x \xE2\x82\xAC") << two;
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF"
+                                                  "1.2.3.4 \xC3\xA9\r\nnext line\n")
+                                    << QByteArray() << two;
+        QTest::newRow("UTF-8 mark, character at the end") << QByteArray("\xEF\xBB\xBF"
+                                                                        "1.2.3.4 \xC3\xA9\r\nnext line\n")
+                                                          << QByteArray("x \xE2\x82\xAC") << two;
         // One malformed sequence anywhere empties the text, after the NUL too.
-        QTest::newRow("UTF-8 mark, malformed byte at the end")
-            << QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xC3\xA9\r\nnext line\n") << QByteArray("\xFF") << QStringList();
-        QTest::newRow("UTF-8 mark, character cut by the first zero byte")
-            << QByteArray("\xEF\xBB\xBF" "1.2.3.4 \xE2\x82") << QByteArray() << QStringList();
+        QTest::newRow("UTF-8 mark, malformed byte at the end") << QByteArray("\xEF\xBB\xBF"
+                                                                             "1.2.3.4 \xC3\xA9\r\nnext line\n")
+                                                               << QByteArray("\xFF") << QStringList();
+        QTest::newRow("UTF-8 mark, character cut by the first zero byte") << QByteArray("\xEF\xBB\xBF"
+                                                                                        "1.2.3.4 \xE2\x82")
+                                                                          << QByteArray() << QStringList();
         QTest::newRow("UTF-16 LE mark") << Utf16(QStringLiteral("1.2.3.4 \u00e9\r\nn"), true, true) << QByteArray("x")
                                         << QStringList{QStringLiteral("1.2.3.4 \u00e9"), QStringLiteral("n")};
     }

@@ -2,12 +2,12 @@
 // replaced without ever being left half written.
 
 #include "core/AtomicFile.h"
+#include "core/ExcludeList.h"
+#include "core/WordFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FixtureFolder.h"
-#include "core/ExcludeList.h"
 #include "tests/support/OwnedFiles.h"
 #include "tests/support/Unprivileged.h"
-#include "core/WordFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +67,6 @@ class TestWordFile : public QObject
 private:
     FixtureFolder m_dir;
 
-
 private slots:
     void initTestCase()
     {
@@ -88,7 +87,8 @@ private slots:
         QTest::newRow("blanks inside a word and around inner words stay")
             << QByteArray("b c \r\n a\r\n") << QStringList{QStringLiteral(" a"), QStringLiteral("b c ")}
             << QStringLiteral("a\r\nb c");
-        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "b\r\n\xC3\xA9")
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF"
+                                                  "b\r\n\xC3\xA9")
                                     << QStringList{QStringLiteral("b"), QStringLiteral("\u00E9")}
                                     << QStringLiteral("b\r\n\u00E9");
         QTest::newRow("UTF-16 little-endian with its mark")
@@ -97,9 +97,9 @@ private slots:
             << QStringLiteral("^172\\.\r\n10.*\r\n\u00E9");
         QTest::newRow("UTF-16 without its mark ends at the first zero byte")
             << Utf16LE(QStringLiteral("b\r\na")).mid(2) << QStringList{QStringLiteral("b")} << QStringLiteral("b");
-        QTest::newRow("NUL ends the words") << QByteArray("b\r\na\0c\r\n", 9)
-                                            << QStringList{QStringLiteral("a"), QStringLiteral("b")}
-                                            << QStringLiteral("a\r\nb");
+        QTest::newRow("NUL ends the words")
+            << QByteArray("b\r\na\0c\r\n", 9) << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+            << QStringLiteral("a\r\nb");
         QTest::newRow("only blanks") << QByteArray(" \r\n\t\r\n\r\n")
                                      << QStringList{QString(), QStringLiteral("\t"), QStringLiteral(" ")} << QString();
         QTest::newRow("empty file") << QByteArray() << QStringList{} << QString();
@@ -140,7 +140,8 @@ private slots:
         QCOMPARE(list.Count(), 3);
         // Replacing a file leaves no temporary file beside it.
         QVERIFY(WriteWordFile(path, QStringLiteral("a")));
-        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF" "a"));
+        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF"
+                                             "a"));
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("written.db*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("written.db")});
     }
@@ -173,7 +174,10 @@ private slots:
         const QString missing = locked.filePath(QStringLiteral("Other.db"));
         const Ids me = IdsOfTheUser();
         QVERIFY(::chmod(QFile::encodeName(locked.path()).constData(), 0755) == 0);
-        QVERIFY(MakeOwnedFile(path, "\xEF\xBB\xBF" "old", 0666, me.uid, me.gid));
+        QVERIFY(MakeOwnedFile(path,
+                              "\xEF\xBB\xBF"
+                              "old",
+                              0666, me.uid, me.gid));
         const struct stat before = LinkStatus(path);
         if (::geteuid() != 0)
             QVERIFY(::chmod(QFile::encodeName(locked.path()).constData(), 0555) == 0);
@@ -182,7 +186,8 @@ private slots:
         });
         ::chmod(QFile::encodeName(locked.path()).constData(), 0755);
         QCOMPARE(written, std::optional<bool>(true));
-        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF" "new"));
+        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF"
+                                             "new"));
         QCOMPARE(LinkStatus(path).st_ino, before.st_ino);
         QVERIFY(!QFile::exists(missing));
     }
@@ -218,8 +223,7 @@ private slots:
         const QString written = QFileInfo(path).isSymLink() ? other : path;
         const struct stat before = LinkStatus(written);
 
-        QCOMPARE(AsTheUser([&] { return WriteWordFile(path, QStringLiteral("b\r\na")); }),
-                 std::optional<bool>(false));
+        QCOMPARE(AsTheUser([&] { return WriteWordFile(path, QStringLiteral("b\r\na")); }), std::optional<bool>(false));
         QCOMPARE(LinkStatus(written).st_ino, before.st_ino);
         QCOMPARE(LinkStatus(written).st_mode, before.st_mode);
         if (S_ISREG(before.st_mode))
@@ -232,8 +236,10 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("Exclude.db"));
         const QString stale = m_dir.filePath(QStringLiteral(".Exclude.db.tmp-5a5a5a5a"));
         const QString fresh = m_dir.filePath(QStringLiteral(".Exclude.db.tmp-0b0b0b0b"));
-        m_dir.Write(QStringLiteral(".Exclude.db.tmp-5a5a5a5a"), "\xEF\xBB\xBF" "par");
-        m_dir.Write(QStringLiteral(".Exclude.db.tmp-0b0b0b0b"), "\xEF\xBB\xBF" "partial");
+        m_dir.Write(QStringLiteral(".Exclude.db.tmp-5a5a5a5a"), "\xEF\xBB\xBF"
+                                                                "par");
+        m_dir.Write(QStringLiteral(".Exclude.db.tmp-0b0b0b0b"), "\xEF\xBB\xBF"
+                                                                "partial");
         QVERIFY(AgeFile(stale, kStaleTemporarySeconds + 60));
         QVERIFY(AgeFile(fresh, 60));
         QVERIFY(WriteWordFile(path, QStringLiteral("a")));

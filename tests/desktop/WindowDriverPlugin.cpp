@@ -98,7 +98,8 @@ private:
         QByteArray report;
         for (QCheckBox* box : pages->window()->findChildren<QCheckBox*>())
             report += "option " + box->text().toUtf8() + '=' + (box->isChecked() ? '1' : '0') + '\n';
-        const QList<QPlainTextEdit*> words = Page(pages, QStringLiteral("  Filters  "))->findChildren<QPlainTextEdit*>();
+        const QList<QPlainTextEdit*> words =
+            Page(pages, QStringLiteral("  Filters  "))->findChildren<QPlainTextEdit*>();
         QString text = words.isEmpty() ? QStringLiteral("<none>") : words.first()->toPlainText();
         text.replace(QLatin1Char('\n'), QLatin1Char('|'));
         report += "words " + text.toUtf8() + '\n';
@@ -109,7 +110,8 @@ private:
 
     static void Act(QTabWidget* pages)
     {
-        const QStringList captions = qEnvironmentVariable("QUILLON_DRIVER_CLICK").split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        const QStringList captions =
+            qEnvironmentVariable("QUILLON_DRIVER_CLICK").split(QLatin1Char('|'), Qt::SkipEmptyParts);
         if (!captions.isEmpty()) {
             if (QWidget* settings = ShowPage(pages, QStringLiteral("  Settings  "))) {
                 for (QCheckBox* box : settings->findChildren<QCheckBox*>()) {

@@ -3,14 +3,14 @@
 // showing (also maximized or moved), kept on the screen, modal, and not
 // again while it is showing.
 
-#include "res/BuildSettings.h"
 #include "app/DesktopOpener.h"
-#include "tests/support/GuiTestSupport.h"
-#include "tests/support/WindowFixture.h"
-#include "app/widgets/LinkLabel.h"
-#include "app/widgets/PictureBox.h"
 #include "app/MainWindow.h"
 #include "app/dialogs/AboutDialog.h"
+#include "app/widgets/LinkLabel.h"
+#include "app/widgets/PictureBox.h"
+#include "res/BuildSettings.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -120,7 +120,8 @@ private slots:
     void madeAgainAtStartWhileTheOptionIsOn()
     {
         m_ui->Folder().SetSettings(SettingsWith("\"SendTo\"=dword:00000001\r\n"));
-        WriteEntry("[Desktop Entry]\nType=Application\nName=Quillon\nExec=\"/old/place/quillon\" %f\nPath=/old/place/\n");
+        WriteEntry(
+            "[Desktop Entry]\nType=Application\nName=Quillon\nExec=\"/old/place/quillon\" %f\nPath=/old/place/\n");
         MainWindow& form = m_ui->Make();
         QVERIFY(SendToBox(form)->isChecked());
         const QStringList lines = EntryLines();

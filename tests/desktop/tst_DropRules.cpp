@@ -31,8 +31,8 @@ QList<DroppedItem> Items(const QStringList& coded)
     return items;
 }
 
-const QString kLongFolder = QStringLiteral("/data/") + QString(120, QLatin1Char('a')) + QLatin1Char('/') +
-                            QString(120, QLatin1Char('b'));
+const QString kLongFolder =
+    QStringLiteral("/data/") + QString(120, QLatin1Char('a')) + QLatin1Char('/') + QString(120, QLatin1Char('b'));
 const QString kLongFile = kLongFolder + QStringLiteral("/addresses.txt");
 
 } // namespace
@@ -128,8 +128,8 @@ private slots:
         const QString link = dir.filePath(QStringLiteral("link-to-sub"));
         QVERIFY(QFile::link(folder, link));
 
-        const QList<DroppedItem> items = ClassifyDroppedPaths(
-            {file, folder, dir.filePath(QStringLiteral("gone.txt")), longFile, longFolder, link});
+        const QList<DroppedItem> items =
+            ClassifyDroppedPaths({file, folder, dir.filePath(QStringLiteral("gone.txt")), longFile, longFolder, link});
         QList<DroppedKind> kinds;
         QStringList paths;
         for (const DroppedItem& item : items) {
@@ -138,7 +138,8 @@ private slots:
         }
         QCOMPARE(kinds, (QList<DroppedKind>{DroppedKind::File, DroppedKind::Directory, DroppedKind::Missing,
                                             DroppedKind::File, DroppedKind::Directory, DroppedKind::Directory}));
-        QCOMPARE(paths, (QStringList{file, folder, dir.filePath(QStringLiteral("gone.txt")), longFile, longFolder, link}));
+        QCOMPARE(paths,
+                 (QStringList{file, folder, dir.filePath(QStringLiteral("gone.txt")), longFile, longFolder, link}));
     }
 };
 

@@ -242,8 +242,8 @@ private slots:
         QTest::addColumn<int>("proposed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("action");
-        QTest::newRow("move proposed, copy possible") << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::MoveAction)
-                                                      << true << int(Qt::CopyAction);
+        QTest::newRow("move proposed, copy possible")
+            << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::MoveAction) << true << int(Qt::CopyAction);
         QTest::newRow("link only") << int(Qt::LinkAction) << int(Qt::LinkAction) << true << int(Qt::LinkAction);
         QTest::newRow("move only") << int(Qt::MoveAction) << int(Qt::MoveAction) << false << -1;
     }
@@ -286,7 +286,8 @@ private slots:
     void webAddressesAmongFilesAreLeftOut()
     {
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(Path(QStringLiteral("a.txt"))), QUrl(QStringLiteral("http://127.0.0.1/b.txt"))});
+        data.setUrls(
+            {QUrl::fromLocalFile(Path(QStringLiteral("a.txt"))), QUrl(QStringLiteral("http://127.0.0.1/b.txt"))});
         QVERIFY(DragAndDrop(FilePathEdit(), data).dropAccepted);
         QCOMPARE(FilePathEdit()->text(), Path(QStringLiteral("a.txt")));
     }
@@ -311,8 +312,8 @@ private slots:
         QByteArray content;
         const int total = 60000;
         for (int i = 0; i < total; ++i)
-            content += "host 10." + QByteArray::number(i / 65536) + '.' + QByteArray::number(i / 256 % 256) + '.' +
-                       QByteArray::number(i % 256) + "\r\n";
+            content += "host 10." + QByteArray::number(i / 65536) + '.' + QByteArray::number(i / 256 % 256) + '.'
+                       + QByteArray::number(i % 256) + "\r\n";
         const QString scanned = m_ui->Folder().Path(QStringLiteral("big.txt"));
         m_ui->Folder().WriteFile(QStringLiteral("big.txt"), content);
         FilePathEdit()->setText(scanned);

@@ -49,8 +49,8 @@ Finished Run(const QString& program, const QStringList& arguments, int timeoutMs
     QProcess process;
     process.start(program, arguments);
     Finished result;
-    result.ran = process.waitForStarted() && process.waitForFinished(timeoutMs)
-        && process.exitStatus() == QProcess::NormalExit;
+    result.ran =
+        process.waitForStarted() && process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit;
     result.exitCode = process.exitCode();
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
@@ -103,13 +103,15 @@ QStringList CliOptions()
 
 uid_t OwnerOf(const QString& path)
 {
-    struct stat status {};
+    struct stat status
+    { };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_uid : uid_t(-1);
 }
 
 int ModeOf(const QString& path)
 {
-    struct stat status {};
+    struct stat status
+    { };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
@@ -317,7 +319,8 @@ private slots:
         QVERIFY(check.ran);
         QVERIFY2(check.exitCode == 0, QByteArray(check.out + check.err).constData());
         // The menu entry and the description found together, as a software centre finds them.
-        const Finished tree = Run(validator, {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), m_prefix.path()});
+        const Finished tree =
+            Run(validator, {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), m_prefix.path()});
         QVERIFY(tree.ran);
         QVERIFY2(tree.exitCode == 0, QByteArray(tree.out + tree.err).constData());
     }
@@ -364,11 +367,10 @@ private slots:
         QTest::newRow("command after an option") << list({"--summary", "fo"}) << list({"folder"});
         QTest::newRow("options of file") << list({"file", "--"}) << common + list({"--count", "--decompress"});
         QTest::newRow("options of text") << list({"text", "--"}) << common + list({"--count"});
-        QTest::newRow("options of folder") << list({"folder", "--"})
-                                           << common + list({"--count", "--decompress"}) + folderOptions;
+        QTest::newRow("options of folder")
+            << list({"folder", "--"}) << common + list({"--count", "--decompress"}) + folderOptions;
         QTest::newRow("options of urls") << list({"urls", "--max"}) << list({"--max-time"});
-        QTest::newRow("file names for file") << list({"file", "@/"})
-                                             << list({"@/a.txt", "@/my logs", "@/sub"});
+        QTest::newRow("file names for file") << list({"file", "@/"}) << list({"@/a.txt", "@/my logs", "@/sub"});
         QTest::newRow("folder names for folder") << list({"folder", "@/"}) << list({"@/my logs", "@/sub"});
         QTest::newRow("file names for a URL list") << list({"urls", "@/a"}) << list({"@/a.txt"});
         QTest::newRow("file names for a word file") << list({"text", "--exclude-file", "@/a"}) << list({"@/a.txt"});
@@ -387,7 +389,8 @@ private slots:
         if (bash.isEmpty())
             QSKIP("bash is not installed");
         QTemporaryDir fixture;
-        QVERIFY(QDir(fixture.path()).mkpath(QStringLiteral("sub")) && QDir(fixture.path()).mkpath(QStringLiteral("my logs")));
+        QVERIFY(QDir(fixture.path()).mkpath(QStringLiteral("sub"))
+                && QDir(fixture.path()).mkpath(QStringLiteral("my logs")));
         QFile file(fixture.filePath(QStringLiteral("a.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
@@ -396,16 +399,17 @@ private slots:
         for (QString& word : expected)
             word.replace(QLatin1Char('@'), fixture.path());
 
-        const QString script = QStringLiteral(
-            "source \"$1\"; shift\n"
-            "function=$(complete -p quillon-cli | sed -n 's/.* -F \\([^ ]*\\) .*/\\1/p')\n"
-            "COMP_WORDS=(quillon-cli \"$@\"); COMP_CWORD=$#\n"
-            "\"$function\" quillon-cli \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
-            "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
-        const Finished run = Run(bash, QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"), QStringLiteral("-c"),
-                                                   script, QStringLiteral("bash"),
-                                                   Installed(QStringLiteral("share/bash-completion/completions/quillon-cli"))}
-                                           + words);
+        const QString script =
+            QStringLiteral("source \"$1\"; shift\n"
+                           "function=$(complete -p quillon-cli | sed -n 's/.* -F \\([^ ]*\\) .*/\\1/p')\n"
+                           "COMP_WORDS=(quillon-cli \"$@\"); COMP_CWORD=$#\n"
+                           "\"$function\" quillon-cli \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+                           "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
+        const Finished run =
+            Run(bash, QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"), QStringLiteral("-c"), script,
+                                  QStringLiteral("bash"),
+                                  Installed(QStringLiteral("share/bash-completion/completions/quillon-cli"))}
+                          + words);
         QVERIFY2(run.ran && run.exitCode == 0 && run.err.isEmpty(), run.err.constData());
         QStringList offered = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         offered.sort();
@@ -418,15 +422,17 @@ private slots:
     {
         const QStringList options = CliOptions();
         QVERIFY(options.contains(QStringLiteral("--mask")));
-        for (const char* script : {"share/bash-completion/completions/quillon-cli", "share/zsh/vendor-completions/_quillon-cli",
-                                   "share/fish/vendor_completions.d/quillon-cli.fish"}) {
+        for (const char* script :
+             {"share/bash-completion/completions/quillon-cli", "share/zsh/vendor-completions/_quillon-cli",
+              "share/fish/vendor_completions.d/quillon-cli.fish"}) {
             const QByteArray text = ReadAll(Installed(QLatin1String(script)));
             for (const QString& option : options) {
                 const QByteArray name = option.toUtf8();
                 // fish names long options without their dashes (-l exclude-file).
                 const bool offered = text.contains(name)
-                    || (QByteArray(script).endsWith(".fish")
-                        && (text.contains(QByteArray("-l " + name.mid(2) + ' ')) || text.contains(QByteArray("-s " + name.mid(1) + ' '))));
+                                     || (QByteArray(script).endsWith(".fish")
+                                         && (text.contains(QByteArray("-l " + name.mid(2) + ' '))
+                                             || text.contains(QByteArray("-s " + name.mid(1) + ' '))));
                 QVERIFY2(offered, qPrintable(QLatin1String(script) + QLatin1Char(' ') + option));
             }
         }
@@ -459,7 +465,8 @@ private slots:
         const QString recurse = QStringLiteral("Recursively scan sub-folders");
         const QString sendTo = QStringLiteral("Add to SendTo Menu");
         const QString word = QStringLiteral("192.168.*");
-        const QByteArray first = RunInstalledWindow(home.path(), ordinaryUser, recurse + QLatin1Char('|') + sendTo, word);
+        const QByteArray first =
+            RunInstalledWindow(home.path(), ordinaryUser, recurse + QLatin1Char('|') + sendTo, word);
         QVERIFY2(first.contains("option Recursively scan sub-folders=1\n"), first.constData());
         QVERIFY2(first.contains("option Add to SendTo Menu=0\n"), first.constData());
         QVERIFY2(first.contains("\nwords \n"), first.constData());
@@ -470,9 +477,11 @@ private slots:
         QVERIFY2(settings.contains("\"SendTo\"=dword:00000001"), settings.constData());
         QVERIFY2(ReadAll(config + QStringLiteral("/Exclude.db")).contains(word.toUtf8()), settings.constData());
         QCOMPARE(ModeOf(config), 0700);
-        for (const QString& path : QStringList{config, config + QStringLiteral("/Quillon.reg"), config + QStringLiteral("/Exclude.db")})
+        for (const QString& path :
+             QStringList{config, config + QStringLiteral("/Quillon.reg"), config + QStringLiteral("/Exclude.db")})
             QCOMPARE(OwnerOf(path), user);
-        const QList<QByteArray> entry = ReadAll(home.filePath(QStringLiteral(".local/share/applications/Quillon.desktop"))).split('\n');
+        const QList<QByteArray> entry =
+            ReadAll(home.filePath(QStringLiteral(".local/share/applications/Quillon.desktop"))).split('\n');
         const QString program = QFileInfo(Installed(QStringLiteral("bin/quillon"))).canonicalFilePath();
         QVERIFY2(entry.contains(QByteArray("Exec=\"" + program.toUtf8() + "\" %F")), entry.join('|').constData());
 
@@ -503,8 +512,8 @@ private slots:
 
         const Finished architecture = Run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
         QVERIFY(architecture.ran && architecture.exitCode == 0);
-        const QString package = output.filePath(QStringLiteral("quillon_" QUILLON_VERSION "_%1.deb")
-                                                    .arg(QString::fromUtf8(architecture.out.trimmed())));
+        const QString package = output.filePath(
+            QStringLiteral("quillon_" QUILLON_VERSION "_%1.deb").arg(QString::fromUtf8(architecture.out.trimmed())));
         QVERIFY2(QFileInfo(package).isFile(), qPrintable(QDir(output.path()).entryList().join(u' ')));
 
         const Finished contents = Run(dpkgDeb, {QStringLiteral("-c"), package});
@@ -527,8 +536,8 @@ private slots:
         const Finished fields = Run(dpkgDeb, {QStringLiteral("-f"), package});
         QVERIFY(fields.ran && fields.exitCode == 0);
         const QString control = QString::fromUtf8(fields.out);
-        for (const char* field : {"Package: quillon\n", "Version: " QUILLON_VERSION "\n", "Section: utils\n",
-                                  "Priority: optional\n"})
+        for (const char* field :
+             {"Package: quillon\n", "Version: " QUILLON_VERSION "\n", "Section: utils\n", "Priority: optional\n"})
             QVERIFY2(control.contains(QLatin1String(field)), field);
         for (const char* pattern : {"^Maintainer: .+ <.+@.+>$", "^Architecture: \\S+$",
                                     "^Depends: .*\\blibqt6widgets6\\b", "^Depends: .*\\blibpcre2-8-0\\b",

@@ -81,8 +81,8 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QByteArray>("requestLine");
-        QTest::newRow("path and query as written") << Expand("http://127.0.0.1:%P/a/b.html?x=1&y=two#part")
-                                                   << QByteArray("GET /a/b.html?x=1&y=two HTTP/1.1");
+        QTest::newRow("path and query as written")
+            << Expand("http://127.0.0.1:%P/a/b.html?x=1&y=two#part") << QByteArray("GET /a/b.html?x=1&y=two HTTP/1.1");
         QTest::newRow("escaped blank stays escaped")
             << Expand("http://127.0.0.1:%P/my%20page") << QByteArray("GET /my%20page HTTP/1.1");
         QTest::newRow("raw blanks are escaped")
@@ -121,13 +121,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("blanks and breaks around") << QByteArray(" \t\r\n 10.9.9.9 inside \r\n\t\x01 ")
-                                                  << QStringLiteral("10.9.9.9 inside");
+        QTest::newRow("blanks and breaks around")
+            << QByteArray(" \t\r\n 10.9.9.9 inside \r\n\t\x01 ") << QStringLiteral("10.9.9.9 inside");
         QTest::newRow("white space only") << QByteArray(" \r\n\t \x1F ") << QString();
         QTest::newRow("utf-8") << QByteArray("caf\xC3\xA9 10.9.9.9") << QStringLiteral("caf\u00E9 10.9.9.9");
         QTest::newRow("malformed bytes replaced") << QByteArray("a\xE9z \xFF") << QStringLiteral("a\uFFFDz \uFFFD");
-        QTest::newRow("zero byte ends its piece") << QByteArray("10.9.9.9 \0hidden 10.1.2.3", 25)
-                                                  << QStringLiteral("10.9.9.9");
+        QTest::newRow("zero byte ends its piece")
+            << QByteArray("10.9.9.9 \0hidden 10.1.2.3", 25) << QStringLiteral("10.9.9.9");
     }
 
     void bodyBecomesTrimmedText()
@@ -144,7 +144,8 @@ private slots:
     void errorPageTextIsUsed()
     {
         m_plain.Route("/gone", TestHttpServer::Page("<html><p>Moved to 10.11.12.13</p></html>\n", "410 Gone"));
-        QCOMPARE(GetUrlText(Expand("http://127.0.0.1:%P/gone")), QStringLiteral("<html><p>Moved to 10.11.12.13</p></html>"));
+        QCOMPARE(GetUrlText(Expand("http://127.0.0.1:%P/gone")),
+                 QStringLiteral("<html><p>Moved to 10.11.12.13</p></html>"));
     }
 
     void untrustedCertificateGivesNothing()

@@ -104,8 +104,8 @@ private slots:
         QTest::newRow("chunked in odd sizes") << TestHttpServer::Chunked(large, 777) << large;
         const QByteArray withZero =
             QByteArray(100, 'a') + QByteArray(1, '\0') + QByteArray(3995, 'b') + QByteArray("10.2.2.2 tail");
-        QTest::newRow("zero ends its piece") << TestHttpServer::Chunked(withZero, 1000)
-                                             << QByteArray(100, 'a') + QByteArray("10.2.2.2 tail");
+        QTest::newRow("zero ends its piece")
+            << TestHttpServer::Chunked(withZero, 1000) << QByteArray(100, 'a') + QByteArray("10.2.2.2 tail");
         QTest::newRow("zero ends its piece, one block")
             << TestHttpServer::Page(withZero) << QByteArray(100, 'a') + QByteArray("10.2.2.2 tail");
     }
@@ -153,8 +153,9 @@ private slots:
         timer.start();
         std::atomic<bool> watchdogFired{false};
         const HttpCancelTest watchdog = Watchdog();
-        const QByteArray body = HttpGet("127.0.0.1", path, {}, "Connection: close", "GET", false, 1, m_server.Port(),
-                                        [&] { return watchdogFired = watchdog(); }, std::chrono::milliseconds(1500));
+        const QByteArray body = HttpGet(
+            "127.0.0.1", path, {}, "Connection: close", "GET", false, 1, m_server.Port(),
+            [&] { return watchdogFired = watchdog(); }, std::chrono::milliseconds(1500));
         const qint64 elapsed = timer.elapsed();
         QVERIFY(!watchdogFired);
         QVERIFY2(elapsed >= 1400, QByteArray::number(elapsed).constData());
@@ -189,10 +190,7 @@ private slots:
         QVERIFY(timer.elapsed() >= 900);
     }
 
-    void refusedConnection()
-    {
-        QVERIFY(Get(RefusingPort(), "/").isEmpty());
-    }
+    void refusedConnection() { QVERIFY(Get(RefusingPort(), "/").isEmpty()); }
 
     void cancelAbandonsAWaitingRequest_data()
     {
@@ -222,8 +220,7 @@ private slots:
         QTest::newRow("absolute") << self + "/target" << QByteArray("target page 10.5.5.5");
         QTest::newRow("relative") << QByteArray("/target") << QByteArray("target page 10.5.5.5");
         QTest::newRow("to a local file") << QByteArray("file:///etc/passwd") << QByteArray();
-        QTest::newRow("to ftp") << "ftp://127.0.0.1:" + QByteArray::number(m_server.Port()) + "/target"
-                                << QByteArray();
+        QTest::newRow("to ftp") << "ftp://127.0.0.1:" + QByteArray::number(m_server.Port()) + "/target" << QByteArray();
         QTest::newRow("to gopher") << "gopher://127.0.0.1:" + QByteArray::number(m_server.Port()) + "/target"
                                    << QByteArray();
     }

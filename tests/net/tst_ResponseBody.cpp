@@ -37,15 +37,15 @@ private slots:
         QTest::newRow("zero drops the rest of its piece")
             << Fill('a', 100) + zero + Fill('b', 4096 - 101) + Fill('c', 50) << Fill('a', 100) + Fill('c', 50);
         QTest::newRow("zero first in a piece") << zero + Fill('b', 4095) + Fill('c', 10) << Fill('c', 10);
-        QTest::newRow("zero last in a piece") << Fill('a', 4095) + zero + Fill('c', 10)
-                                              << Fill('a', 4095) + Fill('c', 10);
-        QTest::newRow("two zeros in one piece") << Fill('a', 10) + zero + Fill('b', 10) + zero + Fill('b', 10)
-                                                << Fill('a', 10);
+        QTest::newRow("zero last in a piece")
+            << Fill('a', 4095) + zero + Fill('c', 10) << Fill('a', 4095) + Fill('c', 10);
+        QTest::newRow("two zeros in one piece")
+            << Fill('a', 10) + zero + Fill('b', 10) + zero + Fill('b', 10) << Fill('a', 10);
         QTest::newRow("zero in the second piece only")
             << Fill('a', 4096) + Fill('b', 5) + zero + Fill('x', 4090) + Fill('c', 3)
             << Fill('a', 4096) + Fill('b', 5) + Fill('c', 3);
-        QTest::newRow("zero in the short last piece") << Fill('a', 4096) + Fill('b', 2) + zero + Fill('x', 2)
-                                                      << Fill('a', 4096) + Fill('b', 2);
+        QTest::newRow("zero in the short last piece")
+            << Fill('a', 4096) + Fill('b', 2) + zero + Fill('x', 2) << Fill('a', 4096) + Fill('b', 2);
         QTest::newRow("only zeros") << QByteArray(9000, '\0') << QByteArray();
     }
 
@@ -53,8 +53,8 @@ private slots:
     {
         QFETCH(QByteArray, body);
         // However the bytes arrive, the pieces are those of the body.
-        for (qsizetype delivery : {qsizetype(1), qsizetype(7), qsizetype(1000), qsizetype(4096), qsizetype(5000),
-                                   body.size()})
+        for (qsizetype delivery :
+             {qsizetype(1), qsizetype(7), qsizetype(1000), qsizetype(4096), qsizetype(5000), body.size()})
             QTEST(Feed(body, delivery), "text");
     }
 

@@ -64,10 +64,10 @@ private slots:
                 name += name.size() % 51 == 50 ? QLatin1Char('.') : QLatin1Char('h');
             return name;
         };
-        for (const auto& [name, capacity] : {std::pair{"scheme", kSchemeCapacity}, std::pair{"host", kHostCapacity},
-                                             std::pair{"user", kUserNameCapacity},
-                                             std::pair{"password", kPasswordCapacity},
-                                             std::pair{"path", kPathCapacity}, std::pair{"extra", kExtraInfoCapacity}}) {
+        for (const auto& [name, capacity] :
+             {std::pair{"scheme", kSchemeCapacity}, std::pair{"host", kHostCapacity},
+              std::pair{"user", kUserNameCapacity}, std::pair{"password", kPasswordCapacity},
+              std::pair{"path", kPathCapacity}, std::pair{"extra", kExtraInfoCapacity}}) {
             for (qsizetype length : {capacity - 2, capacity - 1, capacity}) {
                 QString url;
                 const QString part = label(length);
@@ -115,21 +115,19 @@ private slots:
         QTest::addColumn<QByteArray>("host");
         QTest::addColumn<int>("port");
         QTest::addColumn<QByteArray>("objectName");
-        QTest::newRow("explicit port and query")
-            << QStringLiteral("http://127.0.0.1:8080/p/q.html?a=1&b=2#top") << QByteArray("127.0.0.1") << 8080
-            << QByteArray("/p/q.html?a=1&b=2");
+        QTest::newRow("explicit port and query") << QStringLiteral("http://127.0.0.1:8080/p/q.html?a=1&b=2#top")
+                                                 << QByteArray("127.0.0.1") << 8080 << QByteArray("/p/q.html?a=1&b=2");
         QTest::newRow("no port") << QStringLiteral("https://example.com/") << QByteArray("example.com") << 0
                                  << QByteArray("/");
-        QTest::newRow("escapes kept as written") << QStringLiteral("http://h/a%20b/c%2Fd") << QByteArray("h") << 0
-                                                 << QByteArray("/a%20b/c%2Fd");
-        QTest::newRow("raw blanks escaped") << QStringLiteral("http://h/a b?x=1 2") << QByteArray("h") << 0
-                                            << QByteArray("/a%20b?x=1%202");
+        QTest::newRow("escapes kept as written")
+            << QStringLiteral("http://h/a%20b/c%2Fd") << QByteArray("h") << 0 << QByteArray("/a%20b/c%2Fd");
+        QTest::newRow("raw blanks escaped")
+            << QStringLiteral("http://h/a b?x=1 2") << QByteArray("h") << 0 << QByteArray("/a%20b?x=1%202");
         QTest::newRow("line breaks escaped") << QStringLiteral("http://h/a\r\nX-Injected: 1") << QByteArray("h") << 0
                                              << QByteArray("/a%0D%0AX-Injected:%201");
         QTest::newRow("international host") << QStringLiteral("http://m\u00FCnchen.de/\u00FC")
                                             << QByteArray("xn--mnchen-3ya.de") << 0 << QByteArray("/%C3%BC");
-        QTest::newRow("empty query kept") << QStringLiteral("http://h/p?") << QByteArray("h") << 0
-                                          << QByteArray("/p?");
+        QTest::newRow("empty query kept") << QStringLiteral("http://h/p?") << QByteArray("h") << 0 << QByteArray("/p?");
     }
 
     void requestParts()
@@ -151,12 +149,12 @@ private slots:
         QTest::newRow("escapes stay") << QByteArray("/a%20b%2f") << QByteArray("/a%20b%2f");
         QTest::newRow("lone percent") << QByteArray("/100%") << QByteArray("/100%25");
         QTest::newRow("percent without hex") << QByteArray("/%zz%4") << QByteArray("/%25zz%254");
-        QTest::newRow("space tab CR LF NUL") << QByteArray("/a b\tc\r\nd\0e", 11)
-                                             << QByteArray("/a%20b%09c%0D%0Ad%00e");
+        QTest::newRow("space tab CR LF NUL")
+            << QByteArray("/a b\tc\r\nd\0e", 11) << QByteArray("/a%20b%09c%0D%0Ad%00e");
         QTest::newRow("high bytes") << QByteArray("/\xC3\xA9") << QByteArray("/%C3%A9");
         QTest::newRow("unsafe ASCII") << QByteArray("/<\"{|}\\^`>#") << QByteArray("/%3C%22%7B%7C%7D%5C%5E%60%3E%23");
-        QTest::newRow("query and reserved characters stay") << QByteArray("/p;x=1?a=b&c=d/e:f@g!$'()*+,")
-                                                            << QByteArray("/p;x=1?a=b&c=d/e:f@g!$'()*+,");
+        QTest::newRow("query and reserved characters stay")
+            << QByteArray("/p;x=1?a=b&c=d/e:f@g!$'()*+,") << QByteArray("/p;x=1?a=b&c=d/e:f@g!$'()*+,");
     }
 
     void requestTarget()

@@ -56,8 +56,10 @@ private slots:
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(entry.readAll());
         entry.close();
-        QVERIFY(text.contains(QStringLiteral("Exec=\"") + QCoreApplication::applicationFilePath() + QStringLiteral("\" %F\n")));
-        QVERIFY(text.contains(QStringLiteral("Path=") + QCoreApplication::applicationDirPath() + QStringLiteral("/\n")));
+        QVERIFY(text.contains(QStringLiteral("Exec=\"") + QCoreApplication::applicationFilePath()
+                              + QStringLiteral("\" %F\n")));
+        QVERIFY(
+            text.contains(QStringLiteral("Path=") + QCoreApplication::applicationDirPath() + QStringLiteral("/\n")));
 
         // A file of that name is replaced.
         QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,17 +1,17 @@
 // The Filters tab through a plain view of it: start-up, edits of the
 // word box, the Add button, the switch, and words changed under a running scan.
 
-#include "tests/support/FixtureFolder.h"
 #include "core/AppDir.h"
 #include "core/ExcludeList.h"
 #include "core/Exclusion.h"
 #include "core/ExclusionFilter.h"
-#include "tests/support/FakeScanView.h"
-#include "tests/support/FakeWordListView.h"
+#include "core/RunFlags.h"
 #include "runs/FilterTab.h"
 #include "runs/LocalScans.h"
+#include "tests/support/FakeScanView.h"
+#include "tests/support/FakeWordListView.h"
+#include "tests/support/FixtureFolder.h"
 #include "tests/support/ResultListHelpers.h"
-#include "core/RunFlags.h"
 
 #include <QFile>
 #include <QLocale>

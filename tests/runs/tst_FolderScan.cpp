@@ -2,12 +2,12 @@
 // states, and the worker's finds reaching the tab's result box exactly as a walk on the UI
 // thread would list them, also with a Clear or a Stop in the middle.
 
-#include "runs/FolderScan.h"
-#include "runs/LocalScans.h"
-#include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
 #include "core/ScanFolder.h"
+#include "runs/FolderScan.h"
+#include "runs/LocalScans.h"
 #include "tests/support/FakeScanView.h"
+#include "tests/support/ResultListHelpers.h"
 #include "tests/support/TreeFixture.h"
 #include "tests/support/WorkerGate.h"
 

@@ -3,8 +3,8 @@
 // never reaches the window that is gone. Its own executable, because the
 // close flag is never cleared.
 
-#include "runs/FolderScan.h"
 #include "core/RunFlags.h"
+#include "runs/FolderScan.h"
 #include "tests/support/FakeScanView.h"
 #include "tests/support/TreeFixture.h"
 #include "tests/support/WorkerGate.h"
@@ -56,7 +56,8 @@ private slots:
         QTemporaryDir dir;
         const TreeFixture tree(QFile::encodeName(dir.path()));
         for (int i = 0; i < 50; ++i)
-            tree.File("tree/f" + QByteArray::number(i) + ".txt", "10.0.0." + QByteArray::number(i) + " 10.0.1." + QByteArray::number(i));
+            tree.File("tree/f" + QByteArray::number(i) + ".txt",
+                      "10.0.0." + QByteArray::number(i) + " 10.0.1." + QByteArray::number(i));
 
         SetMessagePump(&TestPump);
         const qsizetype threadsBefore = ThreadCount();

@@ -1,10 +1,10 @@
 // The Scan File and Scan Text runs, driven through plain views of their tabs.
 
-#include "tests/support/FixtureFolder.h"
+#include "core/RunFlags.h"
 #include "runs/LocalScans.h"
 #include "tests/support/FakeScanView.h"
+#include "tests/support/FixtureFolder.h"
 #include "tests/support/ResultListHelpers.h"
-#include "core/RunFlags.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,8 +30,6 @@ class TestLocalScans : public QObject
 
 private:
     FixtureFolder m_dir;
-
-
 
 private slots:
     void init()
@@ -185,9 +183,8 @@ private slots:
         RunScanFile(file, m_dir.Write(QStringLiteral("n.txt"), "1.1.1.1 2.2.2.2"), kStop);
         QCOMPARE(text.Lines(), Addresses("7.7.7.7"));
         QCOMPARE(file.Lines(), Addresses("1.1.1.1 2.2.2.2"));
-        QCOMPARE(infos,
-                 (QStringList{QStringLiteral("Scan finished. 1 IP(s) were found."),
-                              QStringLiteral("Scan finished. 2 IP(s) were found.")}));
+        QCOMPARE(infos, (QStringList{QStringLiteral("Scan finished. 1 IP(s) were found."),
+                                     QStringLiteral("Scan finished. 2 IP(s) were found.")}));
     }
 };
 

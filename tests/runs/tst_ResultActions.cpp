@@ -2,9 +2,9 @@
 // the four scan tabs, whose wiring the window tests check.
 
 #include "core/AtomicFile.h"
+#include "runs/ResultActions.h"
 #include "tests/support/FakeResultPanelView.h"
 #include "tests/support/OwnedFiles.h"
-#include "runs/ResultActions.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
@@ -146,7 +146,7 @@ private slots:
         // write it; a new file cannot be made there.
         const auto attempt = [&] {
             return WriteWholeText(QStringLiteral("1.2.3.4\r\n"), old)
-                && !WriteTextFile(QStringLiteral("1.2.3.4"), folder + QStringLiteral("/new.txt"));
+                   && !WriteTextFile(QStringLiteral("1.2.3.4"), folder + QStringLiteral("/new.txt"));
         };
         const std::optional<bool> done = ::geteuid() == 0 ? RunUnprivileged(attempt) : std::optional<bool>(attempt());
         if (!done)

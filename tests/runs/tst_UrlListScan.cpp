@@ -2,17 +2,17 @@
 // its input checks, the list rules, the states of the tab, Stop and close
 // during a fetch, and an unreadable list.
 
-#include "tests/support/FixtureFolder.h"
 #include "core/AppError.h"
-#include "tests/support/FakeScanView.h"
-#include "net/InitNetwork.h"
-#include "tests/support/ResultListHelpers.h"
 #include "core/RunFlags.h"
-#include "tests/support/TestHttpServer.h"
-#include "tests/support/TestPump.h"
 #include "core/TextFileReader.h"
+#include "net/InitNetwork.h"
 #include "runs/UrlFetch.h"
 #include "runs/UrlListScan.h"
+#include "tests/support/FakeScanView.h"
+#include "tests/support/FixtureFolder.h"
+#include "tests/support/ResultListHelpers.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/TestPump.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,9 +41,9 @@ constexpr TabState kRunning{true, true};
 
 char* toString(const TabState& state)
 {
-    return qstrdup(QByteArray("listing=" + QByteArray::number(state.listing)
-                              + " fetching=" + QByteArray::number(state.fetching))
-                       .constData());
+    return qstrdup(
+        QByteArray("listing=" + QByteArray::number(state.listing) + " fetching=" + QByteArray::number(state.fetching))
+            .constData());
 }
 
 // The extraction reads the process's flags at each match.
@@ -58,7 +58,6 @@ class TestUrlListScan : public QObject
 private:
     FixtureFolder m_dir;
     TestHttpServer m_server;
-
 
     QByteArray Url(const char* target) const
     {
@@ -169,15 +168,21 @@ private slots:
         FakeUrlScanView window;
         HoldEarlierResults(window);
         const QByteArray list = "\r\n"
-                                "   " + Url("/one") + "   \r\n"
-                                "\t" + Url("/two") + "\t\n"
-                                "\n"
-                                "127.0.0.1/three\r"
-                                "127.0.0.1:" + QByteArray::number(m_server.Port()) + "/three\r\n"
-                                + Url("/error") + "\r\n"
-                                "http://127.0.0.1:" + QByteArray::number(RefusingPort()) + "/refused\r\n"
-                                + Url("/one") + "\r\n"
-                                " \t ";
+                                "   "
+                                + Url("/one")
+                                + "   \r\n"
+                                  "\t"
+                                + Url("/two")
+                                + "\t\n"
+                                  "\n"
+                                  "127.0.0.1/three\r"
+                                  "127.0.0.1:"
+                                + QByteArray::number(m_server.Port()) + "/three\r\n" + Url("/error")
+                                + "\r\n"
+                                  "http://127.0.0.1:"
+                                + QByteArray::number(RefusingPort()) + "/refused\r\n" + Url("/one")
+                                + "\r\n"
+                                  " \t ";
         const QString listPath = m_dir.Write(QStringLiteral("urls.txt"), list);
         const qsizetype before = m_server.Targets().size();
         // A stop left over from an earlier run does not stop this one.
@@ -228,8 +233,8 @@ private slots:
     {
         QFETCH(bool, close);
         FakeUrlScanView window;
-        const QString listPath = m_dir.Write(QStringLiteral("slow.txt"),
-                                             Url("/one") + "\n" + Url("/slow") + "\n" + Url("/after") + "\n");
+        const QString listPath =
+            m_dir.Write(QStringLiteral("slow.txt"), Url("/one") + "\n" + Url("/slow") + "\n" + Url("/after") + "\n");
         const qsizetype before = m_server.Targets().size();
         QElapsedTimer sinceStop;
         TestPump pump([&] {

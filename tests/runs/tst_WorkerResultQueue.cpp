@@ -2,8 +2,8 @@
 // duplicates, a Clear between serves, its memory bound and its detach.
 
 #include "core/MemoryResultList.h"
-#include "tests/support/ResultListHelpers.h"
 #include "runs/WorkerResultQueue.h"
+#include "tests/support/ResultListHelpers.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -17,7 +17,8 @@ namespace {
 
 std::string NthAddress(int n)
 {
-    return "10." + std::to_string((n >> 16) & 255) + '.' + std::to_string((n >> 8) & 255) + '.' + std::to_string(n & 255);
+    return "10." + std::to_string((n >> 16) & 255) + '.' + std::to_string((n >> 8) & 255) + '.'
+           + std::to_string(n & 255);
 }
 
 // What the extraction does with each find.

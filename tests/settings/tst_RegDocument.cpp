@@ -113,11 +113,26 @@ private slots:
     // Random files made of the pieces the format has, changed at random.
     void randomChangesMatchAFreshRead()
     {
-        const QList<QByteArray> pieces{
-            "Windows Registry Editor Version 5.00", "", "   ", "; comment", "[" + kKey.toUtf8() + "]",
-            "[" + kKey.toLower().toUtf8() + "\\]", "[HKEY_CURRENT_USER\\Other]", "\"A\"=dword:00000001",
-            "\"a\"=dword:2", "\"b\"=hex:01,\\", "  02,03", "\"A\"=-", "\"A\"=dword:zz", "garbage", "\xC2\xA0; x",
-            "\t\"b\" = dword:00000009  ", "@=\"x\"", "\"C\"=\"text\"", "\\", QByteArray(1, '\0')};
+        const QList<QByteArray> pieces{"Windows Registry Editor Version 5.00",
+                                       "",
+                                       "   ",
+                                       "; comment",
+                                       "[" + kKey.toUtf8() + "]",
+                                       "[" + kKey.toLower().toUtf8() + "\\]",
+                                       "[HKEY_CURRENT_USER\\Other]",
+                                       "\"A\"=dword:00000001",
+                                       "\"a\"=dword:2",
+                                       "\"b\"=hex:01,\\",
+                                       "  02,03",
+                                       "\"A\"=-",
+                                       "\"A\"=dword:zz",
+                                       "garbage",
+                                       "\xC2\xA0; x",
+                                       "\t\"b\" = dword:00000009  ",
+                                       "@=\"x\"",
+                                       "\"C\"=\"text\"",
+                                       "\\",
+                                       QByteArray(1, '\0')};
         QRandomGenerator random(20240611);
         for (int round = 0; round < 2000; ++round) {
             QByteArray text;
@@ -134,8 +149,9 @@ private slots:
             QList<QPair<QString, QString>> steps;
             for (int i = 0; i < 4; ++i) {
                 const QString name = kNames[random.bounded(kNames.size())];
-                const QString data = random.bounded(4) == 0 ? QStringLiteral("hex:01,\\")
-                                                            : QStringLiteral("dword:%1").arg(i, 8, 16, QLatin1Char('0'));
+                const QString data = random.bounded(4) == 0
+                                         ? QStringLiteral("hex:01,\\")
+                                         : QStringLiteral("dword:%1").arg(i, 8, 16, QLatin1Char('0'));
                 steps.append({name, data});
             }
             ChangeAndCompare(RegDocument::FromBytes(bytes), steps);

@@ -6,10 +6,10 @@
 #include "core/AppDir.h"
 #include "core/AppError.h"
 #include "core/AtomicFile.h"
-#include "tests/support/OwnedFiles.h"
-#include "tests/support/Unprivileged.h"
 #include "settings/SettingsFileCache.h"
 #include "settings/SettingsStore.h"
+#include "tests/support/OwnedFiles.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,16 +19,17 @@
 
 #include <chrono>
 #include <csignal>
-#include <functional>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
 
-const QByteArray kHead = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n";
+const QByteArray kHead =
+    "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n";
 
 // A file holding the key with the given value lines (CR LF after each).
 QByteArray KeyWith(const QByteArray& lines)
@@ -148,8 +149,8 @@ private slots:
             none);
         add("dword 80000000 is the lowest integer", true, KeyWith("\"Form1_X\"=dword:80000000\r\n"), Kind::Integer,
             "Form1_X", 5, int(0x80000000u), none);
-        add("dword with upper-case digits and fewer of them", true, KeyWith("\"MBsValue\"=DWORD:FF\r\n"),
-            Kind::Integer, "MBsValue", 50, 255, none);
+        add("dword with upper-case digits and fewer of them", true, KeyWith("\"MBsValue\"=DWORD:FF\r\n"), Kind::Integer,
+            "MBsValue", 50, 255, none);
         add("name in other letter case", true, KeyWith("\"recursivescanfolders\"=dword:00000000\r\n"), Kind::Bool,
             "RecursiveScanFolders", 1, 0, none);
         add("key header in other letter case", true,
@@ -162,58 +163,58 @@ private slots:
             KeyWith("; a comment\r\n\r\n   \"MBsValue\" = dword:00000004   \r\n;\"MBsValue\"=dword:00000009\r\n"),
             Kind::Integer, "MBsValue", 50, 4, none);
         add("value of another key", true,
-            "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n\"MBsValue\"=dword:00000005\r\n" + kHead.mid(40),
-            Kind::Integer, "MBsValue", 50, 50, none);
+            "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n\"MBsValue\"=dword:00000005\r\n" + kHead.mid(40), Kind::Integer,
+            "MBsValue", 50, 50, none);
         add("value of a sub-key", true,
             KeyWith("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon\\Sub]\r\n\"MBsValue\"=dword:00000005\r\n"),
             Kind::Integer, "MBsValue", 50, 50, none);
-        add("value before any key", true, "\"MBsValue\"=dword:00000005\r\n" + kHead.mid(40), Kind::Integer,
-            "MBsValue", 50, 50, none);
+        add("value before any key", true, "\"MBsValue\"=dword:00000005\r\n" + kHead.mid(40), Kind::Integer, "MBsValue",
+            50, 50, none);
         add("key given twice: the last line counts", true,
             KeyWith("\"MBsValue\"=dword:00000006\r\n[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
                     "[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n\"MBsValue\"=dword:00000007\r\n"),
             Kind::Integer, "MBsValue", 50, 7, none);
-        add("deletion line: missing", true, KeyWith("\"MBsValue\"=dword:00000006\r\n\"MBsValue\"=-\r\n"),
-            Kind::Integer, "MBsValue", 50, 50, none);
-        add("unreadable data: missing", true, KeyWith("\"MBsValue\"=dword:xyz\r\n"), Kind::Integer, "MBsValue", 50,
-            50, none);
+        add("deletion line: missing", true, KeyWith("\"MBsValue\"=dword:00000006\r\n\"MBsValue\"=-\r\n"), Kind::Integer,
+            "MBsValue", 50, 50, none);
+        add("unreadable data: missing", true, KeyWith("\"MBsValue\"=dword:xyz\r\n"), Kind::Integer, "MBsValue", 50, 50,
+            none);
         add("unreadable line after a good one", true,
-            KeyWith("\"MBsValue\"=dword:00000006\r\n\"MBsValue\"=dword:123456789\r\n"), Kind::Integer, "MBsValue",
-            50, 6, none);
+            KeyWith("\"MBsValue\"=dword:00000006\r\n\"MBsValue\"=dword:123456789\r\n"), Kind::Integer, "MBsValue", 50,
+            6, none);
         add("truncated name line", true, KeyWith("\"MBsVal"), Kind::Integer, "MBsValue", 50, 50, none);
         add("truncated data", true, KeyWith("\"MBsValue\"=dwo"), Kind::Integer, "MBsValue", 50, 50, none);
-        add("name with an escaped quote", true, KeyWith("\"A\\\"B\"=dword:00000011\r\n"), Kind::Integer, "A\"B", 0,
-            17, none);
+        add("name with an escaped quote", true, KeyWith("\"A\\\"B\"=dword:00000011\r\n"), Kind::Integer, "A\"B", 0, 17,
+            none);
         add("one-character string", true, KeyWith("\"SendTo\"=\"1\"\r\n"), Kind::Bool, "SendTo", 0, 0,
             QStringLiteral("Invalid data type for 'SendTo'"));
         add("empty string", true, KeyWith("\"SendTo\"=\"\"\r\n"), Kind::Bool, "SendTo", 0, 0,
             QStringLiteral("Invalid data type for 'SendTo'"));
         add("two-character string", true, KeyWith("\"SendTo\"=\"10\"\r\n"), Kind::Bool, "SendTo", 0, 0,
             QStringLiteral("Failed to get data for 'SendTo'"));
-        add("long string read as integer", true, KeyWith("\"MBsValue\"=\"fifty\"\r\n"), Kind::Integer, "MBsValue",
-            50, 0, QStringLiteral("Failed to get data for 'MBsValue'"));
+        add("long string read as integer", true, KeyWith("\"MBsValue\"=\"fifty\"\r\n"), Kind::Integer, "MBsValue", 50,
+            0, QStringLiteral("Failed to get data for 'MBsValue'"));
         add("binary of 4 bytes", true, KeyWith("\"MBsValue\"=hex:01,00,00,00\r\n"), Kind::Integer, "MBsValue", 50, 0,
             QStringLiteral("Invalid data type for 'MBsValue'"));
-        add("binary of 5 bytes", true, KeyWith("\"MBsValue\"=hex:01,00,00,00,00\r\n"), Kind::Integer, "MBsValue",
-            50, 0, QStringLiteral("Failed to get data for 'MBsValue'"));
+        add("binary of 5 bytes", true, KeyWith("\"MBsValue\"=hex:01,00,00,00,00\r\n"), Kind::Integer, "MBsValue", 50, 0,
+            QStringLiteral("Failed to get data for 'MBsValue'"));
         add("empty binary", true, KeyWith("\"MBsValue\"=hex:\r\n"), Kind::Integer, "MBsValue", 50, 0,
             QStringLiteral("Invalid data type for 'MBsValue'"));
-        add("qword", true, KeyWith("\"MBsValue\"=hex(b):01,00,00,00,00,00,00,00\r\n"), Kind::Integer, "MBsValue",
-            50, 0, QStringLiteral("Failed to get data for 'MBsValue'"));
+        add("qword", true, KeyWith("\"MBsValue\"=hex(b):01,00,00,00,00,00,00,00\r\n"), Kind::Integer, "MBsValue", 50, 0,
+            QStringLiteral("Failed to get data for 'MBsValue'"));
         add("big-endian dword is another type", true, KeyWith("\"MBsValue\"=hex(5):00,00,00,01\r\n"), Kind::Integer,
             "MBsValue", 50, 0, QStringLiteral("Invalid data type for 'MBsValue'"));
-        add("dword written as hex(4)", true, KeyWith("\"MBsValue\"=hex(4):07,00,00,00\r\n"), Kind::Integer,
-            "MBsValue", 50, 7, none);
-        add("short dword: high bytes zero", true, KeyWith("\"MBsValue\"=hex(4):2c,01\r\n"), Kind::Integer,
-            "MBsValue", 50, 300, none);
+        add("dword written as hex(4)", true, KeyWith("\"MBsValue\"=hex(4):07,00,00,00\r\n"), Kind::Integer, "MBsValue",
+            50, 7, none);
+        add("short dword: high bytes zero", true, KeyWith("\"MBsValue\"=hex(4):2c,01\r\n"), Kind::Integer, "MBsValue",
+            50, 300, none);
         add("hex continued over lines", true, KeyWith("\"MBsValue\"=hex(4):2a,\\\r\n  00,00,00\r\n"), Kind::Integer,
             "MBsValue", 50, 42, none);
         add("binary continued over lines is 5 bytes", true, KeyWith("\"MBsValue\"=hex:2a,00,\\\r\n  00,00,00\r\n"),
             Kind::Integer, "MBsValue", 50, 0, QStringLiteral("Failed to get data for 'MBsValue'"));
         add("UTF-16 file with a mark", true, Utf16LE(KeyWith("\"MBsValue\"=dword:00000008\r\n")), Kind::Integer,
             "MBsValue", 50, 8, none);
-        add("UTF-8 file with a mark", true, "\xEF\xBB\xBF" + KeyWith("\"MBsValue\"=dword:00000009\r\n"),
-            Kind::Integer, "MBsValue", 50, 9, none);
+        add("UTF-8 file with a mark", true, "\xEF\xBB\xBF" + KeyWith("\"MBsValue\"=dword:00000009\r\n"), Kind::Integer,
+            "MBsValue", 50, 9, none);
         add("LF line breaks", true,
             "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\n"
             "\"MBsValue\"=dword:0000000a\n",
@@ -221,8 +222,8 @@ private slots:
         add("no final line break", true, KeyWith("\"MBsValue\"=dword:0000000b"), Kind::Integer, "MBsValue", 50, 11,
             none);
         add("empty file", true, QByteArray(), Kind::Bool, "SendTo", 1, 1, none);
-        add("binary garbage", true, QByteArray("\x00\xff\x13\x80\"MBsValue\"\x00=dword", 20), Kind::Integer,
-            "MBsValue", 50, 50, none);
+        add("binary garbage", true, QByteArray("\x00\xff\x13\x80\"MBsValue\"\x00=dword", 20), Kind::Integer, "MBsValue",
+            50, 50, none);
     }
 
     void read()
@@ -265,13 +266,15 @@ private slots:
                                          << KeyWith("\"Form1_X\"=dword:ffffffff\r\n");
         QTest::newRow("replaced in place; comments, blanks, other keys and order kept")
             << true
-            << QByteArray("; mine\r\n" + kHead + "\"SendTo\"=dword:00000000\r\n\r\n; note\r\n"
-                          "\"MBsValue\"=dword:00000032\r\n\"Form1_Max\"=dword:00000001\r\n\r\n"
-                          "[HKEY_CURRENT_USER\\Other]\r\n\"MBsValue\"=dword:00000001\r\n")
+            << QByteArray("; mine\r\n" + kHead
+                          + "\"SendTo\"=dword:00000000\r\n\r\n; note\r\n"
+                            "\"MBsValue\"=dword:00000032\r\n\"Form1_Max\"=dword:00000001\r\n\r\n"
+                            "[HKEY_CURRENT_USER\\Other]\r\n\"MBsValue\"=dword:00000001\r\n")
             << QStringLiteral("MBsValue") << 100000
-            << QByteArray("; mine\r\n" + kHead + "\"SendTo\"=dword:00000000\r\n\r\n; note\r\n"
-                          "\"MBsValue\"=dword:000186a0\r\n\"Form1_Max\"=dword:00000001\r\n\r\n"
-                          "[HKEY_CURRENT_USER\\Other]\r\n\"MBsValue\"=dword:00000001\r\n");
+            << QByteArray("; mine\r\n" + kHead
+                          + "\"SendTo\"=dword:00000000\r\n\r\n; note\r\n"
+                            "\"MBsValue\"=dword:000186a0\r\n\"Form1_Max\"=dword:00000001\r\n\r\n"
+                            "[HKEY_CURRENT_USER\\Other]\r\n\"MBsValue\"=dword:00000001\r\n");
         QTest::newRow("other letter case keeps its spelling")
             << true << KeyWith("\"mbsVALUE\"=dword:00000032\r\n\"sendto\"=dword:00000001\r\n")
             << QStringLiteral("MBsValue") << 7
@@ -291,7 +294,8 @@ private slots:
             << KeyWith("\"SendTo\"=dword:00000000\r\n\"Other\"=rubbish\r\n");
         QTest::newRow("continued value becomes one line")
             << true << KeyWith("\"MBsValue\"=hex:01,\\\r\n  02\r\n\"SendTo\"=dword:00000000\r\n")
-            << QStringLiteral("MBsValue") << 3 << KeyWith("\"MBsValue\"=dword:00000003\r\n\"SendTo\"=dword:00000000\r\n");
+            << QStringLiteral("MBsValue") << 3
+            << KeyWith("\"MBsValue\"=dword:00000003\r\n\"SendTo\"=dword:00000000\r\n");
         QTest::newRow("last of two lines replaced")
             << true << KeyWith("\"MBsValue\"=dword:00000001\r\n\"MBsValue\"=dword:00000002\r\n")
             << QStringLiteral("MBsValue") << 3
@@ -300,15 +304,13 @@ private slots:
             << true << KeyWith("\"SendTo\"=dword:00000000") << QStringLiteral("MBsValue") << 1
             << KeyWith("\"SendTo\"=dword:00000000\r\n\"MBsValue\"=dword:00000001\r\n");
         QTest::newRow("LF file gets LF lines")
-            << true << QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\n")
-            << QStringLiteral("SendTo") << 1
-            << QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\n\"SendTo\"=dword:00000001\n");
+            << true << QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\n") << QStringLiteral("SendTo")
+            << 1 << QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\n\"SendTo\"=dword:00000001\n");
         QTest::newRow("UTF-16 file stays UTF-16")
             << true << Utf16LE(KeyWith("\"SendTo\"=dword:00000000\r\n")) << QStringLiteral("SendTo") << 1
             << Utf16LE(KeyWith("\"SendTo\"=dword:00000001\r\n"));
         QTest::newRow("file without the key keeps its content")
-            << true << QByteArray("just some notes\r\nno key here")
-            << QStringLiteral("SendTo") << 1
+            << true << QByteArray("just some notes\r\nno key here") << QStringLiteral("SendTo") << 1
             << QByteArray("just some notes\r\nno key here\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n"
                           "\"SendTo\"=dword:00000001\r\n");
     }
@@ -541,8 +543,8 @@ private slots:
         QTest::addColumn<bool>("inPlace");
         QTest::newRow("root: another user's private file keeps owner and mode")
             << QStringLiteral("other's private") << false << false;
-        QTest::newRow("user: another user's writable file, in place") << QStringLiteral("other's writable") << true
-                                                                      << true;
+        QTest::newRow("user: another user's writable file, in place")
+            << QStringLiteral("other's writable") << true << true;
         QTest::newRow("root: hard link, in place") << QStringLiteral("hard link") << false << true;
     }
 

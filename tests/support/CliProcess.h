@@ -68,7 +68,10 @@ inline CliResult RunCli(const QStringList& args, const QByteArray& input = {}, r
     process.setProcessEnvironment(CliEnvironment());
     if (addressSpace != RLIM_INFINITY) {
         process.setChildProcessModifier([addressSpace] {
-            const struct rlimit limit{addressSpace, addressSpace};
+            const struct rlimit limit
+            {
+                addressSpace, addressSpace
+            };
             ::setrlimit(RLIMIT_AS, &limit);
         });
     }

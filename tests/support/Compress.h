@@ -34,15 +34,16 @@ inline QByteArray Compressed(Compression compression, const QByteArray& bytes)
     case Compression::Bzip2: {
         unsigned outLen = unsigned(inLen + inLen / 100 + 600);
         out.resize(qsizetype(outLen));
-        BZ2_bzBuffToBuffCompress(out.data(), &outLen, const_cast<char*>(bytes.constData()), unsigned(inLen), 1, 0, 0); // 100k blocks: a cut loses little
+        BZ2_bzBuffToBuffCompress(out.data(), &outLen, const_cast<char*>(bytes.constData()), unsigned(inLen), 1, 0,
+                                 0); // 100k blocks: a cut loses little
         out.resize(qsizetype(outLen));
         break;
     }
     case Compression::Xz: {
         out.resize(qsizetype(lzma_stream_buffer_bound(inLen)));
         std::size_t pos = 0;
-        lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, in, inLen, reinterpret_cast<uint8_t*>(out.data()),
-                                &pos, std::size_t(out.size()));
+        lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, in, inLen, reinterpret_cast<uint8_t*>(out.data()), &pos,
+                                std::size_t(out.size()));
         out.resize(qsizetype(pos));
         break;
     }

@@ -3,18 +3,18 @@
 // uses (so the general error report is in place), a recorder that answers
 // every message box, and the settings file in a temporary folder.
 
-#include "core/AppDir.h"
-#include "tests/support/FileSizeLimit.h"
 #include "app/MessageBoxes.h"
 #include "app/QuillonApplication.h"
+#include "core/AppDir.h"
 #include "core/RunFlags.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPointer>
 #include <QList>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -170,12 +170,11 @@ inline QString AnswerFileDialog(QWidget* opener, const QString& name, DialogAnsw
 }
 
 // A widget test's main: the program's own application object, then the tests.
-#define QUILLON_GUI_TEST_MAIN(TestClass)                                                                      \
-    int main(int argc, char** argv)                                                                          \
-    {                                                                                                        \
-        QuillonApplication app(argc, argv);                                                                  \
-        TestClass test;                                                                                      \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&test, argc, argv);                                                              \
+#define QUILLON_GUI_TEST_MAIN(TestClass)                                                                               \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        QuillonApplication app(argc, argv);                                                                            \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
-

@@ -31,14 +31,13 @@ inline bool MakeOwnedFolder(const QString& path, mode_t mode, uid_t uid, gid_t g
 {
     const QByteArray name = NativeName(path);
     return ::mkdir(name.constData(), 0700) == 0 && ::chown(name.constData(), uid, gid) == 0
-        && ::chmod(name.constData(), mode) == 0;
+           && ::chmod(name.constData(), mode) == 0;
 }
 
 inline bool MakeOwnedLink(const QString& path, const QString& to, uid_t uid, gid_t gid)
 {
     const QByteArray name = NativeName(path);
-    return ::symlink(NativeName(to).constData(), name.constData()) == 0
-        && ::lchown(name.constData(), uid, gid) == 0;
+    return ::symlink(NativeName(to).constData(), name.constData()) == 0 && ::lchown(name.constData(), uid, gid) == 0;
 }
 
 // The file's status as the name itself shows it (a link is not followed).

@@ -137,8 +137,8 @@ private:
             m_requests.append(head);
             m_targets.append(target);
             const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
-            reply = m_routes.value(target, m_routes.value(path, TestHttpServer::Page("<html>no such page</html>",
-                                                                                     "404 Not Found")));
+            reply = m_routes.value(
+                target, m_routes.value(path, TestHttpServer::Page("<html>no such page</html>", "404 Not Found")));
         }
         Answer(socket, reply);
     }
@@ -268,7 +268,8 @@ TestHttpServer::TestHttpServer(Mode mode)
 
 TestHttpServer::~TestHttpServer()
 {
-    QMetaObject::invokeMethod(m_core, [this] { delete m_core; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_core, [this] { delete m_core; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }

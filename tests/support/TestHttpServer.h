@@ -20,18 +20,18 @@ public:
     struct Reply
     {
         enum class Kind {
-            Respond,  // status, headers and the whole body, then close
-            Silent,   // read the request, never answer
-            Stall,    // announce a longer body, send `body`, then nothing more
-            Endless,  // a chunked body that never ends
-            Trickle,  // a chunked body: `body`, then one byte every `intervalMs`, never ending
+            Respond, // status, headers and the whole body, then close
+            Silent,  // read the request, never answer
+            Stall,   // announce a longer body, send `body`, then nothing more
+            Endless, // a chunked body that never ends
+            Trickle, // a chunked body: `body`, then one byte every `intervalMs`, never ending
         };
         Kind kind = Kind::Respond;
         QByteArray status = "200 OK";
-        QByteArray headers;      // extra header lines, each ending in CR LF
+        QByteArray headers; // extra header lines, each ending in CR LF
         QByteArray body;
-        int chunkSize = 0;       // > 0: chunked transfer in pieces of this size
-        int intervalMs = 0;      // Trickle: the pause before each further byte
+        int chunkSize = 0;  // > 0: chunked transfer in pieces of this size
+        int intervalMs = 0; // Trickle: the pause before each further byte
     };
 
     static Reply Page(const QByteArray& body, const QByteArray& status = "200 OK");

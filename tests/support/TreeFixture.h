@@ -38,10 +38,7 @@ public:
             qFatal("cannot size fixture file %s", relative.constData());
     }
 
-    void Folder(const QByteArray& relative) const
-    {
-        MakeParents(relative + "/x");
-    }
+    void Folder(const QByteArray& relative) const { MakeParents(relative + "/x"); }
 
     void Link(const QByteArray& relative, const QByteArray& target) const
     {

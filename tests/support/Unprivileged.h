@@ -19,8 +19,7 @@ inline std::optional<bool> RunUnprivileged(const std::function<bool()>& fn)
     if (child < 0)
         return std::nullopt;
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0
-            || ::setuid(kUnprivilegedId) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0)
             ::_exit(3);
         ::_exit(fn() ? 0 : 1);
     }

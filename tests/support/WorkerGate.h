@@ -56,5 +56,6 @@ private:
         return false;
     }
 
-    static inline WorkerGateState& s = *new WorkerGateState; // lives as long as the process: a worker may still be held at exit
+    static inline WorkerGateState& s =
+        *new WorkerGateState; // lives as long as the process: a worker may still be held at exit
 };

@@ -2,11 +2,11 @@
 // version document, failures, the snapshot of the settings, and results of
 // checks that overlap, each delivered once on this thread.
 
-#include "platform/FileVersion.h"
 #include "net/InitNetwork.h"
 #include "net/NetworkTestHooks.h"
-#include "tests/support/TestHttpServer.h"
 #include "net/UpdateCheck.h"
+#include "platform/FileVersion.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -155,7 +155,8 @@ private slots:
 
         const QList<QByteArray> requests = m_tls.Requests();
         QCOMPARE(requests.size(), before + 1);
-        QVERIFY2(requests.last().startsWith("GET /updates/quillon/version.ini HTTP/1.1\r\n"), requests.last().constData());
+        QVERIFY2(requests.last().startsWith("GET /updates/quillon/version.ini HTTP/1.1\r\n"),
+                 requests.last().constData());
         QCOMPARE(TestHttpServer::HeaderValue(requests.last(), "Connection"), QByteArray("close"));
     }
 

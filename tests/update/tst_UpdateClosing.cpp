@@ -2,9 +2,9 @@
 // delivered afterwards, and no worker left running once the application
 // object has gone (see update_closing_helper.cpp).
 
-#include "tests/support/TestHttpServer.h"
-#include "tests/TestPaths.h"
 #include "net/UpdateCheck.h"
+#include "tests/TestPaths.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <QProcess>
 #include <QTest>

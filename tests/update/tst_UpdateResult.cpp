@@ -4,14 +4,14 @@
 // showing, the two starters, and checks that overlap. The checks run
 // against a server the test starts on 127.0.0.1.
 
+#include "app/UpdateCheckUi.h"
 #include "app/dialogs/NewVersionDialog.h"
+#include "core/RunFlags.h"
 #include "net/InitNetwork.h"
 #include "net/NetworkTestHooks.h"
-#include "core/RunFlags.h"
-#include "tests/support/TestHttpServer.h"
-#include "app/UpdateCheckUi.h"
-#include "net/UpdateCheckTestHooks.h"
 #include "net/UpdateCheck.h"
+#include "net/UpdateCheckTestHooks.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,8 +29,8 @@ struct Message
     QMessageBox::Icon icon;
 };
 
-const Message kFailed{QStringLiteral("Connection Failed"), QStringLiteral("Failed to Retrieve Update Info from Server!"),
-                      QMessageBox::Warning};
+const Message kFailed{QStringLiteral("Connection Failed"),
+                      QStringLiteral("Failed to Retrieve Update Info from Server!"), QMessageBox::Warning};
 const Message kUpToDate{QStringLiteral("No Update Available"),
                         QStringLiteral("You are Already Running the Latest Version!"), QMessageBox::Information};
 
@@ -328,7 +328,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("fromMenu");
-        QTest::addColumn<QString>("caption");  // empty: no message
+        QTest::addColumn<QString>("caption"); // empty: no message
         QTest::addColumn<QString>("heading"); // empty: no window
 
         QTest::newRow("own version, menu") << QByteArray("1.0.0.0\r\n") << true << kUpToDate.caption << QString();
@@ -338,10 +338,10 @@ private slots:
         QTest::newRow("four dots, menu") << QByteArray("1.0.0.0.0") << true << kFailed.caption << QString();
         QTest::newRow("higher, menu") << QByteArray("1.1.0.0") << true << QString()
                                       << QStringLiteral("New Version Available: v1.1.0.0");
-        QTest::newRow("lower, automatic") << QByteArray(" 0.1.0.0 ") << false << QString()
-                                          << QStringLiteral("New Version Available: v0.1.0.0");
-        QTest::newRow("several lines, automatic") << QByteArray("1.0\n0.0.2\n") << false << QString()
-                                                  << QStringLiteral("New Version Available: v1.0\n0.0.2");
+        QTest::newRow("lower, automatic")
+            << QByteArray(" 0.1.0.0 ") << false << QString() << QStringLiteral("New Version Available: v0.1.0.0");
+        QTest::newRow("several lines, automatic")
+            << QByteArray("1.0\n0.0.2\n") << false << QString() << QStringLiteral("New Version Available: v1.0\n0.0.2");
     }
 
     void serverDocuments()

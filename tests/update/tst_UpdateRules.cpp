@@ -20,16 +20,26 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("expected");
 
-        QTest::newRow("four-part version") << "." << "1.0.0.0" << 3;
-        QTest::newRow("none") << "." << "1000" << 0;
-        QTest::newRow("empty text") << "." << "" << 0;
-        QTest::newRow("empty substring") << "" << "1.0.0.0" << 0;
-        QTest::newRow("adjacent hits") << "." << "..." << 3;
-        QTest::newRow("hits do not overlap, even") << "aa" << "aaaa" << 2;
-        QTest::newRow("hits do not overlap, odd") << "aa" << "aaa" << 1;
-        QTest::newRow("longer substring at the end") << ".." << "1..2.." << 2;
-        QTest::newRow("substring longer than text") << "abcd" << "abc" << 0;
-        QTest::newRow("case matters") << "A" << "aAa" << 1;
+        QTest::newRow("four-part version") << "."
+                                           << "1.0.0.0" << 3;
+        QTest::newRow("none") << "."
+                              << "1000" << 0;
+        QTest::newRow("empty text") << "."
+                                    << "" << 0;
+        QTest::newRow("empty substring") << ""
+                                         << "1.0.0.0" << 0;
+        QTest::newRow("adjacent hits") << "."
+                                       << "..." << 3;
+        QTest::newRow("hits do not overlap, even") << "aa"
+                                                   << "aaaa" << 2;
+        QTest::newRow("hits do not overlap, odd") << "aa"
+                                                  << "aaa" << 1;
+        QTest::newRow("longer substring at the end") << ".."
+                                                     << "1..2.." << 2;
+        QTest::newRow("substring longer than text") << "abcd"
+                                                    << "abc" << 0;
+        QTest::newRow("case matters") << "A"
+                                      << "aAa" << 1;
     }
 
     void countOccurrences()

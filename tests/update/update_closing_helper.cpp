@@ -12,10 +12,10 @@
 // Standard output: "delivered CODE" for each result, then "ended N" with the
 // number of update checks still running after the application object ended.
 
-#include "net/NetworkTestHooks.h"
 #include "core/RunFlags.h"
-#include "tests/support/TestHttpServer.h"
+#include "net/NetworkTestHooks.h"
 #include "net/UpdateCheck.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <QApplication>
 
