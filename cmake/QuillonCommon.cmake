@@ -41,6 +41,11 @@ if(QUILLON_SANITIZE)
   add_compile_options(-fsanitize=${quillon_sanitizers} -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${quillon_sanitizers})
+  # GCC's uninitialized-use analysis misreads sanitizer instrumentation (an
+  # empty std::optional compared in a test); the plain build keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   # A test that cannot run under ASan (an address-space limit) skips itself on this.
   if("address" IN_LIST QUILLON_SANITIZE)
     target_compile_definitions(quillon_common INTERFACE QUILLON_ASAN)
