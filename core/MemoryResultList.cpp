@@ -15,6 +15,7 @@ void MemoryResultList::Clear()
 {
     m_lines.clear();
     m_index.Clear();
+    NoteCleared();
 }
 
 qsizetype MemoryResultList::Count() const

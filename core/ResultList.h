@@ -3,13 +3,19 @@
 // core only looks up and appends; the window supplies its own implementation.
 
 #include <QtGlobal>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 class ResultList
 {
 public:
+    ResultList() = default;
+    // A copy has clears of its own.
+    ResultList(const ResultList&) { }
+    ResultList& operator=(const ResultList&) { return *this; }
     virtual ~ResultList() = default;
 
     // Position of a line equal to value (ignoring letter case), or -1.
@@ -33,4 +39,17 @@ public:
     virtual void Prefetch(uint32_t plainValue) { Q_UNUSED(plainValue); }
     virtual void Clear() = 0;
     virtual qsizetype Count() const = 0;
+
+    // How often the list has been cleared, readable from any thread and for
+    // as long as the reader holds it (the list may be gone by then): a worker
+    // that skips what it already handed to this list sees a Clear at once.
+    using ClearCounter = std::shared_ptr<const std::atomic<std::uint64_t>>;
+    ClearCounter Clears() const { return m_clears; }
+
+protected:
+    // Called by every Clear of a list that a worker may hand its finds to.
+    void NoteCleared() { m_clears->fetch_add(1, std::memory_order_release); }
+
+private:
+    std::shared_ptr<std::atomic<std::uint64_t>> m_clears = std::make_shared<std::atomic<std::uint64_t>>(0);
 };

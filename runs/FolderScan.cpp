@@ -66,8 +66,13 @@ void RunFolderScan(ScanView& view, FolderScanOptions options, const StopToken& s
             queue.WaitForWorker(1ms);
             ProcessMessages();
             queue.Serve(10ms);
-            if (stop.Closing())
-                break; // the worker sees the close at its next check; nobody waits for it
+            if (stop.Closing()) {
+                // What was handed over before the close is listed (a bounded
+                // amount); the worker sees the close at its next find and
+                // nobody waits for it.
+                queue.Serve();
+                break;
+            }
         }
         queue.Detach();
 

@@ -11,12 +11,14 @@
 namespace {
 
 // How far the worker may run ahead of the list; a worker that gets this far
-// ahead waits. A few thousand finds: the UI thread lists them all in a few
-// milliseconds, so a Stop still lists everything found before the worker saw
-// it and the run ends promptly, while the worker never waits for each find.
-constexpr std::size_t kQueueLimit = std::size_t(64) << 10;
+// ahead waits. Some fifteen thousand new addresses: the UI thread lists them
+// in a few milliseconds, so a Stop still lists everything found before
+// the worker saw it and the run ends promptly, while the hand-overs between
+// the threads (each a wake-up whose delay grows with the machine's load) stay
+// few however many addresses a run lists.
+constexpr std::size_t kQueueLimit = std::size_t(256) << 10;
 // Enough queued to wake the UI thread's wait before its millisecond is up.
-constexpr std::size_t kWakeAt = std::size_t(16) << 10;
+constexpr std::size_t kWakeAt = std::size_t(64) << 10;
 // A serve made by the UI thread's event processing ends after this long and
 // asks for another one behind the events that are waiting: however fast the
 // worker finds, input and repaints are handled in between.
@@ -24,18 +26,63 @@ constexpr std::chrono::milliseconds kEventServeBudget{5};
 // Served finds between two looks at the clock: a find can take tens of
 // microseconds while the result list's fresh pages are first written.
 constexpr int kClockEvery = 64;
+// Entries are a 32-bit length and the line; these two lengths mark a Clear
+// made through the worker side and, followed by a 64-bit count, the UI list's
+// clears that the worker had seen when it handed over the entries that follow.
 constexpr std::uint32_t kClearMark = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kClearsSeenMark = kClearMark - 1;
 
 } // namespace
 
+QueuedResultList::QueuedResultList(const StopToken& stop, ClearCounter uiClears)
+    : m_stop(stop)
+    , m_uiClears(std::move(uiClears))
+    , m_seenClears(m_uiClears->load(std::memory_order_acquire))
+{
+}
+
+void QueuedResultList::FollowUiClears()
+{
+    const std::uint64_t clears = m_uiClears->load(std::memory_order_acquire);
+    if (clears == m_seenClears)
+        return;
+    m_seenClears = clears;
+    m_handed.Clear();
+    m_handedCount = 0;
+    char count[sizeof clears];
+    std::memcpy(count, &clears, sizeof clears);
+    Push(std::string_view(count, sizeof count), kClearsSeenMark);
+}
+
+qsizetype QueuedResultList::IndexOf(std::string_view value)
+{
+    FollowUiClears();
+    return m_handed.Find(value);
+}
+
 void QueuedResultList::Add(std::string_view value)
 {
-    Push(value, false);
+    FollowUiClears();
+    m_handed.Insert(value, m_handedCount++);
+    Push(value, std::uint32_t(value.size()));
+}
+
+bool QueuedResultList::AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
+{
+    FollowUiClears();
+    if (m_handed.FindOrInsert(value, plainValue, m_handedCount) != -1)
+        return false;
+    ++m_handedCount;
+    Push(value, std::uint32_t(value.size()));
+    return true;
 }
 
 void QueuedResultList::Clear()
 {
-    Push(std::string_view(), true);
+    FollowUiClears();
+    m_handed.Clear();
+    m_handedCount = 0;
+    Push(std::string_view(), kClearMark);
 }
 
 qsizetype QueuedResultList::Count() const
@@ -51,7 +98,7 @@ void QueuedResultList::MarkWorkerEnded()
     m_uiWake.notify_all();
 }
 
-void QueuedResultList::Push(std::string_view value, bool clear)
+void QueuedResultList::Push(std::string_view value, std::uint32_t length)
 {
     std::unique_lock lock(m_mutex);
     while (!m_detached && m_pending.size() >= kQueueLimit) {
@@ -66,12 +113,10 @@ void QueuedResultList::Push(std::string_view value, bool clear)
         return;
     if (m_pending.capacity() == 0)
         m_pending.reserve(kQueueLimit + 64); // no doubling beyond the limit for ordinary entries
-    const std::uint32_t length = clear ? kClearMark : std::uint32_t(value.size());
     const std::size_t before = m_pending.size();
     const char* lengthBytes = reinterpret_cast<const char*>(&length);
     m_pending.insert(m_pending.end(), lengthBytes, lengthBytes + sizeof length);
-    if (!clear)
-        m_pending.insert(m_pending.end(), value.begin(), value.end());
+    m_pending.insert(m_pending.end(), value.begin(), value.end());
     if (!m_servePosted && m_postServe) {
         m_servePosted = true;
         m_postServe();
@@ -82,8 +127,9 @@ void QueuedResultList::Push(std::string_view value, bool clear)
 
 WorkerResultQueue::WorkerResultQueue(ResultList& uiList, const StopToken& stop)
     : m_uiList(uiList)
-    , m_worker(std::make_shared<QueuedResultList>(stop))
+    , m_worker(std::make_shared<QueuedResultList>(stop, uiList.Clears()))
 {
+    m_entryClears = m_floor = m_uiSeenClears = m_worker->m_uiClears->load(std::memory_order_acquire);
     if (QCoreApplication::instance()) {
         // Every event processing of this thread serves the queue, also a
         // nested one (another tab's run, a dialog), not only the run's wait.
@@ -152,10 +198,25 @@ bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
                 m_batchPos += sizeof length;
                 if (length == kClearMark) {
                     m_uiList.Clear();
+                    // The worker's own Clear: what it hands over next is kept.
+                    m_uiSeenClears = m_worker->m_uiClears->load(std::memory_order_acquire);
+                    continue;
+                }
+                if (length == kClearsSeenMark) {
+                    std::memcpy(&m_entryClears, data + m_batchPos, sizeof m_entryClears);
+                    m_batchPos += sizeof m_entryClears;
                     continue;
                 }
                 const std::string_view value(data + m_batchPos, length);
                 m_batchPos += length;
+                // A Clear of the user's (also one made inside an append's
+                // event processing): what the worker handed over before it
+                // saw the Clear is dropped.
+                const std::uint64_t clears = m_worker->m_uiClears->load(std::memory_order_acquire);
+                if (clears != m_uiSeenClears)
+                    m_floor = m_uiSeenClears = clears;
+                if (m_entryClears < m_floor)
+                    continue;
                 if (m_uiList.IndexOf(value) == -1)
                     m_uiList.Add(value);
             }

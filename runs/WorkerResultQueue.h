@@ -1,17 +1,23 @@
 #pragma once
 // Carries a worker thread's finds to a result list that belongs to the UI
-// thread, without making the worker wait for the UI thread. Each append is
-// queued in order; the UI thread carries it out as the look-up followed, when
-// the line is missing, by the append, whenever it processes events (a few
-// milliseconds' worth at a time, so the events behind never wait long) and
-// whenever its run serves the queue. So the list gets exactly the lines that a
-// walk on the UI thread would have given it, in the same order, each once, and
-// a Clear made meanwhile lets later finds be listed again.
+// thread, without making the worker wait for the UI thread. The worker keeps
+// an index of what it has handed over, so only addresses new to the list
+// cross, in batches of up to a quarter megabyte; the UI thread appends
+// them whenever it processes events (a few milliseconds' worth at a time, so
+// the events behind never wait long) and whenever its run serves the queue,
+// and still skips a line the list already holds (one listed before the run).
+// So the list gets exactly the lines that a walk on the UI thread would have
+// given it, in the same order, each once. A Clear of the list meanwhile takes
+// effect at the worker's next find: what it handed over before is dropped
+// unless already listed, and its later finds are all listed again, as if the
+// Clear had been made at that point of a walk on the UI thread.
 //
-// The worker holds only the queue's shared worker side, never the UI list, so
-// a run that ends while its worker still runs (the window closing) leaves
-// nothing behind that the worker could reach once freed.
+// The worker holds only the queue's shared worker side and the list's clear
+// counter, never the UI list, so a run that ends while its worker still runs
+// (the window closing) leaves nothing behind that the worker could reach once
+// freed.
 
+#include "core/AddressIndex.h"
 #include "core/ResultList.h"
 #include "runs/StopToken.h"
 
@@ -26,19 +32,18 @@
 
 class QObject;
 
-// The worker's side. IndexOf answers "missing" at once: the real look-up is
-// made on the UI thread just before the append, when the append is served.
+// The worker's side. IndexOf and AddIfMissing look up what this side has
+// handed over since the UI list was last cleared.
 class QueuedResultList final : public ResultList
 {
 public:
     // closing: a worker waiting for room gives up once the window closes.
-    explicit QueuedResultList(const StopToken& stop)
-        : m_stop(stop)
-    {
-    }
+    QueuedResultList(const StopToken& stop, ClearCounter uiClears);
 
-    qsizetype IndexOf(std::string_view) override { return -1; }
+    qsizetype IndexOf(std::string_view value) override;
     void Add(std::string_view value) override;
+    bool AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
+    void Prefetch(uint32_t plainValue) override { m_handed.Prefetch(plainValue); }
     void Clear() override;
     // The UI list's count when the queue was last served.
     qsizetype Count() const override;
@@ -49,9 +54,16 @@ public:
 private:
     friend class WorkerResultQueue;
 
-    void Push(std::string_view value, bool clear);
+    // Forgets what was handed over when the UI list was cleared since the last look.
+    void FollowUiClears();
+    void Push(std::string_view value, std::uint32_t length);
 
     const StopToken m_stop;
+    const ClearCounter m_uiClears;
+    // The worker's own: what it handed over since the UI list's clear number m_seenClears.
+    AddressIndex m_handed;
+    qsizetype m_handedCount = 0;
+    std::uint64_t m_seenClears = 0;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_spaceFreed; // the worker waits here while the queue is full
@@ -97,5 +109,10 @@ private:
     std::unique_ptr<QObject> m_receiver; // serves on the UI thread's event processing, when there is an event loop
     std::vector<char> m_batch;           // taken from the worker side, served from m_batchPos on
     std::size_t m_batchPos = 0;
+    // Entries handed over while the worker had seen fewer than m_floor clears
+    // of the list were found before a Clear of the user's: they are dropped.
+    std::uint64_t m_entryClears = 0; // the worker's count for the entries being served
+    std::uint64_t m_floor = 0;
+    std::uint64_t m_uiSeenClears = 0; // the list's count at the last look
     bool m_serving = false;
 };

@@ -52,6 +52,7 @@ void ResultBox::Add(std::string_view value)
 void ResultBox::Clear()
 {
     m_lines.Clear();
+    NoteCleared();
     m_longestLength = 0;
     m_widest = 0;
     const bool hadSelection = m_anchor != m_caret;

@@ -129,6 +129,53 @@ private slots:
         QCOMPARE(LinesOf(ui), Addresses("2.2.2.2 5.5.5.5"));
     }
 
+    void clearWithFindsStillQueuedDropsThem()
+    {
+        // The Clear reaches the worker at its next find: what it handed over
+        // before and is not listed yet goes with the Clear, as it would have
+        // in a walk on the UI thread with the Clear made at that find.
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui, m_stop);
+        const auto list = queue.Worker();
+        Offer(*list, "1.1.1.1");
+        Offer(*list, "2.2.2.2");
+        ui.Clear(); // the user's Clear before anything was served
+        Offer(*list, "2.2.2.2");
+        Offer(*list, "3.3.3.3");
+        Offer(*list, "1.1.1.1");
+        queue.Serve();
+        QCOMPARE(LinesOf(ui), Addresses("2.2.2.2 3.3.3.3 1.1.1.1"));
+        QCOMPARE(list->Count(), 3);
+    }
+
+    void duplicatesTakeNoRoomInTheQueue()
+    {
+        // Far more repeated finds than the queue holds, while the UI thread
+        // serves nothing: only the new ones are queued, so the worker never
+        // waits for room and ends.
+        MemoryResultList ui;
+        WorkerResultQueue queue(ui, m_stop);
+        std::atomic<bool> done{false};
+        std::thread worker([list = queue.Worker(), &done] {
+            for (int i = 0; i < 1000000; ++i)
+                Offer(*list, NthAddress(i % 100));
+            done = true;
+            list->MarkWorkerEnded();
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool endedUnserved = done;
+        if (!endedUnserved)
+            queue.Detach(); // releases a worker held at the bound
+        worker.join();
+        QVERIFY2(endedUnserved, "the worker waited for room with only 100 distinct finds");
+        queue.Serve();
+        QCOMPARE(ui.Count(), 100);
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(ui.Lines()[std::size_t(i)], NthAddress(i));
+    }
+
     void workerWaitsWhenFarAheadAndLosesNothing()
     {
         // About 3 MB of finds while the UI thread serves nothing: the
