@@ -26,20 +26,6 @@
 
 namespace {
 
-// A result list that lets a test act when an address is appended.
-class HookedResultList : public MemoryResultList
-{
-public:
-    std::function<void(std::string_view)> onAdd;
-
-    void Add(std::string_view value) override
-    {
-        MemoryResultList::Add(value);
-        if (onAdd)
-            onAdd(value);
-    }
-};
-
 // Records which files of the watched folders were opened, and how often.
 class OpenWatch
 {

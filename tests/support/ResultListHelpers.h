@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <string_view>
+
 inline QStringList LinesOf(const MemoryResultList& list)
 {
     QStringList lines;
@@ -17,3 +20,17 @@ inline QStringList Addresses(const char* spaceSeparated)
 {
     return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
+
+// A result list that lets a test act when an address is appended.
+class HookedResultList : public MemoryResultList
+{
+public:
+    std::function<void(std::string_view)> onAdd;
+
+    void Add(std::string_view value) override
+    {
+        MemoryResultList::Add(value);
+        if (onAdd)
+            onAdd(value);
+    }
+};
