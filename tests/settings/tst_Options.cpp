@@ -5,6 +5,7 @@
 
 #include "core/AppDir.h"
 #include "settings/Options.h"
+#include "tests/support/SettingsFolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,36 +61,23 @@ class TestOptions : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir* m_dir = nullptr;
+    SettingsFolder* m_folder = nullptr;
 
-    QString FilePath() const { return m_dir->filePath(QStringLiteral("Quillon.reg")); }
-
-    void WriteFile(const QByteArray& bytes)
-    {
-        QFile file(FilePath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
-
-    QByteArray ReadFile() const
-    {
-        QFile file(FilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QString FilePath() const { return m_folder->FilePath(); }
+    void WriteFile(const QByteArray& bytes) { QVERIFY(m_folder->Write(bytes)); }
+    QByteArray ReadFile() const { return m_folder->Read(); }
 
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
-        QVERIFY(m_dir->isValid());
-        SetAppDirOverride(m_dir->path());
+        m_folder = new SettingsFolder;
+        QVERIFY(m_folder->IsValid());
     }
 
     void cleanup()
     {
-        SetAppDirOverride(QString());
-        delete m_dir;
-        m_dir = nullptr;
+        delete m_folder;
+        m_folder = nullptr;
     }
 
     void storedOptions_data()

@@ -9,6 +9,7 @@
 #include "settings/SettingsFileCache.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/OwnedFiles.h"
+#include "tests/support/SettingsFolder.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
@@ -88,36 +89,23 @@ class TestSettingsStore : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir* m_dir = nullptr;
+    SettingsFolder* m_folder = nullptr;
 
-    QString FilePath() const { return m_dir->filePath(QStringLiteral("Quillon.reg")); }
-
-    void WriteFile(const QByteArray& bytes)
-    {
-        QFile file(FilePath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
-
-    QByteArray ReadFile() const
-    {
-        QFile file(FilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QString FilePath() const { return m_folder->FilePath(); }
+    void WriteFile(const QByteArray& bytes) { QVERIFY(m_folder->Write(bytes)); }
+    QByteArray ReadFile() const { return m_folder->Read(); }
 
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
-        QVERIFY(m_dir->isValid());
-        SetAppDirOverride(m_dir->path());
+        m_folder = new SettingsFolder;
+        QVERIFY(m_folder->IsValid());
     }
 
     void cleanup()
     {
-        SetAppDirOverride(QString());
-        delete m_dir;
-        m_dir = nullptr;
+        delete m_folder;
+        m_folder = nullptr;
     }
 
     void read_data()
@@ -394,7 +382,7 @@ private slots:
             struct stat before;
             QCOMPARE(::stat(QFile::encodeName(FilePath()).constData(), &before), 0);
             if (replaced) {
-                const QString fresh = m_dir->filePath(QStringLiteral("fresh.reg"));
+                const QString fresh = m_folder->FilePath(QStringLiteral("fresh.reg"));
                 QFile file(fresh);
                 QVERIFY(file.open(QIODevice::WriteOnly));
                 QCOMPARE(file.write(content(i)), content(i).size());
@@ -442,22 +430,22 @@ private slots:
     void keyThatCannotBeOpened()
     {
         QFETCH(QString, folder);
-        QFile plain(m_dir->filePath(QStringLiteral("plain.txt")));
+        QFile plain(m_folder->FilePath(QStringLiteral("plain.txt")));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        SetAppDirOverride(m_dir->filePath(folder));
+        SetAppDirOverride(m_folder->FilePath(folder));
 
         QCOMPARE(RegReadBool(QStringLiteral("RecursiveScanFolders"), true), true);
         QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
         RegWriteInteger(QStringLiteral("MBsValue"), 7); // dropped without an error
         QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(m_folder->Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("plain.txt")});
     }
 
     void settingsFileIsAFolder()
     {
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Quillon.reg")));
+        QVERIFY(QDir(m_folder->Path()).mkdir(QStringLiteral("Quillon.reg")));
         QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
         RegWriteInteger(QStringLiteral("MBsValue"), 7);
         QVERIFY(QFileInfo(FilePath()).isDir());
@@ -465,7 +453,7 @@ private slots:
 
     void linkedFileReplacesItsTarget()
     {
-        const QString target = m_dir->filePath(QStringLiteral("elsewhere.reg"));
+        const QString target = m_folder->FilePath(QStringLiteral("elsewhere.reg"));
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kHead);
@@ -481,9 +469,9 @@ private slots:
     {
         // The file may be written, its folder may not: the key cannot be opened.
         QVERIFY(MakeOwnedFile(FilePath(), KeyWith("\"MBsValue\"=dword:00000007\r\n"), 0666, TheUser(), TheGroup()));
-        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), ::geteuid() == 0 ? 0755 : 0555) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_folder->Path()).constData(), ::geteuid() == 0 ? 0755 : 0555) == 0);
         const std::optional<bool> defaults = AsTheUser(ReadsDefaultAndDropsAWrite);
-        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0755);
+        ::chmod(QFile::encodeName(m_folder->Path()).constData(), 0755);
         QCOMPARE(defaults, std::optional<bool>(true));
         QCOMPARE(ReadFile(), KeyWith("\"MBsValue\"=dword:00000007\r\n"));
     }
@@ -507,8 +495,8 @@ private slots:
             QSKIP("needs root to give a link to another user or to make a device");
         const uid_t user = asUser ? TheUser() : ::geteuid();
         const gid_t group = asUser ? TheGroup() : ::getegid();
-        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
-        const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere.reg"));
+        QVERIFY(::chmod(QFile::encodeName(m_folder->Path()).constData(), 0777) == 0);
+        const QString elsewhere = m_folder->FilePath(QStringLiteral("elsewhere.reg"));
         const QByteArray held = KeyWith("\"MBsValue\"=dword:00000007\r\n");
         if (scene == QStringLiteral("foreign link")) {
             QVERIFY(MakeOwnedFile(elsewhere, held, 0666, user, group));
@@ -555,9 +543,9 @@ private slots:
         QFETCH(bool, inPlace);
         if (::geteuid() != 0)
             QSKIP("needs root to give files to other users");
-        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_folder->Path()).constData(), 0777) == 0);
         const QByteArray held = KeyWith("\"SendTo\"=dword:00000001\r\n");
-        const QString second = m_dir->filePath(QStringLiteral("second.reg"));
+        const QString second = m_folder->FilePath(QStringLiteral("second.reg"));
         if (scene == QStringLiteral("other's private")) {
             QVERIFY(MakeOwnedFile(FilePath(), held, 0600, kOtherId, kOtherId));
         } else if (scene == QStringLiteral("other's writable")) {
@@ -593,8 +581,8 @@ private slots:
     void staleTemporarySettingsFilesAreRemoved()
     {
         WriteFile(kHead);
-        const QString stale = m_dir->filePath(QStringLiteral(".Quillon.reg.tmp-0c0c0c0c"));
-        const QString fresh = m_dir->filePath(QStringLiteral(".Quillon.reg.tmp-d0d0d0d0"));
+        const QString stale = m_folder->FilePath(QStringLiteral(".Quillon.reg.tmp-0c0c0c0c"));
+        const QString fresh = m_folder->FilePath(QStringLiteral(".Quillon.reg.tmp-d0d0d0d0"));
         QVERIFY(MakeOwnedFile(stale, kHead.left(20), 0600, ::geteuid(), ::getegid()));
         QVERIFY(MakeOwnedFile(fresh, kHead.left(30), 0600, ::geteuid(), ::getegid()));
         QVERIFY(AgeFile(stale, kStaleTemporarySeconds + 60));
@@ -626,7 +614,8 @@ private slots:
 
         QCOMPARE(thrown, QStringLiteral("Failed to set data for 'MBsValue'"));
         QCOMPARE(ReadFile(), before);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Quillon.reg")});
+        QCOMPARE(QDir(m_folder->Path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Quillon.reg")});
     }
 
     void damagedFilesAreKept_data()
