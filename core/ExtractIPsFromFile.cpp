@@ -94,10 +94,9 @@ bool IsWellFormedUtf8From(BoundedFile& file, std::uint64_t offset)
 
 // What a source holds, through the byte rules after its mark.
 template <typename Source>
-void StreamText(Source& source, TextEncoding encoding, ResultList& results, std::size_t piece)
+void StreamText(Source& source, TextEncoding encoding, MatchSink& sink, std::size_t piece)
 {
-    ExtractionRun run(results);
-    Ipv4Stream stream(run, piece);
+    Ipv4Stream stream(sink, piece);
     switch (encoding) {
     case TextEncoding::Utf16LE:
         StreamUtf16(source, stream, true);
@@ -146,7 +145,7 @@ private:
 // The decompressed content of a file through the byte rules. After a UTF-8
 // mark the whole content must be checked before anything is listed, and a
 // stream cannot go back: it is then decompressed twice.
-QString ScanDecompressed(BoundedFile& file, Compression compression, ResultList& results)
+QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& sink)
 {
     const auto raw = [&file](void* buffer, std::size_t len) { return file.ReadFull(buffer, len); };
     constexpr std::size_t kPiece = std::size_t(1) << 20;
@@ -160,7 +159,7 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, ResultList&
     if (mark.encoding != TextEncoding::Utf8) {
         const std::size_t skip = std::size_t(mark.markLength);
         HeadThenRest<DecompressedReader> source(head + skip, std::size_t(headLength) - skip, reader);
-        StreamText(source, mark.encoding, results, kPiece);
+        StreamText(source, mark.encoding, sink, kPiece);
         return reader.Error();
     }
 
@@ -183,7 +182,7 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, ResultList&
     DecompressedReader again(compression, raw);
     char skipped[3];
     if (again.ReadFull(skipped, sizeof skipped) == sizeof skipped)
-        StreamText(again, TextEncoding::Utf8, results, kPiece);
+        StreamText(again, TextEncoding::Utf8, sink, kPiece);
     return again.Error();
 }
 
@@ -208,7 +207,7 @@ void SetFileProblemReporter(FileProblemReporter reporter)
 }
 
 // The content of an open file by the reader's rules.
-static QString ScanBoundedFile(BoundedFile& file, bool decompress, ResultList& results)
+static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& sink)
 {
     try {
         char head[kCompressionSignatureLength];
@@ -218,22 +217,22 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, ResultList& r
         if (decompress) {
             const Compression compression = CompressionOf(QByteArrayView(head, headLength));
             if (compression != Compression::None)
-                return ScanDecompressed(file, compression, results);
+                return ScanDecompressed(file, compression, sink);
         }
         const std::size_t piece = file.PieceSize();
         const TextEncodingMark mark = DetectEncoding(QByteArrayView(head, std::min<ssize_t>(headLength, 3)));
         if (mark.encoding == TextEncoding::Utf8 && !IsWellFormedUtf8From(file, std::uint64_t(mark.markLength)))
             return {}; // one malformed sequence anywhere empties the text
         file.Seek(std::uint64_t(mark.markLength));
-        StreamText(file, mark.encoding, results, piece);
+        StreamText(file, mark.encoding, sink, piece);
     } catch (...) {
         // Reader and extraction failures alike end the run quietly.
     }
     return {};
 }
 
-QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, std::optional<std::uint64_t> byteLimit,
-                       bool decompress)
+QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::optional<std::uint64_t> byteLimit,
+                           bool decompress)
 {
     if (!IsExistingFile(nativePath))
         return {};
@@ -248,15 +247,26 @@ QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, std::o
     // Read no further than the file's size now: a file that keeps growing
     // would otherwise never end.
     BoundedFile file(fd, st, byteLimit);
-    return ScanBoundedFile(file, decompress, results);
+    return ScanBoundedFile(file, decompress, sink);
+}
+
+QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, std::optional<std::uint64_t> byteLimit,
+                       bool decompress)
+{
+    ExtractionRun run(results);
+    return ScanNativeFileInto(nativePath, run, byteLimit, decompress);
+}
+
+void NotifyFileProblem(const QByteArray& nativePath, const QString& problem)
+{
+    const FileProblemReporter reporter = g_reporter.load(std::memory_order_acquire);
+    if (!problem.isEmpty() && reporter)
+        reporter(nativePath, problem);
 }
 
 void ExtractIPsFromNativeFile(const QByteArray& nativePath, ResultList& results, std::optional<std::uint64_t> byteLimit)
 {
-    const QString problem = ScanNativeFile(nativePath, results, byteLimit, DecompressFiles());
-    const FileProblemReporter reporter = g_reporter.load(std::memory_order_acquire);
-    if (!problem.isEmpty() && reporter)
-        reporter(nativePath, problem);
+    NotifyFileProblem(nativePath, ScanNativeFile(nativePath, results, byteLimit, DecompressFiles()));
 }
 
 namespace {
@@ -314,6 +324,7 @@ QString SpoolProblem()
 QString ScanInputStream(int fd, bool decompress, ResultList& results)
 {
     try {
+        ExtractionRun run(results);
         UniqueFd own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
         if (!own.IsOpen())
             return {};
@@ -322,7 +333,7 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results)
             return {};
         if (S_ISREG(st.st_mode)) {
             BoundedFile file(own, st);
-            return ScanBoundedFile(file, decompress, results);
+            return ScanBoundedFile(file, decompress, run);
         }
         PipeSource pipe(own.Get());
         char head[kCompressionSignatureLength];
@@ -335,7 +346,7 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results)
         if (!compressed && mark.encoding != TextEncoding::Utf8) {
             const std::size_t skip = std::size_t(mark.markLength);
             HeadThenRest<PipeSource> source(head + skip, std::size_t(headLength) - skip, pipe);
-            StreamText(source, mark.encoding, results, std::size_t(1) << 20);
+            StreamText(source, mark.encoding, run, std::size_t(1) << 20);
             return {};
         }
         // Both need the content twice (the whole text checked before anything
@@ -360,7 +371,7 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results)
         if (::fstat(spool.Get(), &spooled) != 0)
             return SpoolProblem();
         BoundedFile file(spool, spooled);
-        return ScanBoundedFile(file, decompress, results);
+        return ScanBoundedFile(file, decompress, run);
     } catch (...) {
         return {};
     }

@@ -3,6 +3,7 @@
 // encoding or the system code page, ending at the first NUL), streamed through
 // the extraction run in pieces so a file of any size needs little memory.
 
+#include "core/MatchSink.h"
 #include "core/ResultList.h"
 
 #include <QByteArray>
@@ -36,11 +37,20 @@ bool DecompressFiles();
 using FileProblemReporter = void (*)(const QByteArray& nativePath, const QString& problem);
 void SetFileProblemReporter(FileProblemReporter reporter);
 
+// Tells the installed reporter of a file's problem; nothing when problem is empty.
+void NotifyFileProblem(const QByteArray& nativePath, const QString& problem);
+
 // The same as ExtractIPsFromNativeFile, returning the problem instead of
 // reporting it: empty unless decompress is on and the compressed content is
 // damaged.
 QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, std::optional<std::uint64_t> byteLimit,
                        bool decompress);
+
+// The same with each match handed to sink as it is found, before any of a
+// run's steps (exclusion, duplicate test, pump): a folder walk's readers
+// record the matches of files ahead so they pass those steps later, in order.
+QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::optional<std::uint64_t> byteLimit,
+                           bool decompress);
 
 // Standard input (fd), by the file reader's rules. A regular file is read
 // from its start; a pipe as it comes, except that content with a UTF-8 mark

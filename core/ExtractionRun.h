@@ -5,13 +5,14 @@
 // lines, the append and a second pump after it.
 
 #include "core/Exclusion.h"
+#include "core/MatchSink.h"
 #include "core/ResultList.h"
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-class ExtractionRun
+class ExtractionRun final : public MatchSink
 {
 public:
     explicit ExtractionRun(ResultList& results)
@@ -23,9 +24,9 @@ public:
     // Errors of the exclusion test pass through: the caller's guard ends the run.
     bool Offer(std::string_view address);
     // The same with AddressIndex::PlainAddressValue(address) worked out already.
-    bool Offer(std::string_view address, std::optional<uint32_t> plainValue);
+    bool Offer(std::string_view address, std::optional<uint32_t> plainValue) override;
     // Tells the list that the address of this value is offered soon.
-    void Expect(uint32_t plainValue)
+    void Expect(uint32_t plainValue) override
     {
         PrefetchExclusion(plainValue);
         m_results.Prefetch(plainValue);

@@ -11,8 +11,8 @@ namespace {
 constexpr std::size_t kBatch = 16;
 } // namespace
 
-Ipv4Stream::Ipv4Stream(ExtractionRun& run, std::size_t pieceSize)
-    : m_run(run)
+Ipv4Stream::Ipv4Stream(MatchSink& sink, std::size_t pieceSize)
+    : m_sink(sink)
     , m_pieceSize(pieceSize)
     , m_buffer(std::make_unique_for_overwrite<char[]>(pieceSize + Ipv4ScanCarryMax))
 {
@@ -69,10 +69,10 @@ bool Ipv4Stream::OfferAll(const Ipv4Match* matches, std::size_t count)
     for (std::size_t i = 0; i < count; ++i) {
         values[i] = AddressIndex::PlainAddressValue(std::string_view(data + matches[i].start, matches[i].length));
         if (values[i] && count > 1)
-            m_run.Expect(*values[i]);
+            m_sink.Expect(*values[i]);
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (!m_run.Offer(std::string_view(data + matches[i].start, matches[i].length), values[i])) {
+        if (!m_sink.Offer(std::string_view(data + matches[i].start, matches[i].length), values[i])) {
             m_ended = true;
             return false;
         }

@@ -2,8 +2,8 @@
 // Carries a text through the scanner in pieces, so a text never has to be held
 // whole and a match may cross the border between two pieces.
 
-#include "core/ExtractionRun.h"
 #include "core/Ipv4Scanner.h"
+#include "core/MatchSink.h"
 
 #include <cstddef>
 #include <memory>
@@ -11,7 +11,7 @@
 class Ipv4Stream
 {
 public:
-    explicit Ipv4Stream(ExtractionRun& run, std::size_t pieceSize = std::size_t(1) << 20);
+    explicit Ipv4Stream(MatchSink& sink, std::size_t pieceSize = std::size_t(1) << 20);
 
     // Room for the next piece, PieceSize() bytes long.
     char* Space();
@@ -33,7 +33,7 @@ private:
     // waiting for memory in turn. False once the run has ended.
     bool OfferAll(const Ipv4Match* matches, std::size_t count);
 
-    ExtractionRun& m_run;
+    MatchSink& m_sink;
     std::size_t m_pieceSize;
     std::unique_ptr<char[]> m_buffer; // not zero-filled: a scan of many small files must not pay for that
     std::size_t m_len = 0;            // bytes held

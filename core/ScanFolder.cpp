@@ -2,6 +2,7 @@
 
 #include "core/EnumerationMask.h"
 #include "core/ExtractIPsFromFile.h"
+#include "core/OrderedFileScans.h"
 #include "core/PathTests.h"
 #include "core/RunFlags.h"
 #include "platform/FileAttributes.h"
@@ -12,9 +13,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -73,13 +77,17 @@ bool IsDotOrDotDot(std::string_view name)
     return name == "." || name == "..";
 }
 
+// Lists the files to scan, in walk order, to a visitor that answers false
+// once the walk is to end.
+using FileVisitor = std::function<bool(QByteArray nativePath, std::optional<std::uint64_t> byteLimit)>;
+
 class FolderWalk
 {
 public:
-    FolderWalk(const FolderScanOptions& options, ResultList& results)
+    FolderWalk(const FolderScanOptions& options, FileVisitor visit)
         : m_options(options)
         , m_mask(options.Mask)
-        , m_results(results)
+        , m_visit(std::move(visit))
     {
         if (options.SkipFilesBiggerThan) {
             const std::int64_t limit = std::int64_t(options.MBsValue) * std::int64_t(kBytesPerMB);
@@ -145,7 +153,8 @@ private:
             std::optional<std::uint64_t> limit;
             if (m_options.SkipFilesBiggerThan)
                 limit = m_sizeLimit;
-            ExtractIPsFromNativeFile(base + QByteArray(entry->d_name), m_results, limit);
+            if (!m_visit(base + QByteArray(entry->d_name), limit))
+                return false;
         }
         return true;
     }
@@ -193,11 +202,51 @@ private:
 
     const FolderScanOptions& m_options;
     EnumerationMask m_mask;
-    ResultList& m_results;
+    FileVisitor m_visit;
     std::uint64_t m_sizeLimit = 0;
     bool m_everythingTooBig = false;
     std::unordered_set<FolderId, FolderIdHash> m_entered;
 };
+
+// The walk lists files on a thread of its own, readers scan several at once,
+// and this thread offers their matches file by file in walk order: the list
+// ends exactly as if each file were scanned here in turn. False when no
+// thread could be started (nothing was scanned then).
+bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bool recurse, ResultList& results)
+{
+    std::optional<OrderedFileScans> scans;
+    std::thread lister;
+    try {
+        scans.emplace(results, OrderedFileScans::DefaultReaders());
+        lister = std::thread([&scans, &base, &options, recurse] {
+            try {
+                FolderWalk walk(options, [&scans](QByteArray path, std::optional<std::uint64_t> limit) {
+                    return scans->Queue(std::move(path), limit);
+                });
+                walk.Enter(base, recurse);
+            } catch (...) {
+                // Lack of memory ends the listing; what was listed is still scanned.
+            }
+            scans->Close();
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    // However the offering ends, the lister and the readers are stopped
+    // before what they use goes away.
+    struct Join
+    {
+        OrderedFileScans& scans;
+        std::thread& lister;
+        ~Join()
+        {
+            scans.Abandon();
+            lister.join();
+        }
+    } join{*scans, lister};
+    scans->OfferAll();
+    return true;
+}
 
 } // namespace
 
@@ -209,8 +258,13 @@ void ScanFolder(const QString& folder, const FolderScanOptions& options, bool re
         QByteArray base = NativePath(folder);
         if (!base.endsWith('/'))
             base += '/';
-        FolderWalk walk(options, results);
-        walk.Enter(base, recurse);
+        if (!ScanInParallel(base, options, recurse, results)) {
+            FolderWalk walk(options, [&results](QByteArray path, std::optional<std::uint64_t> limit) {
+                ExtractIPsFromNativeFile(path, results, limit);
+                return true;
+            });
+            walk.Enter(base, recurse);
+        }
     } catch (...) {
         // Lack of memory ends the walk quietly, like any failure of a run.
     }

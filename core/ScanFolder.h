@@ -13,6 +13,11 @@
 // Hidden sub-folders are never entered. Links are followed, but no folder is
 // entered twice in one walk, so link loops end. A folder that cannot be listed
 // adds nothing; nothing is reported.
+//
+// Files are read several at once on threads of the walk's own, but their
+// finds pass the run's steps (exclusion, the list, the pump) on the calling
+// thread, file by file in walk order: the list ends exactly as if each file
+// were scanned there in turn.
 
 #include "core/FolderScanOptions.h"
 #include "core/ResultList.h"

@@ -311,7 +311,7 @@ private slots:
         QVERIFY(!m_ui->Window().isVisible());
         QVERIFY2(returnedAfterMs >= 0 && returnedAfterMs < 1000, qPrintable(QString::number(returnedAfterMs)));
         QVERIFY(stillHeld);
-        QCOMPARE(threadsWhileHeld, threadsBefore + 1);
+        QVERIFY(threadsWhileHeld > threadsBefore); // the worker and the walk's lister and readers
         // What was found before the held address stays; the finish message counts it.
         QCOMPARE(LinesOf(FoldersResultBox()), m_longWalk.mid(0, holdAt - 1));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(holdAt - 1)});

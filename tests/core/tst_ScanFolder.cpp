@@ -2,6 +2,7 @@
 // ends whatever the tree holds (links in circles, pipes, folders it may not
 // read, files that grow while it runs).
 
+#include "core/Exclusion.h"
 #include "core/FolderScanOptions.h"
 #include "core/RunFlags.h"
 #include "core/ScanFolder.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <functional>
+#include <stdexcept>
 #include <sys/fsuid.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
@@ -113,6 +115,56 @@ struct Watchdog
     }
     ~Watchdog() { ::alarm(0); }
 };
+
+// The text of a file holding these addresses, and the list a walk of files
+// holding them in turn must give: each address once, where first found.
+QByteArray FileOf(const QStringList& addresses)
+{
+    return addresses.join(QLatin1Char(' ')).toLatin1() + '\n';
+}
+
+QStringList FirstFound(const QList<QStringList>& files)
+{
+    QStringList lines;
+    QSet<QString> seen;
+    for (const QStringList& file : files) {
+        for (const QString& address : file) {
+            if (!seen.contains(address)) {
+                seen.insert(address);
+                lines.append(address);
+            }
+        }
+    }
+    return lines;
+}
+
+// A chain of folders with one file each, so the walk's order is known: two
+// big files (read in many pieces and handed over in many chunks, the second
+// held back while the first is offered) and many small ones after them that
+// the readers finish long before. Repeats across files, and addresses
+// written with leading zeros, which the list keeps by their text.
+QList<QStringList> ChainOfFiles(const TreeFixture& tree)
+{
+    QList<QStringList> files;
+    QStringList big;
+    for (int i = 0; i < 300000; ++i)
+        big.append(QStringLiteral("10.%1.%2.%3").arg(i >> 16).arg((i >> 8) & 255).arg(i & 255));
+    files.append(big);
+    QStringList second;
+    for (int i = 0; i < 100000; ++i)
+        second.append(i % 2 ? big.at(i * 3) : QStringLiteral("172.16.%1.%2").arg(i >> 9).arg((i >> 1) & 255));
+    files.append(second);
+    for (int k = 0; k < 40; ++k) {
+        files.append({QStringLiteral("192.168.%1.1").arg(k), big.at(k * 7000), QStringLiteral("010.0.%1.001").arg(k),
+                      QStringLiteral("192.168.%1.2").arg(k), second.at(k * 2)});
+    }
+    QByteArray folder;
+    for (qsizetype k = 0; k < files.size(); ++k) {
+        folder += "d" + QByteArray::number(k) + '/';
+        tree.File(folder + "f.txt", FileOf(files.at(k)));
+    }
+    return files;
+}
 
 } // namespace
 
@@ -441,6 +493,53 @@ private slots:
         if (!denied)
             QSKIP("file access rights cannot be dropped here, so nothing is unreadable");
         QCOMPARE(found, Sorted(Addresses("10.4.0.1 10.4.0.3 10.4.0.5")));
+    }
+
+    // Several files are read at once; the list is still what scanning them
+    // one after another in walk order gives.
+    void filesReadAtOnceAreListedInWalkOrder()
+    {
+        const Watchdog watchdog;
+        const TreeFixture tree = NewTree();
+        const QList<QStringList> files = ChainOfFiles(tree);
+        QCOMPARE(Walk(Options(tree.Root())), FirstFound(files));
+    }
+
+    // A stop in the middle of a big file that later files were read beside:
+    // the list is exactly the start of the full one, and the walk ends.
+    void stopInsideABigFileListsAnExactStart()
+    {
+        const Watchdog watchdog;
+        const TreeFixture tree = NewTree();
+        const QStringList all = FirstFound(ChainOfFiles(tree));
+        for (const qsizetype stopAt : {qsizetype(1), qsizetype(123457), qsizetype(350001)}) {
+            StopScan = false;
+            HookedResultList list;
+            qsizetype added = 0;
+            list.onAdd = [&](std::string_view) {
+                if (++added == stopAt)
+                    StopScan = true;
+            };
+            QCOMPARE(Walk(Options(tree.Root()), std::move(list)), all.mid(0, stopAt));
+        }
+    }
+
+    // An error of the exclusion test ends the file in hand, as it does when
+    // that file is scanned on its own; the files after it are still listed.
+    void exclusionErrorEndsOnlyTheFileInHand()
+    {
+        const Watchdog watchdog;
+        const TreeFixture tree = NewTree();
+        QList<QStringList> files = ChainOfFiles(tree);
+        static const std::string failing = files.at(1).at(5000).toStdString();
+        SetExclusionTest([](std::string_view address) -> bool {
+            if (address == failing)
+                throw std::runtime_error("word cannot be tried");
+            return false;
+        });
+        const auto restore = qScopeGuard([] { SetExclusionTest(nullptr); });
+        files[1] = files.at(1).mid(0, 5000);
+        QCOMPARE(Walk(Options(tree.Root())), FirstFound(files));
     }
 
     void stopEndsTheWalkBeforeTheNextFile()

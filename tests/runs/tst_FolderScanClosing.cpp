@@ -78,8 +78,9 @@ private slots:
         QCOMPARE(view->Box().Count(), 4);
         QVERIFY(!view->Running());
         QCOMPARE(view->Infos(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
-        // The worker still runs, held; the tab goes away before it goes on.
-        QCOMPARE(ThreadCount(), threadsBefore + 1);
+        // The worker (with the walk's lister and readers) still runs, held;
+        // the tab goes away before it goes on.
+        QVERIFY(ThreadCount() > threadsBefore);
         view.reset();
         WorkerGate::Open();
         // It sees the close at its next check and ends on its own.

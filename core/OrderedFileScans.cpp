@@ -1,0 +1,348 @@
+#include "core/OrderedFileScans.h"
+
+#include "core/ExtractIPsFromFile.h"
+#include "core/ExtractionRun.h"
+#include "core/MatchSink.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Matches per chunk: big enough that handing a chunk over costs nothing
+// against scanning it, small enough that the offering starts early.
+constexpr std::size_t kChunkFinds = 4096;
+// Chunks a file may hold before its reader waits for the offering to catch up.
+constexpr std::size_t kChunksAhead = 4;
+// Recorded bytes all files ahead of the one being offered may hold together;
+// the reader of the file being offered never waits for this, so the offering
+// always goes on.
+constexpr std::size_t kBytesAhead = std::size_t(4) << 20;
+// Files listed ahead per reader: many small files then keep the readers busy
+// without a hand-over for each.
+constexpr std::size_t kFilesAheadPerReader = 16;
+// Matches offered in one go after telling the list of all of them, as the
+// stream does for a file read on the offering thread.
+constexpr std::size_t kBatch = 16;
+
+struct Find
+{
+    std::uint32_t offset; // into the chunk's text
+    std::uint16_t length;
+    bool plain;
+    std::uint32_t value; // AddressIndex::PlainAddressValue when plain
+};
+
+struct Chunk
+{
+    std::string text;
+    std::vector<Find> finds;
+
+    std::size_t Bytes() const { return text.size() + finds.size() * sizeof(Find); }
+};
+
+struct FileJob
+{
+    QByteArray path;
+    std::optional<std::uint64_t> byteLimit;
+    std::deque<Chunk> chunks; // recorded and not yet offered
+    bool done = false;        // the reader has finished; problem is set
+    QString problem;
+};
+
+} // namespace
+
+struct OrderedFileScansState
+{
+    explicit OrderedFileScansState(ResultList& list)
+        : results(list)
+    {
+    }
+
+    ResultList& results;
+    const bool decompress = DecompressFiles();
+    std::size_t maxInFlight = 2;
+
+    std::mutex mutex;
+    std::condition_variable offererWakes;           // the first file has a chunk or has ended, or the end
+    std::condition_variable filesReady;             // a file to read, or the end
+    std::condition_variable roomMade;               // chunks were offered, or the end
+    std::condition_variable listerWakes;            // room for another file, or the end
+    std::deque<std::shared_ptr<FileJob>> inFlight;  // queued and not wholly offered, in order
+    std::deque<std::shared_ptr<FileJob>> unclaimed; // not yet taken by a reader, in order
+    std::size_t bytesAhead = 0;                     // recorded in chunks not yet offered
+    bool closed = false;                            // no more files follow
+    std::atomic<bool> ended{false};                 // the offering has ended: everyone leaves
+
+    std::vector<std::thread> readers;
+
+    void End()
+    {
+        {
+            std::lock_guard lock(mutex);
+            ended.store(true, std::memory_order_relaxed);
+        }
+        offererWakes.notify_all();
+        filesReady.notify_all();
+        roomMade.notify_all();
+        listerWakes.notify_all();
+    }
+
+    // Under the lock: whether job is the one being offered.
+    bool IsFirst(const FileJob& job) const { return !inFlight.empty() && inFlight.front().get() == &job; }
+};
+
+namespace {
+
+// Keeps a reader's matches for the offering thread.
+class Recorder final : public MatchSink
+{
+public:
+    Recorder(OrderedFileScansState& shared, FileJob& job)
+        : m_shared(shared)
+        , m_job(job)
+    {
+    }
+
+    bool Offer(std::string_view address, std::optional<uint32_t> plainValue) override
+    {
+        if (m_shared.ended.load(std::memory_order_relaxed))
+            return false;
+        m_chunk.finds.push_back(Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(address.size()),
+                                     plainValue.has_value(), plainValue.value_or(0)});
+        m_chunk.text.append(address);
+        if (m_chunk.finds.size() < kChunkFinds)
+            return true;
+        return Hand(true);
+    }
+
+    // Hands over what is left when the file is done.
+    void Flush()
+    {
+        if (!m_chunk.finds.empty())
+            Hand(false);
+    }
+
+private:
+    // Hands the chunk to the offering, first waiting for room when asked.
+    bool Hand(bool waitForRoom)
+    {
+        bool first = false;
+        {
+            std::unique_lock lock(m_shared.mutex);
+            if (waitForRoom) {
+                m_shared.roomMade.wait(lock, [this] {
+                    if (m_shared.ended.load(std::memory_order_relaxed))
+                        return true;
+                    if (m_job.chunks.size() >= kChunksAhead)
+                        return false;
+                    return m_shared.IsFirst(m_job) || m_shared.bytesAhead < kBytesAhead;
+                });
+            }
+            if (m_shared.ended.load(std::memory_order_relaxed))
+                return false;
+            m_shared.bytesAhead += m_chunk.Bytes();
+            m_job.chunks.push_back(std::move(m_chunk));
+            first = m_shared.IsFirst(m_job);
+        }
+        if (first)
+            m_shared.offererWakes.notify_one();
+        m_chunk = Chunk();
+        return true;
+    }
+
+    OrderedFileScansState& m_shared;
+    FileJob& m_job;
+    Chunk m_chunk;
+};
+
+void ReadFiles(const std::shared_ptr<OrderedFileScansState>& shared)
+{
+    for (;;) {
+        std::shared_ptr<FileJob> job;
+        {
+            std::unique_lock lock(shared->mutex);
+            shared->filesReady.wait(lock, [&] {
+                return shared->ended.load(std::memory_order_relaxed) || !shared->unclaimed.empty() || shared->closed;
+            });
+            if (shared->ended.load(std::memory_order_relaxed) || shared->unclaimed.empty())
+                return;
+            job = std::move(shared->unclaimed.front());
+            shared->unclaimed.pop_front();
+        }
+        QString problem;
+        try {
+            Recorder recorder(*shared, *job);
+            problem = ScanNativeFileInto(job->path, recorder, job->byteLimit, shared->decompress);
+            recorder.Flush();
+        } catch (...) {
+            // Lack of memory ends this file where it is, as for a file scanned directly.
+        }
+        bool first = false;
+        {
+            std::lock_guard lock(shared->mutex);
+            job->problem = std::move(problem);
+            job->done = true;
+            first = shared->IsFirst(*job);
+        }
+        if (first)
+            shared->offererWakes.notify_one();
+    }
+}
+
+// Offers one chunk's matches; false when a stop or a close ends the run.
+bool OfferChunk(ExtractionRun& run, const Chunk& chunk)
+{
+    const std::size_t count = chunk.finds.size();
+    for (std::size_t first = 0; first < count; first += kBatch) {
+        const std::size_t last = std::min(count, first + kBatch);
+        if (last - first > 1) {
+            for (std::size_t i = first; i < last; ++i) {
+                if (chunk.finds[i].plain)
+                    run.Expect(chunk.finds[i].value);
+            }
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            const Find& find = chunk.finds[i];
+            const std::optional<uint32_t> value = find.plain ? std::optional<uint32_t>(find.value) : std::nullopt;
+            if (!run.Offer(std::string_view(chunk.text.data() + find.offset, find.length), value))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+OrderedFileScans::OrderedFileScans(ResultList& results, unsigned readers)
+    : m_shared(std::make_shared<OrderedFileScansState>(results))
+{
+    readers = std::max(readers, 1U);
+    m_shared->maxInFlight = kFilesAheadPerReader * std::size_t(readers);
+    try {
+        for (unsigned i = 0; i < readers; ++i)
+            m_shared->readers.emplace_back([shared = m_shared] { ReadFiles(shared); });
+    } catch (const std::system_error&) {
+        if (m_shared->readers.empty()) {
+            m_shared->End();
+            throw; // nothing to read with: the caller walks on its own thread
+        }
+    }
+}
+
+OrderedFileScans::~OrderedFileScans()
+{
+    m_shared->End();
+    for (std::thread& reader : m_shared->readers)
+        reader.join();
+}
+
+std::size_t OrderedFileScans::MaxFilesInFlight() const
+{
+    return m_shared->maxInFlight;
+}
+
+unsigned OrderedFileScans::DefaultReaders()
+{
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
+
+bool OrderedFileScans::Queue(QByteArray nativePath, std::optional<std::uint64_t> byteLimit)
+{
+    auto job = std::make_shared<FileJob>();
+    job->path = std::move(nativePath);
+    job->byteLimit = byteLimit;
+    OrderedFileScansState& shared = *m_shared;
+    {
+        std::unique_lock lock(shared.mutex);
+        shared.listerWakes.wait(lock, [&] {
+            return shared.ended.load(std::memory_order_relaxed) || shared.inFlight.size() < shared.maxInFlight;
+        });
+        if (shared.ended.load(std::memory_order_relaxed))
+            return false;
+        shared.inFlight.push_back(job);
+        shared.unclaimed.push_back(std::move(job));
+    }
+    shared.filesReady.notify_one();
+    return true;
+}
+
+void OrderedFileScans::Close()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->closed = true;
+    }
+    m_shared->filesReady.notify_all();
+    m_shared->offererWakes.notify_all();
+}
+
+void OrderedFileScans::Abandon()
+{
+    m_shared->End();
+}
+
+void OrderedFileScans::OfferAll()
+{
+    OrderedFileScansState& shared = *m_shared;
+    ExtractionRun run(shared.results);
+    // An error in the run's steps ends the file in hand, as it ends a file
+    // scanned directly; the next file is offered as usual.
+    bool fileFailed = false;
+    for (;;) {
+        std::shared_ptr<FileJob> finished;
+        Chunk chunk;
+        {
+            std::unique_lock lock(shared.mutex);
+            shared.offererWakes.wait(lock, [&] {
+                if (shared.ended.load(std::memory_order_relaxed))
+                    return true;
+                if (shared.inFlight.empty())
+                    return shared.closed;
+                const FileJob& head = *shared.inFlight.front();
+                return !head.chunks.empty() || head.done;
+            });
+            if (shared.ended.load(std::memory_order_relaxed) || shared.inFlight.empty())
+                return;
+            FileJob& head = *shared.inFlight.front();
+            if (!head.chunks.empty()) {
+                chunk = std::move(head.chunks.front());
+                head.chunks.pop_front();
+                shared.bytesAhead -= chunk.Bytes();
+            } else {
+                finished = std::move(shared.inFlight.front());
+                shared.inFlight.pop_front();
+            }
+        }
+        if (finished) {
+            shared.listerWakes.notify_one();
+            shared.roomMade.notify_all(); // the next file's reader never waits for the others
+            if (!fileFailed)
+                NotifyFileProblem(finished->path, finished->problem);
+            fileFailed = false;
+            continue;
+        }
+        shared.roomMade.notify_all();
+        if (fileFailed)
+            continue;
+        bool going = true;
+        try {
+            going = OfferChunk(run, chunk);
+        } catch (...) {
+            fileFailed = true;
+        }
+        if (!going) {
+            shared.End();
+            return;
+        }
+    }
+}
