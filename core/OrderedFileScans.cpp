@@ -3,11 +3,13 @@
 #include "core/ExtractIPsFromFile.h"
 #include "core/ExtractionRun.h"
 #include "core/MatchSink.h"
+#include "core/RunFlags.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,6 +17,9 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -165,8 +170,25 @@ private:
     Chunk m_chunk;
 };
 
+// While a window is to stay responsive, the walk's own threads give way to
+// its event handling and to the offering thread: on a machine with few cores
+// they would otherwise lengthen the window's pauses.
+constexpr int kNiceWhileWindowShown = 5;
+
+void GiveWayToTheWindow()
+{
+    if (!MessagePumpInstalled())
+        return;
+    const id_t thread = id_t(::gettid());
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, thread, nice + kNiceWhileWindowShown);
+}
+
 void ReadFiles(const std::shared_ptr<OrderedFileScansState>& shared)
 {
+    GiveWayToTheWindow();
     for (;;) {
         std::shared_ptr<FileJob> job;
         {
