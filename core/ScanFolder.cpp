@@ -2,7 +2,8 @@
 
 #include "core/EnumerationMask.h"
 #include "core/ExtractIPsFromFile.h"
-#include "core/OrderedFileScans.h"
+#include "core/ExtractionRun.h"
+#include "core/OrderedScans.h"
 #include "core/PathTests.h"
 #include "core/RunFlags.h"
 #include "platform/FileAttributes.h"
@@ -208,20 +209,31 @@ private:
     std::unordered_set<FolderId, FolderIdHash> m_entered;
 };
 
+// Files listed ahead per reader: many small files then keep the readers busy
+// without a hand-over for each.
+constexpr std::size_t kFilesAheadPerReader = 16;
+
 // The walk lists files on a thread of its own, readers scan several at once,
 // and this thread offers their matches file by file in walk order: the list
 // ends exactly as if each file were scanned here in turn. False when no
 // thread could be started (nothing was scanned then).
 bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bool recurse, ResultList& results)
 {
-    std::optional<OrderedFileScans> scans;
+    const unsigned readers = OrderedScans::DefaultReaders();
+    const bool decompress = DecompressFiles();
+    std::optional<OrderedScans> scans;
     std::thread lister;
     try {
-        scans.emplace(results, OrderedFileScans::DefaultReaders());
-        lister = std::thread([&scans, &base, &options, recurse] {
+        scans.emplace(OrderedScans::Pieces::Files, readers, kFilesAheadPerReader * readers);
+        lister = std::thread([&scans, &base, &options, recurse, decompress] {
             try {
-                FolderWalk walk(options, [&scans](QByteArray path, std::optional<std::uint64_t> limit) {
-                    return scans->Queue(std::move(path), limit);
+                FolderWalk walk(options, [&scans, decompress](QByteArray path, std::optional<std::uint64_t> limit) {
+                    return scans->Queue([path = std::move(path), limit, decompress](MatchSink& sink) {
+                        ScanPieceOutcome outcome;
+                        outcome.problem = ScanNativeFileInto(path, sink, limit, decompress);
+                        outcome.nativePath = path;
+                        return outcome;
+                    });
                 });
                 walk.Enter(base, recurse);
             } catch (...) {
@@ -236,7 +248,7 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
     // before what they use goes away.
     struct Join
     {
-        OrderedFileScans& scans;
+        OrderedScans& scans;
         std::thread& lister;
         ~Join()
         {
@@ -244,7 +256,8 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
             lister.join();
         }
     } join{*scans, lister};
-    scans->OfferAll();
+    ExtractionRun run(results);
+    scans->OfferAll(run);
     return true;
 }
 

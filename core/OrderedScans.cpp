@@ -1,8 +1,6 @@
-#include "core/OrderedFileScans.h"
+#include "core/OrderedScans.h"
 
 #include "core/ExtractIPsFromFile.h"
-#include "core/ExtractionRun.h"
-#include "core/MatchSink.h"
 #include "core/RunFlags.h"
 
 #include <QString>
@@ -26,15 +24,12 @@ namespace {
 // Matches per chunk: big enough that handing a chunk over costs nothing
 // against scanning it, small enough that the offering starts early.
 constexpr std::size_t kChunkFinds = 4096;
-// Chunks a file may hold before its reader waits for the offering to catch up.
+// Chunks a piece may hold before its reader waits for the offering to catch up.
 constexpr std::size_t kChunksAhead = 4;
-// Recorded bytes all files ahead of the one being offered may hold together;
-// the reader of the file being offered never waits for this, so the offering
-// always goes on.
+// Recorded bytes all pieces after the one being offered may hold together;
+// the reader of the piece being offered never waits for this, so the
+// offering always goes on.
 constexpr std::size_t kBytesAhead = std::size_t(4) << 20;
-// Files listed ahead per reader: many small files then keep the readers busy
-// without a hand-over for each.
-constexpr std::size_t kFilesAheadPerReader = 16;
 // Matches offered in one go after telling the list of all of them, as the
 // stream does for a file read on the offering thread.
 constexpr std::size_t kBatch = 16;
@@ -55,38 +50,33 @@ struct Chunk
     std::size_t Bytes() const { return text.size() + finds.size() * sizeof(Find); }
 };
 
-struct FileJob
+struct PieceJob
 {
-    QByteArray path;
-    std::optional<std::uint64_t> byteLimit;
+    ScanPiece scan;
     std::deque<Chunk> chunks; // recorded and not yet offered
-    bool done = false;        // the reader has finished; problem is set
-    QString problem;
+    bool done = false;        // the reader has finished; outcome is set
+    ScanPieceOutcome outcome;
 };
+
+thread_local bool t_onReaderThread = false;
 
 } // namespace
 
-struct OrderedFileScansState
+struct OrderedScansState
 {
-    explicit OrderedFileScansState(ResultList& list)
-        : results(list)
-    {
-    }
-
-    ResultList& results;
-    const bool decompress = DecompressFiles();
-    std::size_t maxInFlight = 2;
+    OrderedScans::Pieces pieces = OrderedScans::Pieces::Files;
+    std::size_t maxInFlight = 1;
 
     std::mutex mutex;
-    std::condition_variable offererWakes;           // the first file has a chunk or has ended, or the end
-    std::condition_variable filesReady;             // a file to read, or the end
-    std::condition_variable roomMade;               // chunks were offered, or the end
-    std::condition_variable listerWakes;            // room for another file, or the end
-    std::deque<std::shared_ptr<FileJob>> inFlight;  // queued and not wholly offered, in order
-    std::deque<std::shared_ptr<FileJob>> unclaimed; // not yet taken by a reader, in order
-    std::size_t bytesAhead = 0;                     // recorded in chunks not yet offered
-    bool closed = false;                            // no more files follow
-    std::atomic<bool> ended{false};                 // the offering has ended: everyone leaves
+    std::condition_variable offererWakes;            // the first piece has a chunk or has ended, or the end
+    std::condition_variable piecesReady;             // a piece to read, or the end
+    std::condition_variable roomMade;                // chunks were offered, or the end
+    std::condition_variable listerWakes;             // room for another piece, or the end
+    std::deque<std::shared_ptr<PieceJob>> inFlight;  // queued and not wholly offered, in order
+    std::deque<std::shared_ptr<PieceJob>> unclaimed; // not yet taken by a reader, in order
+    std::size_t bytesAhead = 0;                      // recorded in chunks not yet offered
+    bool closed = false;                             // no more pieces follow
+    std::atomic<bool> ended{false};                  // the offering has ended: everyone leaves
 
     std::vector<std::thread> readers;
 
@@ -97,13 +87,13 @@ struct OrderedFileScansState
             ended.store(true, std::memory_order_relaxed);
         }
         offererWakes.notify_all();
-        filesReady.notify_all();
+        piecesReady.notify_all();
         roomMade.notify_all();
         listerWakes.notify_all();
     }
 
     // Under the lock: whether job is the one being offered.
-    bool IsFirst(const FileJob& job) const { return !inFlight.empty() && inFlight.front().get() == &job; }
+    bool IsFirst(const PieceJob& job) const { return !inFlight.empty() && inFlight.front().get() == &job; }
 };
 
 namespace {
@@ -112,7 +102,7 @@ namespace {
 class Recorder final : public MatchSink
 {
 public:
-    Recorder(OrderedFileScansState& shared, FileJob& job)
+    Recorder(OrderedScansState& shared, PieceJob& job)
         : m_shared(shared)
         , m_job(job)
     {
@@ -130,7 +120,7 @@ public:
         return Hand(true);
     }
 
-    // Hands over what is left when the file is done.
+    // Hands over what is left when the piece is done.
     void Flush()
     {
         if (!m_chunk.finds.empty())
@@ -165,8 +155,8 @@ private:
         return true;
     }
 
-    OrderedFileScansState& m_shared;
-    FileJob& m_job;
+    OrderedScansState& m_shared;
+    PieceJob& m_job;
     Chunk m_chunk;
 };
 
@@ -186,14 +176,15 @@ void GiveWayToTheWindow()
         ::setpriority(PRIO_PROCESS, thread, nice + kNiceWhileWindowShown);
 }
 
-void ReadFiles(const std::shared_ptr<OrderedFileScansState>& shared)
+void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
 {
+    t_onReaderThread = true;
     GiveWayToTheWindow();
     for (;;) {
-        std::shared_ptr<FileJob> job;
+        std::shared_ptr<PieceJob> job;
         {
             std::unique_lock lock(shared->mutex);
-            shared->filesReady.wait(lock, [&] {
+            shared->piecesReady.wait(lock, [&] {
                 return shared->ended.load(std::memory_order_relaxed) || !shared->unclaimed.empty() || shared->closed;
             });
             if (shared->ended.load(std::memory_order_relaxed) || shared->unclaimed.empty())
@@ -201,18 +192,19 @@ void ReadFiles(const std::shared_ptr<OrderedFileScansState>& shared)
             job = std::move(shared->unclaimed.front());
             shared->unclaimed.pop_front();
         }
-        QString problem;
+        ScanPieceOutcome outcome;
         try {
             Recorder recorder(*shared, *job);
-            problem = ScanNativeFileInto(job->path, recorder, job->byteLimit, shared->decompress);
+            outcome = job->scan(recorder);
             recorder.Flush();
         } catch (...) {
-            // Lack of memory ends this file where it is, as for a file scanned directly.
+            outcome.failed = true; // lack of memory ends the piece where it is
         }
+        job->scan = nullptr; // what it holds goes now, not when the piece is offered
         bool first = false;
         {
             std::lock_guard lock(shared->mutex);
-            job->problem = std::move(problem);
+            job->outcome = std::move(outcome);
             job->done = true;
             first = shared->IsFirst(*job);
         }
@@ -221,8 +213,8 @@ void ReadFiles(const std::shared_ptr<OrderedFileScansState>& shared)
     }
 }
 
-// Offers one chunk's matches; false when a stop or a close ends the run.
-bool OfferChunk(ExtractionRun& run, const Chunk& chunk)
+// Offers one chunk's matches; false when the sink ends the run.
+bool OfferChunk(MatchSink& run, const Chunk& chunk)
 {
     const std::size_t count = chunk.finds.size();
     for (std::size_t first = 0; first < count; first += kBatch) {
@@ -245,45 +237,45 @@ bool OfferChunk(ExtractionRun& run, const Chunk& chunk)
 
 } // namespace
 
-OrderedFileScans::OrderedFileScans(ResultList& results, unsigned readers)
-    : m_shared(std::make_shared<OrderedFileScansState>(results))
+OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead)
+    : m_shared(std::make_shared<OrderedScansState>())
 {
+    m_shared->pieces = pieces;
+    m_shared->maxInFlight = std::max<std::size_t>(piecesAhead, 1);
     readers = std::max(readers, 1U);
-    m_shared->maxInFlight = kFilesAheadPerReader * std::size_t(readers);
     try {
         for (unsigned i = 0; i < readers; ++i)
-            m_shared->readers.emplace_back([shared = m_shared] { ReadFiles(shared); });
+            m_shared->readers.emplace_back([shared = m_shared] { ReadPieces(shared); });
     } catch (const std::system_error&) {
         if (m_shared->readers.empty()) {
             m_shared->End();
-            throw; // nothing to read with: the caller walks on its own thread
+            throw; // nothing to read with: the caller scans on its own thread
         }
     }
 }
 
-OrderedFileScans::~OrderedFileScans()
+OrderedScans::~OrderedScans()
 {
     m_shared->End();
     for (std::thread& reader : m_shared->readers)
         reader.join();
 }
 
-std::size_t OrderedFileScans::MaxFilesInFlight() const
-{
-    return m_shared->maxInFlight;
-}
-
-unsigned OrderedFileScans::DefaultReaders()
+unsigned OrderedScans::DefaultReaders()
 {
     return std::max(std::thread::hardware_concurrency(), 1U);
 }
 
-bool OrderedFileScans::Queue(QByteArray nativePath, std::optional<std::uint64_t> byteLimit)
+bool OrderedScans::OnReaderThread()
 {
-    auto job = std::make_shared<FileJob>();
-    job->path = std::move(nativePath);
-    job->byteLimit = byteLimit;
-    OrderedFileScansState& shared = *m_shared;
+    return t_onReaderThread;
+}
+
+bool OrderedScans::Queue(ScanPiece piece)
+{
+    auto job = std::make_shared<PieceJob>();
+    job->scan = std::move(piece);
+    OrderedScansState& shared = *m_shared;
     {
         std::unique_lock lock(shared.mutex);
         shared.listerWakes.wait(lock, [&] {
@@ -294,34 +286,34 @@ bool OrderedFileScans::Queue(QByteArray nativePath, std::optional<std::uint64_t>
         shared.inFlight.push_back(job);
         shared.unclaimed.push_back(std::move(job));
     }
-    shared.filesReady.notify_one();
+    shared.piecesReady.notify_one();
     return true;
 }
 
-void OrderedFileScans::Close()
+void OrderedScans::Close()
 {
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->closed = true;
     }
-    m_shared->filesReady.notify_all();
+    m_shared->piecesReady.notify_all();
     m_shared->offererWakes.notify_all();
 }
 
-void OrderedFileScans::Abandon()
+void OrderedScans::Abandon()
 {
     m_shared->End();
 }
 
-void OrderedFileScans::OfferAll()
+void OrderedScans::OfferAll(MatchSink& sink)
 {
-    OrderedFileScansState& shared = *m_shared;
-    ExtractionRun run(shared.results);
+    OrderedScansState& shared = *m_shared;
+    const bool oneText = shared.pieces == Pieces::OneText;
     // An error in the run's steps ends the file in hand, as it ends a file
-    // scanned directly; the next file is offered as usual.
-    bool fileFailed = false;
+    // scanned directly; with the pieces of one file, that is the whole offering.
+    bool pieceFailed = false;
     for (;;) {
-        std::shared_ptr<FileJob> finished;
+        std::shared_ptr<PieceJob> finished;
         Chunk chunk;
         {
             std::unique_lock lock(shared.mutex);
@@ -330,12 +322,12 @@ void OrderedFileScans::OfferAll()
                     return true;
                 if (shared.inFlight.empty())
                     return shared.closed;
-                const FileJob& head = *shared.inFlight.front();
+                const PieceJob& head = *shared.inFlight.front();
                 return !head.chunks.empty() || head.done;
             });
             if (shared.ended.load(std::memory_order_relaxed) || shared.inFlight.empty())
                 return;
-            FileJob& head = *shared.inFlight.front();
+            PieceJob& head = *shared.inFlight.front();
             if (!head.chunks.empty()) {
                 chunk = std::move(head.chunks.front());
                 head.chunks.pop_front();
@@ -347,20 +339,25 @@ void OrderedFileScans::OfferAll()
         }
         if (finished) {
             shared.listerWakes.notify_one();
-            shared.roomMade.notify_all(); // the next file's reader never waits for the others
-            if (!fileFailed)
-                NotifyFileProblem(finished->path, finished->problem);
-            fileFailed = false;
+            shared.roomMade.notify_all(); // the next piece's reader never waits for the others
+            const ScanPieceOutcome& outcome = finished->outcome;
+            if (!pieceFailed)
+                NotifyFileProblem(outcome.nativePath, outcome.problem);
+            if (oneText && (pieceFailed || outcome.failed || outcome.textEnded)) {
+                shared.End();
+                return;
+            }
+            pieceFailed = false;
             continue;
         }
         shared.roomMade.notify_all();
-        if (fileFailed)
+        if (pieceFailed)
             continue;
         bool going = true;
         try {
-            going = OfferChunk(run, chunk);
+            going = OfferChunk(sink, chunk);
         } catch (...) {
-            fileFailed = true;
+            pieceFailed = true;
         }
         if (!going) {
             shared.End();
