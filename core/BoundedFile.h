@@ -19,6 +19,10 @@ public:
     // size (their text is made as it is read), so they are read to their end.
     BoundedFile(const UniqueFd& fd, const struct stat& st, std::optional<std::uint64_t> limit = std::nullopt);
 
+    // The bound: no byte at or after it is read. The largest value for a file
+    // that announces no size.
+    std::uint64_t End() const { return m_end; }
+
     // Where the next read starts.
     std::uint64_t Offset() const { return m_offset; }
     void Seek(std::uint64_t offset) { m_offset = offset; }

@@ -4,6 +4,7 @@
 #include "core/DecompressedReader.h"
 #include "core/ExtractionRun.h"
 #include "core/Ipv4Stream.h"
+#include "core/OrderedScans.h"
 #include "core/PathTests.h"
 #include "core/RunFlags.h"
 #include "core/TextFileReader.h"
@@ -16,8 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +113,103 @@ void StreamText(Source& source, TextEncoding encoding, MatchSink& sink, std::siz
         StreamBytes(source, stream);
         break;
     }
+}
+
+// A text of plain bytes at least this long is scanned in parts on several
+// threads, when the machine has more than one core and no window waits on
+// the run's thread (its pump must keep turning).
+constexpr std::uint64_t kPartsFrom = std::uint64_t(32) << 20;
+constexpr std::uint64_t kPartSize = std::uint64_t(8) << 20;
+constexpr std::uint64_t kMostParts = 1024;
+
+bool HoldsNoAddress(char c)
+{
+    return (c < '0' || c > '9') && c != '.';
+}
+
+// Where the part nominally starting at `at` really starts: just after the
+// first byte at or after at - 1 that no address can hold, so that no match
+// crosses the border between two parts and each part scans as a text of its
+// own. The reader of the part before ends there by the same rule.
+std::uint64_t PartStart(BoundedFile file, std::uint64_t at, std::uint64_t textStart)
+{
+    if (at <= textStart)
+        return textStart;
+    file.Seek(at - 1);
+    char bytes[4096];
+    for (;;) {
+        const std::uint64_t offset = file.Offset();
+        const ssize_t n = file.ReadFull(bytes, sizeof bytes);
+        if (n <= 0)
+            return offset; // digits and dots to the end: the part is empty
+        const char* begin = bytes;
+        const char* end = bytes + n;
+        const char* found = std::find_if(begin, end, HoldsNoAddress);
+        if (found != end)
+            return offset + std::uint64_t(found - bytes) + 1;
+    }
+}
+
+// Scans bytes [from, to) of the file as a text of its own; true when a zero
+// byte ends the whole text within them.
+bool ScanPart(BoundedFile file, std::uint64_t from, std::uint64_t to, MatchSink& sink)
+{
+    if (from >= to)
+        return false;
+    file.Seek(from);
+    Ipv4Stream stream(sink, file.PieceSize());
+    while (file.Offset() < to && !RunEnded()) {
+        char* space = stream.Space();
+        const ssize_t n =
+            file.ReadFull(space, std::size_t(std::min<std::uint64_t>(stream.PieceSize(), to - file.Offset())));
+        if (n <= 0)
+            break;
+        const void* nul = std::memchr(space, 0, std::size_t(n));
+        if (nul) {
+            stream.Commit(std::size_t(static_cast<const char*>(nul) - space));
+            stream.Finish();
+            return true;
+        }
+        if (!stream.Commit(std::size_t(n)))
+            return false;
+    }
+    stream.Finish();
+    return false;
+}
+
+bool PartsPay(const BoundedFile& file, std::uint64_t textStart)
+{
+    return file.End() != std::numeric_limits<std::uint64_t>::max() && file.End() > textStart
+           && file.End() - textStart >= kPartsFrom && !MessagePumpInstalled() && !OrderedScans::OnReaderThread()
+           && OrderedScans::DefaultReaders() > 1;
+}
+
+// The plain bytes from textStart to the file's bound, scanned in parts on the
+// readers and offered in order: the sink sees what one stream would give it.
+// False when no reader could be started (nothing was offered then).
+bool ScanInParts(const BoundedFile& file, std::uint64_t textStart, MatchSink& sink)
+{
+    const std::uint64_t end = file.End();
+    const std::uint64_t partSize = std::max(kPartSize, (end - textStart) / kMostParts + 1);
+    std::optional<OrderedScans> scans;
+    try {
+        scans.emplace(OrderedScans::Pieces::OneText, OrderedScans::DefaultReaders(), std::size_t(kMostParts + 1));
+    } catch (const std::system_error&) {
+        return false;
+    }
+    for (std::uint64_t at = textStart; at < end; at += partSize) {
+        const std::uint64_t next = std::min(end, at + partSize);
+        scans->Queue([file, at, next, end, textStart](MatchSink& partSink) {
+            const std::uint64_t from = PartStart(file, at, textStart);
+            const std::uint64_t to = next == end ? end : PartStart(file, next, textStart);
+            ScanPieceOutcome outcome;
+            outcome.textEnded = ScanPart(file, from, to, partSink);
+            return outcome;
+        });
+    }
+    scans->Close();
+    scans->OfferAll(sink);
+    return true;
 }
 
 // Bytes already read from the front of a source, then the rest of it.
@@ -223,7 +324,11 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
         const TextEncodingMark mark = DetectEncoding(QByteArrayView(head, std::min<ssize_t>(headLength, 3)));
         if (mark.encoding == TextEncoding::Utf8 && !IsWellFormedUtf8From(file, std::uint64_t(mark.markLength)))
             return {}; // one malformed sequence anywhere empties the text
-        file.Seek(std::uint64_t(mark.markLength));
+        const std::uint64_t textStart = std::uint64_t(mark.markLength);
+        file.Seek(textStart);
+        const bool plainBytes = mark.encoding == TextEncoding::Utf8 || mark.encoding == TextEncoding::SystemCodePage;
+        if (plainBytes && PartsPay(file, textStart) && ScanInParts(file, textStart, sink))
+            return {};
         StreamText(file, mark.encoding, sink, piece);
     } catch (...) {
         // Reader and extraction failures alike end the run quietly.
