@@ -167,45 +167,36 @@ private:
     std::string m_out;
 };
 
-// The first dot in buf[from..limit), or limit; sixteen bytes at a time.
-std::size_t NextDot(const unsigned char* buf, std::size_t from, std::size_t limit)
-{
-    const __m128i dot = _mm_set1_epi8('.');
-    while (from + 16 <= limit) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + from));
-        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, dot)));
-        if (mask)
-            return from + std::size_t(__builtin_ctz(mask));
-        from += 16;
-    }
-    while (from < limit && buf[from] != '.')
-        ++from;
-    return from;
-}
-
 // Scans buf from pos for matches whose first dot lies before limit; returns
-// where the next scan must start (no match reaches back before it).
+// where the next scan must start (no match reaches back before it). Sixteen
+// bytes at a time, only dots with a digit on each side are looked at.
 std::size_t Scan(const unsigned char* buf, std::size_t pos, std::size_t limit, Lister& lister)
 {
-    std::size_t from = pos;
-    while (from < limit) {
-        const std::size_t dot = NextDot(buf, from, limit);
-        if (dot >= limit)
-            break;
-        from = dot + 1;
-        if (dot <= pos || !Digit(buf[dot - 1]) || !Digit(buf[dot + 1]))
-            continue;
-        // The match's first octet ends at this dot; try its starts left to right.
-        std::size_t start = dot - 1;
-        while (start > pos && dot - start < 3 && Digit(buf[start - 1]))
-            --start;
-        for (; start < dot; ++start) {
-            if (const unsigned char* end = MatchFrom(buf + start, 0)) {
-                const std::size_t e = std::size_t(end - buf);
-                lister.Add(buf + start, e - start);
-                pos = e;
-                from = e;
-                break;
+    const __m128i dot = _mm_set1_epi8('.');
+    const auto digits = [](__m128i v) {
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    };
+    // The first block starts one byte in, so that every dot has a byte before it.
+    for (std::size_t block = pos + 1; block < limit; block += 16) {
+        const auto at = [&](std::size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + k)); };
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(
+            _mm_cmpeq_epi8(at(block), dot), _mm_and_si128(digits(at(block - 1)), digits(at(block + 1))))));
+        while (mask) {
+            const std::size_t dot = block + std::size_t(__builtin_ctz(mask));
+            mask &= mask - 1;
+            if (dot >= limit || dot <= pos)
+                continue;
+            // The match's first octet ends at this dot; try its starts left to right.
+            std::size_t start = dot - 1;
+            while (start > pos && dot - start < 3 && Digit(buf[start - 1]))
+                --start;
+            for (; start < dot; ++start) {
+                if (const unsigned char* end = MatchFrom(buf + start, 0)) {
+                    lister.Add(buf + start, std::size_t(end - buf) - start);
+                    pos = std::size_t(end - buf);
+                    break;
+                }
             }
         }
     }
@@ -225,9 +216,9 @@ int main(int argc, char** argv)
         std::perror(argv[1]);
         return 1;
     }
-    // Room for the carried tail before the piece and for reading a few bytes
+    // Room for the carried tail before the piece and for reading a block
     // past the text's end without a bound test (zeros never match).
-    std::vector<unsigned char> buffer(kBufferSize + 64 + 16, 0);
+    std::vector<unsigned char> buffer(kBufferSize + 64 + 32, 0);
     unsigned char* buf = buffer.data();
     Lister lister;
     std::size_t len = 0;
@@ -249,7 +240,7 @@ int main(int argc, char** argv)
         std::memmove(buf, buf + keep, len - keep);
         len -= keep;
     }
-    std::memset(buf + len, 0, 16);
+    std::memset(buf + len, 0, 32);
     Scan(buf, 0, len, lister);
     ::close(fd);
     return 0;
