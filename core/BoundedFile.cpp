@@ -52,8 +52,11 @@ ssize_t BoundedFile::ReadFull(void* buffer, std::size_t len)
 
 std::size_t BoundedFile::PieceSize() const
 {
+    // A big file goes in pieces that stay in the processor's second-level
+    // cache, so the scan reads what the copy from the page cache has just
+    // written; a megabyte left it to the slower cache levels.
     constexpr std::uint64_t kSmallest = 1 << 12;
-    constexpr std::uint64_t kLargest = 1 << 20;
+    constexpr std::uint64_t kLargest = 1 << 17;
     return std::size_t(std::clamp(std::min(m_end, kLargest) + 1, kSmallest, kLargest));
 }
 

@@ -32,7 +32,7 @@ public:
     ssize_t ReadFull(void* buffer, std::size_t len);
 
     // A read buffer's size that suits the file: a small file gets a small one
-    // (a folder walk opens thousands), a big one a megabyte.
+    // (a folder walk opens thousands), a big one 128 KiB.
     std::size_t PieceSize() const;
 
     // Whether reading stopped at the bound while the file goes on.

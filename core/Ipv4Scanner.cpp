@@ -67,12 +67,39 @@ std::size_t NextCandidateScalar(const char* data, std::size_t from, std::size_t 
 }
 
 #if defined(__x86_64__)
-// Most of a text holds no candidate at all, so whole blocks are tested at
-// once: a dot here, a digit one byte before and one byte after.
+// Most of a text holds no address, and most dots between digits (decimals,
+// versions) are not followed by the digits and dots an address needs, so 64
+// bytes are tested at once for the shape of an address after its first dot:
+// a digit before the dot, then 1 to 3 digits and a dot, twice, and a digit.
+// That is a few bit operations on one mask of the block's dots and one of its
+// digits. The block starts one byte before the first place tested and reaches
+// 9 bytes past the last. The values of the octets are left to the caller.
+__attribute__((target("avx2"))) inline uint64_t MaskAvx2(__m256i low, __m256i high)
+{
+    return uint64_t(uint32_t(_mm256_movemask_epi8(low))) | uint64_t(uint32_t(_mm256_movemask_epi8(high))) << 32;
+}
+
 __attribute__((target("avx2"))) inline __m256i DigitsAvx2(__m256i v)
 {
     const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
     return _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
+}
+
+// Places tested per block: bits 1 to 54 of the masks.
+constexpr std::size_t kBlockStep = 54;
+constexpr uint64_t kBlockPlaces = ((uint64_t(1) << kBlockStep) - 1) << 1;
+
+// Bit k set where a dot at k may begin an address, given bit k of dots and
+// digits for byte k of a block (bit k of x >> n: byte k + n).
+inline uint64_t AddressShapes(uint64_t dots, uint64_t digits)
+{
+    // An octet of 1, 2 or 3 digits after place k, then a dot.
+    const uint64_t one = digits >> 1 & dots >> 2;
+    const uint64_t two = digits >> 1 & digits >> 2 & dots >> 3;
+    const uint64_t three = digits >> 1 & digits >> 2 & digits >> 3 & dots >> 4;
+    // The same, then a digit.
+    const uint64_t last = (one & digits >> 3) | (two & digits >> 4) | (three & digits >> 5);
+    return dots & digits << 1 & ((one & last >> 2) | (two & last >> 3) | (three & last >> 4));
 }
 
 __attribute__((target("avx2"))) std::size_t NextCandidateAvx2(const char* data, std::size_t len, std::size_t from,
@@ -80,16 +107,18 @@ __attribute__((target("avx2"))) std::size_t NextCandidateAvx2(const char* data, 
 {
     std::size_t i = from;
     const __m256i dot = _mm256_set1_epi8('.');
-    while (i + 32 <= limit && i + 33 <= len) {
-        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i - 1));
-        const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
-        const __m256i hit =
-            _mm256_and_si256(_mm256_cmpeq_epi8(here, dot), _mm256_and_si256(DigitsAvx2(before), DigitsAvx2(after)));
-        const unsigned mask = unsigned(_mm256_movemask_epi8(hit));
-        if (mask)
-            return i + std::size_t(__builtin_ctz(mask));
-        i += 32;
+    while (i + kBlockStep <= limit && i + 63 <= len) {
+        const char* block = data + i - 1;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+        // No branch before the one on the outcome: in prose whether a block
+        // holds a dot, or a dot between digits, is a coin toss the processor
+        // would often guess wrong.
+        const uint64_t dots = MaskAvx2(_mm256_cmpeq_epi8(low, dot), _mm256_cmpeq_epi8(high, dot));
+        const uint64_t hit = AddressShapes(dots, MaskAvx2(DigitsAvx2(low), DigitsAvx2(high))) & kBlockPlaces;
+        if (hit)
+            return i - 1 + std::size_t(__builtin_ctzll(hit));
+        i += kBlockStep;
     }
     return NextCandidateScalar(data, i, limit);
 }

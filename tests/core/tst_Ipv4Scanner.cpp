@@ -107,6 +107,19 @@ std::string DigitRuns(QRandomGenerator& rng)
     return text;
 }
 
+// Long stretches without candidates between the digit runs, so the vector
+// searches go through whole blocks and meet candidates at any offset in them.
+std::string SparseText(QRandomGenerator& rng)
+{
+    std::string text;
+    const int parts = 1 + int(rng.bounded(6));
+    for (int p = 0; p < parts; ++p) {
+        text.append(std::size_t(rng.bounded(140)), rng.bounded(2) == 0 ? 'a' : '.');
+        text += rng.bounded(2) == 0 ? DigitRuns(rng) : TokenText(rng);
+    }
+    return text;
+}
+
 } // namespace
 
 class TestIpv4Scanner : public QObject
@@ -175,6 +188,25 @@ private slots:
         QRandomGenerator rng(4918);
         for (int i = 0; i < 40000; ++i)
             Compare(DigitRuns(rng), i % 8 == 0);
+    }
+
+    void sparseLongTextsMatchPcre2()
+    {
+        QRandomGenerator rng(1215);
+        for (int i = 0; i < 6000; ++i)
+            Compare(SparseText(rng), i % 8 == 0);
+    }
+
+    void addressAtEveryOffsetOfABlock()
+    {
+        // An address, and a dot with digits on both sides, on each side of
+        // every block border of the vector searches.
+        for (const char filler : {'x', '.', '9'}) {
+            for (std::size_t at = 0; at < 140; ++at) {
+                Compare(std::string(at, filler) + "1.22.3.4" + std::string(150 - at, filler), true);
+                Compare(std::string(at, filler) + "7.7" + std::string(150 - at, filler), false);
+            }
+        }
     }
 
     void everyShortStringOverDigitsAndDots()
