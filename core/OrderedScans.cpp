@@ -24,6 +24,9 @@ namespace {
 // Matches per chunk: big enough that handing a chunk over costs nothing
 // against scanning it, small enough that the offering starts early.
 constexpr std::size_t kChunkFinds = 4096;
+// Offered chunks kept for the readers to fill again, so chunks are not
+// allocated and grown anew all the time.
+constexpr std::size_t kSpareChunks = 16;
 // Chunks a piece may hold before its reader waits for the offering to catch up.
 constexpr std::size_t kChunksAhead = 4;
 // Recorded bytes all pieces after the one being offered may hold together;
@@ -74,6 +77,7 @@ struct OrderedScansState
     std::condition_variable listerWakes;             // room for another piece, or the end
     std::deque<std::shared_ptr<PieceJob>> inFlight;  // queued and not wholly offered, in order
     std::deque<std::shared_ptr<PieceJob>> unclaimed; // not yet taken by a reader, in order
+    std::vector<Chunk> spare;                        // offered chunks kept for their room
     std::size_t bytesAhead = 0;                      // recorded in chunks not yet offered
     bool closed = false;                             // no more pieces follow
     std::atomic<bool> ended{false};                  // the offering has ended: everyone leaves
@@ -148,10 +152,14 @@ private:
             m_shared.bytesAhead += m_chunk.Bytes();
             m_job.chunks.push_back(std::move(m_chunk));
             first = m_shared.IsFirst(m_job);
+            m_chunk = Chunk();
+            if (!m_shared.spare.empty()) {
+                m_chunk = std::move(m_shared.spare.back());
+                m_shared.spare.pop_back();
+            }
         }
         if (first)
             m_shared.offererWakes.notify_one();
-        m_chunk = Chunk();
         return true;
     }
 
@@ -312,11 +320,18 @@ void OrderedScans::OfferAll(MatchSink& sink)
     // An error in the run's steps ends the file in hand, as it ends a file
     // scanned directly; with the pieces of one file, that is the whole offering.
     bool pieceFailed = false;
+    Chunk chunk;
     for (;;) {
         std::shared_ptr<PieceJob> finished;
-        Chunk chunk;
         {
             std::unique_lock lock(shared.mutex);
+            // The chunk just offered keeps its room for a reader's next one.
+            if (chunk.finds.capacity() > 0 && shared.spare.size() < kSpareChunks) {
+                chunk.finds.clear();
+                chunk.text.clear();
+                shared.spare.push_back(std::move(chunk));
+            }
+            chunk = Chunk();
             shared.offererWakes.wait(lock, [&] {
                 if (shared.ended.load(std::memory_order_relaxed))
                     return true;
