@@ -1,21 +1,22 @@
 #pragma once
-// Owned libcurl handles, released on every path.
+// Owned libcurl handles, released on every path. Handles exist only once
+// Curl() has loaded the library.
 
-#include <curl/curl.h>
+#include "net/CurlLibrary.h"
 
 #include <memory>
 
 struct CurlEasyDeleter
 {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { Curl()->easyCleanup(handle); }
 };
 struct CurlMultiDeleter
 {
-    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+    void operator()(CURLM* handle) const { Curl()->multiCleanup(handle); }
 };
 struct CurlListDeleter
 {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { Curl()->slistFreeAll(list); }
 };
 
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;

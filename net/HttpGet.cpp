@@ -150,7 +150,7 @@ bool AddHeaderLines(CurlList& list, const QByteArray& headers)
         const QByteArray trimmed = line.trimmed();
         if (trimmed.isEmpty())
             continue;
-        curl_slist* grown = curl_slist_append(list.get(), trimmed.constData());
+        curl_slist* grown = Curl()->slistAppend(list.get(), trimmed.constData());
         if (!grown)
             return false;
         (void)list.release();
@@ -164,7 +164,7 @@ bool Configure(CURL* easy, const QByteArray& url, const QByteArray& body, const 
 {
     bool ok = true;
     const auto set = [&](CURLoption option, auto value) {
-        ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+        ok = ok && Curl()->easySetopt(easy, option, value) == CURLE_OK;
     };
     set(CURLOPT_URL, url.constData());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -213,18 +213,18 @@ CURLcode Run(CURLM* multi, CURL* easy, Transfer& transfer)
 {
     int running = 1;
     while (running > 0) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
+        if (Curl()->multiPerform(multi, &running) != CURLM_OK)
             return CURLE_FAILED_INIT;
         if (running == 0)
             break;
         // Also checked here: during a name look-up libcurl calls no callback.
         if (transfer.MustEnd())
             return CURLE_ABORTED_BY_CALLBACK;
-        if (curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK)
+        if (Curl()->multiPoll(multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK)
             return CURLE_FAILED_INIT;
     }
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = Curl()->multiInfoRead(multi, &left)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
             return message->data.result;
     }
@@ -251,8 +251,11 @@ QByteArray HttpGet(const QByteArray& host, const QByteArray& path, const QByteAr
             return {};
         Transfer transfer(std::chrono::seconds(qMax(timeoutSeconds, 0)), qMax(totalLimit, std::chrono::milliseconds(0)),
                           cancelled);
-        const CurlEasy easy(curl_easy_init());
-        const CurlMulti multi(curl_multi_init());
+        const CurlLibrary* curl = Curl();
+        if (!curl)
+            return {}; // no libcurl to fetch with: like any request that fails
+        const CurlEasy easy(curl->easyInit());
+        const CurlMulti multi(curl->multiInit());
         if (!easy || !multi)
             return {};
         if (!Configure(easy.get(), url, body, verb, headerList.get(), timeoutSeconds, TestTrustedCertificates(),

@@ -1,7 +1,5 @@
 #include "net/InitNetwork.h"
 
-#include <curl/curl.h>
-
 #include <csignal>
 #include <mutex>
 
@@ -12,6 +10,5 @@ void InitNetwork()
         // Every handle runs with CURLOPT_NOSIGNAL, so a peer that closes a
         // connection must not end the process with SIGPIPE.
         std::signal(SIGPIPE, SIG_IGN);
-        curl_global_init(CURL_GLOBAL_DEFAULT);
     });
 }
