@@ -55,6 +55,19 @@ inline std::size_t LastOctetLength(const char* data, std::size_t len, std::size_
     return has1 ? 2 : 1;                  // [0-9][0-9]?
 }
 
+// The octet data[from, to) (1 to 3 digits, at most 255) added to value;
+// false when it has a leading zero.
+inline bool AddPlainOctet(const char* data, std::size_t from, std::size_t to, std::uint32_t& value)
+{
+    if (to - from > 1 && data[from] == '0')
+        return false;
+    unsigned number = 0;
+    for (std::size_t i = from; i < to; ++i)
+        number = number * 10 + unsigned(data[i] - '0');
+    value = (value << 8) | number;
+    return true;
+}
+
 // Next dot at or after from and before limit that has a digit on each side.
 // Needs from >= 1 and limit < len.
 std::size_t NextCandidateScalar(const char* data, std::size_t from, std::size_t limit)
@@ -223,6 +236,10 @@ ScanStep NextIpv4(const char* data, std::size_t len, std::size_t& pos, bool fina
         const std::size_t end = dot3 + 1 + LastOctetLength(data, len, dot3 + 1);
         match.start = start;
         match.length = end - start;
+        std::uint32_t value = 0;
+        match.plain = AddPlainOctet(data, start, e, value) && AddPlainOctet(data, e + 1, dot2, value)
+                      && AddPlainOctet(data, dot2 + 1, dot3, value) && AddPlainOctet(data, dot3 + 1, end, value);
+        match.value = value;
         pos = end;
         return ScanStep::Match;
     }

@@ -16,11 +16,17 @@
 // the next call must resume once more bytes are appended.
 
 #include <cstddef>
+#include <cstdint>
 
 struct Ipv4Match
 {
     std::size_t start = 0;
     std::size_t length = 0;
+    // Whether the match is written the usual way (no octet with a leading
+    // zero), and then its 32-bit value: AddressIndex::PlainAddressValue of
+    // the match, worked out while the match is checked.
+    bool plain = false;
+    std::uint32_t value = 0;
 };
 
 enum class ScanStep {

@@ -65,14 +65,16 @@ bool Ipv4Stream::Settle()
 bool Ipv4Stream::OfferAll(const Ipv4Match* matches, std::size_t count)
 {
     const char* data = m_buffer.get();
-    std::optional<uint32_t> values[kBatch];
-    for (std::size_t i = 0; i < count; ++i) {
-        values[i] = AddressIndex::PlainAddressValue(std::string_view(data + matches[i].start, matches[i].length));
-        if (values[i] && count > 1)
-            m_sink.Expect(*values[i]);
+    if (count > 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (matches[i].plain)
+                m_sink.Expect(matches[i].value);
+        }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (!m_sink.Offer(std::string_view(data + matches[i].start, matches[i].length), values[i])) {
+        const std::optional<uint32_t> value =
+            matches[i].plain ? std::optional<uint32_t>(matches[i].value) : std::nullopt;
+        if (!m_sink.Offer(std::string_view(data + matches[i].start, matches[i].length), value)) {
             m_ended = true;
             return false;
         }

@@ -2,6 +2,7 @@
 // of record: on random and adversarial texts, whole and cut into pieces, both
 // must find the same matches at the same places.
 
+#include "core/AddressIndex.h"
 #include "core/ExtractionRun.h"
 #include "core/Ipv4Scanner.h"
 #include "core/Ipv4Stream.h"
@@ -141,6 +142,14 @@ private:
         if (!same)
             QFAIL(qPrintable(
                 QStringLiteral("whole text differs from PCRE2: \"%1\"").arg(QString::fromStdString(Printable(text)))));
+        // The value worked out during the check is the one the list would work out.
+        for (const Ipv4Match& m : found) {
+            const std::optional<uint32_t> value =
+                AddressIndex::PlainAddressValue(std::string_view(text).substr(m.start, m.length));
+            if (m.plain != value.has_value() || (m.plain && m.value != *value))
+                QFAIL(qPrintable(QStringLiteral("wrong value for \"%1\"")
+                                     .arg(QString::fromStdString(text.substr(m.start, m.length)))));
+        }
         if (!pieces)
             return;
         const std::vector<std::string> expectedStrings = Strings(text, expected);
