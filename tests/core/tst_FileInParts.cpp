@@ -132,11 +132,7 @@ private slots:
         for (const qsizetype stopAt : {qsizetype(1), all.size() / 3, all.size() - 1}) {
             StopScan = false;
             HookedResultList list;
-            qsizetype added = 0;
-            list.onAdd = [&](std::string_view) {
-                if (++added == stopAt)
-                    StopScan = true;
-            };
+            StopAtAdd(list, stopAt);
             ExtractIPsFromFile(path, list);
             QCOMPARE(LinesOf(list), all.mid(0, stopAt));
         }

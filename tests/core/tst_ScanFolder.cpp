@@ -515,11 +515,7 @@ private slots:
         for (const qsizetype stopAt : {qsizetype(1), qsizetype(123457), qsizetype(350001)}) {
             StopScan = false;
             HookedResultList list;
-            qsizetype added = 0;
-            list.onAdd = [&](std::string_view) {
-                if (++added == stopAt)
-                    StopScan = true;
-            };
+            StopAtAdd(list, stopAt);
             QCOMPARE(Walk(Options(tree.Root()), std::move(list)), all.mid(0, stopAt));
         }
     }

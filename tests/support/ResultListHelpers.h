@@ -2,6 +2,7 @@
 // Small helpers shared by the tests.
 
 #include "core/MemoryResultList.h"
+#include "core/RunFlags.h"
 
 #include <QStringList>
 
@@ -34,3 +35,12 @@ public:
             onAdd(value);
     }
 };
+
+// Sets StopScan as the n-th line is appended, as a Stop clicked right then.
+inline void StopAtAdd(HookedResultList& list, qsizetype n)
+{
+    list.onAdd = [n, added = qsizetype(0)](std::string_view) mutable {
+        if (++added == n)
+            StopScan = true;
+    };
+}
