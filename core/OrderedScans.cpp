@@ -168,7 +168,7 @@ private:
     Chunk m_chunk;
 };
 
-// While a window is to stay responsive, the walk's own threads give way to
+// While a window is to stay responsive, the readers give way to
 // its event handling and to the offering thread: on a machine with few cores
 // they would otherwise lengthen the window's pauses.
 constexpr int kNiceWhileWindowShown = 5;
