@@ -15,8 +15,7 @@
 #include <QVBoxLayout>
 
 ScanFileTab::ScanFileTab(const TabContext& context, QWidget* parent)
-    : QWidget(parent)
-    , m_context(context)
+    : ScanTab(context, parent)
 {
     setObjectName(QStringLiteral("scanFileTab"));
     MakePageLayout(this);
@@ -38,13 +37,9 @@ ScanFileTab::ScanFileTab(const TabContext& context, QWidget* parent)
     m_resultPanel = new ResultPanel(context.exportDialog, context.handle, this);
     PageLayout(this)->addWidget(m_resultPanel, 1);
 
-    const auto on = [this](QPushButton* button, void (ScanFileTab::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler]() { m_context.handle([&]() { (this->*handler)(); }); });
-    };
-    on(m_browseButton, &ScanFileTab::browse);
-    on(m_scanButton, &ScanFileTab::startScan);
-    on(m_stopButton, &ScanFileTab::stopScan);
+    OnClick(m_browseButton, &ScanFileTab::browse);
+    OnClick(m_scanButton, &ScanFileTab::startScan);
+    OnClick(m_stopButton, &ScanFileTab::stopScan);
 }
 
 void ScanFileTab::setPath(const QString& path)
@@ -75,29 +70,9 @@ void ScanFileTab::stopScan()
     RequestStop(m_context.stop);
 }
 
-ResultList& ScanFileTab::Results()
-{
-    return m_resultPanel->Results();
-}
-
 void ScanFileTab::SetRunning(bool running)
 {
     m_stopButton->setEnabled(running);
     m_scanButton->setEnabled(!running);
     SetActivityMoving(*m_activityBar, running);
-}
-
-void ScanFileTab::UpdateResultButtons()
-{
-    ::UpdateResultButtons(*m_resultPanel);
-}
-
-void ScanFileTab::ShowWarning(const QString& text)
-{
-    ShowRunWarning(text);
-}
-
-void ScanFileTab::ShowScanFinished(qsizetype count)
-{
-    ShowScanFinishedIfWanted(*m_context.settings, count);
 }

@@ -2,18 +2,14 @@
 // The Scan File tab: a file's path, its chooser, Scan and Stop, the activity
 // bar and the result panel. Its run is RunScanFile (runs/LocalScans.h).
 
-#include "app/tabs/TabContext.h"
+#include "app/tabs/ScanTab.h"
 #include "runs/ScanView.h"
-
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
-class ResultPanel;
 
-class ScanFileTab : public QWidget, public ScanView
+class ScanFileTab : public ScanTab<ScanView>
 {
     Q_OBJECT
 
@@ -26,23 +22,14 @@ public:
     void onShown();
 
     // ScanView
-    ResultList& Results() override;
     void SetRunning(bool running) override;
-    void UpdateResultButtons() override;
-    void ShowWarning(const QString& text) override;
-    void ShowScanFinished(qsizetype count) override;
 
 private:
     void browse();
     void startScan();
     void stopScan();
 
-    TabContext m_context;
     QLabel* m_pathLabel = nullptr;
     QLineEdit* m_pathEdit = nullptr;
     QPushButton* m_browseButton = nullptr;
-    QPushButton* m_scanButton = nullptr;
-    QPushButton* m_stopButton = nullptr;
-    QProgressBar* m_activityBar = nullptr;
-    ResultPanel* m_resultPanel = nullptr;
 };

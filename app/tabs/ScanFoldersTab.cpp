@@ -17,8 +17,7 @@
 #include <QVBoxLayout>
 
 ScanFoldersTab::ScanFoldersTab(const TabContext& context, QWidget* parent)
-    : QWidget(parent)
-    , m_context(context)
+    : ScanTab(context, parent)
 {
     setObjectName(QStringLiteral("scanFoldersTab"));
     MakePageLayout(this);
@@ -44,13 +43,9 @@ ScanFoldersTab::ScanFoldersTab(const TabContext& context, QWidget* parent)
     m_resultPanel = new ResultPanel(context.exportDialog, context.handle, this);
     PageLayout(this)->addWidget(m_resultPanel, 1);
 
-    const auto on = [this](QPushButton* button, void (ScanFoldersTab::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler]() { m_context.handle([&]() { (this->*handler)(); }); });
-    };
-    on(m_browseButton, &ScanFoldersTab::browse);
-    on(m_scanButton, &ScanFoldersTab::startScan);
-    on(m_stopButton, &ScanFoldersTab::stopScan);
+    OnClick(m_browseButton, &ScanFoldersTab::browse);
+    OnClick(m_scanButton, &ScanFoldersTab::startScan);
+    OnClick(m_stopButton, &ScanFoldersTab::stopScan);
 }
 
 void ScanFoldersTab::setPath(const QString& path)
@@ -91,11 +86,6 @@ void ScanFoldersTab::stopScan()
     RequestStop(m_context.stop);
 }
 
-ResultList& ScanFoldersTab::Results()
-{
-    return m_resultPanel->Results();
-}
-
 void ScanFoldersTab::SetRunning(bool running)
 {
     if (running)
@@ -105,19 +95,4 @@ void ScanFoldersTab::SetRunning(bool running)
     m_scanButton->setEnabled(!running);
     if (!running)
         SetActivityMoving(*m_activityBar, false);
-}
-
-void ScanFoldersTab::UpdateResultButtons()
-{
-    ::UpdateResultButtons(*m_resultPanel);
-}
-
-void ScanFoldersTab::ShowWarning(const QString& text)
-{
-    ShowRunWarning(text);
-}
-
-void ScanFoldersTab::ShowScanFinished(qsizetype count)
-{
-    ShowScanFinishedIfWanted(*m_context.settings, count);
 }

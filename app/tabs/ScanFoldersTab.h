@@ -4,18 +4,14 @@
 // (runs/FolderScan.h), over a snapshot of this tab's and the Settings tab's
 // options.
 
-#include "app/tabs/TabContext.h"
+#include "app/tabs/ScanTab.h"
 #include "runs/ScanView.h"
-
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
-class ResultPanel;
 
-class ScanFoldersTab : public QWidget, public ScanView
+class ScanFoldersTab : public ScanTab<ScanView>
 {
     Q_OBJECT
 
@@ -28,25 +24,16 @@ public:
     void onShown();
 
     // ScanView
-    ResultList& Results() override;
     void SetRunning(bool running) override;
-    void UpdateResultButtons() override;
-    void ShowWarning(const QString& text) override;
-    void ShowScanFinished(qsizetype count) override;
 
 private:
     void browse();
     void startScan();
     void stopScan();
 
-    TabContext m_context;
     QLabel* m_pathLabel = nullptr;
     QLineEdit* m_pathEdit = nullptr;
     QPushButton* m_browseButton = nullptr;
     QLabel* m_maskLabel = nullptr;
     QLineEdit* m_maskEdit = nullptr;
-    QPushButton* m_scanButton = nullptr;
-    QPushButton* m_stopButton = nullptr;
-    QProgressBar* m_activityBar = nullptr;
-    ResultPanel* m_resultPanel = nullptr;
 };

@@ -15,8 +15,7 @@
 #include <QVBoxLayout>
 
 ScanTextTab::ScanTextTab(const TabContext& context, QWidget* parent)
-    : QWidget(parent)
-    , m_context(context)
+    : ScanTab(context, parent)
 {
     setObjectName(QStringLiteral("scanTextTab"));
     MakePageLayout(this);
@@ -37,8 +36,8 @@ ScanTextTab::ScanTextTab(const TabContext& context, QWidget* parent)
     m_resultPanel = new ResultPanel(context.exportDialog, context.handle, this);
     PageLayout(this)->addWidget(m_resultPanel, 1);
 
-    connect(m_scanButton, &QPushButton::clicked, this, [this]() { m_context.handle([this]() { startScan(); }); });
-    connect(m_stopButton, &QPushButton::clicked, this, [this]() { m_context.handle([this]() { stopScan(); }); });
+    OnClick(m_scanButton, &ScanTextTab::startScan);
+    OnClick(m_stopButton, &ScanTextTab::stopScan);
 }
 
 void ScanTextTab::onShown()
@@ -56,29 +55,9 @@ void ScanTextTab::stopScan()
     RequestStop(m_context.stop);
 }
 
-ResultList& ScanTextTab::Results()
-{
-    return m_resultPanel->Results();
-}
-
 void ScanTextTab::SetRunning(bool running)
 {
     SetActivityMoving(*m_activityBar, running);
     m_scanButton->setEnabled(!running);
     m_stopButton->setEnabled(running);
-}
-
-void ScanTextTab::UpdateResultButtons()
-{
-    ::UpdateResultButtons(*m_resultPanel);
-}
-
-void ScanTextTab::ShowWarning(const QString& text)
-{
-    ShowRunWarning(text);
-}
-
-void ScanTextTab::ShowScanFinished(qsizetype count)
-{
-    ShowScanFinishedIfWanted(*m_context.settings, count);
 }

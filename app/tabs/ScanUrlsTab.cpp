@@ -15,8 +15,7 @@
 #include <QVBoxLayout>
 
 ScanUrlsTab::ScanUrlsTab(const TabContext& context, QWidget* parent)
-    : QWidget(parent)
-    , m_context(context)
+    : ScanTab(context, parent)
 {
     setObjectName(QStringLiteral("scanUrlsTab"));
     MakePageLayout(this);
@@ -37,13 +36,9 @@ ScanUrlsTab::ScanUrlsTab(const TabContext& context, QWidget* parent)
     m_resultPanel = new ResultPanel(context.exportDialog, context.handle, this);
     PageLayout(this)->addWidget(m_resultPanel, 1);
 
-    const auto on = [this](QPushButton* button, void (ScanUrlsTab::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler]() { m_context.handle([&]() { (this->*handler)(); }); });
-    };
-    on(m_browseButton, &ScanUrlsTab::browse);
-    on(m_scanButton, &ScanUrlsTab::startScan);
-    on(m_stopButton, &ScanUrlsTab::stopScan);
+    OnClick(m_browseButton, &ScanUrlsTab::browse);
+    OnClick(m_scanButton, &ScanUrlsTab::startScan);
+    OnClick(m_stopButton, &ScanUrlsTab::stopScan);
 }
 
 void ScanUrlsTab::setPath(const QString& path)
@@ -78,11 +73,6 @@ void ScanUrlsTab::stopScan()
     StopScanUrls(m_context.stop);
 }
 
-ResultList& ScanUrlsTab::Results()
-{
-    return m_resultPanel->Results();
-}
-
 void ScanUrlsTab::SetListing(bool listing)
 {
     m_scanButton->setEnabled(!listing);
@@ -98,19 +88,4 @@ void ScanUrlsTab::SetRunning(bool running)
         SetActivityMoving(*m_activityBar, false);
         m_browseButton->setEnabled(true);
     }
-}
-
-void ScanUrlsTab::UpdateResultButtons()
-{
-    ::UpdateResultButtons(*m_resultPanel);
-}
-
-void ScanUrlsTab::ShowWarning(const QString& text)
-{
-    ShowRunWarning(text);
-}
-
-void ScanUrlsTab::ShowScanFinished(qsizetype count)
-{
-    ShowScanFinishedIfWanted(*m_context.settings, count);
 }

@@ -3,18 +3,14 @@
 // the activity bar and the result panel. Its run is RunScanUrls
 // (runs/UrlListScan.h).
 
-#include "app/tabs/TabContext.h"
+#include "app/tabs/ScanTab.h"
 #include "runs/UrlScanView.h"
-
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
-class ResultPanel;
 
-class ScanUrlsTab : public QWidget, public UrlScanView
+class ScanUrlsTab : public ScanTab<UrlScanView>
 {
     Q_OBJECT
 
@@ -27,24 +23,15 @@ public:
     void onShown();
 
     // UrlScanView
-    ResultList& Results() override;
     void SetListing(bool listing) override;
     void SetRunning(bool running) override;
-    void UpdateResultButtons() override;
-    void ShowWarning(const QString& text) override;
-    void ShowScanFinished(qsizetype count) override;
 
 private:
     void browse();
     void startScan();
     void stopScan();
 
-    TabContext m_context;
     QLabel* m_pathLabel = nullptr;
     QLineEdit* m_pathEdit = nullptr;
     QPushButton* m_browseButton = nullptr;
-    QPushButton* m_scanButton = nullptr;
-    QPushButton* m_stopButton = nullptr;
-    QProgressBar* m_activityBar = nullptr;
-    ResultPanel* m_resultPanel = nullptr;
 };
