@@ -376,34 +376,6 @@ void ExtractIPsFromNativeFile(const QByteArray& nativePath, ResultList& results,
 
 namespace {
 
-// A pipe or a terminal, read to its end.
-class PipeSource
-{
-public:
-    explicit PipeSource(int fd)
-        : m_fd(fd)
-    {
-    }
-    ssize_t ReadFull(void* buffer, std::size_t len)
-    {
-        std::size_t got = 0;
-        while (got < len) {
-            const ssize_t n = ::read(m_fd, static_cast<char*>(buffer) + got, len - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return got > 0 ? ssize_t(got) : -1;
-            if (n == 0)
-                break;
-            got += std::size_t(n);
-        }
-        return ssize_t(got);
-    }
-
-private:
-    int m_fd;
-};
-
 bool WriteAll(int fd, const char* data, std::size_t len)
 {
     while (len > 0) {
@@ -440,7 +412,8 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results)
             BoundedFile file(own, st);
             return ScanBoundedFile(file, decompress, run);
         }
-        PipeSource pipe(own.Get());
+        // A pipe or a terminal, read to its end.
+        const UniqueFd& pipe = own;
         char head[kCompressionSignatureLength];
         const ssize_t headLength = pipe.ReadFull(head, sizeof head);
         if (headLength <= 0)
@@ -450,7 +423,7 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results)
         const bool compressed = decompress && CompressionOf(headView) != Compression::None;
         if (!compressed && mark.encoding != TextEncoding::Utf8) {
             const std::size_t skip = std::size_t(mark.markLength);
-            HeadThenRest<PipeSource> source(head + skip, std::size_t(headLength) - skip, pipe);
+            HeadThenRest<const UniqueFd> source(head + skip, std::size_t(headLength) - skip, pipe);
             StreamText(source, mark.encoding, run, std::size_t(1) << 20);
             return {};
         }
