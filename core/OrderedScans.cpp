@@ -36,6 +36,9 @@ constexpr std::size_t kBytesAhead = std::size_t(4) << 20;
 // Matches offered in one go after telling the list of all of them, as the
 // stream does for a file read on the offering thread.
 constexpr std::size_t kBatch = 16;
+// Finished pieces at the front that wake the offering thread: with many small
+// files, waking it (and the lister) for each one cost more than the files.
+constexpr std::size_t kWakeAfterPieces = 8;
 
 struct Find
 {
@@ -79,6 +82,8 @@ struct OrderedScansState
     std::deque<std::shared_ptr<PieceJob>> unclaimed; // not yet taken by a reader, in order
     std::vector<Chunk> spare;                        // offered chunks kept for their room
     std::size_t bytesAhead = 0;                      // recorded in chunks not yet offered
+    unsigned readersWaitingForRoom = 0;              // readers held until chunks are offered
+    bool listerWaiting = false;                      // Queue waits for the pieces in flight to halve
     bool closed = false;                             // no more pieces follow
     std::atomic<bool> ended{false};                  // the offering has ended: everyone leaves
 
@@ -98,6 +103,31 @@ struct OrderedScansState
 
     // Under the lock: whether job is the one being offered.
     bool IsFirst(const PieceJob& job) const { return !inFlight.empty() && inFlight.front().get() == &job; }
+
+    // Under the lock: whether the offering thread has something to do. Finished
+    // small pieces wait for a few more, so that it wakes once for several;
+    // chunks of the piece in hand, a reader held for room, the end of the
+    // listing and pieces that are all finished wake it at once.
+    bool OffererHasWork() const
+    {
+        if (ended.load(std::memory_order_relaxed))
+            return true;
+        if (inFlight.empty())
+            return closed;
+        const PieceJob& head = *inFlight.front();
+        if (!head.chunks.empty())
+            return true;
+        if (!head.done)
+            return false;
+        if (closed || readersWaitingForRoom > 0)
+            return true;
+        std::size_t finished = 0;
+        for (const auto& job : inFlight) {
+            if (!job->done || ++finished == kWakeAfterPieces)
+                break;
+        }
+        return finished == kWakeAfterPieces || finished == inFlight.size();
+    }
 };
 
 namespace {
@@ -116,6 +146,8 @@ public:
     {
         if (m_shared.ended.load(std::memory_order_relaxed))
             return false;
+        if (m_chunk.finds.capacity() == 0)
+            TakeSpare();
         m_chunk.finds.push_back(Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(address.size()),
                                      plainValue.has_value(), plainValue.value_or(0)});
         m_chunk.text.append(address);
@@ -132,33 +164,47 @@ public:
     }
 
 private:
+    // An offered chunk's room, when one is kept: a piece's first chunk then
+    // does not grow from nothing.
+    void TakeSpare()
+    {
+        std::lock_guard lock(m_shared.mutex);
+        if (!m_shared.spare.empty()) {
+            m_chunk = std::move(m_shared.spare.back());
+            m_shared.spare.pop_back();
+        }
+    }
+
+    // Under the lock: whether this piece may hand over another chunk.
+    bool HasRoom() const
+    {
+        if (m_shared.ended.load(std::memory_order_relaxed))
+            return true;
+        if (m_job.chunks.size() >= kChunksAhead)
+            return false;
+        return m_shared.IsFirst(m_job) || m_shared.bytesAhead < kBytesAhead;
+    }
+
     // Hands the chunk to the offering, first waiting for room when asked.
     bool Hand(bool waitForRoom)
     {
-        bool first = false;
+        bool wake = false;
         {
             std::unique_lock lock(m_shared.mutex);
-            if (waitForRoom) {
-                m_shared.roomMade.wait(lock, [this] {
-                    if (m_shared.ended.load(std::memory_order_relaxed))
-                        return true;
-                    if (m_job.chunks.size() >= kChunksAhead)
-                        return false;
-                    return m_shared.IsFirst(m_job) || m_shared.bytesAhead < kBytesAhead;
-                });
+            if (waitForRoom && !HasRoom()) {
+                ++m_shared.readersWaitingForRoom;
+                m_shared.offererWakes.notify_one();
+                m_shared.roomMade.wait(lock, [this] { return HasRoom(); });
+                --m_shared.readersWaitingForRoom;
             }
             if (m_shared.ended.load(std::memory_order_relaxed))
                 return false;
             m_shared.bytesAhead += m_chunk.Bytes();
             m_job.chunks.push_back(std::move(m_chunk));
-            first = m_shared.IsFirst(m_job);
             m_chunk = Chunk();
-            if (!m_shared.spare.empty()) {
-                m_chunk = std::move(m_shared.spare.back());
-                m_shared.spare.pop_back();
-            }
+            wake = m_shared.IsFirst(m_job);
         }
-        if (first)
+        if (wake)
             m_shared.offererWakes.notify_one();
         return true;
     }
@@ -209,14 +255,14 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
             outcome.failed = true; // lack of memory ends the piece where it is
         }
         job->scan = nullptr; // what it holds goes now, not when the piece is offered
-        bool first = false;
+        bool wake = false;
         {
             std::lock_guard lock(shared->mutex);
             job->outcome = std::move(outcome);
             job->done = true;
-            first = shared->IsFirst(*job);
+            wake = shared->OffererHasWork();
         }
-        if (first)
+        if (wake)
             shared->offererWakes.notify_one();
     }
 }
@@ -286,9 +332,15 @@ bool OrderedScans::Queue(ScanPiece piece)
     OrderedScansState& shared = *m_shared;
     {
         std::unique_lock lock(shared.mutex);
-        shared.listerWakes.wait(lock, [&] {
-            return shared.ended.load(std::memory_order_relaxed) || shared.inFlight.size() < shared.maxInFlight;
-        });
+        if (shared.inFlight.size() >= shared.maxInFlight) {
+            // Once full, wait for room for many: the lister then wakes once
+            // per batch, not once per piece offered.
+            shared.listerWaiting = true;
+            shared.listerWakes.wait(lock, [&] {
+                return shared.ended.load(std::memory_order_relaxed) || shared.inFlight.size() <= shared.maxInFlight / 2;
+            });
+            shared.listerWaiting = false;
+        }
         if (shared.ended.load(std::memory_order_relaxed))
             return false;
         shared.inFlight.push_back(job);
@@ -323,6 +375,7 @@ void OrderedScans::OfferAll(MatchSink& sink)
     Chunk chunk;
     for (;;) {
         std::shared_ptr<PieceJob> finished;
+        bool wakeLister = false;
         {
             std::unique_lock lock(shared.mutex);
             // The chunk just offered keeps its room for a reader's next one.
@@ -332,14 +385,17 @@ void OrderedScans::OfferAll(MatchSink& sink)
                 shared.spare.push_back(std::move(chunk));
             }
             chunk = Chunk();
-            shared.offererWakes.wait(lock, [&] {
+            // Once woken, the offering goes on through every piece that is ready.
+            const auto ready = [&] {
                 if (shared.ended.load(std::memory_order_relaxed))
                     return true;
                 if (shared.inFlight.empty())
                     return shared.closed;
                 const PieceJob& head = *shared.inFlight.front();
                 return !head.chunks.empty() || head.done;
-            });
+            };
+            if (!ready())
+                shared.offererWakes.wait(lock, [&] { return shared.OffererHasWork(); });
             if (shared.ended.load(std::memory_order_relaxed) || shared.inFlight.empty())
                 return;
             PieceJob& head = *shared.inFlight.front();
@@ -350,10 +406,12 @@ void OrderedScans::OfferAll(MatchSink& sink)
             } else {
                 finished = std::move(shared.inFlight.front());
                 shared.inFlight.pop_front();
+                wakeLister = shared.listerWaiting && shared.inFlight.size() <= shared.maxInFlight / 2;
             }
         }
         if (finished) {
-            shared.listerWakes.notify_one();
+            if (wakeLister)
+                shared.listerWakes.notify_one();
             shared.roomMade.notify_all(); // the next piece's reader never waits for the others
             const ScanPieceOutcome& outcome = finished->outcome;
             if (!pieceFailed)
