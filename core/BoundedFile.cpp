@@ -11,10 +11,24 @@
 
 namespace {
 
-bool IsProcFile(int fd)
+// A folder walk opens thousands of files on a few file systems: the answer for
+// the last device asked about is kept, per thread, since a device number names
+// one mounted file system.
+bool IsProcFile(int fd, dev_t device)
 {
+    thread_local struct
+    {
+        bool known = false;
+        dev_t device = 0;
+        bool proc = false;
+    } last;
+    if (last.known && last.device == device)
+        return last.proc;
     struct statfs fs;
-    return ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    last = {true, device, fs.f_type == PROC_SUPER_MAGIC};
+    return last.proc;
 }
 
 } // namespace
@@ -23,7 +37,7 @@ BoundedFile::BoundedFile(const UniqueFd& fd, const struct stat& st, std::optiona
     : m_fd(fd)
     , m_end(std::numeric_limits<std::uint64_t>::max())
 {
-    if (!IsProcFile(fd.Get()))
+    if (!IsProcFile(fd.Get(), st.st_dev))
         m_end = std::uint64_t(st.st_size);
     if (limit)
         m_end = std::min(m_end, *limit);

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -35,13 +36,14 @@ bool RunEnded()
 
 // Bytes in the system code page (or after a valid UTF-8 mark) go to the
 // scanner as they are: ASCII bytes stay themselves in either decoding, and any
-// other byte can only separate. The text ends at the first zero byte.
+// other byte can only separate. The text ends at the first zero byte. held:
+// bytes already read into the stream's space.
 template <typename Source>
-void StreamBytes(Source& file, Ipv4Stream& stream)
+void StreamBytes(Source& file, Ipv4Stream& stream, std::optional<std::size_t> held = std::nullopt)
 {
     while (!RunEnded()) {
         char* space = stream.Space();
-        const ssize_t n = file.ReadFull(space, stream.PieceSize());
+        const ssize_t n = held ? ssize_t(*std::exchange(held, std::nullopt)) : file.ReadFull(space, stream.PieceSize());
         if (n <= 0)
             break; // the end, or a read error that cuts the text off here
         const void* nul = std::memchr(space, 0, std::size_t(n));
@@ -307,10 +309,34 @@ void SetFileProblemReporter(FileProblemReporter reporter)
     g_reporter.store(reporter, std::memory_order_release);
 }
 
+// Files bigger than the kernel's usual read-ahead window are announced as
+// read from start to end.
+constexpr off_t kReadAheadFrom = off_t(256) << 10;
+
 // The content of an open file by the reader's rules.
 static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& sink)
 {
     try {
+        const std::size_t piece = file.PieceSize();
+        if (file.End() < piece) {
+            // A small file is read in one go: its head tells how to read it
+            // while the text is already in hand, and plain text (by far the
+            // most common) is scanned from there without a second read.
+            Ipv4Stream stream(sink, piece);
+            char* space = stream.Space();
+            const ssize_t n = file.ReadFull(space, piece);
+            if (n < 0)
+                return {};
+            const QByteArrayView head(space, std::min<ssize_t>(n, kCompressionSignatureLength));
+            const bool compressed = decompress && CompressionOf(head) != Compression::None;
+            if (!compressed
+                && DetectEncoding(head.first(std::min<qsizetype>(head.size(), 3))).encoding
+                       == TextEncoding::SystemCodePage) {
+                StreamBytes(file, stream, std::size_t(n));
+                return {};
+            }
+            file.Seek(0);
+        }
         char head[kCompressionSignatureLength];
         const ssize_t headLength = file.ReadFull(head, sizeof head);
         if (headLength < 0)
@@ -320,7 +346,6 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
             if (compression != Compression::None)
                 return ScanDecompressed(file, compression, sink);
         }
-        const std::size_t piece = file.PieceSize();
         const TextEncodingMark mark = DetectEncoding(QByteArrayView(head, std::min<ssize_t>(headLength, 3)));
         if (mark.encoding == TextEncoding::Utf8 && !IsWellFormedUtf8From(file, std::uint64_t(mark.markLength)))
             return {}; // one malformed sequence anywhere empties the text
@@ -339,7 +364,9 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
 QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::optional<std::uint64_t> byteLimit,
                            bool decompress)
 {
-    if (!IsExistingFile(nativePath))
+    // A path cut short by a zero byte would name another file. The open and
+    // its fstat tell the rest: whether the file exists, and is a file.
+    if (nativePath.isEmpty() || nativePath.contains('\0'))
         return {};
     // Without O_NONBLOCK a pipe would hold the run until a writer appears.
     UniqueFd fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -347,8 +374,10 @@ QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::o
         return {};
     struct stat st;
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {}; // pipes, sockets and devices are not text files
-    ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+        return {}; // folders, pipes, sockets and devices are not text files
+    // Read-ahead of its own already covers a small file.
+    if (st.st_size > kReadAheadFrom)
+        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     // Read no further than the file's size now: a file that keeps growing
     // would otherwise never end.
     BoundedFile file(fd, st, byteLimit);

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -288,6 +289,22 @@ private slots:
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gone")), m_dir.filePath(QStringLiteral("bad-link"))));
         QCOMPARE(FileScan(m_dir.filePath(QStringLiteral("good-link"))), Addresses("8.8.8.8"));
         QCOMPARE(FileScan(m_dir.filePath(QStringLiteral("bad-link"))), QStringList());
+
+        // A zero byte would cut the path short and name the target instead.
+        QCOMPARE(FileScan(target + QChar(0) + QStringLiteral(".old")), QStringList());
+    }
+
+    // Files of /proc announce no size and are read to their end, also right
+    // after a file of another file system was read on the same thread.
+    void procFileAfterAnOrdinaryFile()
+    {
+        const QString plain = m_dir.Write(QStringLiteral("plain.txt"), "8.8.4.4");
+        QVERIFY(::prctl(PR_SET_NAME, "10.20.30.40") == 0);
+        const QString comm = QStringLiteral("/proc/thread-self/comm");
+        QCOMPARE(FileScan(plain), Addresses("8.8.4.4"));
+        QCOMPARE(FileScan(comm), Addresses("10.20.30.40"));
+        QCOMPARE(FileScan(plain), Addresses("8.8.4.4"));
+        QCOMPARE(FileScan(comm), Addresses("10.20.30.40"));
     }
 
     // Root reads every file whatever its permissions say, so run as root the
