@@ -1,5 +1,6 @@
 #include "core/Ipv4Scanner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -164,6 +165,85 @@ std::size_t NextCandidateSse2(const char* data, std::size_t len, std::size_t fro
 }
 #endif
 
+#if defined(__SSE2__)
+// The value of the octet of n digits (1 to 3) at w[at]; w holds at least
+// three bytes from at. Selects instead of branching on n, which varies from
+// one octet to the next.
+inline unsigned OctetValue(const unsigned char* w, unsigned at, unsigned n)
+{
+    const unsigned d0 = unsigned(w[at] - '0');
+    const unsigned d1 = unsigned(w[at + 1] - '0');
+    const unsigned d2 = unsigned(w[at + 2] - '0');
+    const unsigned two = d0 * 10 + d1;
+    const unsigned three = two * 10 + d2;
+    return n == 1 ? d0 : (n == 2 ? two : three);
+}
+
+// Digits in a row in mask from bit at on.
+inline unsigned RunFrom(unsigned mask, unsigned at)
+{
+    return unsigned(__builtin_ctz(~(mask >> at)));
+}
+
+// The check of the candidate dot at e, worked out on the 16 bytes from e - 3
+// at once: where a dot has room for a whole address around it, the digit
+// runs are counted with bit operations instead of walked byte by byte. Needs
+// 3 <= e and e + 13 <= len; the same outcome as the walk below.
+bool MatchAround(const char* data, std::size_t pos, std::size_t e, Ipv4Match& match)
+{
+    const char* base = data + e - 3;
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
+    const __m128i d = _mm_sub_epi8(w, _mm_set1_epi8('0'));
+    const unsigned digits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
+    const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('.'))));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(base);
+
+    // The second and third octets: whole runs of 1 to 3 digits, each ending at a dot.
+    const unsigned n2 = RunFrom(digits, 4);
+    const unsigned dot2 = 4 + n2;
+    if (n2 - 1 > 2 || !(dots >> dot2 & 1))
+        return false;
+    const unsigned n3 = RunFrom(digits, dot2 + 1);
+    const unsigned dot3 = dot2 + 1 + n3;
+    if (n3 - 1 > 2 || !(dots >> dot3 & 1) || !(digits >> (dot3 + 1) & 1))
+        return false;
+    const unsigned v2 = OctetValue(bytes, 4, n2);
+    const unsigned v3 = OctetValue(bytes, dot2 + 1, n3);
+    if (v2 > 255 || v3 > 255)
+        return false;
+
+    // The first octet: the leftmost valid tail of up to three digits before
+    // the dot, none of them before pos.
+    const unsigned low = pos > e - 3 ? unsigned(pos - (e - 3)) : 0;
+    const unsigned before = digits & 0b111 & ~((1U << low) - 1);
+    const unsigned next = before >> 1 & 1;
+    unsigned n1 = 1 + next + (next & before);
+    if (n1 == 3 && OctetValue(bytes, 0, 3) > 255)
+        n1 = 2;
+    const unsigned v1 = OctetValue(bytes, 3 - n1, n1);
+
+    // The last octet: the first alternative that matches, greedy parts taking
+    // what they can; a leading 2 takes three digits only up to 255.
+    const unsigned at4 = dot3 + 1;
+    const unsigned run4 = std::min(RunFrom(digits, at4), 3U);
+    const unsigned c0 = bytes[at4];
+    unsigned n4 = c0 <= '1' ? run4 : std::min(run4, 2U);
+    if (c0 == '2' && run4 == 3 && OctetValue(bytes, at4, 3) <= 255)
+        n4 = 3;
+    const unsigned v4 = OctetValue(bytes, at4, n4);
+
+    const std::size_t start = e - n1;
+    const std::size_t end = e - 3 + at4 + n4;
+    match.start = start;
+    match.length = end - start;
+    const bool leadingZero = (n1 > 1 && bytes[3 - n1] == '0') | (n2 > 1 && bytes[4] == '0')
+                             | (n3 > 1 && bytes[dot2 + 1] == '0') | (n4 > 1 && c0 == '0');
+    match.plain = !leadingZero;
+    match.value = leadingZero ? 0 : (v1 << 24 | v2 << 16 | v3 << 8 | v4);
+    return true;
+}
+#endif
+
 using CandidateFinder = std::size_t (*)(const char*, std::size_t, std::size_t, std::size_t);
 
 std::size_t NextCandidatePlain(const char* data, std::size_t, std::size_t from, std::size_t limit)
@@ -215,6 +295,14 @@ ScanStep NextIpv4(const char* data, std::size_t len, std::size_t& pos, bool fina
         if (e >= limit)
             break;
         from = e + 1;
+#if defined(__SSE2__)
+        if (e >= 3 && e + 13 <= len) {
+            if (!MatchAround(data, pos, e, match))
+                continue;
+            pos = match.start + match.length;
+            return ScanStep::Match;
+        }
+#endif
 
         // Second and third octets: whole runs between dots.
         const std::size_t dot2 = MiddleOctet(data, len, e + 1);
