@@ -32,7 +32,7 @@ constexpr std::size_t kChunksAhead = 4;
 // Recorded bytes all pieces after the one being offered may hold together;
 // the reader of the piece being offered never waits for this, so the
 // offering always goes on.
-constexpr std::size_t kBytesAhead = std::size_t(4) << 20;
+constexpr std::size_t kBytesAhead = std::size_t(8) << 20;
 // Matches offered in one go after telling the list of all of them, as the
 // stream does for a file read on the offering thread.
 constexpr std::size_t kBatch = 16;
@@ -153,14 +153,15 @@ public:
         m_chunk.text.append(address);
         if (m_chunk.finds.size() < kChunkFinds)
             return true;
-        return Hand(true);
+        return Hand();
     }
 
-    // Hands over what is left when the piece is done.
+    // Hands over what is left when the piece is done; within the same bound
+    // as every chunk, or many small pieces ahead would hold memory without one.
     void Flush()
     {
         if (!m_chunk.finds.empty())
-            Hand(false);
+            Hand();
     }
 
 private:
@@ -185,13 +186,13 @@ private:
         return m_shared.IsFirst(m_job) || m_shared.bytesAhead < kBytesAhead;
     }
 
-    // Hands the chunk to the offering, first waiting for room when asked.
-    bool Hand(bool waitForRoom)
+    // Hands the chunk to the offering, first waiting for room.
+    bool Hand()
     {
         bool wake = false;
         {
             std::unique_lock lock(m_shared.mutex);
-            if (waitForRoom && !HasRoom()) {
+            if (!HasRoom()) {
                 ++m_shared.readersWaitingForRoom;
                 m_shared.offererWakes.notify_one();
                 m_shared.roomMade.wait(lock, [this] { return HasRoom(); });

@@ -209,9 +209,12 @@ private:
     std::unordered_set<FolderId, FolderIdHash> m_entered;
 };
 
-// Files listed ahead per reader: many small files then keep the readers busy
-// without a hand-over for each.
-constexpr std::size_t kFilesAheadPerReader = 16;
+// Files listed ahead per reader. The offering thread's share of the work
+// varies from file to file (it is large for a file dense with addresses): a
+// deep queue lets the readers read on while it catches up, instead of taking
+// turns with it. What the files ahead have recorded stays bounded by the
+// ordered scans' own limit.
+constexpr std::size_t kFilesAheadPerReader = 128;
 
 // The walk lists files on a thread of its own, readers scan several at once,
 // and this thread offers their matches file by file in walk order: the list
