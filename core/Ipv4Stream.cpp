@@ -64,20 +64,11 @@ bool Ipv4Stream::Settle()
 
 bool Ipv4Stream::OfferAll(const Ipv4Match* matches, std::size_t count)
 {
-    const char* data = m_buffer.get();
-    if (count > 1) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (matches[i].plain)
-                m_sink.Expect(matches[i].value);
-        }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::optional<uint32_t> value =
-            matches[i].plain ? std::optional<uint32_t>(matches[i].value) : std::nullopt;
-        if (!m_sink.Offer(std::string_view(data + matches[i].start, matches[i].length), value)) {
-            m_ended = true;
-            return false;
-        }
+    if (count == 0)
+        return true;
+    if (!m_sink.OfferMatches(m_buffer.get(), matches, count)) {
+        m_ended = true;
+        return false;
     }
     return true;
 }

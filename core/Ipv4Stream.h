@@ -28,9 +28,7 @@ public:
 
 private:
     bool Scan(bool final);
-    // Offers the matches found in one go, after telling the list of all of
-    // them: the list's look-ups of a batch then overlap instead of each
-    // waiting for memory in turn. False once the run has ended.
+    // Offers the matches found in one go; false once the run has ended.
     bool OfferAll(const Ipv4Match* matches, std::size_t count);
 
     MatchSink& m_sink;

@@ -156,6 +156,28 @@ public:
         return Hand();
     }
 
+    // A batch is recorded as it is: the hint that helps a list's look-ups
+    // means nothing here, and one call takes the whole batch.
+    bool OfferMatches(const char* text, const Ipv4Match* matches, std::size_t count) override
+    {
+        if (m_shared.ended.load(std::memory_order_relaxed))
+            return false;
+        if (m_chunk.finds.capacity() == 0)
+            TakeSpare();
+        for (std::size_t i = 0; i < count; ++i) {
+            const Ipv4Match& match = matches[i];
+            m_chunk.finds.push_back(
+                Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(match.length), match.plain, match.value});
+            m_chunk.text.append(text + match.start, match.length);
+            if (m_chunk.finds.size() == kChunkFinds) {
+                if (!Hand())
+                    return false;
+                TakeSpare();
+            }
+        }
+        return true;
+    }
+
     // Hands over what is left when the piece is done; within the same bound
     // as every chunk, or many small pieces ahead would hold memory without one.
     void Flush()
