@@ -22,6 +22,7 @@ public:
     void Add(std::string_view value) override;
     void Clear() override;
     qsizetype Count() const override { return qsizetype(m_counts.size()); }
+    bool NotesRepeats() const override { return true; }
 
     // The lines ADDRESS<TAB>N, in first-found order; false when they could not
     // all be written.

@@ -195,7 +195,11 @@ bool ScanInParts(const BoundedFile& file, std::uint64_t textStart, MatchSink& si
     const std::uint64_t partSize = std::max(kPartSize, (end - textStart) / kMostParts + 1);
     std::optional<OrderedScans> scans;
     try {
-        scans.emplace(OrderedScans::Pieces::OneText, OrderedScans::DefaultReaders(), std::size_t(kMostParts + 1));
+        // Repeats are kept: a part of megabytes holds far more addresses than
+        // the readers' memory of the addresses met, which then costs them more
+        // than it spares the offering thread.
+        scans.emplace(OrderedScans::Pieces::OneText, OrderedScans::DefaultReaders(), std::size_t(kMostParts + 1),
+                      false);
     } catch (const std::system_error&) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include "core/Exclusion.h"
 #include "core/MatchSink.h"
 #include "core/ResultList.h"
+#include "core/RunFlags.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,10 @@ public:
         PrefetchExclusion(plainValue);
         m_results.Prefetch(plainValue);
     }
+    // A repeat finds its address listed, or excluded again (the words give
+    // the same text the same verdict), unless a Clear or a change of the
+    // words came in between through the message pump, or the list counts finds.
+    bool RepeatsMatter() const override { return MessagePumpInstalled() || m_results.NotesRepeats(); }
 
 private:
     ResultList& m_results;

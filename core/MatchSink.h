@@ -20,6 +20,11 @@ public:
     // A hint that the address of this plain value is offered soon. Changes nothing.
     virtual void Expect(uint32_t plainValue) { static_cast<void>(plainValue); }
 
+    // Whether offering a plain address again, after it was offered earlier in
+    // the same text, can change anything. When not, a scan on other threads
+    // may leave such repeats out and spare the sink's thread their steps.
+    virtual bool RepeatsMatter() const { return true; }
+
     // Takes the matches the scanner found together in text, in order: tells
     // of all of them first (their look-ups then overlap instead of each
     // waiting for memory in turn), then offers each. False when the scan is

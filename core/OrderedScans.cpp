@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -71,6 +72,7 @@ thread_local bool t_onReaderThread = false;
 struct OrderedScansState
 {
     OrderedScans::Pieces pieces = OrderedScans::Pieces::Files;
+    bool dropRepeats = false;
     std::size_t maxInFlight = 1;
 
     std::mutex mutex;
@@ -132,20 +134,82 @@ struct OrderedScansState
 
 namespace {
 
+// The plain addresses a reader has met in the piece in hand, as far as room
+// allows. A log names the same addresses again and again: where a repeat
+// cannot add anything, the reader drops it instead of recording it for the
+// offering thread, whose work is the part that does not spread over cores.
+class RepeatFilter
+{
+public:
+    RepeatFilter()
+        : m_slots(kSlots)
+    {
+    }
+
+    void NextPiece()
+    {
+        m_held = 0;
+        if (++m_piece == 0) { // wrapped: old marks would pass for this piece's
+            std::fill(m_slots.begin(), m_slots.end(), Slot());
+            m_piece = 1;
+        }
+    }
+
+    // True when value was met before in this piece; remembers it otherwise.
+    bool Repeat(std::uint32_t value)
+    {
+        std::uint32_t at = (value * 0x9E3779B1U) >> (32 - kSlotBits);
+        for (;;) {
+            Slot& slot = m_slots[at];
+            if (slot.piece != m_piece) {
+                if (m_held < kMostHeld) {
+                    slot = Slot{m_piece, value};
+                    ++m_held;
+                }
+                return false;
+            }
+            if (slot.value == value)
+                return true;
+            at = (at + 1) & (kSlots - 1);
+        }
+    }
+
+private:
+    // Small enough to stay in the first-level cache.
+    static constexpr unsigned kSlotBits = 11;
+    static constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
+    static constexpr std::size_t kMostHeld = kSlots / 2; // keeps probe chains short
+
+    struct Slot
+    {
+        std::uint32_t piece = 0; // the piece that wrote it; others' slots count as free
+        std::uint32_t value = 0;
+    };
+    std::vector<Slot> m_slots;
+    std::uint32_t m_piece = 1;
+    std::size_t m_held = 0;
+};
+
 // Keeps a reader's matches for the offering thread.
 class Recorder final : public MatchSink
 {
 public:
-    Recorder(OrderedScansState& shared, PieceJob& job)
+    // repeats: drops the plain addresses met before in the piece, or nullptr.
+    Recorder(OrderedScansState& shared, PieceJob& job, RepeatFilter* repeats)
         : m_shared(shared)
         , m_job(job)
+        , m_repeats(repeats)
     {
+        if (m_repeats)
+            m_repeats->NextPiece();
     }
 
     bool Offer(std::string_view address, std::optional<uint32_t> plainValue) override
     {
         if (m_shared.ended.load(std::memory_order_relaxed))
             return false;
+        if (m_repeats && plainValue && m_repeats->Repeat(*plainValue))
+            return true;
         if (m_chunk.finds.capacity() == 0)
             TakeSpare();
         m_chunk.finds.push_back(Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(address.size()),
@@ -166,6 +230,8 @@ public:
             TakeSpare();
         for (std::size_t i = 0; i < count; ++i) {
             const Ipv4Match& match = matches[i];
+            if (m_repeats && match.plain && m_repeats->Repeat(match.value))
+                continue;
             m_chunk.finds.push_back(
                 Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(match.length), match.plain, match.value});
             m_chunk.text.append(text + match.start, match.length);
@@ -234,6 +300,7 @@ private:
 
     OrderedScansState& m_shared;
     PieceJob& m_job;
+    RepeatFilter* m_repeats;
     Chunk m_chunk;
 };
 
@@ -257,6 +324,9 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
 {
     t_onReaderThread = true;
     GiveWayToTheWindow();
+    std::optional<RepeatFilter> repeats;
+    if (shared->dropRepeats)
+        repeats.emplace();
     for (;;) {
         std::shared_ptr<PieceJob> job;
         {
@@ -271,7 +341,7 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
         }
         ScanPieceOutcome outcome;
         try {
-            Recorder recorder(*shared, *job);
+            Recorder recorder(*shared, *job, repeats ? &*repeats : nullptr);
             outcome = job->scan(recorder);
             recorder.Flush();
         } catch (...) {
@@ -314,10 +384,11 @@ bool OfferChunk(MatchSink& run, const Chunk& chunk)
 
 } // namespace
 
-OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead)
+OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, bool dropRepeats)
     : m_shared(std::make_shared<OrderedScansState>())
 {
     m_shared->pieces = pieces;
+    m_shared->dropRepeats = dropRepeats;
     m_shared->maxInFlight = std::max<std::size_t>(piecesAhead, 1);
     readers = std::max(readers, 1U);
     try {

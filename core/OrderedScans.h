@@ -42,9 +42,11 @@ public:
     enum class Pieces { Files, OneText };
 
     // readers: how many pieces are scanned at once (at least one); piecesAhead:
-    // how many pieces may be queued and not yet offered before Queue waits.
-    // Throws std::system_error when no reader thread can be started.
-    OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead);
+    // how many pieces may be queued and not yet offered before Queue waits;
+    // dropRepeats: readers leave out a plain address met before in the same
+    // piece (for a sink whose RepeatsMatter is false). Throws
+    // std::system_error when no reader thread can be started.
+    OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, bool dropRepeats);
     // Ends the readers and waits for them; what is still queued is dropped.
     ~OrderedScans();
     OrderedScans(const OrderedScans&) = delete;

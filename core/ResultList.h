@@ -39,6 +39,9 @@ public:
     virtual void Prefetch(uint32_t plainValue) { Q_UNUSED(plainValue); }
     virtual void Clear() = 0;
     virtual qsizetype Count() const = 0;
+    // Whether the list notes every find, not only the first of each address
+    // (it counts them).
+    virtual bool NotesRepeats() const { return false; }
 
     // How often the list has been cleared, readable from any thread and for
     // as long as the reader holds it (the list may be gone by then): a worker

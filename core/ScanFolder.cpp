@@ -224,10 +224,11 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
 {
     const unsigned readers = OrderedScans::DefaultReaders();
     const bool decompress = DecompressFiles();
+    ExtractionRun run(results);
     std::optional<OrderedScans> scans;
     std::thread lister;
     try {
-        scans.emplace(OrderedScans::Pieces::Files, readers, kFilesAheadPerReader * readers);
+        scans.emplace(OrderedScans::Pieces::Files, readers, kFilesAheadPerReader * readers, !run.RepeatsMatter());
         lister = std::thread([&scans, &base, &options, recurse, decompress] {
             try {
                 FolderWalk walk(options, [&scans, decompress](QByteArray path, std::optional<std::uint64_t> limit) {
@@ -259,7 +260,6 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
             lister.join();
         }
     } join{*scans, lister};
-    ExtractionRun run(results);
     scans->OfferAll(run);
     return true;
 }

@@ -196,6 +196,27 @@ private slots:
         QCOMPARE(view.Lines(), QStringList{QStringLiteral("7.7.7.7")} + walk.mid(2 + 50 * 2));
     }
 
+    void clearBetweenTwoFindsOfOneFileListsTheSecondAgain()
+    {
+        // One file names 5.5.5.5 twice. The worker is held at the find in
+        // between; once 5.5.5.5 is in the box, the box is cleared: the second
+        // 5.5.5.5 is then listed as new, as in a walk on the UI thread.
+        m_tree.File("repeat/r.txt", "5.5.5.5 6.6.6.6 5.5.5.5\n");
+        WorkerGate::Install(2);
+        FakeScanView view;
+        bool cleared = false;
+        g_pump = [&] {
+            if (!cleared && WorkerGate::Holding() && view.Box().Count() == 1) {
+                view.Box().Clear();
+                cleared = true;
+                WorkerGate::Open();
+            }
+        };
+        RunFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("repeat"))), kStop);
+        QVERIFY(cleared);
+        QCOMPARE(view.Lines(), (QStringList{QStringLiteral("6.6.6.6"), QStringLiteral("5.5.5.5")}));
+    }
+
     void stopDuringALongWalk()
     {
         // Held at the first new address of the 51st file; Stop is clicked.
