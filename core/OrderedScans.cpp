@@ -34,8 +34,8 @@ constexpr std::size_t kChunksAhead = 4;
 // the reader of the piece being offered never waits for this, so the
 // offering always goes on.
 constexpr std::size_t kBytesAhead = std::size_t(8) << 20;
-// Matches offered in one go after telling the list of all of them, as the
-// stream does for a file read on the offering thread.
+// Matches offered in one go, as the stream does for a file read on the
+// offering thread.
 constexpr std::size_t kBatch = 16;
 // Finished pieces at the front that wake the offering thread: with many small
 // files, waking it (and the lister) for each one cost more than the files.
@@ -208,16 +208,7 @@ public:
     {
         if (m_shared.ended.load(std::memory_order_relaxed))
             return false;
-        if (m_repeats && plainValue && m_repeats->Repeat(*plainValue))
-            return true;
-        if (m_chunk.finds.capacity() == 0)
-            TakeSpare();
-        m_chunk.finds.push_back(Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(address.size()),
-                                     plainValue.has_value(), plainValue.value_or(0)});
-        m_chunk.text.append(address);
-        if (m_chunk.finds.size() < kChunkFinds)
-            return true;
-        return Hand();
+        return Record(address, plainValue.has_value(), plainValue.value_or(0));
     }
 
     // A batch is recorded as it is: the hint that helps a list's look-ups
@@ -226,20 +217,10 @@ public:
     {
         if (m_shared.ended.load(std::memory_order_relaxed))
             return false;
-        if (m_chunk.finds.capacity() == 0)
-            TakeSpare();
         for (std::size_t i = 0; i < count; ++i) {
             const Ipv4Match& match = matches[i];
-            if (m_repeats && match.plain && m_repeats->Repeat(match.value))
-                continue;
-            m_chunk.finds.push_back(
-                Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(match.length), match.plain, match.value});
-            m_chunk.text.append(text + match.start, match.length);
-            if (m_chunk.finds.size() == kChunkFinds) {
-                if (!Hand())
-                    return false;
-                TakeSpare();
-            }
+            if (!Record(std::string_view(text + match.start, match.length), match.plain, match.value))
+                return false;
         }
         return true;
     }
@@ -253,6 +234,21 @@ public:
     }
 
 private:
+    // Keeps one match (value: its plain value when plain); false once the
+    // offering has ended.
+    bool Record(std::string_view address, bool plain, std::uint32_t value)
+    {
+        if (m_repeats && plain && m_repeats->Repeat(value))
+            return true;
+        if (m_chunk.finds.capacity() == 0)
+            TakeSpare();
+        m_chunk.finds.push_back(Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(address.size()), plain, value});
+        m_chunk.text.append(address);
+        if (m_chunk.finds.size() < kChunkFinds)
+            return true;
+        return Hand();
+    }
+
     // An offered chunk's room, when one is kept: a piece's first chunk then
     // does not grow from nothing.
     void TakeSpare()
@@ -360,24 +356,20 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
     }
 }
 
-// Offers one chunk's matches; false when the sink ends the run.
+// Offers one chunk's matches, in batches as the scanner finds them; false
+// when the sink ends the run.
 bool OfferChunk(MatchSink& run, const Chunk& chunk)
 {
     const std::size_t count = chunk.finds.size();
+    Ipv4Match batch[kBatch];
     for (std::size_t first = 0; first < count; first += kBatch) {
-        const std::size_t last = std::min(count, first + kBatch);
-        if (last - first > 1) {
-            for (std::size_t i = first; i < last; ++i) {
-                if (chunk.finds[i].plain)
-                    run.Expect(chunk.finds[i].value);
-            }
+        const std::size_t n = std::min(count - first, kBatch);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Find& find = chunk.finds[first + i];
+            batch[i] = Ipv4Match{find.offset, find.length, find.plain, find.value};
         }
-        for (std::size_t i = first; i < last; ++i) {
-            const Find& find = chunk.finds[i];
-            const std::optional<uint32_t> value = find.plain ? std::optional<uint32_t>(find.value) : std::nullopt;
-            if (!run.Offer(std::string_view(chunk.text.data() + find.offset, find.length), value))
-                return false;
-        }
+        if (!run.OfferMatches(chunk.text.data(), batch, n))
+            return false;
     }
     return true;
 }
