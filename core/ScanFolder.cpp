@@ -213,8 +213,11 @@ private:
 // varies from file to file (it is large for a file dense with addresses): a
 // deep queue lets the readers read on while it catches up, instead of taking
 // turns with it. What the files ahead have recorded stays bounded by the
-// ordered scans' own limit.
+// ordered scans' own limit. While a window is shown its own thread sets the
+// pace, and the readers kept busy by a deep queue made its pauses, and the
+// time a Stop or a close takes, a few milliseconds longer.
 constexpr std::size_t kFilesAheadPerReader = 128;
+constexpr std::size_t kFilesAheadPerReaderInWindow = 16;
 
 // The walk lists files on a thread of its own, readers scan several at once,
 // and this thread offers their matches file by file in walk order: the list
@@ -228,7 +231,8 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
     std::optional<OrderedScans> scans;
     std::thread lister;
     try {
-        scans.emplace(OrderedScans::Pieces::Files, readers, kFilesAheadPerReader * readers, !run.RepeatsMatter());
+        const std::size_t ahead = MessagePumpInstalled() ? kFilesAheadPerReaderInWindow : kFilesAheadPerReader;
+        scans.emplace(OrderedScans::Pieces::Files, readers, ahead * readers, !run.RepeatsMatter());
         lister = std::thread([&scans, &base, &options, recurse, decompress] {
             try {
                 FolderWalk walk(options, [&scans, decompress](QByteArray path, std::optional<std::uint64_t> limit) {
