@@ -218,8 +218,11 @@ bool MatchAround(const char* data, std::size_t pos, std::size_t e, Ipv4Match& ma
     const unsigned before = digits & 0b111 & ~((1U << low) - 1);
     const unsigned next = before >> 1 & 1;
     unsigned n1 = 1 + next + (next & before);
-    if (n1 == 3 && OctetValue(bytes, 0, 3) > 255)
-        n1 = 2;
+    // Whether the first octet has three digits, or the last a leading 2
+    // with three, varies from one address to the next: those choices are
+    // worked out as numbers, not taken as branches the processor would often
+    // guess wrong.
+    n1 -= unsigned(n1 == 3) & unsigned(OctetValue(bytes, 0, 3) > 255);
     const unsigned v1 = OctetValue(bytes, 3 - n1, n1);
 
     // The last octet: the first alternative that matches, greedy parts taking
@@ -227,17 +230,19 @@ bool MatchAround(const char* data, std::size_t pos, std::size_t e, Ipv4Match& ma
     const unsigned at4 = dot3 + 1;
     const unsigned run4 = std::min(RunFrom(digits, at4), 3U);
     const unsigned c0 = bytes[at4];
-    unsigned n4 = c0 <= '1' ? run4 : std::min(run4, 2U);
-    if (c0 == '2' && run4 == 3 && OctetValue(bytes, at4, 3) <= 255)
-        n4 = 3;
+    const unsigned threeOk = unsigned(c0 <= '1')
+                             | (unsigned(c0 == '2') & unsigned(run4 == 3) & unsigned(OctetValue(bytes, at4, 3) <= 255));
+    const unsigned n4 = std::min(run4, 2U + threeOk);
     const unsigned v4 = OctetValue(bytes, at4, n4);
 
     const std::size_t start = e - n1;
     const std::size_t end = e - 3 + at4 + n4;
     match.start = start;
     match.length = end - start;
-    const bool leadingZero = (n1 > 1 && bytes[3 - n1] == '0') | (n2 > 1 && bytes[4] == '0')
-                             | (n3 > 1 && bytes[dot2 + 1] == '0') | (n4 > 1 && c0 == '0');
+    const unsigned leadingZero = (unsigned(n1 > 1) & unsigned(bytes[3 - n1] == '0'))
+                                 | (unsigned(n2 > 1) & unsigned(bytes[4] == '0'))
+                                 | (unsigned(n3 > 1) & unsigned(bytes[dot2 + 1] == '0'))
+                                 | (unsigned(n4 > 1) & unsigned(c0 == '0'));
     match.plain = !leadingZero;
     match.value = leadingZero ? 0 : (v1 << 24 | v2 << 16 | v3 << 8 | v4);
     return true;
