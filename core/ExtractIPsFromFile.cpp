@@ -313,6 +313,28 @@ void SetFileProblemReporter(FileProblemReporter reporter)
     g_reporter.store(reporter, std::memory_order_release);
 }
 
+namespace {
+
+// What a text's first bytes (up to kCompressionSignatureLength) say about
+// reading it: a compression signature (looked for only with decompress on)
+// and an encoding mark.
+struct TextHead
+{
+    Compression compression = Compression::None;
+    TextEncodingMark mark;
+};
+
+TextHead InspectHead(QByteArrayView head, bool decompress)
+{
+    TextHead found;
+    if (decompress)
+        found.compression = CompressionOf(head);
+    found.mark = DetectEncoding(head.first(std::min<qsizetype>(head.size(), 3)));
+    return found;
+}
+
+} // namespace
+
 // Files bigger than the kernel's usual read-ahead window are announced as
 // read from start to end.
 constexpr off_t kReadAheadFrom = off_t(256) << 10;
@@ -331,26 +353,22 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
             const ssize_t n = file.ReadFull(space, piece);
             if (n < 0)
                 return {};
-            const QByteArrayView head(space, std::min<ssize_t>(n, kCompressionSignatureLength));
-            const bool compressed = decompress && CompressionOf(head) != Compression::None;
-            if (!compressed
-                && DetectEncoding(head.first(std::min<qsizetype>(head.size(), 3))).encoding
-                       == TextEncoding::SystemCodePage) {
+            const TextHead head =
+                InspectHead(QByteArrayView(space, std::min<ssize_t>(n, kCompressionSignatureLength)), decompress);
+            if (head.compression == Compression::None && head.mark.encoding == TextEncoding::SystemCodePage) {
                 StreamBytes(file, stream, std::size_t(n));
                 return {};
             }
             file.Seek(0);
         }
-        char head[kCompressionSignatureLength];
-        const ssize_t headLength = file.ReadFull(head, sizeof head);
+        char headBytes[kCompressionSignatureLength];
+        const ssize_t headLength = file.ReadFull(headBytes, sizeof headBytes);
         if (headLength < 0)
             return {};
-        if (decompress) {
-            const Compression compression = CompressionOf(QByteArrayView(head, headLength));
-            if (compression != Compression::None)
-                return ScanDecompressed(file, compression, sink);
-        }
-        const TextEncodingMark mark = DetectEncoding(QByteArrayView(head, std::min<ssize_t>(headLength, 3)));
+        const TextHead head = InspectHead(QByteArrayView(headBytes, headLength), decompress);
+        if (head.compression != Compression::None)
+            return ScanDecompressed(file, head.compression, sink);
+        const TextEncodingMark mark = head.mark;
         if (mark.encoding == TextEncoding::Utf8 && !IsWellFormedUtf8From(file, std::uint64_t(mark.markLength)))
             return {}; // one malformed sequence anywhere empties the text
         const std::uint64_t textStart = std::uint64_t(mark.markLength);
@@ -451,9 +469,9 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results)
         const ssize_t headLength = pipe.ReadFull(head, sizeof head);
         if (headLength <= 0)
             return {};
-        const QByteArrayView headView(head, headLength);
-        const TextEncodingMark mark = DetectEncoding(headView.first(std::min<qsizetype>(headLength, 3)));
-        const bool compressed = decompress && CompressionOf(headView) != Compression::None;
+        const TextHead inspected = InspectHead(QByteArrayView(head, headLength), decompress);
+        const TextEncodingMark mark = inspected.mark;
+        const bool compressed = inspected.compression != Compression::None;
         if (!compressed && mark.encoding != TextEncoding::Utf8) {
             const std::size_t skip = std::size_t(mark.markLength);
             HeadThenRest<const UniqueFd> source(head + skip, std::size_t(headLength) - skip, pipe);
