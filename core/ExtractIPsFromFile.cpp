@@ -36,10 +36,10 @@ bool RunEnded()
 
 // Bytes in the system code page (or after a valid UTF-8 mark) go to the
 // scanner as they are: ASCII bytes stay themselves in either decoding, and any
-// other byte can only separate. The text ends at the first zero byte. held:
-// bytes already read into the stream's space.
+// other byte can only separate. The text ends at the first zero byte; true
+// when one ended it. held: bytes already read into the stream's space.
 template <typename Source>
-void StreamBytes(Source& file, Ipv4Stream& stream, std::optional<std::size_t> held = std::nullopt)
+bool StreamBytes(Source& file, Ipv4Stream& stream, std::optional<std::size_t> held = std::nullopt)
 {
     while (!RunEnded()) {
         char* space = stream.Space();
@@ -49,12 +49,14 @@ void StreamBytes(Source& file, Ipv4Stream& stream, std::optional<std::size_t> he
         const void* nul = std::memchr(space, 0, std::size_t(n));
         if (nul) {
             stream.Commit(std::size_t(static_cast<const char*>(nul) - space));
-            break;
+            stream.Finish();
+            return true;
         }
         if (!stream.Commit(std::size_t(n)))
-            return;
+            return false;
     }
     stream.Finish();
+    return false;
 }
 
 // UTF-16 code units become one byte each: themselves when ASCII, otherwise a
@@ -152,6 +154,26 @@ std::uint64_t PartStart(BoundedFile file, std::uint64_t at, std::uint64_t textSt
     }
 }
 
+// A file read no further than an offset.
+class FileUpTo
+{
+public:
+    FileUpTo(BoundedFile& file, std::uint64_t end)
+        : m_file(file)
+        , m_end(end)
+    {
+    }
+    ssize_t ReadFull(void* buffer, std::size_t len)
+    {
+        const std::uint64_t left = m_end > m_file.Offset() ? m_end - m_file.Offset() : 0;
+        return m_file.ReadFull(buffer, std::size_t(std::min<std::uint64_t>(len, left)));
+    }
+
+private:
+    BoundedFile& m_file;
+    std::uint64_t m_end;
+};
+
 // Scans bytes [from, to) of the file as a text of its own; true when a zero
 // byte ends the whole text within them.
 bool ScanPart(BoundedFile file, std::uint64_t from, std::uint64_t to, MatchSink& sink)
@@ -160,23 +182,8 @@ bool ScanPart(BoundedFile file, std::uint64_t from, std::uint64_t to, MatchSink&
         return false;
     file.Seek(from);
     Ipv4Stream stream(sink, file.PieceSize());
-    while (file.Offset() < to && !RunEnded()) {
-        char* space = stream.Space();
-        const ssize_t n =
-            file.ReadFull(space, std::size_t(std::min<std::uint64_t>(stream.PieceSize(), to - file.Offset())));
-        if (n <= 0)
-            break;
-        const void* nul = std::memchr(space, 0, std::size_t(n));
-        if (nul) {
-            stream.Commit(std::size_t(static_cast<const char*>(nul) - space));
-            stream.Finish();
-            return true;
-        }
-        if (!stream.Commit(std::size_t(n)))
-            return false;
-    }
-    stream.Finish();
-    return false;
+    FileUpTo part(file, to);
+    return StreamBytes(part, stream);
 }
 
 bool PartsPay(const BoundedFile& file, std::uint64_t textStart)
