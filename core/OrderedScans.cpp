@@ -106,21 +106,28 @@ struct OrderedScansState
     // Under the lock: whether job is the one being offered.
     bool IsFirst(const PieceJob& job) const { return !inFlight.empty() && inFlight.front().get() == &job; }
 
-    // Under the lock: whether the offering thread has something to do. Finished
-    // small pieces wait for a few more, so that it wakes once for several;
-    // chunks of the piece in hand, a reader held for room, the end of the
-    // listing and pieces that are all finished wake it at once.
-    bool OffererHasWork() const
+    // Under the lock: whether the offering thread can go on: the piece in
+    // hand has a chunk or is finished, or the offering is over.
+    bool HeadReady() const
     {
         if (ended.load(std::memory_order_relaxed))
             return true;
         if (inFlight.empty())
             return closed;
         const PieceJob& head = *inFlight.front();
-        if (!head.chunks.empty())
-            return true;
-        if (!head.done)
+        return !head.chunks.empty() || head.done;
+    }
+
+    // Under the lock: whether to wake the offering thread. Finished small
+    // pieces wait for a few more, so that it wakes once for several; chunks
+    // of the piece in hand, a reader held for room, the end of the listing
+    // and pieces that are all finished wake it at once.
+    bool OffererHasWork() const
+    {
+        if (!HeadReady())
             return false;
+        if (ended.load(std::memory_order_relaxed) || inFlight.empty() || !inFlight.front()->chunks.empty())
+            return true;
         if (closed || readersWaitingForRoom > 0)
             return true;
         std::size_t finished = 0;
@@ -472,15 +479,7 @@ void OrderedScans::OfferAll(MatchSink& sink)
             }
             chunk = Chunk();
             // Once woken, the offering goes on through every piece that is ready.
-            const auto ready = [&] {
-                if (shared.ended.load(std::memory_order_relaxed))
-                    return true;
-                if (shared.inFlight.empty())
-                    return shared.closed;
-                const PieceJob& head = *shared.inFlight.front();
-                return !head.chunks.empty() || head.done;
-            };
-            if (!ready())
+            if (!shared.HeadReady())
                 shared.offererWakes.wait(lock, [&] { return shared.OffererHasWork(); });
             if (shared.ended.load(std::memory_order_relaxed) || shared.inFlight.empty())
                 return;
