@@ -167,16 +167,18 @@ std::size_t NextCandidateSse2(const char* data, std::size_t len, std::size_t fro
 
 #if defined(__SSE2__)
 // The value of the octet of n digits (1 to 3) at w[at]; w holds at least
-// three bytes from at. Selects instead of branching on n, which varies from
-// one octet to the next.
+// three bytes from at. n varies from one octet to the next, so it picks the
+// digits' weights from a table: a choice the compiler made between three
+// values was a pair of branches the processor often guessed wrong.
 inline unsigned OctetValue(const unsigned char* w, unsigned at, unsigned n)
 {
     const unsigned d0 = unsigned(w[at] - '0');
     const unsigned d1 = unsigned(w[at + 1] - '0');
     const unsigned d2 = unsigned(w[at + 2] - '0');
-    const unsigned two = d0 * 10 + d1;
-    const unsigned three = two * 10 + d2;
-    return n == 1 ? d0 : (n == 2 ? two : three);
+    // Bytes past the octet weigh nothing, whatever they hold.
+    static constexpr unsigned kWeights[4][3] = {{0, 0, 0}, {1, 0, 0}, {10, 1, 0}, {100, 10, 1}};
+    const unsigned* weight = kWeights[n];
+    return d0 * weight[0] + d1 * weight[1] + d2 * weight[2];
 }
 
 // Digits in a row in mask from bit at on.
