@@ -2,6 +2,7 @@
 
 #include "core/ExtractIPsFromFile.h"
 #include "core/RunFlags.h"
+#include "core/SettledAddresses.h"
 
 #include <QString>
 
@@ -46,6 +47,7 @@ struct Find
     std::uint32_t offset; // into the chunk's text
     std::uint16_t length;
     bool plain;
+    bool metEarlier;     // plain, and met by the same reader in an earlier piece
     std::uint32_t value; // AddressIndex::PlainAddressValue when plain
 };
 
@@ -73,6 +75,7 @@ struct OrderedScansState
 {
     OrderedScans::Pieces pieces = OrderedScans::Pieces::Files;
     bool dropRepeats = false;
+    std::optional<SettledAddresses> settled; // with dropRepeats
     std::size_t maxInFlight = 1;
 
     std::mutex mutex;
@@ -141,15 +144,26 @@ struct OrderedScansState
 
 namespace {
 
-// The plain addresses a reader has met in the piece in hand, as far as room
-// allows. A log names the same addresses again and again: where a repeat
-// cannot add anything, the reader drops it instead of recording it for the
-// offering thread, whose work is the part that does not spread over cores.
+// The plain addresses a reader has met, as far as room allows. A log names
+// the same addresses again and again: where a repeat cannot add anything, the
+// reader drops it instead of recording it for the offering thread, whose work
+// is the part that does not spread over cores. A repeat within the piece in
+// hand is dropped at once; one met in an earlier piece only once the
+// offering thread has settled that address (SettledAddresses), since the
+// earlier piece may not have been offered yet.
 class RepeatFilter
 {
 public:
+    enum class Seen {
+        New,
+        InThisPiece,
+        InEarlierPiece, // and not known to be settled
+        Settled,        // known to be settled (see MarkSettled)
+    };
+
     RepeatFilter()
         : m_slots(kSlots)
+        , m_settled(kSettledSlots)
     {
     }
 
@@ -162,37 +176,54 @@ public:
         }
     }
 
-    // True when value was met before in this piece; remembers it otherwise.
-    bool Repeat(std::uint32_t value)
+    // Where value was met before; remembers it for this piece.
+    Seen Look(std::uint32_t value)
     {
+        if (m_settled[SettledSlot(value)] == value && value != 0)
+            return Seen::Settled;
         std::uint32_t at = (value * 0x9E3779B1U) >> (32 - kSlotBits);
         for (;;) {
             Slot& slot = m_slots[at];
             if (slot.piece != m_piece) {
+                // Slots of earlier pieces are free for this one's, but still
+                // tell of the value they hold.
+                const bool earlier = slot.piece != 0 && slot.value == value;
                 if (m_held < kMostHeld) {
                     slot = Slot{m_piece, value};
                     ++m_held;
                 }
-                return false;
+                return earlier ? Seen::InEarlierPiece : Seen::New;
             }
             if (slot.value == value)
-                return true;
+                return Seen::InThisPiece;
             at = (at + 1) & (kSlots - 1);
         }
     }
 
+    // value turned out to be settled: it stays so, and later finds need not
+    // ask again. Kept apart from the addresses met, which the many that are
+    // met once would soon push out.
+    void MarkSettled(std::uint32_t value) { m_settled[SettledSlot(value)] = value; }
+
 private:
-    // Small enough to stay in the first-level cache.
-    static constexpr unsigned kSlotBits = 11;
+    // Room for the addresses met across a log's files; within one piece at
+    // most a quarter of it is taken, which keeps probe chains short.
+    static constexpr unsigned kSlotBits = 14;
     static constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
-    static constexpr std::size_t kMostHeld = kSlots / 2; // keeps probe chains short
+    static constexpr std::size_t kMostHeld = kSlots / 4;
+    // Settled addresses, one per slot (0: none).
+    static constexpr unsigned kSettledBits = 14;
+    static constexpr std::size_t kSettledSlots = std::size_t(1) << kSettledBits;
+
+    static std::size_t SettledSlot(std::uint32_t value) { return (value * 0x85EBCA6BU) >> (32 - kSettledBits); }
 
     struct Slot
     {
-        std::uint32_t piece = 0; // the piece that wrote it; others' slots count as free
+        std::uint32_t piece = 0; // the piece that last met it; 0: never written
         std::uint32_t value = 0;
     };
     std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_settled;
     std::uint32_t m_piece = 1;
     std::size_t m_held = 0;
 };
@@ -245,11 +276,27 @@ private:
     // offering has ended.
     bool Record(std::string_view address, bool plain, std::uint32_t value)
     {
-        if (m_repeats && plain && m_repeats->Repeat(value))
-            return true;
+        bool metEarlier = false;
+        if (m_repeats && plain) {
+            switch (m_repeats->Look(value)) {
+            case RepeatFilter::Seen::New:
+                break;
+            case RepeatFilter::Seen::InThisPiece:
+            case RepeatFilter::Seen::Settled:
+                return true;
+            case RepeatFilter::Seen::InEarlierPiece:
+                if (m_shared.settled->Contains(value)) {
+                    m_repeats->MarkSettled(value);
+                    return true;
+                }
+                metEarlier = true; // the offering thread settles it
+                break;
+            }
+        }
         if (m_chunk.finds.capacity() == 0)
             TakeSpare();
-        m_chunk.finds.push_back(Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(address.size()), plain, value});
+        m_chunk.finds.push_back(
+            Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(address.size()), plain, metEarlier, value});
         m_chunk.text.append(address);
         if (m_chunk.finds.size() < kChunkFinds)
             return true;
@@ -364,8 +411,10 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
 }
 
 // Offers one chunk's matches, in batches as the scanner finds them; false
-// when the sink ends the run.
-bool OfferChunk(MatchSink& run, const Chunk& chunk)
+// when the sink ends the run. settled: takes the plain addresses of a batch
+// offered whole that a reader met in an earlier piece, so that readers drop
+// their later finds (null when repeats matter).
+bool OfferChunk(MatchSink& run, const Chunk& chunk, SettledAddresses* settled)
 {
     const std::size_t count = chunk.finds.size();
     Ipv4Match batch[kBatch];
@@ -377,6 +426,15 @@ bool OfferChunk(MatchSink& run, const Chunk& chunk)
         }
         if (!run.OfferMatches(chunk.text.data(), batch, n))
             return false;
+        // Only addresses met again are worth the room: most that are met once
+        // never come back.
+        if (settled) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const Find& find = chunk.finds[first + i];
+                if (find.metEarlier)
+                    settled->Add(find.value);
+            }
+        }
     }
     return true;
 }
@@ -388,6 +446,8 @@ OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAh
 {
     m_shared->pieces = pieces;
     m_shared->dropRepeats = dropRepeats;
+    if (dropRepeats)
+        m_shared->settled.emplace();
     m_shared->maxInFlight = std::max<std::size_t>(piecesAhead, 1);
     readers = std::max(readers, 1U);
     try {
@@ -513,7 +573,7 @@ void OrderedScans::OfferAll(MatchSink& sink)
             continue;
         bool going = true;
         try {
-            going = OfferChunk(sink, chunk);
+            going = OfferChunk(sink, chunk, shared.settled ? &*shared.settled : nullptr);
         } catch (...) {
             pieceFailed = true;
         }

@@ -43,8 +43,9 @@ public:
 
     // readers: how many pieces are scanned at once (at least one); piecesAhead:
     // how many pieces may be queued and not yet offered before Queue waits;
-    // dropRepeats: readers leave out a plain address met before in the same
-    // piece (for a sink whose RepeatsMatter is false). Throws
+    // dropRepeats (for a sink whose RepeatsMatter is false): readers leave out
+    // a plain address met before in the same piece, or one that an earlier
+    // find has already taken through every step of the sink. Throws
     // std::system_error when no reader thread can be started.
     OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, bool dropRepeats);
     // Ends the readers and waits for them; what is still queued is dropped.

@@ -538,6 +538,36 @@ private slots:
         QCOMPARE(Walk(Options(tree.Root())), FirstFound(files));
     }
 
+    // Readers leave out an address they met in an earlier file only once the
+    // offering has taken it through every step. Here its first finds end
+    // their files with an error, so the next file that names it lists it:
+    // every reader meets it in file after file before that.
+    void addressWhoseFindsFailedIsListedFromTheNextFile()
+    {
+        const Watchdog watchdog;
+        const TreeFixture tree = NewTree();
+        QList<QStringList> files;
+        QByteArray folder;
+        for (int k = 0; k < 200; ++k) {
+            files.append({QStringLiteral("10.7.%1.1").arg(k), QStringLiteral("10.7.255.255"),
+                          QStringLiteral("10.7.%1.2").arg(k)});
+            folder += "d" + QByteArray::number(k) + '/';
+            tree.File(folder + "f.txt", FileOf(files.last()));
+        }
+        constexpr int kFailing = 20;
+        static std::atomic<int> tries;
+        tries = 0;
+        SetExclusionTest([](std::string_view address) -> bool {
+            if (address == "10.7.255.255" && tries++ < kFailing)
+                throw std::runtime_error("word cannot be tried");
+            return false;
+        });
+        const auto restore = qScopeGuard([] { SetExclusionTest(nullptr); });
+        for (int k = 0; k < kFailing; ++k)
+            files[k] = files.at(k).mid(0, 1);
+        QCOMPARE(Walk(Options(tree.Root())), FirstFound(files));
+    }
+
     void stopEndsTheWalkBeforeTheNextFile()
     {
         const TreeFixture tree = NewTree();
