@@ -251,6 +251,47 @@ bool MatchAround(const char* data, std::size_t pos, std::size_t e, Ipv4Match& ma
 }
 #endif
 
+#if defined(__x86_64__)
+// Matches found block by block: each block's candidate dots are tested in
+// turn, skipping those inside the match before. Returns how many (up to max)
+// and moves pos past the places tested, as NextIpv4 would.
+__attribute__((target("avx2"))) std::size_t MatchesAvx2(const char* data, std::size_t len, std::size_t& pos,
+                                                        std::size_t limit, Ipv4Match* matches, std::size_t max)
+{
+    std::size_t found = 0;
+    std::size_t i = pos + 1;
+    if (i < 3)
+        return 0;
+    const __m256i dot = _mm256_set1_epi8('.');
+    // The block reaches 63 bytes from i - 1, and a candidate's check 13 past it.
+    while (i + kBlockStep <= limit && i + kBlockStep + 12 <= len) {
+        const char* block = data + i - 1;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+        const uint64_t dots = MaskAvx2(_mm256_cmpeq_epi8(low, dot), _mm256_cmpeq_epi8(high, dot));
+        uint64_t hit = AddressShapes(dots, MaskAvx2(DigitsAvx2(low), DigitsAvx2(high))) & kBlockPlaces;
+        while (hit) {
+            const std::size_t e = i - 1 + std::size_t(__builtin_ctzll(hit));
+            hit &= hit - 1;
+            if (e <= pos)
+                continue; // within the match before
+            if (MatchAround(data, pos, e, matches[found])) {
+                pos = matches[found].start + matches[found].length;
+                if (++found == max)
+                    return found;
+            }
+        }
+        i += kBlockStep;
+    }
+    // No candidate before i is left: a later match starts 3 bytes before its
+    // first dot at the earliest, and a failed candidate fails whatever pos
+    // allows its first octet.
+    if (i >= pos + 4)
+        pos = i - 3;
+    return found;
+}
+#endif
+
 using CandidateFinder = std::size_t (*)(const char*, std::size_t, std::size_t, std::size_t);
 
 std::size_t NextCandidatePlain(const char* data, std::size_t, std::size_t from, std::size_t limit)
@@ -280,6 +321,14 @@ CandidateFinder FinderFor(Ipv4ScanImpl impl)
 
 CandidateFinder NextCandidate = FinderFor(Ipv4ScanImpl::Avx2);
 
+// Dots at or after the limit are not examined in a call.
+std::size_t Limit(std::size_t len, bool final)
+{
+    if (final)
+        return len > 0 ? len - 1 : 0;
+    return len > kLookahead ? len - kLookahead : 0;
+}
+
 } // namespace
 
 void UseIpv4ScanImpl(Ipv4ScanImpl impl)
@@ -287,14 +336,27 @@ void UseIpv4ScanImpl(Ipv4ScanImpl impl)
     NextCandidate = FinderFor(impl);
 }
 
+std::size_t NextIpv4s(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match* matches,
+                      std::size_t max, ScanStep& step)
+{
+    std::size_t found = 0;
+#if defined(__x86_64__)
+    if (NextCandidate == NextCandidateAvx2)
+        found = MatchesAvx2(data, len, pos, Limit(len, final), matches, max);
+#endif
+    // Near the end, and without AVX2, one match at a time.
+    for (; found < max; ++found) {
+        step = NextIpv4(data, len, pos, final, matches[found]);
+        if (step != ScanStep::Match)
+            return found;
+    }
+    step = ScanStep::Match;
+    return found;
+}
+
 ScanStep NextIpv4(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match& match)
 {
-    // Dots at or after limit are not examined in this call.
-    std::size_t limit;
-    if (final)
-        limit = len > 0 ? len - 1 : 0;
-    else
-        limit = len > kLookahead ? len - kLookahead : 0;
+    const std::size_t limit = Limit(len, final);
 
     std::size_t from = pos + 1;
     while (from < limit) {

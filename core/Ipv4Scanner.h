@@ -39,6 +39,13 @@ enum class ScanStep {
 // of the whole text.
 ScanStep NextIpv4(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match& match);
 
+// Up to max matches in a row, as that many calls of NextIpv4 would find them;
+// returns how many, and in step what the call after the last of them would
+// answer (Match when max were found). Where the processor allows, it tests
+// the text a block at a time without starting over after each match.
+std::size_t NextIpv4s(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match* matches,
+                      std::size_t max, ScanStep& step);
+
 // Longest stretch of text a call may leave for the next one.
 inline constexpr std::size_t Ipv4ScanCarryMax = 16;
 

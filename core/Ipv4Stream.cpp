@@ -52,12 +52,11 @@ bool Ipv4Stream::Settle()
         return true;
     Ipv4Match batch[kBatch];
     for (;;) {
-        std::size_t n = 0;
-        while (n < kBatch && NextIpv4(data, end, m_pos, true, batch[n]) == ScanStep::Match)
-            ++n;
+        ScanStep step;
+        const std::size_t n = NextIpv4s(data, end, m_pos, true, batch, kBatch, step);
         if (!OfferAll(batch, n))
             return false;
-        if (n < kBatch)
+        if (step != ScanStep::Match)
             return true; // m_pos is now end
     }
 }
@@ -80,10 +79,8 @@ bool Ipv4Stream::Scan(bool final)
     const char* data = m_buffer.get();
     Ipv4Match batch[kBatch];
     for (;;) {
-        std::size_t n = 0;
-        ScanStep step = ScanStep::Match;
-        while (n < kBatch && (step = NextIpv4(data, m_len, m_pos, final, batch[n])) == ScanStep::Match)
-            ++n;
+        ScanStep step;
+        const std::size_t n = NextIpv4s(data, m_len, m_pos, final, batch, kBatch, step);
         if (!OfferAll(batch, n))
             return false;
         switch (step) {

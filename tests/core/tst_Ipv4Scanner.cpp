@@ -46,6 +46,20 @@ std::vector<Ipv4Match> ScanWhole(const std::string& text)
     return matches;
 }
 
+// The same through NextIpv4s, max at a time.
+std::vector<Ipv4Match> ScanWholeInBatches(const std::string& text, std::size_t max)
+{
+    std::vector<Ipv4Match> matches;
+    std::vector<Ipv4Match> batch(max);
+    std::size_t pos = 0;
+    ScanStep step = ScanStep::Match;
+    while (step == ScanStep::Match) {
+        const std::size_t n = NextIpv4s(text.data(), text.size(), pos, true, batch.data(), max, step);
+        matches.insert(matches.end(), batch.begin(), batch.begin() + std::ptrdiff_t(n));
+    }
+    return matches;
+}
+
 std::vector<std::string> ScanInPieces(const std::string& text, std::size_t piece)
 {
     RecordingList list;
@@ -142,6 +156,19 @@ private:
         if (!same)
             QFAIL(qPrintable(
                 QStringLiteral("whole text differs from PCRE2: \"%1\"").arg(QString::fromStdString(Printable(text)))));
+        // Matches found several at a time are those found one by one, values and all.
+        for (std::size_t max : {std::size_t(1), std::size_t(3), std::size_t(16)}) {
+            const std::vector<Ipv4Match> batched = ScanWholeInBatches(text, max);
+            const bool sameInBatches =
+                batched.size() == found.size()
+                && std::equal(batched.begin(), batched.end(), found.begin(), [](const Ipv4Match& a, const Ipv4Match& b) {
+                       return a.start == b.start && a.length == b.length && a.plain == b.plain && a.value == b.value;
+                   });
+            if (!sameInBatches)
+                QFAIL(qPrintable(QStringLiteral("batches of %1 differ from PCRE2: \"%2\"")
+                                     .arg(max)
+                                     .arg(QString::fromStdString(Printable(text)))));
+        }
         // The value worked out during the check is the one the list would work out.
         for (const Ipv4Match& m : found) {
             const std::optional<uint32_t> value =
@@ -154,7 +181,7 @@ private:
             return;
         const std::vector<std::string> expectedStrings = Strings(text, expected);
         for (std::size_t piece : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7), std::size_t(13),
-                                  std::size_t(16), std::size_t(17), std::size_t(31)}) {
+                                  std::size_t(16), std::size_t(17), std::size_t(31), std::size_t(100)}) {
             if (ScanInPieces(text, piece) != expectedStrings)
                 QFAIL(qPrintable(QStringLiteral("pieces of %1 differ from PCRE2: \"%2\"")
                                      .arg(piece)
