@@ -41,6 +41,9 @@ constexpr std::size_t kBatch = 16;
 // Finished pieces at the front that wake the offering thread: with many small
 // files, waking it (and the lister) for each one cost more than the files.
 constexpr std::size_t kWakeAfterPieces = 8;
+// The addresses the offering has settled (see SettledAddresses): room for the
+// ones a log's files have in common, 256 KiB.
+constexpr unsigned kSharedSettledBits = 16;
 
 struct Find
 {
@@ -163,7 +166,7 @@ public:
 
     RepeatFilter()
         : m_slots(kSlots)
-        , m_settled(kSettledSlots)
+        , m_settled(kSettledBits)
     {
     }
 
@@ -179,7 +182,7 @@ public:
     // Where value was met before; remembers it for this piece.
     Seen Look(std::uint32_t value)
     {
-        if (m_settled[SettledSlot(value)] == value && value != 0)
+        if (m_settled.Contains(value))
             return Seen::Settled;
         std::uint32_t at = (value * 0x9E3779B1U) >> (32 - kSlotBits);
         for (;;) {
@@ -203,7 +206,7 @@ public:
     // value turned out to be settled: it stays so, and later finds need not
     // ask again. Kept apart from the addresses met, which the many that are
     // met once would soon push out.
-    void MarkSettled(std::uint32_t value) { m_settled[SettledSlot(value)] = value; }
+    void MarkSettled(std::uint32_t value) { m_settled.Add(value); }
 
 private:
     // Room for the addresses met across a log's files; within one piece at
@@ -211,11 +214,9 @@ private:
     static constexpr unsigned kSlotBits = 14;
     static constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
     static constexpr std::size_t kMostHeld = kSlots / 4;
-    // Settled addresses, one per slot (0: none).
-    static constexpr unsigned kSettledBits = 14;
-    static constexpr std::size_t kSettledSlots = std::size_t(1) << kSettledBits;
-
-    static std::size_t SettledSlot(std::uint32_t value) { return (value * 0x85EBCA6BU) >> (32 - kSettledBits); }
+    // The settled addresses this reader knows of: the shared table's keys
+    // are written by another thread, and asking there costs more.
+    static constexpr unsigned kSettledBits = 15;
 
     struct Slot
     {
@@ -223,7 +224,7 @@ private:
         std::uint32_t value = 0;
     };
     std::vector<Slot> m_slots;
-    std::vector<std::uint32_t> m_settled;
+    SettledAddresses m_settled;
     std::uint32_t m_piece = 1;
     std::size_t m_held = 0;
 };
@@ -447,7 +448,7 @@ OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAh
     m_shared->pieces = pieces;
     m_shared->dropRepeats = dropRepeats;
     if (dropRepeats)
-        m_shared->settled.emplace();
+        m_shared->settled.emplace(kSharedSettledBits);
     m_shared->maxInFlight = std::max<std::size_t>(piecesAhead, 1);
     readers = std::max(readers, 1U);
     try {
