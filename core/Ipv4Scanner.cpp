@@ -116,20 +116,25 @@ inline uint64_t AddressShapes(uint64_t dots, uint64_t digits)
     return dots & digits << 1 & ((one & last >> 2) | (two & last >> 3) | (three & last >> 4));
 }
 
+// The places of the 64 bytes at block where a dot may begin an address. No
+// branch before the caller's on the outcome: in prose whether a block holds
+// a dot, or a dot between digits, is a coin toss the processor would often
+// guess wrong.
+__attribute__((target("avx2"))) inline uint64_t BlockHitsAvx2(const char* block)
+{
+    const __m256i dot = _mm256_set1_epi8('.');
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+    const uint64_t dots = MaskAvx2(_mm256_cmpeq_epi8(low, dot), _mm256_cmpeq_epi8(high, dot));
+    return AddressShapes(dots, MaskAvx2(DigitsAvx2(low), DigitsAvx2(high))) & kBlockPlaces;
+}
+
 __attribute__((target("avx2"))) std::size_t NextCandidateAvx2(const char* data, std::size_t len, std::size_t from,
                                                               std::size_t limit)
 {
     std::size_t i = from;
-    const __m256i dot = _mm256_set1_epi8('.');
     while (i + kBlockStep <= limit && i + 63 <= len) {
-        const char* block = data + i - 1;
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
-        // No branch before the one on the outcome: in prose whether a block
-        // holds a dot, or a dot between digits, is a coin toss the processor
-        // would often guess wrong.
-        const uint64_t dots = MaskAvx2(_mm256_cmpeq_epi8(low, dot), _mm256_cmpeq_epi8(high, dot));
-        const uint64_t hit = AddressShapes(dots, MaskAvx2(DigitsAvx2(low), DigitsAvx2(high))) & kBlockPlaces;
+        const uint64_t hit = BlockHitsAvx2(data + i - 1);
         if (hit)
             return i - 1 + std::size_t(__builtin_ctzll(hit));
         i += kBlockStep;
@@ -262,14 +267,9 @@ __attribute__((target("avx2"))) std::size_t MatchesAvx2(const char* data, std::s
     std::size_t i = pos + 1;
     if (i < 3)
         return 0;
-    const __m256i dot = _mm256_set1_epi8('.');
     // The block reaches 63 bytes from i - 1, and a candidate's check 13 past it.
     while (i + kBlockStep <= limit && i + kBlockStep + 12 <= len) {
-        const char* block = data + i - 1;
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
-        const uint64_t dots = MaskAvx2(_mm256_cmpeq_epi8(low, dot), _mm256_cmpeq_epi8(high, dot));
-        uint64_t hit = AddressShapes(dots, MaskAvx2(DigitsAvx2(low), DigitsAvx2(high))) & kBlockPlaces;
+        uint64_t hit = BlockHitsAvx2(data + i - 1);
         while (hit) {
             const std::size_t e = i - 1 + std::size_t(__builtin_ctzll(hit));
             hit &= hit - 1;
