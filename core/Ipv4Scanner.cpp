@@ -257,6 +257,119 @@ bool MatchAround(const char* data, std::size_t pos, std::size_t e, Ipv4Match& ma
 #endif
 
 #if defined(__x86_64__)
+// Three digits in a row at d make an octet: at most "255", compared as text.
+inline bool AtMost255(const unsigned char* d)
+{
+    std::uint32_t four;
+    std::memcpy(&four, d, sizeof four);
+    return (__builtin_bswap32(four) >> 8) <= 0x323535U;
+}
+
+// Where the digits of the four octets lie in MatchAround's window, for each
+// set of octet lengths: gathered right-aligned into four lanes of four bytes
+// (the last octet in the first lane), the octets' values are worked out
+// together; and the place of each octet's first digit when it has more than
+// one, to tell a leading zero. 0x80: nothing.
+struct OctetLayout
+{
+    alignas(16) std::uint8_t digits[16];
+    std::uint8_t leads[4];
+};
+
+constexpr unsigned LayoutIndex(unsigned n1, unsigned n2, unsigned n3, unsigned n4)
+{
+    return (((n1 - 1) * 3 + (n2 - 1)) * 3 + (n3 - 1)) * 3 + (n4 - 1);
+}
+
+struct OctetLayouts
+{
+    OctetLayout of[81];
+};
+
+constexpr OctetLayouts MakeOctetLayouts()
+{
+    OctetLayouts layouts{};
+    for (unsigned n1 = 1; n1 <= 3; ++n1)
+        for (unsigned n2 = 1; n2 <= 3; ++n2)
+            for (unsigned n3 = 1; n3 <= 3; ++n3)
+                for (unsigned n4 = 1; n4 <= 3; ++n4) {
+                    OctetLayout& layout = layouts.of[LayoutIndex(n1, n2, n3, n4)];
+                    const unsigned lengths[4] = {n4, n3, n2, n1};
+                    const unsigned starts[4] = {6 + n2 + n3, 5 + n2, 4, 3 - n1};
+                    for (unsigned lane = 0; lane < 4; ++lane) {
+                        const unsigned n = lengths[lane];
+                        for (unsigned k = 0; k < 4; ++k)
+                            layout.digits[lane * 4 + k] = k + n >= 4 ? std::uint8_t(starts[lane] + k + n - 4) : 0x80;
+                        layout.leads[lane] = n > 1 ? std::uint8_t(starts[lane]) : 0x80;
+                    }
+                }
+    return layouts;
+}
+
+constexpr OctetLayouts kOctetLayouts = MakeOctetLayouts();
+
+// MatchAround with the octets' values worked out in one go on the vector
+// unit: the same outcome in about half the instructions.
+__attribute__((target("avx2"))) inline bool MatchAroundAvx2(const char* data, std::size_t pos, std::size_t e,
+                                                           Ipv4Match& match)
+{
+    const char* base = data + e - 3;
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
+    const __m128i d = _mm_sub_epi8(w, _mm_set1_epi8('0'));
+    const unsigned digits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
+    const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('.'))));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(base);
+
+    // The second and third octets: whole runs of 1 to 3 digits, each ending at a dot.
+    const unsigned n2 = RunFrom(digits, 4);
+    const unsigned dot2 = 4 + n2;
+    if (n2 - 1 > 2 || !(dots >> dot2 & 1))
+        return false;
+    const unsigned n3 = RunFrom(digits, dot2 + 1);
+    const unsigned dot3 = dot2 + 1 + n3;
+    if (n3 - 1 > 2 || !(dots >> dot3 & 1) || !(digits >> (dot3 + 1) & 1))
+        return false;
+
+    // The first octet: the leftmost valid tail of up to three digits before
+    // the dot, none of them before pos.
+    const unsigned low = pos > e - 3 ? unsigned(pos - (e - 3)) : 0;
+    const unsigned before = digits & 0b111 & ~((1U << low) - 1);
+    const unsigned next = before >> 1 & 1;
+    unsigned n1 = 1 + next + (next & before);
+    n1 -= unsigned(n1 == 3) & unsigned(!AtMost255(bytes));
+
+    // The last octet: the first alternative that matches, greedy parts taking
+    // what they can; a leading 2 takes three digits only up to 255.
+    const unsigned at4 = dot3 + 1;
+    const unsigned run4 = std::min(RunFrom(digits, at4), 3U);
+    const unsigned c0 = bytes[at4];
+    const unsigned threeOk =
+        unsigned(c0 <= '1') | (unsigned(c0 == '2') & unsigned(run4 == 3) & unsigned(AtMost255(bytes + at4)));
+    const unsigned n4 = std::min(run4, 2U + threeOk);
+
+    // The values, the last octet's in the lowest lane: digits times 100, 10
+    // and 1, summed per lane. A middle octet over 255 is no octet.
+    const OctetLayout& layout = kOctetLayouts.of[LayoutIndex(n1, n2, n3, n4)];
+    const __m128i gathered = _mm_shuffle_epi8(d, _mm_load_si128(reinterpret_cast<const __m128i*>(layout.digits)));
+    const __m128i weights = _mm_set1_epi32(0x010A6400); // bytes 0, 100, 10, 1
+    const __m128i values = _mm_madd_epi16(_mm_maddubs_epi16(gathered, weights), _mm_set1_epi16(1));
+    if (_mm_movemask_epi8(_mm_cmpgt_epi32(values, _mm_set1_epi32(255))))
+        return false;
+    const __m128i packed = _mm_packus_epi16(_mm_packus_epi32(values, values), _mm_setzero_si128());
+
+    std::uint32_t leadPlaces;
+    std::memcpy(&leadPlaces, layout.leads, sizeof leadPlaces);
+    const __m128i leads = _mm_shuffle_epi8(w, _mm_cvtsi32_si128(int(leadPlaces)));
+    const bool leadingZero = (_mm_movemask_epi8(_mm_cmpeq_epi8(leads, _mm_set1_epi8('0'))) & 0xF) != 0;
+
+    const std::size_t start = e - n1;
+    match.start = start;
+    match.length = e - 3 + at4 + n4 - start;
+    match.plain = !leadingZero;
+    match.value = leadingZero ? 0 : std::uint32_t(_mm_cvtsi128_si32(packed));
+    return true;
+}
+
 // Matches found block by block: each block's candidate dots are tested in
 // turn, skipping those inside the match before. Returns how many (up to max)
 // and moves pos past the places tested, as NextIpv4 would.
@@ -275,7 +388,7 @@ __attribute__((target("avx2"))) std::size_t MatchesAvx2(const char* data, std::s
             hit &= hit - 1;
             if (e <= pos)
                 continue; // within the match before
-            if (MatchAround(data, pos, e, matches[found])) {
+            if (MatchAroundAvx2(data, pos, e, matches[found])) {
                 pos = matches[found].start + matches[found].length;
                 if (++found == max)
                     return found;
