@@ -1,6 +1,7 @@
 #include "core/OrderedScans.h"
 
 #include "core/ExtractIPsFromFile.h"
+#include "core/MappedArray.h"
 #include "core/RunFlags.h"
 #include "core/SettledAddresses.h"
 
@@ -174,7 +175,7 @@ public:
     {
         m_held = 0;
         if (++m_piece == 0) { // wrapped: old marks would pass for this piece's
-            std::fill(m_slots.begin(), m_slots.end(), Slot());
+            m_slots = MappedArray<Slot>(kSlots);
             m_piece = 1;
         }
     }
@@ -223,7 +224,7 @@ private:
         std::uint32_t piece = 0; // the piece that last met it; 0: never written
         std::uint32_t value = 0;
     };
-    std::vector<Slot> m_slots;
+    MappedArray<Slot> m_slots; // pages cost nothing until used
     SettledAddresses m_settled;
     std::uint32_t m_piece = 1;
     std::size_t m_held = 0;

@@ -10,10 +10,11 @@
 // chains stay short. A key it did not take is only a find handed over as
 // before. A reader keeps one of its own with the keys it found here.
 
+#include "core/MappedArray.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class SettledAddresses
 {
@@ -48,7 +49,7 @@ private:
     }
     std::size_t Home(std::uint32_t value) const { return std::uint32_t(value * 0x9E3779B1U) >> m_shift; }
 
-    std::vector<std::uint32_t> m_slots; // 0: free, so 0.0.0.0 is never added
+    MappedArray<std::uint32_t> m_slots; // 0: free, so 0.0.0.0 is never added; pages cost nothing until used
     unsigned m_shift;
     std::size_t m_held = 0;
 };
