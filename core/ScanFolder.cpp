@@ -212,11 +212,13 @@ private:
 // Files listed ahead per reader. The offering thread's share of the work
 // varies from file to file (it is large for a file dense with addresses): a
 // deep queue lets the readers read on while it catches up, instead of taking
-// turns with it. What the files ahead have recorded stays bounded by the
+// turns with it. And while one reader is on a big file that the offering
+// waits for, the others read on through the files listed after it, until the
+// queue is full. What the files ahead have recorded stays bounded by the
 // ordered scans' own limit. While a window is shown its own thread sets the
 // pace, and the readers kept busy by a deep queue made its pauses, and the
 // time a Stop or a close takes, a few milliseconds longer.
-constexpr std::size_t kFilesAheadPerReader = 128;
+constexpr std::size_t kFilesAheadPerReader = 256;
 constexpr std::size_t kFilesAheadPerReaderInWindow = 16;
 
 // The walk lists files on a thread of its own, readers scan several at once,
