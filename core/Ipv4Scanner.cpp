@@ -192,71 +192,6 @@ inline unsigned RunFrom(unsigned mask, unsigned at)
     return unsigned(__builtin_ctz(~(mask >> at)));
 }
 
-// The check of the candidate dot at e, worked out on the 16 bytes from e - 3
-// at once: where a dot has room for a whole address around it, the digit
-// runs are counted with bit operations instead of walked byte by byte. Needs
-// 3 <= e and e + 13 <= len; the same outcome as the walk below.
-bool MatchAround(const char* data, std::size_t pos, std::size_t e, Ipv4Match& match)
-{
-    const char* base = data + e - 3;
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
-    const __m128i d = _mm_sub_epi8(w, _mm_set1_epi8('0'));
-    const unsigned digits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
-    const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('.'))));
-    const auto* bytes = reinterpret_cast<const unsigned char*>(base);
-
-    // The second and third octets: whole runs of 1 to 3 digits, each ending at a dot.
-    const unsigned n2 = RunFrom(digits, 4);
-    const unsigned dot2 = 4 + n2;
-    if (n2 - 1 > 2 || !(dots >> dot2 & 1))
-        return false;
-    const unsigned n3 = RunFrom(digits, dot2 + 1);
-    const unsigned dot3 = dot2 + 1 + n3;
-    if (n3 - 1 > 2 || !(dots >> dot3 & 1) || !(digits >> (dot3 + 1) & 1))
-        return false;
-    const unsigned v2 = OctetValue(bytes, 4, n2);
-    const unsigned v3 = OctetValue(bytes, dot2 + 1, n3);
-    if (v2 > 255 || v3 > 255)
-        return false;
-
-    // The first octet: the leftmost valid tail of up to three digits before
-    // the dot, none of them before pos.
-    const unsigned low = pos > e - 3 ? unsigned(pos - (e - 3)) : 0;
-    const unsigned before = digits & 0b111 & ~((1U << low) - 1);
-    const unsigned next = before >> 1 & 1;
-    unsigned n1 = 1 + next + (next & before);
-    // Whether the first octet has three digits, or the last a leading 2
-    // with three, varies from one address to the next: those choices are
-    // worked out as numbers, not taken as branches the processor would often
-    // guess wrong.
-    n1 -= unsigned(n1 == 3) & unsigned(OctetValue(bytes, 0, 3) > 255);
-    const unsigned v1 = OctetValue(bytes, 3 - n1, n1);
-
-    // The last octet: the first alternative that matches, greedy parts taking
-    // what they can; a leading 2 takes three digits only up to 255.
-    const unsigned at4 = dot3 + 1;
-    const unsigned run4 = std::min(RunFrom(digits, at4), 3U);
-    const unsigned c0 = bytes[at4];
-    const unsigned threeOk = unsigned(c0 <= '1')
-                             | (unsigned(c0 == '2') & unsigned(run4 == 3) & unsigned(OctetValue(bytes, at4, 3) <= 255));
-    const unsigned n4 = std::min(run4, 2U + threeOk);
-    const unsigned v4 = OctetValue(bytes, at4, n4);
-
-    const std::size_t start = e - n1;
-    const std::size_t end = e - 3 + at4 + n4;
-    match.start = start;
-    match.length = end - start;
-    const unsigned leadingZero = (unsigned(n1 > 1) & unsigned(bytes[3 - n1] == '0'))
-                                 | (unsigned(n2 > 1) & unsigned(bytes[4] == '0'))
-                                 | (unsigned(n3 > 1) & unsigned(bytes[dot2 + 1] == '0'))
-                                 | (unsigned(n4 > 1) & unsigned(c0 == '0'));
-    match.plain = !leadingZero;
-    match.value = leadingZero ? 0 : (v1 << 24 | v2 << 16 | v3 << 8 | v4);
-    return true;
-}
-#endif
-
-#if defined(__x86_64__)
 // Three digits in a row at d make an octet: at most "255", compared as text.
 inline bool AtMost255(const unsigned char* d)
 {
@@ -265,6 +200,98 @@ inline bool AtMost255(const unsigned char* d)
     return (__builtin_bswap32(four) >> 8) <= 0x323535U;
 }
 
+// The 16 bytes from e - 3 around a candidate dot at e (bit k of the masks:
+// byte k), and the octets' lengths when they hold the shape of an address.
+// Octet 2 starts at byte 4, octet 3 at 5 + n2, octet 4 at 6 + n2 + n3.
+struct Around
+{
+    __m128i w;
+    __m128i d; // w minus '0'
+    const unsigned char* bytes;
+    unsigned n1, n2, n3, n4;
+};
+
+// Where a dot has room for a whole address around it, the digit runs are
+// counted with bit operations instead of walked byte by byte. False when
+// the second or third octet is no run of 1 to 3 digits ending at a dot, or
+// no digit follows. Needs 3 <= e and e + 13 <= len; the values are left to
+// the caller, which also rejects a middle octet over 255.
+inline bool ShapeAround(const char* data, std::size_t pos, std::size_t e, Around& a)
+{
+    const char* base = data + e - 3;
+    a.bytes = reinterpret_cast<const unsigned char*>(base);
+    a.w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
+    a.d = _mm_sub_epi8(a.w, _mm_set1_epi8('0'));
+    const unsigned digits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(a.d, _mm_set1_epi8(9)), a.d)));
+    const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a.w, _mm_set1_epi8('.'))));
+
+    // The second and third octets: whole runs of 1 to 3 digits, each ending at a dot.
+    a.n2 = RunFrom(digits, 4);
+    const unsigned dot2 = 4 + a.n2;
+    if (a.n2 - 1 > 2 || !(dots >> dot2 & 1))
+        return false;
+    a.n3 = RunFrom(digits, dot2 + 1);
+    const unsigned dot3 = dot2 + 1 + a.n3;
+    if (a.n3 - 1 > 2 || !(dots >> dot3 & 1) || !(digits >> (dot3 + 1) & 1))
+        return false;
+
+    // The first octet: the leftmost valid tail of up to three digits before
+    // the dot, none of them before pos. Whether it has three digits, or the
+    // last a leading 2 with three, varies from one address to the next:
+    // those choices are worked out as numbers, not taken as branches the
+    // processor would often guess wrong.
+    const unsigned low = pos > e - 3 ? unsigned(pos - (e - 3)) : 0;
+    const unsigned before = digits & 0b111 & ~((1U << low) - 1);
+    const unsigned next = before >> 1 & 1;
+    a.n1 = 1 + next + (next & before);
+    a.n1 -= unsigned(a.n1 == 3) & unsigned(!AtMost255(a.bytes));
+
+    // The last octet: the first alternative that matches, greedy parts taking
+    // what they can; a leading 2 takes three digits only up to 255.
+    const unsigned at4 = dot3 + 1;
+    const unsigned run4 = std::min(RunFrom(digits, at4), 3U);
+    const unsigned c0 = a.bytes[at4];
+    const unsigned threeOk =
+        unsigned(c0 <= '1') | (unsigned(c0 == '2') & unsigned(run4 == 3) & unsigned(AtMost255(a.bytes + at4)));
+    a.n4 = std::min(run4, 2U + threeOk);
+    return true;
+}
+
+// The match of a candidate whose octets' lengths are known; value: the
+// address's value, used when no octet has a leading zero.
+inline void FillMatch(std::size_t e, const Around& a, bool leadingZero, std::uint32_t value, Ipv4Match& match)
+{
+    const std::size_t start = e - a.n1;
+    match.start = start;
+    match.length = e - 3 + 6 + a.n2 + a.n3 + a.n4 - start;
+    match.plain = !leadingZero;
+    match.value = leadingZero ? 0 : value;
+}
+
+// The check of the candidate dot at e (see ShapeAround), the values digit by
+// digit; the same outcome as the walk below.
+bool MatchAround(const char* data, std::size_t pos, std::size_t e, Ipv4Match& match)
+{
+    Around a;
+    if (!ShapeAround(data, pos, e, a))
+        return false;
+    const unsigned starts[4] = {3 - a.n1, 4, 5 + a.n2, 6 + a.n2 + a.n3};
+    const unsigned lengths[4] = {a.n1, a.n2, a.n3, a.n4};
+    std::uint32_t value = 0;
+    unsigned leadingZero = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        const unsigned v = OctetValue(a.bytes, starts[k], lengths[k]);
+        if (v > 255)
+            return false; // a middle octet; the others were chosen valid
+        value = value << 8 | v;
+        leadingZero |= unsigned(lengths[k] > 1) & unsigned(a.bytes[starts[k]] == '0');
+    }
+    FillMatch(e, a, leadingZero != 0, value, match);
+    return true;
+}
+#endif
+
+#if defined(__x86_64__)
 // Where the digits of the four octets lie in MatchAround's window, for each
 // set of octet lengths: gathered right-aligned into four lanes of four bytes
 // (the last octet in the first lane), the octets' values are worked out
@@ -313,44 +340,14 @@ constexpr OctetLayouts kOctetLayouts = MakeOctetLayouts();
 __attribute__((target("avx2"))) inline bool MatchAroundAvx2(const char* data, std::size_t pos, std::size_t e,
                                                            Ipv4Match& match)
 {
-    const char* base = data + e - 3;
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
-    const __m128i d = _mm_sub_epi8(w, _mm_set1_epi8('0'));
-    const unsigned digits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
-    const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('.'))));
-    const auto* bytes = reinterpret_cast<const unsigned char*>(base);
-
-    // The second and third octets: whole runs of 1 to 3 digits, each ending at a dot.
-    const unsigned n2 = RunFrom(digits, 4);
-    const unsigned dot2 = 4 + n2;
-    if (n2 - 1 > 2 || !(dots >> dot2 & 1))
+    Around a;
+    if (!ShapeAround(data, pos, e, a))
         return false;
-    const unsigned n3 = RunFrom(digits, dot2 + 1);
-    const unsigned dot3 = dot2 + 1 + n3;
-    if (n3 - 1 > 2 || !(dots >> dot3 & 1) || !(digits >> (dot3 + 1) & 1))
-        return false;
-
-    // The first octet: the leftmost valid tail of up to three digits before
-    // the dot, none of them before pos.
-    const unsigned low = pos > e - 3 ? unsigned(pos - (e - 3)) : 0;
-    const unsigned before = digits & 0b111 & ~((1U << low) - 1);
-    const unsigned next = before >> 1 & 1;
-    unsigned n1 = 1 + next + (next & before);
-    n1 -= unsigned(n1 == 3) & unsigned(!AtMost255(bytes));
-
-    // The last octet: the first alternative that matches, greedy parts taking
-    // what they can; a leading 2 takes three digits only up to 255.
-    const unsigned at4 = dot3 + 1;
-    const unsigned run4 = std::min(RunFrom(digits, at4), 3U);
-    const unsigned c0 = bytes[at4];
-    const unsigned threeOk =
-        unsigned(c0 <= '1') | (unsigned(c0 == '2') & unsigned(run4 == 3) & unsigned(AtMost255(bytes + at4)));
-    const unsigned n4 = std::min(run4, 2U + threeOk);
 
     // The values, the last octet's in the lowest lane: digits times 100, 10
     // and 1, summed per lane. A middle octet over 255 is no octet.
-    const OctetLayout& layout = kOctetLayouts.of[LayoutIndex(n1, n2, n3, n4)];
-    const __m128i gathered = _mm_shuffle_epi8(d, _mm_load_si128(reinterpret_cast<const __m128i*>(layout.digits)));
+    const OctetLayout& layout = kOctetLayouts.of[LayoutIndex(a.n1, a.n2, a.n3, a.n4)];
+    const __m128i gathered = _mm_shuffle_epi8(a.d, _mm_load_si128(reinterpret_cast<const __m128i*>(layout.digits)));
     const __m128i weights = _mm_set1_epi32(0x010A6400); // bytes 0, 100, 10, 1
     const __m128i values = _mm_madd_epi16(_mm_maddubs_epi16(gathered, weights), _mm_set1_epi16(1));
     if (_mm_movemask_epi8(_mm_cmpgt_epi32(values, _mm_set1_epi32(255))))
@@ -359,14 +356,9 @@ __attribute__((target("avx2"))) inline bool MatchAroundAvx2(const char* data, st
 
     std::uint32_t leadPlaces;
     std::memcpy(&leadPlaces, layout.leads, sizeof leadPlaces);
-    const __m128i leads = _mm_shuffle_epi8(w, _mm_cvtsi32_si128(int(leadPlaces)));
+    const __m128i leads = _mm_shuffle_epi8(a.w, _mm_cvtsi32_si128(int(leadPlaces)));
     const bool leadingZero = (_mm_movemask_epi8(_mm_cmpeq_epi8(leads, _mm_set1_epi8('0'))) & 0xF) != 0;
-
-    const std::size_t start = e - n1;
-    match.start = start;
-    match.length = e - 3 + at4 + n4 - start;
-    match.plain = !leadingZero;
-    match.value = leadingZero ? 0 : std::uint32_t(_mm_cvtsi128_si32(packed));
+    FillMatch(e, a, leadingZero, std::uint32_t(_mm_cvtsi128_si32(packed)), match);
     return true;
 }
 
