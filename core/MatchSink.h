@@ -21,7 +21,7 @@ public:
     virtual void Expect(uint32_t plainValue) { static_cast<void>(plainValue); }
 
     // Whether offering a plain address again, after it was offered earlier in
-    // the same text, can change anything. When not, a scan on other threads
+    // the same run, can change anything. When not, a scan on other threads
     // may leave such repeats out and spare the sink's thread their steps.
     virtual bool RepeatsMatter() const { return true; }
 

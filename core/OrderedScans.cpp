@@ -78,8 +78,7 @@ thread_local bool t_onReaderThread = false;
 struct OrderedScansState
 {
     OrderedScans::Pieces pieces = OrderedScans::Pieces::Files;
-    bool dropRepeats = false;
-    std::optional<SettledAddresses> settled; // with dropRepeats
+    std::optional<SettledAddresses> settled; // when readers drop repeats
     std::size_t maxInFlight = 1;
 
     std::mutex mutex;
@@ -234,7 +233,8 @@ private:
 class Recorder final : public MatchSink
 {
 public:
-    // repeats: drops the plain addresses met before in the piece, or nullptr.
+    // repeats: leaves out the plain addresses met before in the piece, and
+    // those the offering has settled; nullptr to record every match.
     Recorder(OrderedScansState& shared, PieceJob& job, RepeatFilter* repeats)
         : m_shared(shared)
         , m_job(job)
@@ -377,7 +377,7 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
     t_onReaderThread = true;
     GiveWayToTheWindow();
     std::optional<RepeatFilter> repeats;
-    if (shared->dropRepeats)
+    if (shared->settled)
         repeats.emplace();
     for (;;) {
         std::shared_ptr<PieceJob> job;
@@ -447,7 +447,6 @@ OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAh
     : m_shared(std::make_shared<OrderedScansState>())
 {
     m_shared->pieces = pieces;
-    m_shared->dropRepeats = dropRepeats;
     if (dropRepeats)
         m_shared->settled.emplace(kSharedSettledBits);
     m_shared->maxInFlight = std::max<std::size_t>(piecesAhead, 1);
