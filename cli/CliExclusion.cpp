@@ -6,6 +6,20 @@
 #include "core/MaskMatches.h"
 #include "core/WordFile.h"
 
+void NormaliseLoadedWords(ExcludeList& list)
+{
+    const qsizetype count = list.Count();
+    if (count == 0)
+        return;
+    // Only the ends of the joined text are trimmed: when neither end has
+    // anything to trim, the rebuild would give the same words back.
+    const QString first = list.WordAt(0)->Text();
+    const QString last = list.WordAt(count - 1)->Text();
+    if (!first.isEmpty() && first.front().unicode() > 32 && !last.isEmpty() && last.back().unicode() > 32)
+        return;
+    RebuildFromBoxText(list, NormalisedWords(list));
+}
+
 QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QString& text))
 {
     StartExclusionFilter();
@@ -24,7 +38,7 @@ QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QStrin
             return load.error;
     }
     if (!options.files.isEmpty())
-        RebuildFromBoxText(list, NormalisedWords(list));
+        NormaliseLoadedWords(list);
     // A word on the command line is taken as given, blanks included.
     for (const QString& word : options.words)
         list.Add(word);

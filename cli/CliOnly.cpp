@@ -130,7 +130,7 @@ QString ApplyCliOnly(const CliExclusion& options, void (*warn)(const QString& te
             return load.error;
     }
     if (!options.files.isEmpty())
-        RebuildFromBoxText(only.list, NormalisedWords(only.list));
+        NormaliseLoadedWords(only.list);
     for (const QString& word : options.words)
         only.list.Add(word);
     only.index = std::make_unique<const WordIndex>(only.list.CurrentSnapshot());

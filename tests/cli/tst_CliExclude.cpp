@@ -77,6 +77,34 @@ private slots:
         QVERIFY(run.Errors().contains(QStringLiteral("Scan finished. 3 IP(s) were found.")));
     }
 
+    // A word file's words are trimmed as a whole, as at start-up: blanks
+    // around the first and the last word go, and blank words at the ends.
+    void wordFileEndsAreTrimmed_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray oneWord = " 10.* \r\n";
+        const QByteArray blankWords = "\r\n\t^8\\.\r\n \r\n";
+        QTest::newRow("blanks around the only word, --exclude-file")
+            << oneWord << "--exclude-file" << Split("1.2.3.4 8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1");
+        QTest::newRow("blanks around the only word, --only-file") << oneWord << "--only-file"
+                                                                  << Split("10.0.0.1 192.168.1.10");
+        QTest::newRow("blank words at the ends, --exclude-file")
+            << blankWords << "--exclude-file" << Split("1.2.3.4 10.0.0.1 192.168.1.10 1.2.3.45 11.2.3.4 172.20.1.1");
+        QTest::newRow("blank words at the ends, --only-file") << blankWords << "--only-file" << Split("8.8.8.8");
+    }
+    void wordFileEndsAreTrimmed()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, option);
+        QFETCH(QStringList, expected);
+        const QString words = m_dir.Write(QStringLiteral("trimmed.db"), content);
+        const CliResult run = RunCli({QStringLiteral("file"), m_scanned, option, words});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.Lines(), expected);
+    }
+
     void invalidMaskEndsTheRunAsInTheWindow()
     {
         // "1.1.1.1" comes before "9[": the first address is excluded, the next
