@@ -3,16 +3,26 @@
 #include <algorithm>
 #include <bit>
 
-void BlockWordIndex::Add(const NetworkBlock& block, uint32_t position)
+BlockWordIndex::Group& BlockWordIndex::GroupOf(int prefix)
 {
-    auto group = std::find_if(m_groups.begin(), m_groups.end(),
-                              [&](const Group& g) { return g.prefix == block.PrefixLength(); });
+    auto group =
+        std::find_if(m_groups.begin(), m_groups.end(), [&](const Group& g) { return g.prefix == prefix; });
     if (group == m_groups.end()) {
         group = m_groups.insert(m_groups.end(), Group{});
-        group->prefix = block.PrefixLength();
-        group->mask = block.Mask();
+        group->prefix = prefix;
+        group->mask = prefix == 0 ? 0 : ~uint32_t(0) << (32 - prefix);
     }
-    group->entries.push_back(Entry{block.Base(), position});
+    return *group;
+}
+
+void BlockWordIndex::Reserve(int prefix, std::size_t count)
+{
+    GroupOf(prefix).entries.reserve(count);
+}
+
+void BlockWordIndex::Add(const NetworkBlock& block, uint32_t position)
+{
+    GroupOf(block.PrefixLength()).entries.push_back(Entry{block.Base(), position});
 }
 
 void BlockWordIndex::Finish()
@@ -24,7 +34,6 @@ void BlockWordIndex::Finish()
         std::sort(group.entries.begin(), group.entries.end(), [](const Entry& a, const Entry& b) {
             return a.base != b.base ? a.base < b.base : a.position < b.position;
         });
-        group.entries.shrink_to_fit();
         group.buckets.clear();
         // About four entries to a bucket, up to 2^16 buckets, no more top
         // bits than the prefix has.

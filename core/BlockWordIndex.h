@@ -18,6 +18,9 @@ class BlockWordIndex
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
 
+    // Room for count blocks of prefix length, so that the arrays are made
+    // at their size.
+    void Reserve(int prefix, std::size_t count);
     // Positions may come in any order; Finish() before the first look-up.
     void Add(const NetworkBlock& block, uint32_t position);
     void Finish();
@@ -43,6 +46,7 @@ private:
         int bucketShift = 32;
     };
 
+    Group& GroupOf(int prefix);
     uint32_t FirstIn(const Group& group, uint32_t address, uint32_t from) const;
 
     std::vector<Group> m_groups; // by prefix length, only the lengths in use

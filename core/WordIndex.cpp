@@ -8,24 +8,34 @@ WordIndex::WordIndex(ExcludeList::Snapshot snapshot)
 {
     const ExcludeList::WordVector& words = *m_snapshot.words;
     // Parsed from the text: a block word never needs its compiled forms.
+    // Counted first, so that each array is made once at its size.
     std::vector<bool> isBlock(words.size());
+    std::size_t byPrefix[33] = {};
+    std::size_t blocks = 0;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (const std::optional<NetworkBlock> block = NetworkBlock::Parse(words[i]->Text())) {
-            m_blocks.Add(*block, uint32_t(i));
+            ++byPrefix[block->PrefixLength()];
             isBlock[i] = true;
+            ++blocks;
         }
     }
-    if (m_blocks.Empty())
+    if (blocks == 0)
         return;
+    for (int prefix = 0; prefix <= 32; ++prefix)
+        if (byPrefix[prefix] != 0)
+            m_blocks.Reserve(prefix, byPrefix[prefix]);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (isBlock[i])
+            m_blocks.Add(*NetworkBlock::Parse(words[i]->Text()), uint32_t(i));
     m_blocks.Finish();
+    m_otherWords.reserve(words.size() - blocks);
+    m_positions.reserve(words.size() - blocks);
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (!isBlock[i]) {
             m_otherWords.push_back(words[i]);
             m_positions.push_back(uint32_t(i));
         }
     }
-    m_otherWords.shrink_to_fit();
-    m_positions.shrink_to_fit();
     m_others = &m_otherWords;
 }
 
