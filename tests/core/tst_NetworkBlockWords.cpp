@@ -104,9 +104,8 @@ private slots:
         QCOMPARE(NetworkBlock::AddressValue("1.2.3.0004"), std::optional<uint32_t>());
     }
 
-    // A long list of blocks (short prefixes too) among masks: the sieve that
-    // rules words out by an address's first number never drops a block that
-    // holds the address.
+    // A long list of blocks (every prefix length) among masks: the look-up
+    // by prefix length never misses a block that holds the address.
     void manyBlocksAgreeWithTheBlocks()
     {
         QStringList words;
