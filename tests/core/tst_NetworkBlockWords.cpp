@@ -191,6 +191,20 @@ private slots:
         QVERIFY(excluded > 1000 && invalid > 1000); // both ways taken
     }
 
+    // Block words are looked up from their texts: testing addresses never
+    // compiles them, so a million of them take no compiled forms.
+    void blockWordsAreNeverCompiled()
+    {
+        GlobalExcludeList().SetText(u"10.0.0.0/8\r\n*.7\r\n192.168.0.0/16");
+        QCOMPARE(IsExcludedByWords("10.1.1.1"), true);
+        QCOMPARE(IsExcludedByWords("1.2.3.7"), true);
+        QCOMPARE(IsExcludedByWords("1.2.3.4"), false);
+        const ExcludeList& list = GlobalExcludeList();
+        QVERIFY(!list.WordAt(list.IndexOf(QStringLiteral("10.0.0.0/8")))->IsCompiled());
+        QVERIFY(!list.WordAt(list.IndexOf(QStringLiteral("192.168.0.0/16")))->IsCompiled());
+        QVERIFY(list.WordAt(list.IndexOf(QStringLiteral("*.7")))->IsCompiled());
+    }
+
     // A block word among masks in a scan: the text's finds less the block,
     // the other words working as before.
     void scanWithBlockAndMask()
