@@ -127,7 +127,7 @@ Verdict TryWords(ThreadWords& state, std::string_view address, AddressKey key, u
         const qsizetype size = index->Count();
         const qsizetype end = std::min(blockAt, size); // the other words before it are tried
         const ExcludeList::WordVector& others = index->Others();
-        // Words are sieved only while these are the words in force.
+        // The thread's sieve is of these words: a change of the words starts over.
         const bool sieved = shape.Known();
         std::size_t block = SIZE_MAX;
         uint64_t candidates = 0; // of block
