@@ -10,23 +10,25 @@ WordIndex::WordIndex(ExcludeList::Snapshot snapshot)
     // Parsed from the text: a block word never needs its compiled forms.
     // Counted first, so that each array is made once at its size.
     std::vector<bool> isBlock(words.size());
+    std::vector<std::pair<NetworkBlock, uint32_t>> found;
+    found.reserve(words.size()); // only the pages used are taken
     std::size_t byPrefix[33] = {};
-    std::size_t blocks = 0;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (const std::optional<NetworkBlock> block = NetworkBlock::Parse(words[i]->Text())) {
             ++byPrefix[block->PrefixLength()];
             isBlock[i] = true;
-            ++blocks;
+            found.emplace_back(*block, uint32_t(i));
         }
     }
+    const std::size_t blocks = found.size();
     if (blocks == 0)
         return;
     for (int prefix = 0; prefix <= 32; ++prefix)
         if (byPrefix[prefix] != 0)
             m_blocks.Reserve(prefix, byPrefix[prefix]);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (isBlock[i])
-            m_blocks.Add(*NetworkBlock::Parse(words[i]->Text()), uint32_t(i));
+    for (const auto& [block, position] : found)
+        m_blocks.Add(block, position);
+    found = {};
     m_blocks.Finish();
     m_otherWords.reserve(words.size() - blocks);
     m_positions.reserve(words.size() - blocks);
