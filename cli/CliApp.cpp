@@ -7,6 +7,7 @@
 #include "cli/CountingResultList.h"
 #include "cli/TerminalView.h"
 #include "core/AppError.h"
+#include "core/PathTests.h"
 #include "core/StreamedText.h"
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
@@ -98,9 +99,10 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t len)
     }
 }
 
+// A path in the text is printed in its own bytes, also where they are no UTF-8.
 void Warn(const QString& text)
 {
-    std::fprintf(stderr, "quillon-cli: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "quillon-cli: %s\n", NativePath(text).constData());
 }
 
 // The file and folder runs, and text with --count: every input into one list,
@@ -174,6 +176,10 @@ int RunCli(int argc, char** argv)
     if (args.command == QStringLiteral("text")) {
         if (!args.operands.isEmpty())
             return Usage("text reads standard input and takes no operand");
+        if (const QString problem = StandardInputProblem(); !problem.isEmpty()) {
+            Warn(QStringLiteral("standard input: ") + problem);
+            return kUnusableInput;
+        }
         // Scanned as it arrives; before each wait for more input the addresses
         // found so far go out, so whoever reads them sees them at once.
         StreamedText input([&view](char* buffer, std::size_t len) {
@@ -184,12 +190,16 @@ int RunCli(int argc, char** argv)
     } else if (args.command == QStringLiteral("urls")) {
         if (args.operands.size() != 1)
             return Usage("urls needs one LISTFILE");
+        if (!IsExistingFile(args.operands.first())) {
+            Warn(args.operands.first() + QStringLiteral(": File does not exist!"));
+            return kUnusableInput;
+        }
         try {
             RunScanUrls(view, args.operands.first(), stop, args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
         } catch (const AppError& error) {
             // The list exists but cannot be read: the window would report it.
             view.Output().Flush();
-            std::fprintf(stderr, "%s\n", error.Text().toLocal8Bit().constData());
+            Warn(error.Text());
             return kUnusableInput;
         }
     } else {
