@@ -105,6 +105,15 @@ void Warn(const QString& text)
     std::fprintf(stderr, "quillon-cli: %s\n", NativePath(text).constData());
 }
 
+// Tells of a word that is no valid mask having ended a scan; true when one did.
+bool TellScanEndedEarly()
+{
+    const QString endedBy = CliScanEndedBy();
+    if (!endedBy.isEmpty())
+        Warn(QStringLiteral("scan ended early: ") + endedBy);
+    return !endedBy.isEmpty();
+}
+
 // The file and folder runs, and text with --count: every input into one list,
 // printed as it grows or, with --count, counted and printed at the end.
 int RunInputs(const CliArguments& args)
@@ -115,7 +124,7 @@ int RunInputs(const CliArguments& args)
     CountingResultList counted;
     ResultList& results = args.count ? static_cast<ResultList&>(counted) : plain;
     bool inputUsed = false;
-    const bool usable = ScanCliInputs(
+    bool usable = ScanCliInputs(
         args, results,
         [](const QString& text) {
             std::fflush(stdout);
@@ -128,6 +137,8 @@ int RunInputs(const CliArguments& args)
         written = counted.Print(stdout);
     if (!written)
         return kOutputFailed; // e.g. the reader of a pipe has gone; nothing to tell it
+    if (TellScanEndedEarly())
+        usable = false;
     if (args.summary && inputUsed)
         std::fprintf(stderr, "Scan finished. %lld IP(s) were found.\n", static_cast<long long>(results.Count()));
     return usable ? 0 : kUnusableInput;
@@ -209,5 +220,6 @@ int RunCli(int argc, char** argv)
     view.Output().Flush();
     if (view.Output().WriteFailed())
         return kOutputFailed; // e.g. the reader of a pipe has gone; nothing to tell it
-    return view.WarningShown() ? kUnusableInput : 0;
+    const bool endedEarly = TellScanEndedEarly();
+    return view.WarningShown() || endedEarly ? kUnusableInput : 0;
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -256,6 +257,13 @@ private slots:
         << QStringList{file, QStringLiteral("-"), m_a} << kMarkThenMalformed
         << Split("1.1.1.1")
         << "quillon-cli: standard input: " + kNotUtf8 + '\n';
+    // A word file emptied so would filter nothing: no run.
+    QTest::newRow("exclusion word file")
+        << QStringList{file, m_a, QStringLiteral("--exclude-file"), bad}
+        << QByteArray() << QStringList() << Told(bad, kNotUtf8);
+    QTest::newRow("only word file")
+        << QStringList{file, m_a, QStringLiteral("--only-file"), bad}
+        << QByteArray() << QStringList() << Told(bad, kNotUtf8);
   }
   void malformedTextAfterUtf8MarkIsTold() {
     QFETCH(QStringList, args);
@@ -296,6 +304,74 @@ private slots:
     QCOMPARE(r.Lines(), found);
     QCOMPARE(r.err, errors);
     QCOMPARE(r.status, errors.isEmpty() ? 0 : 2);
+  }
+
+  void invalidMaskThatEndsAScanIsTold_data() {
+    QTest::addColumn<QStringList>("args");
+    const QString exclude = QStringLiteral("--exclude");
+    const QString mask = QStringLiteral("[abc");
+    QTest::newRow("file") << QStringList{QStringLiteral("file"), m_a, exclude,
+                                         mask};
+    QVERIFY(QDir().mkpath(Path("mask-tree")));
+    m_dir.Write(QStringLiteral("mask-tree/x.txt"), "9.9.9.9");
+    QTest::newRow("folder") << QStringList{QStringLiteral("folder"),
+                                           Path("mask-tree"), exclude, mask};
+    QTest::newRow("file, --count") << QStringList{
+        QStringLiteral("file"), m_a, exclude, mask, QStringLiteral("--count")};
+    QTest::newRow("text") << QStringList{QStringLiteral("text"), exclude, mask};
+    QTest::newRow("with --only") << QStringList{
+        QStringLiteral("file"), m_a, exclude, mask, QStringLiteral("--only"),
+        QStringLiteral("1.*")};
+  }
+  void invalidMaskThatEndsAScanIsTold() {
+    QFETCH(QStringList, args);
+    const CliResult r =
+        RunCli(args << QStringLiteral("--summary"), "9.9.9.9\n");
+    QVERIFY(r.out.isEmpty());
+    // The text run gives its summary before the run's end is told.
+    QList<QByteArray> errors = r.err.split('\n');
+    std::sort(errors.begin(), errors.end());
+    QCOMPARE(errors,
+             (QList<QByteArray>{"", "Scan finished. 0 IP(s) were found.",
+                                "quillon-cli: '[abc' is not a valid wildcard "
+                                "mask: a scan stops at the "
+                                "first address that reaches it",
+                                "quillon-cli: scan ended early: '[abc' is an "
+                                "invalid mask at (1)"}));
+    QCOMPARE(r.status, 2);
+  }
+
+  void invalidMaskThatNoAddressReachesEndsNothing() {
+    // 1.1.1.1 is excluded by the word before the invalid one.
+    const CliResult r =
+        RunCli({QStringLiteral("file"), m_a, QStringLiteral("--exclude"),
+                QStringLiteral("1.*"), QStringLiteral("--exclude"),
+                QStringLiteral("[abc")});
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(!r.err.contains("scan ended"), r.err.constData());
+    QCOMPARE(r.status, 0);
+  }
+
+  void blanksAroundWordFileWordsAreWarned() {
+    // Sorted, " 1.1.1.1 " comes first and "zz" last: the text trimmed as a
+    // whole takes only the first blank of the first word.
+    const QString words =
+        m_dir.Write(QStringLiteral("words.txt"),
+                    "zz\r\n 1.1.1.1 \n2.2.2.2\t\nplain\n3.3.3.3\n");
+    const QString last =
+        m_dir.Write(QStringLiteral("last.txt"), "1.*\n2.2.2.2 \n");
+    const CliResult r = RunCli({QStringLiteral("file"), m_a, m_b,
+                                QStringLiteral("--exclude-file"), words,
+                                QStringLiteral("--only-file"), last});
+    // The words stay as they are: neither blanked word excludes its address.
+    QCOMPARE(r.Lines(), Split("1.1.1.1 2.2.2.2"));
+    QCOMPARE(r.err, "quillon-cli: " + Native(words) +
+                        ":2: the word '1.1.1.1 ' keeps the blanks around it, "
+                        "which no address has\n" +
+                        "quillon-cli: " + Native(words) +
+                        ":3: the word '2.2.2.2\t' keeps the blanks around "
+                        "it, which no address has\n");
+    QCOMPARE(r.status, 0);
   }
 
   void messagesGivePathsInTheirOwnBytes() {
