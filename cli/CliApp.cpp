@@ -206,7 +206,12 @@ int RunCli(int argc, char** argv)
             return kUnusableInput;
         }
         try {
-            RunScanUrls(view, args.operands.first(), stop, args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
+            const QString problem = RunScanUrls(view, args.operands.first(), stop,
+                                                args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
+            if (!problem.isEmpty()) {
+                Warn(args.operands.first() + QStringLiteral(": ") + problem);
+                return kUnusableInput;
+            }
         } catch (const AppError& error) {
             // The list exists but cannot be read: the window would report it.
             view.Output().Flush();

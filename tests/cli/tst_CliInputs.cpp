@@ -239,6 +239,8 @@ private slots:
         QTest::newRow("file") << QStringList{file, bad, m_a} << QByteArray() << Split("1.1.1.1") << Told(bad, kNotUtf8);
         QTest::newRow("folder") << QStringList{QStringLiteral("folder"), Path("bad-tree")} << QByteArray()
                                 << Split("8.8.8.8") << Told(badInTree, kNotUtf8);
+        QTest::newRow("URL list") << QStringList{QStringLiteral("urls"), bad} << QByteArray() << QStringList()
+                                  << Told(bad, kNotUtf8);
         QTest::newRow("standard input") << QStringList{file, QStringLiteral("-"), m_a} << kMarkThenMalformed
                                         << Split("1.1.1.1") << "quillon-cli: standard input: " + kNotUtf8 + '\n';
         // A word file emptied so would filter nothing: no run.
