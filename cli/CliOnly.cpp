@@ -1,11 +1,11 @@
 #include "cli/CliOnly.h"
 
+#include "cli/CliWordFiles.h"
 #include "core/ExcludeList.h"
 #include "core/Exclusion.h"
 #include "core/ExclusionFilter.h"
 #include "core/InvalidMaskError.h"
 #include "core/NetworkBlock.h"
-#include "core/WordFile.h"
 #include "core/WordSieve.h"
 
 #include <QMutex>
@@ -81,7 +81,7 @@ bool AnyWordMatches(OnlyWords& only, std::string_view address)
 
 ExclusionVerdict OnlyTest(std::string_view address)
 {
-    const ExclusionVerdict verdict = TestWords(address);
+    const ExclusionVerdict verdict = TestCliWords(address);
     if (verdict != ExclusionVerdict::Kept)
         return verdict;
     OnlyWords& only = Only();
@@ -102,13 +102,8 @@ QString ApplyCliOnly(const CliExclusion& options, void (*warn)(const QString& te
         return QString();
     OnlyWords& only = Only();
     // Read as the exclusion words are read, into a list of their own.
-    for (const QString& path : options.files) {
-        const WordFileLoad load = LoadWordFile(path, only.list);
-        if (!load.error.isEmpty())
-            return load.error;
-    }
-    if (!options.files.isEmpty())
-        RebuildFromBoxText(only.list, NormalisedWords(only.list));
+    if (const QString error = LoadCliWordFiles(options.files, only.list, warn); !error.isEmpty())
+        return error;
     for (const QString& word : options.words)
         only.list.Add(word);
     only.snapshot = only.list.CurrentSnapshot();
