@@ -47,6 +47,11 @@ void ScanFileTab::setPath(const QString& path)
     m_pathEdit->setText(path);
 }
 
+void ScanFileTab::focusPathBox()
+{
+    m_pathEdit->setFocus(Qt::OtherFocusReason);
+}
+
 void ScanFileTab::onShown()
 {
     m_resultPanel->refresh();
@@ -72,7 +77,6 @@ void ScanFileTab::stopScan()
 
 void ScanFileTab::SetRunning(bool running)
 {
-    m_stopButton->setEnabled(running);
-    m_scanButton->setEnabled(!running);
+    SetScanAndStop(running);
     SetActivityMoving(*m_activityBar, running);
 }

@@ -53,6 +53,11 @@ void ScanFoldersTab::setPath(const QString& path)
     m_pathEdit->setText(path);
 }
 
+void ScanFoldersTab::focusPathBox()
+{
+    m_pathEdit->setFocus(Qt::OtherFocusReason);
+}
+
 void ScanFoldersTab::onShown()
 {
     // A Stop left enabled while Scan is enabled goes off.
@@ -90,9 +95,8 @@ void ScanFoldersTab::SetRunning(bool running)
 {
     if (running)
         SetActivityMoving(*m_activityBar, true);
-    m_stopButton->setEnabled(running);
     m_scanButton->setText(running ? QStringLiteral("Wait...") : QStringLiteral("Scan"));
-    m_scanButton->setEnabled(!running);
+    SetScanAndStop(running);
     if (!running)
         SetActivityMoving(*m_activityBar, false);
 }

@@ -58,6 +58,5 @@ void ScanTextTab::stopScan()
 void ScanTextTab::SetRunning(bool running)
 {
     SetActivityMoving(*m_activityBar, running);
-    m_scanButton->setEnabled(!running);
-    m_stopButton->setEnabled(running);
+    SetScanAndStop(running);
 }

@@ -75,8 +75,7 @@ void ScanUrlsTab::stopScan()
 
 void ScanUrlsTab::SetListing(bool listing)
 {
-    m_scanButton->setEnabled(!listing);
-    m_stopButton->setEnabled(listing);
+    SetScanAndStop(listing);
 }
 
 void ScanUrlsTab::SetRunning(bool running)
