@@ -39,7 +39,7 @@ ScanFileTab::ScanFileTab(const TabContext& context, QWidget* parent)
 
     OnClick(m_browseButton, &ScanFileTab::browse);
     OnClick(m_scanButton, &ScanFileTab::startScan);
-    OnClick(m_stopButton, &ScanFileTab::stopScan);
+    OnPress(m_stopButton, &ScanFileTab::stopScan);
 }
 
 void ScanFileTab::setPath(const QString& path)

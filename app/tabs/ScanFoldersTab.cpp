@@ -45,7 +45,7 @@ ScanFoldersTab::ScanFoldersTab(const TabContext& context, QWidget* parent)
 
     OnClick(m_browseButton, &ScanFoldersTab::browse);
     OnClick(m_scanButton, &ScanFoldersTab::startScan);
-    OnClick(m_stopButton, &ScanFoldersTab::stopScan);
+    OnPress(m_stopButton, &ScanFoldersTab::stopScan);
 }
 
 void ScanFoldersTab::setPath(const QString& path)

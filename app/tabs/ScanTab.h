@@ -40,6 +40,17 @@ protected:
                 [this, tab, handler]() { m_context.handle([&]() { (tab->*handler)(); }); });
     }
 
+    // Stop acts as it is pressed (mouse button or Space down): a click takes
+    // a tenth of a second or so, and a run that ends between the press and
+    // the release would otherwise never see it. Enter on it presses it too.
+    template <typename Tab>
+    void OnPress(QPushButton* button, void (Tab::*handler)())
+    {
+        Tab* tab = static_cast<Tab*>(this);
+        connect(button, &QPushButton::pressed, this,
+                [this, tab, handler]() { m_context.handle([&]() { (tab->*handler)(); }); });
+    }
+
     // Scan disabled and Stop enabled while busy, the other way round when idle.
     // A disabled button hands the focus on, so a run started from the keyboard
     // would leave it elsewhere: the focus comes back to Scan at the end when

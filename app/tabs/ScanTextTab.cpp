@@ -37,7 +37,7 @@ ScanTextTab::ScanTextTab(const TabContext& context, QWidget* parent)
     PageLayout(this)->addWidget(m_resultPanel, 1);
 
     OnClick(m_scanButton, &ScanTextTab::startScan);
-    OnClick(m_stopButton, &ScanTextTab::stopScan);
+    OnPress(m_stopButton, &ScanTextTab::stopScan);
 }
 
 void ScanTextTab::onShown()

@@ -38,7 +38,7 @@ ScanUrlsTab::ScanUrlsTab(const TabContext& context, QWidget* parent)
 
     OnClick(m_browseButton, &ScanUrlsTab::browse);
     OnClick(m_scanButton, &ScanUrlsTab::startScan);
-    OnClick(m_stopButton, &ScanUrlsTab::stopScan);
+    OnPress(m_stopButton, &ScanUrlsTab::stopScan);
 }
 
 void ScanUrlsTab::setPath(const QString& path)

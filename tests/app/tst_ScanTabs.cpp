@@ -7,6 +7,7 @@
 #include "app/widgets/ResultBox.h"
 #include "core/ExtractIPsFromFile.h"
 #include "core/MemoryResultList.h"
+#include "tests/support/QueuedInput.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QApplication>
@@ -20,9 +21,12 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -431,6 +435,67 @@ private slots:
         QCOMPARE(TypedText(TextBox()), QStringLiteral("1.2.3.4\n5.6.7.8"));
         QCOMPARE(TextResultBox()->Count(), 0);
         QVERIFY(m_ui->Messages().Texts().isEmpty());
+    }
+
+    // A long Scan File run with a Stop click queued at a random moment (after
+    // a random number of finds), as a person's click waits in the event
+    // queue while the run holds the window: pressStop gives the click to the
+    // queue, releaseStop (after the run) whatever of it is left. The click
+    // must end the run at the next match after the window takes its press.
+    void RunWithQueuedStop(const std::function<QueuedInput::Postings(QueuedInput&, QPushButton*)>& pressStop,
+                           const std::function<QueuedInput::Postings(QueuedInput&, QPushButton*)>& releaseStop)
+    {
+        const int total = 1000000;
+        const QString path = File(QStringLiteral("long.txt"), ManyAddresses(total));
+        QPushButton* stop = m_ui->Find<QPushButton>("scanFileTab", "stopButton");
+        // What the run had listed at the window's last pass, for the posting thread.
+        std::atomic<qsizetype> listed{0};
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&]() { listed = FileResultBox()->Count(); });
+        watch.start(0);
+        qsizetype atPress = -1;
+        connect(stop, &QPushButton::pressed, this, [&]() { atPress = FileResultBox()->Count(); });
+        QRandomGenerator random(20261218);
+        for (int run = 0; run < 12; ++run) {
+            const qsizetype after = 1 + random.bounded(total * 4 / 5);
+            atPress = -1;
+            listed = 0;
+            m_ui->Messages().Clear();
+            QueuedInput input;
+            input.PostWhen([&listed, after] { return listed.load() >= after; }, pressStop(input, stop));
+            ScanFile(path);
+            input.Join();
+            const QString where = QStringLiteral("run %1, Stop queued after %2 finds, pressed at %3, %4 listed")
+                                      .arg(run)
+                                      .arg(after)
+                                      .arg(atPress)
+                                      .arg(FileResultBox()->Count());
+            QVERIFY2(input.Posted(), qPrintable(where));
+            QVERIFY2(atPress >= after, qPrintable(where));
+            QVERIFY2(FileResultBox()->Count() <= atPress + 1, qPrintable(where));
+            QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
+            const QueuedInput::Postings rest = releaseStop(input, stop);
+            if (!rest.empty()) {
+                input.PostWhen([] { return true; }, rest);
+                QTRY_VERIFY(input.Posted());
+                QCoreApplication::processEvents();
+            }
+        }
+    }
+
+    void queuedStopClickEndsTheRunAtAnyMoment()
+    {
+        RunWithQueuedStop([](QueuedInput& input, QPushButton* stop) { return input.ClickOn(stop); },
+                          [](QueuedInput&, QPushButton*) { return QueuedInput::Postings{}; });
+    }
+
+    // A person's click takes a tenth of a second or so: the run may end
+    // between its press and its release. The press is what counts.
+    void stopPressedDuringTheRunCountsThoughReleasedAfterIt()
+    {
+        RunWithQueuedStop(
+            [](QueuedInput& input, QPushButton* stop) { return QueuedInput::Postings{input.ClickOn(stop).front()}; },
+            [](QueuedInput& input, QPushButton* stop) { return QueuedInput::Postings{input.ClickOn(stop).back()}; });
     }
 
     void runStartedFromAnotherTabFinishesFirst()
