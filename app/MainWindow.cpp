@@ -19,6 +19,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -43,6 +46,16 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // An error ends the start-up sequence at its step; the window opens all the same.
     RunGuarded([this]() { startUp(); });
+    focusFirstControl();
+}
+
+void MainWindow::focusFirstControl()
+{
+    // The path box of the page in front, so typing goes somewhere from the start.
+    if (m_tabs->currentWidget() == m_scanFoldersTab)
+        m_scanFoldersTab->focusPathBox();
+    else
+        m_scanFileTab->focusPathBox();
 }
 
 MainWindow::~MainWindow()
@@ -292,6 +305,33 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             handle([this, key]() { onKeyPressed(key); });
             return true;
         }
+        if (pressFocusedButton(watched, *key) || openMenuFromKey(*key))
+            return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::pressFocusedButton(QObject* watched, const QKeyEvent& key)
+{
+    // Enter presses the focused button, as Space does (a desktop's habit;
+    // the toolkit leaves Enter to a dialog's default button). A held key
+    // presses it once. Any other control keeps Enter to itself.
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (!enter || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button || !button->hasFocus() || !button->isEnabled())
+        return false;
+    if (!key.isAutoRepeat())
+        button->click();
+    return true;
+}
+
+bool MainWindow::openMenuFromKey(const QKeyEvent& key)
+{
+    // F10 opens the menu at its first entry.
+    if (key.key() != Qt::Key_F10 || key.modifiers() != Qt::NoModifier)
+        return false;
+    m_menuBar->setActiveAction(m_fileMenu->menuAction());
+    return true;
 }

@@ -69,6 +69,10 @@ private:
     void queryClose(bool& canClose);
     void onClosed();
     void onKeyPressed(QKeyEvent* event);
+    // Enter on a focused button, F10: true when the key was used.
+    bool pressFocusedButton(QObject* watched, const QKeyEvent& key);
+    bool openMenuFromKey(const QKeyEvent& key);
+    void focusFirstControl();
     void exit();
     // Runs a handler from an event: its errors go to the general error
     // report, or, while the program changes a control itself (start-up),

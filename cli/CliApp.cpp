@@ -7,6 +7,7 @@
 #include "cli/CountingResultList.h"
 #include "cli/TerminalView.h"
 #include "core/AppError.h"
+#include "core/PathTests.h"
 #include "core/StreamedText.h"
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
@@ -98,9 +99,19 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t len)
     }
 }
 
+// A path in the text is printed in its own bytes, also where they are no UTF-8.
 void Warn(const QString& text)
 {
-    std::fprintf(stderr, "quillon-cli: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "quillon-cli: %s\n", NativePath(text).constData());
+}
+
+// Tells of a word that is no valid mask having ended a scan; true when one did.
+bool TellScanEndedEarly()
+{
+    const QString endedBy = CliScanEndedBy();
+    if (!endedBy.isEmpty())
+        Warn(QStringLiteral("scan ended early: ") + endedBy);
+    return !endedBy.isEmpty();
 }
 
 // The file and folder runs, and text with --count: every input into one list,
@@ -113,7 +124,7 @@ int RunInputs(const CliArguments& args)
     CountingResultList counted;
     ResultList& results = args.count ? static_cast<ResultList&>(counted) : plain;
     bool inputUsed = false;
-    const bool usable = ScanCliInputs(
+    bool usable = ScanCliInputs(
         args, results,
         [](const QString& text) {
             std::fflush(stdout);
@@ -126,6 +137,8 @@ int RunInputs(const CliArguments& args)
         written = counted.Print(stdout);
     if (!written)
         return kOutputFailed; // e.g. the reader of a pipe has gone; nothing to tell it
+    if (TellScanEndedEarly())
+        usable = false;
     if (args.summary && inputUsed)
         std::fprintf(stderr, "Scan finished. %lld IP(s) were found.\n", static_cast<long long>(results.Count()));
     return usable ? 0 : kUnusableInput;
@@ -174,6 +187,10 @@ int RunCli(int argc, char** argv)
     if (args.command == QStringLiteral("text")) {
         if (!args.operands.isEmpty())
             return Usage("text reads standard input and takes no operand");
+        if (const QString problem = StandardInputProblem(); !problem.isEmpty()) {
+            Warn(QStringLiteral("standard input: ") + problem);
+            return kUnusableInput;
+        }
         // Scanned as it arrives; before each wait for more input the addresses
         // found so far go out, so whoever reads them sees them at once.
         StreamedText input([&view](char* buffer, std::size_t len) {
@@ -184,12 +201,21 @@ int RunCli(int argc, char** argv)
     } else if (args.command == QStringLiteral("urls")) {
         if (args.operands.size() != 1)
             return Usage("urls needs one LISTFILE");
+        if (!IsExistingFile(args.operands.first())) {
+            Warn(args.operands.first() + QStringLiteral(": File does not exist!"));
+            return kUnusableInput;
+        }
         try {
-            RunScanUrls(view, args.operands.first(), stop, args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
+            const QString problem = RunScanUrls(view, args.operands.first(), stop,
+                                                args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
+            if (!problem.isEmpty()) {
+                Warn(args.operands.first() + QStringLiteral(": ") + problem);
+                return kUnusableInput;
+            }
         } catch (const AppError& error) {
             // The list exists but cannot be read: the window would report it.
             view.Output().Flush();
-            std::fprintf(stderr, "%s\n", error.Text().toLocal8Bit().constData());
+            Warn(error.Text());
             return kUnusableInput;
         }
     } else {
@@ -199,5 +225,6 @@ int RunCli(int argc, char** argv)
     view.Output().Flush();
     if (view.Output().WriteFailed())
         return kOutputFailed; // e.g. the reader of a pipe has gone; nothing to tell it
-    return view.WarningShown() ? kUnusableInput : 0;
+    const bool endedEarly = TellScanEndedEarly();
+    return view.WarningShown() || endedEarly ? kUnusableInput : 0;
 }

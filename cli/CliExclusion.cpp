@@ -1,24 +1,38 @@
 #include "cli/CliExclusion.h"
 
+#include "cli/CliWordFiles.h"
 #include "core/ExcludeList.h"
 #include "core/ExclusionFilter.h"
 #include "core/InvalidMaskError.h"
 #include "core/MaskMatches.h"
 #include "core/NetworkBlock.h"
-#include "core/WordFile.h"
 
-void NormaliseLoadedWords(ExcludeList& list)
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+QMutex g_endedByMutex;
+QString g_endedBy; // guarded by g_endedByMutex
+
+} // namespace
+
+ExclusionVerdict TestCliWords(std::string_view address)
 {
-    const qsizetype count = list.Count();
-    if (count == 0)
-        return;
-    // Only the ends of the joined text are trimmed: when neither end has
-    // anything to trim, the rebuild would give the same words back.
-    const QString first = list.WordAt(0)->Text();
-    const QString last = list.WordAt(count - 1)->Text();
-    if (!first.isEmpty() && first.front().unicode() > 32 && !last.isEmpty() && last.back().unicode() > 32)
-        return;
-    RebuildFromBoxText(list, NormalisedWords(list));
+    try {
+        return TestWords(address);
+    } catch (const InvalidMaskError& error) {
+        QMutexLocker lock(&g_endedByMutex);
+        if (g_endedBy.isEmpty())
+            g_endedBy = error.Text();
+        throw;
+    }
+}
+
+QString CliScanEndedBy()
+{
+    QMutexLocker lock(&g_endedByMutex);
+    return g_endedBy;
 }
 
 QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QString& text))
@@ -33,13 +47,8 @@ QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QStrin
     // joined text trimmed; the list then rebuilt from that text (its words
     // keep their objects, as at start-up).
     ExcludeList& list = GlobalExcludeList();
-    for (const QString& path : options.files) {
-        const WordFileLoad load = LoadWordFile(path, list);
-        if (!load.error.isEmpty())
-            return load.error;
-    }
-    if (!options.files.isEmpty())
-        NormaliseLoadedWords(list);
+    if (const QString error = LoadCliWordFiles(options.files, list, warn); !error.isEmpty())
+        return error;
     // A word on the command line is taken as given, blanks included.
     for (const QString& word : options.words)
         list.Add(word);
@@ -60,5 +69,9 @@ QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QStrin
             }
         }
     }
+    // The words' own test, telling which word ended a scan; the hint of the
+    // addresses tested soon still reaches it.
+    SetStoppableExclusionTest(&TestCliWords);
+    SetExclusionPrefetch(&PrefetchVerdict);
     return QString();
 }

@@ -4,10 +4,12 @@
 // them the filter is on for the run, exactly as in the window; without, no
 // address is excluded.
 
-#include "core/ExcludeList.h"
+#include "core/Exclusion.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <string_view>
 
 struct CliExclusion
 {
@@ -21,7 +23,9 @@ struct CliExclusion
 // they end every scan at the first address that reaches them.
 QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QString& text));
 
-// Puts list into the form start-up gives the words of a file it loaded: the
-// list rebuilt from its words joined and trimmed at both ends. A long list
-// that has nothing to trim is left as it is.
-void NormaliseLoadedWords(ExcludeList& list);
+// The exclusion test put in force: the words' own, which also keeps the first
+// error of a word that is no valid mask, the one that ends a scan.
+ExclusionVerdict TestCliWords(std::string_view address);
+
+// That error's text (it names the word); empty while no scan has met one.
+QString CliScanEndedBy();

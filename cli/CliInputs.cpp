@@ -5,10 +5,13 @@
 #include "core/PathTests.h"
 #include "core/ScanFolder.h"
 #include "core/StreamedText.h"
-#include "core/Trim.h"
+#include "core/UniqueFd.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -16,12 +19,13 @@ namespace {
 using Warn = void (*)(const QString& text);
 
 Warn g_warn = nullptr;
-std::atomic<bool> g_damaged{false};
+std::atomic<bool> g_fileProblems{false};
 
-// Damaged compressed content met by a folder walk; the walk goes on.
+// A file or folder that a walk could not use, or damaged compressed content;
+// the walk goes on.
 void ReportFileProblem(const QByteArray& nativePath, const QString& problem)
 {
-    g_damaged = true;
+    g_fileProblems = true;
     if (g_warn)
         g_warn(PathFromNative(nativePath) + QStringLiteral(": ") + problem);
 }
@@ -33,6 +37,51 @@ ssize_t ReadStandardInput(char* buffer, std::size_t len)
         if (n >= 0 || errno != EINTR)
             return n;
     }
+}
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A path on the command line that names nothing gets the window's words for it.
+bool NamesNothing(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
+
+// A file operand other than "-": a regular file by the file reader's rules; a
+// pipe or device (say <(zcat x.gz) or /dev/stdin) read to its end, as
+// standard input is. Returns the problem, empty when there is none; used is
+// set once the path names something that can be scanned.
+QString ScanFileOperand(const QString& path, bool decompress, ResultList& results, bool& used)
+{
+    const QByteArray native = NativePath(path);
+    if (native.isEmpty() || native.contains('\0'))
+        return QStringLiteral("File does not exist!");
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0)
+        return NamesNothing(errno) ? QStringLiteral("File does not exist!") : SystemError(errno);
+    if (S_ISDIR(st.st_mode))
+        return SystemError(EISDIR);
+    used = true;
+    if (S_ISREG(st.st_mode))
+        return ScanNativeFile(native, results, std::nullopt, decompress);
+    // Opened without O_NONBLOCK: a named pipe waits for its writer, as in grep.
+    UniqueFd fd(::open(native.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    if (!fd.IsOpen())
+        return SystemError(errno);
+    return ScanInputStream(fd.Get(), decompress, results);
+}
+
+// Why a folder operand is no folder that can be walked.
+QString FolderOperandProblem(const QString& path)
+{
+    const QByteArray native = NativePath(path);
+    struct stat st;
+    if (!native.isEmpty() && !native.contains('\0') && ::stat(native.constData(), &st) != 0 && !NamesNothing(errno))
+        return SystemError(errno);
+    return QStringLiteral("Directory does not exist!");
 }
 
 FolderScanOptions OptionsFor(const CliArguments& args, const QString& folder)
@@ -50,21 +99,33 @@ FolderScanOptions OptionsFor(const CliArguments& args, const QString& folder)
 
 } // namespace
 
+QString StandardInputProblem()
+{
+    struct stat st;
+    if (::fstat(STDIN_FILENO, &st) != 0)
+        return SystemError(errno);
+    return S_ISDIR(st.st_mode) ? SystemError(EISDIR) : QString();
+}
+
 bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, bool& inputUsed, const StopToken& stop)
 {
     stop.Reset();
     inputUsed = false;
     bool usable = true;
     if (args.command == QStringLiteral("text")) {
-        StreamedText input(&ReadStandardInput);
+        if (const QString problem = StandardInputProblem(); !problem.isEmpty()) {
+            warn(QStringLiteral("standard input: ") + problem);
+            return false;
+        }
         inputUsed = true;
+        StreamedText input(&ReadStandardInput);
         if (input.HasText())
             input.Extract(results);
         return true;
     }
 
     g_warn = warn;
-    g_damaged = false;
+    g_fileProblems = false;
     SetDecompressFiles(args.decompress);
     SetFileProblemReporter(&ReportFileProblem);
     const bool files = args.command == QStringLiteral("file");
@@ -80,32 +141,25 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
             }
             continue;
         }
-        // Blanks around a path are dropped, as the window's path boxes do.
-        const QString path = TrimControl(operand);
+        // A path is taken exactly as given, blanks included (the window's path boxes trim theirs).
         if (files) {
-            if (!IsExistingFile(path)) {
-                warn(operand + QStringLiteral(": File does not exist!"));
-                usable = false;
-                continue;
-            }
-            inputUsed = true;
-            const QString problem = ScanNativeFile(NativePath(path), results, std::nullopt, args.decompress);
+            const QString problem = ScanFileOperand(operand, args.decompress, results, inputUsed);
             if (!problem.isEmpty()) {
-                warn(path + QStringLiteral(": ") + problem);
+                warn(operand + QStringLiteral(": ") + problem);
                 usable = false;
             }
         } else {
-            if (!IsExistingDirectory(path)) {
-                warn(operand + QStringLiteral(": Directory does not exist!"));
+            if (!IsExistingDirectory(operand)) {
+                warn(operand + QStringLiteral(": ") + FolderOperandProblem(operand));
                 usable = false;
                 continue;
             }
             inputUsed = true;
-            const FolderScanOptions options = OptionsFor(args, path);
-            ScanFolder(path, options, options.RecursiveScanFolders, results);
+            const FolderScanOptions options = OptionsFor(args, operand);
+            ScanFolder(operand, options, options.RecursiveScanFolders, results);
         }
     }
     SetFileProblemReporter(nullptr);
     SetDecompressFiles(false);
-    return usable && !g_damaged;
+    return usable && !g_fileProblems;
 }

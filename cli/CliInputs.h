@@ -11,9 +11,14 @@
 #include <QString>
 
 // warn prints one message line to standard error. Returns false when an input
-// could not be used (a path that is no file or folder, damaged compressed
-// content); the other inputs are scanned all the same. inputUsed is set when
-// at least one input was scanned. The run starts by clearing stop's request
-// and ends early once stop says so.
+// could not be used (a path that is no file or folder, a file or folder that
+// cannot be read or listed, standard input that is closed or a folder, text
+// emptied by malformed UTF-8 after its mark, damaged compressed content); the
+// other inputs are scanned all the same. inputUsed is set when at least one
+// input was scanned. The run starts by clearing stop's request and ends early
+// once stop says so.
 bool ScanCliInputs(const CliArguments& args, ResultList& results, void (*warn)(const QString& text), bool& inputUsed,
                    const StopToken& stop);
+
+// Why standard input cannot be read (closed, or a folder); empty when it can.
+QString StandardInputProblem();

@@ -1,5 +1,6 @@
 #include "cli/CliOnly.h"
 
+#include "cli/CliWordFiles.h"
 #include "core/AddressIndex.h"
 #include "core/ExcludeList.h"
 #include "core/Exclusion.h"
@@ -7,7 +8,6 @@
 #include "core/InvalidMaskError.h"
 #include "core/NetworkBlock.h"
 #include "core/VerdictCache.h"
-#include "core/WordFile.h"
 #include "core/WordIndex.h"
 #include "core/WordSieve.h"
 
@@ -94,7 +94,7 @@ bool AnyWordMatches(const WordIndex& index, WordSieve& sieve, std::string_view a
 
 ExclusionVerdict OnlyTest(std::string_view address)
 {
-    const ExclusionVerdict verdict = TestWords(address);
+    const ExclusionVerdict verdict = TestCliWords(address);
     if (verdict != ExclusionVerdict::Kept)
         return verdict;
     OnlyThread& state = ThreadState(*Only().index);
@@ -124,13 +124,8 @@ QString ApplyCliOnly(const CliExclusion& options, void (*warn)(const QString& te
         return QString();
     OnlyWords& only = Only();
     // Read as the exclusion words are read, into a list of their own.
-    for (const QString& path : options.files) {
-        const WordFileLoad load = LoadWordFile(path, only.list);
-        if (!load.error.isEmpty())
-            return load.error;
-    }
-    if (!options.files.isEmpty())
-        NormaliseLoadedWords(only.list);
+    if (const QString error = LoadCliWordFiles(options.files, only.list, warn); !error.isEmpty())
+        return error;
     for (const QString& word : options.words)
         only.list.Add(word);
     only.index = std::make_unique<const WordIndex>(only.list.CurrentSnapshot());

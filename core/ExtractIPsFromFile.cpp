@@ -91,13 +91,18 @@ void StreamUtf16(Source& file, Ipv4Stream& stream, bool littleEndian)
     stream.Finish();
 }
 
-bool IsWellFormedUtf8From(BoundedFile& file, std::uint64_t offset)
+BoundedFile::Check CheckUtf8From(BoundedFile& file, std::uint64_t offset)
 {
     file.Seek(offset);
     const std::size_t piece = file.PieceSize();
     const auto raw = std::make_unique_for_overwrite<unsigned char[]>(piece);
     Utf8Validator validator;
-    return file.CheckRestAsUtf8(validator, raw.get(), piece, RunEnded) == BoundedFile::Check::WellFormed;
+    return file.CheckRestAsUtf8(validator, raw.get(), piece, RunEnded);
+}
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // What a source holds, through the byte rules after its mark.
@@ -290,8 +295,8 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& 
     }
     // Damage ends the text where it is, so what came before it counts.
     const bool damaged = !reader.Error().isEmpty();
-    if (!(damaged ? validator.WellFormedSoFar() : validator.Finish()))
-        return reader.Error(); // one malformed sequence anywhere empties the text
+    if (!(damaged ? validator.WellFormedSoFar() : validator.Finish())) // one malformed sequence empties the text
+        return damaged ? reader.Error() : QString::fromLatin1(kMalformedAfterMarkProblem);
     file.Seek(0);
     DecompressedReader again(compression, raw);
     char skipped[3];
@@ -376,8 +381,14 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
         if (head.compression != Compression::None)
             return ScanDecompressed(file, head.compression, sink);
         const TextEncodingMark mark = head.mark;
-        if (mark.encoding == TextEncoding::Utf8 && !IsWellFormedUtf8From(file, std::uint64_t(mark.markLength)))
-            return {}; // one malformed sequence anywhere empties the text
+        if (mark.encoding == TextEncoding::Utf8) {
+            // One malformed sequence anywhere empties the text.
+            const BoundedFile::Check check = CheckUtf8From(file, std::uint64_t(mark.markLength));
+            if (check == BoundedFile::Check::Malformed)
+                return QString::fromLatin1(kMalformedAfterMarkProblem);
+            if (check != BoundedFile::Check::WellFormed)
+                return {};
+        }
         const std::uint64_t textStart = std::uint64_t(mark.markLength);
         file.Seek(textStart);
         const bool plainBytes = mark.encoding == TextEncoding::Utf8 || mark.encoding == TextEncoding::SystemCodePage;
@@ -400,9 +411,11 @@ QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::o
     // Without O_NONBLOCK a pipe would hold the run until a writer appears.
     UniqueFd fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.IsOpen())
-        return {};
+        return SystemError(errno);
     struct stat st;
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd.Get(), &st) != 0)
+        return SystemError(errno);
+    if (!S_ISREG(st.st_mode))
         return {}; // folders, pipes, sockets and devices are not text files
     // Read-ahead of its own already covers a small file.
     if (st.st_size > kReadAheadFrom)
@@ -450,8 +463,7 @@ bool WriteAll(int fd, const char* data, std::size_t len)
 
 QString SpoolProblem()
 {
-    return QStringLiteral("standard input cannot be kept in a temporary file: %1")
-        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("cannot be kept in a temporary file: %1").arg(SystemError(errno));
 }
 
 } // namespace
@@ -462,10 +474,12 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results)
         ExtractionRun run(results);
         UniqueFd own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
         if (!own.IsOpen())
-            return {};
+            return SystemError(errno); // closed
         struct stat st;
         if (::fstat(own.Get(), &st) != 0)
-            return {};
+            return SystemError(errno);
+        if (S_ISDIR(st.st_mode))
+            return SystemError(EISDIR);
         if (S_ISREG(st.st_mode)) {
             BoundedFile file(own, st);
             return ScanBoundedFile(file, decompress, run);
@@ -474,7 +488,9 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results)
         const UniqueFd& pipe = own;
         char head[kCompressionSignatureLength];
         const ssize_t headLength = pipe.ReadFull(head, sizeof head);
-        if (headLength <= 0)
+        if (headLength < 0)
+            return SystemError(errno);
+        if (headLength == 0)
             return {};
         const TextHead inspected = InspectHead(QByteArrayView(head, headLength), decompress);
         const TextEncodingMark mark = inspected.mark;

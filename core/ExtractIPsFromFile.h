@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <optional>
 
-// Reports no error but damaged compressed content (see SetDecompressFiles): a
-// path that is no file, a file that cannot be opened or read, and a malformed
-// file after a UTF-8 mark all yield nothing.
+// A path that is no file, a file that cannot be opened or read, and a
+// malformed file after a UTF-8 mark all yield nothing. Only the command line
+// hears of it (see SetFileProblemReporter); the window shows nothing.
 // A file is read no further than the size it had when it was opened, so what
 // is written to it during the scan is not seen. With byteLimit, only the file's first byteLimit bytes are read, as if
 // it ended there (a folder walk's size limit holds even for a file that grew after it was listed); a character cut off
@@ -31,9 +31,10 @@ void ExtractIPsFromNativeFile(const QByteArray& nativePath, ResultList& results,
 void SetDecompressFiles(bool decompress);
 bool DecompressFiles();
 
-// Damaged compressed content is the one failure a reader tells about; the
-// addresses found before the damage stay listed. Called on the thread that
-// reads, so it must be safe on any thread.
+// A file's problem: damaged compressed content (the addresses found before the
+// damage stay listed), a file that cannot be opened (the system's reason), or
+// kMalformedAfterMarkProblem. Only the command line installs one; it must be
+// safe on any thread.
 using FileProblemReporter = void (*)(const QByteArray& nativePath, const QString& problem);
 void SetFileProblemReporter(FileProblemReporter reporter);
 
@@ -41,8 +42,8 @@ void SetFileProblemReporter(FileProblemReporter reporter);
 void NotifyFileProblem(const QByteArray& nativePath, const QString& problem);
 
 // The same as ExtractIPsFromNativeFile, returning the problem instead of
-// reporting it: empty unless decompress is on and the compressed content is
-// damaged.
+// reporting it (empty when there is none; a pipe, socket, device or folder is
+// left alone without one).
 QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, std::optional<std::uint64_t> byteLimit,
                        bool decompress);
 
@@ -55,5 +56,6 @@ QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::o
 // Standard input (fd), by the file reader's rules. A regular file is read
 // from its start; a pipe as it comes, except that content with a UTF-8 mark
 // (checked whole before anything is listed) or compressed content is first
-// kept in an unnamed temporary file. Returns a problem as ScanNativeFile does.
+// kept in an unnamed temporary file. Returns a problem as ScanNativeFile does,
+// and the system's reason when fd is closed, a folder, or fails a read.
 QString ScanInputStream(int fd, bool decompress, ResultList& results);

@@ -26,7 +26,7 @@ struct OrderedScansState;
 struct ScanPieceOutcome
 {
     QByteArray nativePath;  // the file, when there is a problem to report
-    QString problem;        // damaged compressed content; empty otherwise
+    QString problem;        // what NotifyFileProblem tells of the file; empty when all went well
     bool textEnded = false; // a zero byte ended the text within this piece
     bool failed = false;    // the scan ended early (lack of memory)
 };

@@ -9,7 +9,9 @@
 #include "platform/FileAttributes.h"
 
 #include <QByteArray>
+#include <QString>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
@@ -81,14 +83,30 @@ bool IsDotOrDotDot(std::string_view name)
 // Lists the files to scan, in walk order, to a visitor that answers false
 // once the walk is to end.
 using FileVisitor = std::function<bool(QByteArray nativePath, std::optional<std::uint64_t> byteLimit)>;
+// Hears of a folder that cannot be listed, with the system's reason; false
+// once the walk is to end.
+using UnlistedVisitor = std::function<bool(QByteArray nativePath, QString problem)>;
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Tells the file problem reporter (the command line's) of a folder that cannot be listed.
+bool NotifyUnlisted(QByteArray nativePath, QString problem)
+{
+    NotifyFileProblem(nativePath, problem);
+    return true;
+}
 
 class FolderWalk
 {
 public:
-    FolderWalk(const FolderScanOptions& options, FileVisitor visit)
+    FolderWalk(const FolderScanOptions& options, FileVisitor visit, UnlistedVisitor unlisted)
         : m_options(options)
         , m_mask(options.Mask)
         , m_visit(std::move(visit))
+        , m_unlisted(std::move(unlisted))
     {
         if (options.SkipFilesBiggerThan) {
             const std::int64_t limit = std::int64_t(options.MBsValue) * std::int64_t(kBytesPerMB);
@@ -102,9 +120,14 @@ public:
     {
         std::vector<QByteArray> subFolders;
         {
-            Listing listing(OpenUnwalked(base));
-            if (!listing.IsOpen())
-                return true; // cannot be listed, or walked already: it adds nothing
+            int error = 0;
+            Listing listing(OpenUnwalked(base, error));
+            if (!listing.IsOpen()) {
+                // Cannot be listed, or walked already: it adds nothing.
+                if (error == 0)
+                    return true;
+                return m_unlisted(base.size() > 1 ? base.chopped(1) : base, SystemError(error));
+            }
             if (!FilePass(listing, base))
                 return false;
             if (!recurse)
@@ -161,16 +184,20 @@ private:
     }
 
     // A listing of the folder, unless it was entered before in this walk (a
-    // link led back to it) or cannot be opened.
-    DIR* OpenUnwalked(const QByteArray& base)
+    // link led back to it) or cannot be opened (error says why).
+    DIR* OpenUnwalked(const QByteArray& base, int& error)
     {
         const int fd = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            error = errno;
             return nullptr;
+        }
         struct stat st;
         DIR* dir = nullptr;
-        if (::fstat(fd, &st) == 0 && m_entered.insert(FolderId{st.st_dev, st.st_ino}).second)
-            dir = ::fdopendir(fd);
+        if (::fstat(fd, &st) != 0)
+            error = errno;
+        else if (m_entered.insert(FolderId{st.st_dev, st.st_ino}).second && !(dir = ::fdopendir(fd)))
+            error = errno;
         if (!dir)
             ::close(fd);
         return dir;
@@ -204,6 +231,7 @@ private:
     const FolderScanOptions& m_options;
     EnumerationMask m_mask;
     FileVisitor m_visit;
+    UnlistedVisitor m_unlisted;
     std::uint64_t m_sizeLimit = 0;
     bool m_everythingTooBig = false;
     std::unordered_set<FolderId, FolderIdHash> m_entered;
@@ -237,14 +265,25 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
         scans.emplace(OrderedScans::Pieces::Files, readers, ahead * readers, !run.RepeatsMatter());
         lister = std::thread([&scans, &base, &options, recurse, decompress] {
             try {
-                FolderWalk walk(options, [&scans, decompress](QByteArray path, std::optional<std::uint64_t> limit) {
-                    return scans->Queue([path = std::move(path), limit, decompress](MatchSink& sink) {
-                        ScanPieceOutcome outcome;
-                        outcome.problem = ScanNativeFileInto(path, sink, limit, decompress);
-                        outcome.nativePath = path;
-                        return outcome;
+                FolderWalk walk(
+                    options,
+                    [&scans, decompress](QByteArray path, std::optional<std::uint64_t> limit) {
+                        return scans->Queue([path = std::move(path), limit, decompress](MatchSink& sink) {
+                            ScanPieceOutcome outcome;
+                            outcome.problem = ScanNativeFileInto(path, sink, limit, decompress);
+                            outcome.nativePath = path;
+                            return outcome;
+                        });
+                    },
+                    // Told in walk order, as the files are.
+                    [&scans](QByteArray path, QString problem) {
+                        return scans->Queue([path = std::move(path), problem = std::move(problem)](MatchSink&) {
+                            ScanPieceOutcome outcome;
+                            outcome.problem = problem;
+                            outcome.nativePath = path;
+                            return outcome;
+                        });
                     });
-                });
                 walk.Enter(base, recurse);
             } catch (...) {
                 // Lack of memory ends the listing; what was listed is still scanned.
@@ -281,10 +320,13 @@ void ScanFolder(const QString& folder, const FolderScanOptions& options, bool re
         if (!base.endsWith('/'))
             base += '/';
         if (!ScanInParallel(base, options, recurse, results)) {
-            FolderWalk walk(options, [&results](QByteArray path, std::optional<std::uint64_t> limit) {
-                ExtractIPsFromNativeFile(path, results, limit);
-                return true;
-            });
+            FolderWalk walk(
+                options,
+                [&results](QByteArray path, std::optional<std::uint64_t> limit) {
+                    ExtractIPsFromNativeFile(path, results, limit);
+                    return true;
+                },
+                &NotifyUnlisted);
             walk.Enter(base, recurse);
         }
     } catch (...) {

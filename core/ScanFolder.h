@@ -12,7 +12,9 @@
 // exactly system is skipped. Pipes, sockets and devices are never opened.
 // Hidden sub-folders are never entered. Links are followed, but no folder is
 // entered twice in one walk, so link loops end. A folder that cannot be listed
-// adds nothing; nothing is reported.
+// adds nothing; it and a file that cannot be read go, with the system's
+// reason, to the file problem reporter (SetFileProblemReporter), which only
+// the command line installs.
 //
 // Files are read several at once on threads of the walk's own, but their
 // finds pass the run's steps (exclusion, the list, the pump) on the calling
@@ -25,5 +27,5 @@
 #include <QString>
 
 // Ends early, before the next directory entry or at the next match, once
-// StopScan or AppClosing is set. Never reports an error.
+// StopScan or AppClosing is set. Never throws.
 void ScanFolder(const QString& folder, const FolderScanOptions& options, bool recurse, ResultList& results);

@@ -244,6 +244,7 @@ LoadResult LoadFromFile(const QString& path)
             return fail(SystemError(error));
         if (valid)
             result.lines = lines.Finish();
+        result.malformedUtf8 = !valid;
     } catch (const std::bad_alloc&) {
         result.lines.clear();
         return fail(QStringLiteral("Out of memory"));

@@ -26,10 +26,14 @@ TextEncodingMark DetectEncoding(QByteArrayView head);
 // a break at the very end gives no empty last line.
 QStringList SplitTextLines(QStringView text);
 
+// What the command line tells of a text emptied by a malformed sequence after its UTF-8 mark.
+inline constexpr char kMalformedAfterMarkProblem[] = "not valid UTF-8 after its byte-order mark; nothing was read";
+
 struct LoadResult
 {
     QStringList lines;
     QString error; // empty on success; otherwise names the file and the reason
+    bool malformedUtf8 = false; // read, but empty: malformed after a UTF-8 mark
 
     bool Ok() const { return error.isEmpty(); }
 };

@@ -9,14 +9,14 @@
 #include "core/Trim.h"
 #include "runs/UrlFetch.h"
 
-void RunScanUrls(UrlScanView& view, const QString& listPath, const StopToken& stop,
-                 std::chrono::milliseconds pageTimeLimit)
+QString RunScanUrls(UrlScanView& view, const QString& listPath, const StopToken& stop,
+                    std::chrono::milliseconds pageTimeLimit)
 {
     stop.Reset();
     // Taken as typed: a path with blanks around it names another file.
     if (!IsExistingFile(listPath)) {
         view.ShowWarning(QStringLiteral("File does not exist!"));
-        return;
+        return {};
     }
     view.SetListing(true);
 
@@ -27,7 +27,7 @@ void RunScanUrls(UrlScanView& view, const QString& listPath, const StopToken& st
     }
     if (list.lines.isEmpty()) {
         view.SetListing(false);
-        return;
+        return list.malformedUtf8 ? QString::fromLatin1(kMalformedAfterMarkProblem) : QString();
     }
 
     view.SetRunning(true);
@@ -49,6 +49,7 @@ void RunScanUrls(UrlScanView& view, const QString& listPath, const StopToken& st
     view.SetRunning(false);
     view.SetListing(false);
     view.ShowScanFinished(view.Results().Count());
+    return {};
 }
 
 void StopScanUrls(const StopToken& stop)

@@ -23,8 +23,10 @@ inline const QString kUrlListDialogSuffix = QStringLiteral("txt");
 // list file that exists but cannot be read returns the tab to idle and throws
 // AppError with the reader's message, for the window's general error report.
 // Each page may take at most pageTimeLimit; what it sent until then is scanned
-// and the run goes on with the next URL.
-void RunScanUrls(UrlScanView& view, const QString& listPath, const StopToken& stop,
+// and the run goes on with the next URL. Returns what the window leaves
+// unsaid, for the command line: kMalformedAfterMarkProblem when the list's
+// UTF-8 mark is followed by a malformed sequence (no URL is read); else empty.
+QString RunScanUrls(UrlScanView& view, const QString& listPath, const StopToken& stop,
                  std::chrono::milliseconds pageTimeLimit = kHttpTotalLimit);
 // The tab's Stop: the run, and the fetch under way, stop at once.
 void StopScanUrls(const StopToken& stop);

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr QSize kDesignedSize(425, 191);
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {
     auto* button = new QPushButton(caption, parent);
@@ -27,11 +29,12 @@ NewVersionDialog::NewVersionDialog(QWidget* parent)
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("New Version Available"));
     setFont(TahomaFont(11, false));
-    setFixedSize(425, 191);
+    setFixedSize(kDesignedSize);
 
-    m_headingLabel = MakePlainLabel(this, "headingLabel", QString(), 24, 24);
+    m_headingLabel = MakePlainLabel(this, "headingLabel", QStringLiteral("New Version Available"), 24, 24);
     m_headingLabel->setFont(TahomaFont(13, true));
-    setHeading(QStringLiteral("New Version Available"));
+    m_headingLabel->adjustSize();
+    m_oneLineHeadingHeight = m_headingLabel->height();
     m_messageLabel =
         MakePlainLabel(this, "messageLabel", QStringLiteral("A new version of Quillon is available."), 24, 56);
     m_questionLabel = MakePlainLabel(this, "questionLabel",
@@ -50,6 +53,16 @@ void NewVersionDialog::setHeading(const QString& text)
 {
     m_headingLabel->setText(text);
     m_headingLabel->adjustSize();
+    // The version text comes from the server and may hold several lines or a
+    // long one: what is below the heading moves down by its extra lines, and
+    // the window grows to hold it all.
+    const int extra = qMax(0, m_headingLabel->height() - m_oneLineHeadingHeight);
+    m_messageLabel->move(24, 56 + extra);
+    m_questionLabel->move(24, 85 + extra);
+    m_downloadButton->move(24, 120 + extra);
+    m_dismissButton->move(140, 120 + extra);
+    setFixedSize(qMax(kDesignedSize.width(), m_headingLabel->geometry().right() + 1 + 24),
+                 kDesignedSize.height() + extra);
 }
 
 // The buttons leave Esc alone, so it reaches the window whichever has the focus.

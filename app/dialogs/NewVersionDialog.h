@@ -17,7 +17,9 @@ class NewVersionDialog : public QDialog
 public:
     explicit NewVersionDialog(QWidget* parent = nullptr);
 
-    // Replaces the heading ("New Version Available: v...") and fits the label to it.
+    // Replaces the heading ("New Version Available: v...") and fits the label
+    // to it; a heading of several lines moves the rest down and makes the
+    // window taller, a wider one makes it wider.
     void setHeading(const QString& text);
 
 protected:
@@ -29,4 +31,5 @@ private:
     QLabel* m_questionLabel = nullptr;
     QPushButton* m_downloadButton = nullptr;
     QPushButton* m_dismissButton = nullptr;
+    int m_oneLineHeadingHeight = 0;
 };

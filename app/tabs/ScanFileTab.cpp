@@ -39,12 +39,17 @@ ScanFileTab::ScanFileTab(const TabContext& context, QWidget* parent)
 
     OnClick(m_browseButton, &ScanFileTab::browse);
     OnClick(m_scanButton, &ScanFileTab::startScan);
-    OnClick(m_stopButton, &ScanFileTab::stopScan);
+    OnPress(m_stopButton, &ScanFileTab::stopScan);
 }
 
 void ScanFileTab::setPath(const QString& path)
 {
     m_pathEdit->setText(path);
+}
+
+void ScanFileTab::focusPathBox()
+{
+    m_pathEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void ScanFileTab::onShown()
@@ -72,7 +77,6 @@ void ScanFileTab::stopScan()
 
 void ScanFileTab::SetRunning(bool running)
 {
-    m_stopButton->setEnabled(running);
-    m_scanButton->setEnabled(!running);
+    SetScanAndStop(running);
     SetActivityMoving(*m_activityBar, running);
 }

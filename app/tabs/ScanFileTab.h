@@ -18,6 +18,8 @@ public:
 
     // The path box takes path (a command-line argument, a drop).
     void setPath(const QString& path);
+    // The path box takes the focus (the window's first control).
+    void focusPathBox();
     // The tab was brought forward.
     void onShown();
 

@@ -45,12 +45,17 @@ ScanFoldersTab::ScanFoldersTab(const TabContext& context, QWidget* parent)
 
     OnClick(m_browseButton, &ScanFoldersTab::browse);
     OnClick(m_scanButton, &ScanFoldersTab::startScan);
-    OnClick(m_stopButton, &ScanFoldersTab::stopScan);
+    OnPress(m_stopButton, &ScanFoldersTab::stopScan);
 }
 
 void ScanFoldersTab::setPath(const QString& path)
 {
     m_pathEdit->setText(path);
+}
+
+void ScanFoldersTab::focusPathBox()
+{
+    m_pathEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void ScanFoldersTab::onShown()
@@ -90,9 +95,8 @@ void ScanFoldersTab::SetRunning(bool running)
 {
     if (running)
         SetActivityMoving(*m_activityBar, true);
-    m_stopButton->setEnabled(running);
     m_scanButton->setText(running ? QStringLiteral("Wait...") : QStringLiteral("Scan"));
-    m_scanButton->setEnabled(!running);
+    SetScanAndStop(running);
     if (!running)
         SetActivityMoving(*m_activityBar, false);
 }

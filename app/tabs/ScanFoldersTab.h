@@ -22,6 +22,8 @@ public:
     void setPath(const QString& path);
     // The tab was brought forward.
     void onShown();
+    // The path box takes the focus (the window's first control when a folder was named at start).
+    void focusPathBox();
 
     // ScanView
     void SetRunning(bool running) override;

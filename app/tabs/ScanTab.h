@@ -8,6 +8,8 @@
 #include "app/widgets/ResultPanel.h"
 #include "runs/ResultActions.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -38,9 +40,48 @@ protected:
                 [this, tab, handler]() { m_context.handle([&]() { (tab->*handler)(); }); });
     }
 
+    // Stop acts as it is pressed (mouse button or Space down): a click takes
+    // a tenth of a second or so, and a run that ends between the press and
+    // the release would otherwise never see it. Enter on it presses it too.
+    template <typename Tab>
+    void OnPress(QPushButton* button, void (Tab::*handler)())
+    {
+        Tab* tab = static_cast<Tab*>(this);
+        connect(button, &QPushButton::pressed, this,
+                [this, tab, handler]() { m_context.handle([&]() { (tab->*handler)(); }); });
+    }
+
+    // Scan disabled and Stop enabled while busy, the other way round when idle.
+    // A disabled button hands the focus on, so a run started from the keyboard
+    // would leave it elsewhere: the focus comes back to Scan at the end when
+    // it is still where Scan handed it, or on Stop.
+    void SetScanAndStop(bool busy)
+    {
+        if (busy) {
+            const bool scanHadFocus = m_scanButton->hasFocus();
+            m_stopButton->setEnabled(true);
+            m_scanButton->setEnabled(false);
+            m_focusHandedTo = scanHadFocus ? QApplication::focusWidget() : nullptr;
+            m_scanHadFocus = scanHadFocus;
+            return;
+        }
+        QWidget* const focus = QApplication::focusWidget();
+        const bool giveBack = m_stopButton->hasFocus() || (m_scanHadFocus && focus == m_focusHandedTo.data());
+        m_scanButton->setEnabled(true);
+        m_stopButton->setEnabled(false);
+        if (giveBack)
+            m_scanButton->setFocus(Qt::OtherFocusReason);
+        m_scanHadFocus = false;
+        m_focusHandedTo = nullptr;
+    }
+
     TabContext m_context;
     QPushButton* m_scanButton = nullptr;
     QPushButton* m_stopButton = nullptr;
     QProgressBar* m_activityBar = nullptr;
     ResultPanel* m_resultPanel = nullptr;
+
+private:
+    bool m_scanHadFocus = false;
+    QPointer<QWidget> m_focusHandedTo;
 };

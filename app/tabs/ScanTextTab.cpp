@@ -37,7 +37,7 @@ ScanTextTab::ScanTextTab(const TabContext& context, QWidget* parent)
     PageLayout(this)->addWidget(m_resultPanel, 1);
 
     OnClick(m_scanButton, &ScanTextTab::startScan);
-    OnClick(m_stopButton, &ScanTextTab::stopScan);
+    OnPress(m_stopButton, &ScanTextTab::stopScan);
 }
 
 void ScanTextTab::onShown()
@@ -58,6 +58,5 @@ void ScanTextTab::stopScan()
 void ScanTextTab::SetRunning(bool running)
 {
     SetActivityMoving(*m_activityBar, running);
-    m_scanButton->setEnabled(!running);
-    m_stopButton->setEnabled(running);
+    SetScanAndStop(running);
 }

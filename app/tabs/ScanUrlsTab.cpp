@@ -38,7 +38,7 @@ ScanUrlsTab::ScanUrlsTab(const TabContext& context, QWidget* parent)
 
     OnClick(m_browseButton, &ScanUrlsTab::browse);
     OnClick(m_scanButton, &ScanUrlsTab::startScan);
-    OnClick(m_stopButton, &ScanUrlsTab::stopScan);
+    OnPress(m_stopButton, &ScanUrlsTab::stopScan);
 }
 
 void ScanUrlsTab::setPath(const QString& path)
@@ -75,8 +75,7 @@ void ScanUrlsTab::stopScan()
 
 void ScanUrlsTab::SetListing(bool listing)
 {
-    m_scanButton->setEnabled(!listing);
-    m_stopButton->setEnabled(listing);
+    SetScanAndStop(listing);
 }
 
 void ScanUrlsTab::SetRunning(bool running)

@@ -6,6 +6,7 @@
 #include "settings/Options.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -34,9 +35,9 @@ SettingsTab::SettingsTab(const HandlerRunner& handle, QWidget* parent)
     m_sizeLimitEdit =
         new SpinEdit(kSizeLimitOption.minimum, kSizeLimitOption.maximum, kSizeLimitOption.defaultValue, panel);
     m_sizeLimitEdit->setObjectName(QStringLiteral("sizeLimitEdit"));
-    panel->PlaceLeft(m_sizeLimitEdit, 34, 298, 57, 22);
     m_sizeUnitLabel = MakeLabel(panel, "sizeUnitLabel", QStringLiteral("MB(s)"));
-    panel->PlaceLeft(m_sizeUnitLabel, 98, 301, 100, 16);
+    m_panel = panel;
+    placeSizeLimit();
 
     // A change of state, by the user or by the program, is stored.
     const auto store = [this, handle](QCheckBox* box, const BoolOption& option) {
@@ -51,6 +52,23 @@ SettingsTab::SettingsTab(const HandlerRunner& handle, QWidget* parent)
     store(m_skipSystemCheckBox, kSkipSystemOption);
     store(m_skipHiddenCheckBox, kSkipHiddenOption);
     connect(m_sizeLimitEdit, &SpinEdit::changed, this, [this, handle]() { handle([this]() { onSizeLimitEdited(); }); });
+}
+
+void SettingsTab::placeSizeLimit()
+{
+    // 57 wide as designed, or wider where the font and the arrows leave too
+    // little room for 100000; the unit keeps its 7-pixel gap after the field.
+    const int width = m_sizeLimitEdit->WidthShowingEveryValue(57, 22);
+    m_panel->PlaceLeft(m_sizeLimitEdit, 34, 298, width, 22);
+    m_panel->PlaceLeft(m_sizeUnitLabel, 34 + width + 7, 301, 100, 16);
+}
+
+void SettingsTab::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The tab takes the window's font only once it is placed in the window.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        placeSizeLimit();
 }
 
 bool SettingsTab::finishMessageWanted() const

@@ -10,7 +10,9 @@
 
 #include <functional>
 
+class AnchorPanel;
 class QCheckBox;
+class QEvent;
 class QLabel;
 class SpinEdit;
 
@@ -36,10 +38,16 @@ public:
     // What else a change of "Add to SendTo Menu" does, after it was stored.
     void setSendToEffect(std::function<void(bool)> effect) { m_sendToEffect = std::move(effect); }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The size-limit field wide enough for its widest value, and its unit after it.
+    void placeSizeLimit();
     void onSendToToggled();
     void onSizeLimitEdited();
 
+    AnchorPanel* m_panel = nullptr;
     QLabel* m_generalHeading = nullptr;
     QCheckBox* m_updateCheckBox = nullptr;
     QCheckBox* m_finishMessageCheckBox = nullptr;

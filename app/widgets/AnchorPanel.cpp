@@ -24,7 +24,10 @@ void AnchorPanel::PlaceStretched(QWidget* child, int x, int rightGap, int y, int
 
 void AnchorPanel::Place(const Placement& placement)
 {
-    placement.child->setParent(this);
+    if (placement.child->parentWidget() != this)
+        placement.child->setParent(this);
+    // A child placed again keeps only its new placement.
+    m_placements.removeIf([&](const Placement& earlier) { return earlier.child == placement.child; });
     m_placements.append(placement);
     Apply(placement);
 }

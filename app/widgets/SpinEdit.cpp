@@ -1,7 +1,10 @@
 #include "app/widgets/SpinEdit.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 SpinEdit::SpinEdit(int minimum, int maximum, int value, QWidget* parent)
     : QAbstractSpinBox(parent)
@@ -27,6 +30,31 @@ void SpinEdit::SetValue(int value)
     const QString text = QString::number(Clamp(value));
     if (lineEdit()->text() != text)
         lineEdit()->setText(text);
+}
+
+int SpinEdit::WidthShowingEveryValue(int leastWidth, int height) const
+{
+    // The widest value: the maximum, or one digit fewer of the widest digit
+    // (digits need not share one width in every font).
+    const QFontMetrics metrics(lineEdit()->font());
+    const QString longest = QString::number(m_maximum);
+    int widestDigit = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widestDigit = qMax(widestDigit, metrics.horizontalAdvance(QLatin1Char(digit)));
+    const int text = qMax(metrics.horizontalAdvance(longest), widestDigit * int(longest.size() - 1));
+    // A line edit keeps 2 pixels clear on each side of its text and its text
+    // margins, and needs one more for the caret after the last digit.
+    const QMargins margins = lineEdit()->textMargins();
+    const int needed = text + 2 * 2 + margins.left() + margins.right() + 1;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    // The edit field grows with the field; the bound is for a style where it would not.
+    for (int tried = leastWidth; tried < leastWidth + needed + 100; ++tried) {
+        option.rect = QRect(0, 0, tried, height);
+        if (style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this).width() >= needed)
+            return tried;
+    }
+    return leastWidth + needed;
 }
 
 QValidator::State SpinEdit::validate(QString& input, int&) const

@@ -20,6 +20,9 @@ public:
     void SetValue(int value);
     int Minimum() const { return m_minimum; }
     int Maximum() const { return m_maximum; }
+    // The least width, from leastWidth up, at which every value of the range
+    // shows whole beside the arrows in the field's present font and style.
+    int WidthShowingEveryValue(int leastWidth, int height) const;
 
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;

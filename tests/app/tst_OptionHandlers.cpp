@@ -98,6 +98,41 @@ private slots:
         QCOMPARE(field->Value(), 120);
     }
 
+    void everyAllowedValueShowsWhole_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("the least") << QStringLiteral("1");
+        QTest::newRow("the most with five digits") << QStringLiteral("99999");
+        QTest::newRow("the most") << QStringLiteral("100000");
+    }
+
+    void everyAllowedValueShowsWhole()
+    {
+        QFETCH(QString, typed);
+        ShowSettings();
+        SpinEdit* field = SizeLimitEdit();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), typed);
+        // The text's two ends, found from the caret at each end, both lie in
+        // the box: nothing of the number is scrolled out of view.
+        auto* edit = field->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        const int advance = edit->fontMetrics().horizontalAdvance(typed);
+        const QRect room = edit->contentsRect();
+        edit->end(false);
+        const int caretAtEnd = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        QVERIFY2(caretAtEnd - advance >= room.left(), qPrintable(QString::number(caretAtEnd - advance)));
+        edit->home(false);
+        const int caretAtStart = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        QVERIFY2(caretAtStart + advance <= room.right(), qPrintable(QString::number(caretAtStart + advance)));
+        QVERIFY(qAbs(caretAtEnd - caretAtStart - advance) <= 1); // the text did not scroll in between
+        // The unit still follows the field.
+        QVERIFY(m_ui->Find<QWidget>("settingsTab", "sizeUnitLabel")->x() > field->geometry().right());
+    }
+
     void outOfRangeIsWrittenAsTypedThenClampedWhenLeft_data()
     {
         QTest::addColumn<QString>("typed");

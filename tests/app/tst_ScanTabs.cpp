@@ -1,11 +1,13 @@
 // The Scan File and Scan Text tabs through their buttons: input warnings, the
 // busy and idle states, the results, the finish message, Stop during a long
-// run, a run started from another tab inside a run, closing during a run, and
+// run, a run started from another tab inside a run, closing during a run, the
+// keyboard (Enter on a focused button, the focus after a run), and
 // the file chooser.
 
 #include "app/widgets/ResultBox.h"
 #include "core/ExtractIPsFromFile.h"
 #include "core/MemoryResultList.h"
+#include "tests/support/QueuedInput.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QApplication>
@@ -19,9 +21,12 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -323,6 +328,174 @@ private slots:
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(box->Count())});
         QCOMPARE(file ? FileTab(m_ui->Window()) : TextTab(m_ui->Window()), box->Count() ? kIdleFilled : kIdleEmpty);
         QVERIFY(StopScan); // stays set until the next run clears it
+    }
+
+    // Keys reach the window as the window system hands them over: to the control with the focus.
+    void PressKey(Qt::Key key) { QTest::keyClick(m_ui->Window().windowHandle(), key); }
+
+    // Gives widget the focus in the active window.
+    [[nodiscard]] bool Focus(QWidget* widget)
+    {
+        if (!QTest::qWaitForWindowActive(&m_ui->Window()))
+            return false;
+        widget->setFocus(Qt::TabFocusReason);
+        return QTest::qWaitFor([widget] { return widget->hasFocus(); });
+    }
+
+    void keyOnTheFocusedScanRunsItAndTheFocusComesBack_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("file");
+        QTest::newRow("Enter, Scan File") << Qt::Key_Return << true;
+        QTest::newRow("keypad Enter, Scan File") << Qt::Key_Enter << true;
+        QTest::newRow("Space, Scan File") << Qt::Key_Space << true;
+        QTest::newRow("Enter, Scan Text") << Qt::Key_Return << false;
+    }
+
+    void keyOnTheFocusedScanRunsItAndTheFocusComesBack()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, file);
+        const QStringList lines{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2")};
+        QPushButton* scan = m_ui->Find<QPushButton>(file ? "scanFileTab" : "scanTextTab", "scanButton");
+        if (file) {
+            FilePathEdit()->setText(File(QStringLiteral("input.txt"), "10.0.0.1 10.0.0.2"));
+        } else {
+            m_ui->ShowTab("scanTextTab");
+            TextBox()->setPlainText(QStringLiteral("10.0.0.1 10.0.0.2"));
+        }
+        QVERIFY(Focus(scan));
+        // Seen at the run's first pump.
+        QWidget* focusDuringRun = nullptr;
+        QPushButton* stop = m_ui->Find<QPushButton>(file ? "scanFileTab" : "scanTextTab", "stopButton");
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&]() {
+            if (stop->isEnabled() && !focusDuringRun)
+                focusDuringRun = QApplication::focusWidget();
+        });
+        watch.start(0);
+        PressKey(key);
+        watch.stop();
+        QCOMPARE(LinesOf(file ? FileResultBox() : TextResultBox()), lines);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(2)});
+        // Scan gave the focus away while it was disabled, and has it back.
+        QVERIFY(focusDuringRun && focusDuringRun != scan);
+        QCOMPARE(QApplication::focusWidget(), scan);
+    }
+
+    void enterOnTheFocusedStopStopsTheRunAndScanTakesTheFocus()
+    {
+        const int total = 200000;
+        QPushButton* stop = m_ui->Find<QPushButton>("scanFileTab", "stopButton");
+        QPushButton* scan = m_ui->Find<QPushButton>("scanFileTab", "scanButton");
+        FilePathEdit()->setText(File(QStringLiteral("long.txt"), ManyAddresses(total)));
+        QVERIFY(Focus(scan));
+        bool stopFocused = false;
+        QTimer::singleShot(0, &m_ui->Window(), [&]() {
+            stop->setFocus(Qt::TabFocusReason);
+            stopFocused = stop->hasFocus();
+            PressKey(Qt::Key_Return);
+        });
+        PressKey(Qt::Key_Return);
+        QVERIFY(stopFocused);
+        QVERIFY(FileResultBox()->Count() < total);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
+        QCOMPARE(QApplication::focusWidget(), scan);
+    }
+
+    void enterOnAFocusedResultButton()
+    {
+        ScanFile(File(QStringLiteral("input.txt"), "10.0.0.1"));
+        QCOMPARE(FileResultBox()->Count(), 1);
+        QVERIFY(Focus(m_ui->Find<QPushButton>("scanFileTab", "clearButton")));
+        PressKey(Qt::Key_Return);
+        QCOMPARE(FileResultBox()->Count(), 0);
+    }
+
+    void enterInATextBoxKeepsItsMeaning()
+    {
+        // In the path box it starts nothing.
+        const QString path = File(QStringLiteral("input.txt"), "10.0.0.1");
+        FilePathEdit()->setText(path);
+        QVERIFY(Focus(FilePathEdit()));
+        PressKey(Qt::Key_Return);
+        QCOMPARE(FilePathEdit()->text(), path);
+        QCOMPARE(FileResultBox()->Count(), 0);
+        // In the text box it starts a new line.
+        m_ui->ShowTab("scanTextTab");
+        TextBox()->clear();
+        QVERIFY(Focus(TextBox()));
+        const auto type = [this](const char* text) {
+            for (const char* c = text; *c; ++c)
+                QTest::keyClick(m_ui->Window().windowHandle(), *c);
+        };
+        type("1.2.3.4");
+        PressKey(Qt::Key_Return);
+        type("5.6.7.8");
+        QCOMPARE(TypedText(TextBox()), QStringLiteral("1.2.3.4\n5.6.7.8"));
+        QCOMPARE(TextResultBox()->Count(), 0);
+        QVERIFY(m_ui->Messages().Texts().isEmpty());
+    }
+
+    // A long Scan File run with a Stop click queued at a random moment (after
+    // a random number of finds), as a person's click waits in the event
+    // queue while the run holds the window: pressStop gives the click to the
+    // queue, releaseStop (after the run) whatever of it is left. The click
+    // must end the run at the next match after the window takes its press.
+    void RunWithQueuedStop(const std::function<QueuedInput::Postings(QueuedInput&, QPushButton*)>& pressStop,
+                           const std::function<QueuedInput::Postings(QueuedInput&, QPushButton*)>& releaseStop)
+    {
+        const int total = 1000000;
+        const QString path = File(QStringLiteral("long.txt"), ManyAddresses(total));
+        QPushButton* stop = m_ui->Find<QPushButton>("scanFileTab", "stopButton");
+        // What the run had listed at the window's last pass, for the posting thread.
+        std::atomic<qsizetype> listed{0};
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&]() { listed = FileResultBox()->Count(); });
+        watch.start(0);
+        qsizetype atPress = -1;
+        connect(stop, &QPushButton::pressed, this, [&]() { atPress = FileResultBox()->Count(); });
+        QRandomGenerator random(20261218);
+        for (int run = 0; run < 12; ++run) {
+            const qsizetype after = 1 + random.bounded(total * 4 / 5);
+            atPress = -1;
+            listed = 0;
+            m_ui->Messages().Clear();
+            QueuedInput input;
+            input.PostWhen([&listed, after] { return listed.load() >= after; }, pressStop(input, stop));
+            ScanFile(path);
+            input.Join();
+            const QString where = QStringLiteral("run %1, Stop queued after %2 finds, pressed at %3, %4 listed")
+                                      .arg(run)
+                                      .arg(after)
+                                      .arg(atPress)
+                                      .arg(FileResultBox()->Count());
+            QVERIFY2(input.Posted(), qPrintable(where));
+            QVERIFY2(atPress >= after, qPrintable(where));
+            QVERIFY2(FileResultBox()->Count() <= atPress + 1, qPrintable(where));
+            QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
+            const QueuedInput::Postings rest = releaseStop(input, stop);
+            if (!rest.empty()) {
+                input.PostWhen([] { return true; }, rest);
+                QTRY_VERIFY(input.Posted());
+                QCoreApplication::processEvents();
+            }
+        }
+    }
+
+    void queuedStopClickEndsTheRunAtAnyMoment()
+    {
+        RunWithQueuedStop([](QueuedInput& input, QPushButton* stop) { return input.ClickOn(stop); },
+                          [](QueuedInput&, QPushButton*) { return QueuedInput::Postings{}; });
+    }
+
+    // A person's click takes a tenth of a second or so: the run may end
+    // between its press and its release. The press is what counts.
+    void stopPressedDuringTheRunCountsThoughReleasedAfterIt()
+    {
+        RunWithQueuedStop(
+            [](QueuedInput& input, QPushButton* stop) { return QueuedInput::Postings{input.ClickOn(stop).front()}; },
+            [](QueuedInput& input, QPushButton* stop) { return QueuedInput::Postings{input.ClickOn(stop).back()}; });
     }
 
     void runStartedFromAnotherTabFinishesFirst()

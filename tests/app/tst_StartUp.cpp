@@ -9,6 +9,7 @@
 #include "app/widgets/SpinEdit.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -350,6 +351,39 @@ private slots:
         QVERIFY(FindControl<QPushButton>(form, "scanFileTab", "scanButton")->isEnabled()); // no scan started
         QVERIFY(!FindControl<QPushButton>(form, "scanFileTab", "stopButton")->isEnabled());
         QVERIFY(FindControl<ResultBox>(form, "scanFileTab", "resultBox")->Text().isEmpty());
+    }
+
+    void pathBoxOfThePageInFrontHasTheFocus_data()
+    {
+        QTest::addColumn<bool>("folderArgument");
+        QTest::newRow("no argument: Scan File") << false;
+        QTest::newRow("a folder: Scan Folders") << true;
+    }
+
+    void pathBoxOfThePageInFrontHasTheFocus()
+    {
+        QFETCH(bool, folderArgument);
+        const QStringList arguments = folderArgument ? QStringList{m_ui->Folder().Folder()} : QStringList{};
+        QVERIFY(m_ui->Show(arguments));
+        QVERIFY(QTest::qWaitForWindowActive(&m_ui->Window()));
+        QLineEdit* const path = m_ui->Find<QLineEdit>(folderArgument ? "scanFoldersTab" : "scanFileTab", "pathEdit");
+        QCOMPARE(QApplication::focusWidget(), path);
+        // Typing goes there at once.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+        QVERIFY(path->text().endsWith(QStringLiteral("typed")));
+    }
+
+    void f10OpensTheMenu()
+    {
+        QVERIFY(m_ui->Show());
+        QVERIFY(QTest::qWaitForWindowActive(&m_ui->Window()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        auto* const fileMenu = m_ui->Find<QMenu>(nullptr, "fileMenu");
+        QTRY_COMPARE(QApplication::activePopupWidget(), fileMenu);
+        // Esc closes the menu, not the window.
+        QTest::keyClick(fileMenu, Qt::Key_Escape);
+        QTRY_VERIFY(!fileMenu->isVisible());
+        QVERIFY(m_ui->Window().isVisible());
     }
 
     void windowPlacement_data()

@@ -70,17 +70,19 @@ private slots:
     void unusableInputGivesStatusTwo_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("missing") << m_dir.filePath(QStringLiteral("missing.txt"));
-        QTest::newRow("folder") << m_dir.path();
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("missing") << m_dir.filePath(QStringLiteral("missing.txt")) << QByteArray("File does not exist!");
+        QTest::newRow("folder") << m_dir.path() << QByteArray("Is a directory");
     }
     void unusableInputGivesStatusTwo()
     {
         QFETCH(QString, path);
+        QFETCH(QByteArray, message);
         const CliResult r = RunCli({QStringLiteral("file"), path});
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
         // The message names the path, so that among several inputs it is clear which.
-        QCOMPARE(r.err, "quillon-cli: " + path.toUtf8() + ": File does not exist!\n");
+        QCOMPARE(r.err, "quillon-cli: " + path.toUtf8() + ": " + message + '\n');
     }
 
     void textScanReadsStandardInput()
@@ -246,8 +248,9 @@ private slots:
         // Names in the file system's bytes that are no UTF-8; "@" stands for
         // the fixture folder.
         QTest::newRow("file") << QList<QByteArray>{"file", "@/caf\xE9/r\xE9sum\xE9.txt"} << QByteArray("10.3.3.1\n");
-        QTest::newRow("file, blanks around the path")
-            << QList<QByteArray>{"file", " @/caf\xE9/r\xE9sum\xE9.txt\t"} << QByteArray("10.3.3.1\n");
+        // Blanks are part of the name, as given.
+        QTest::newRow("file, blanks around the name")
+            << QList<QByteArray>{"file", "@/ r\xE9sum\xE9.txt\t"} << QByteArray("10.3.3.2\n");
         QTest::newRow("folder") << QList<QByteArray>{"folder", "@/caf\xE9"} << QByteArray("10.3.3.1\n");
         QTest::newRow("exclusion word file")
             << QList<QByteArray>{"file", "@/caf\xE9/r\xE9sum\xE9.txt", "--exclude-file", "@/words\xFF.db"}
@@ -260,10 +263,12 @@ private slots:
         const QByteArray root = QFile::encodeName(m_dir.path());
         const TreeFixture tree(root);
         tree.File("caf\xE9/r\xE9sum\xE9.txt", "10.3.3.1");
+        tree.File(" r\xE9sum\xE9.txt\t", "10.3.3.2");
         tree.File("words\xFF.db", "10.3.3.*");
         // The temporary folder cannot remove names that are no UTF-8.
         const auto cleanUp = qScopeGuard([&] {
             ::unlink(tree.Path("caf\xE9/r\xE9sum\xE9.txt").constData());
+            ::unlink(tree.Path(" r\xE9sum\xE9.txt\t").constData());
             ::rmdir(tree.Path("caf\xE9").constData());
             ::unlink(tree.Path("words\xFF.db").constData());
         });
@@ -324,7 +329,8 @@ private slots:
         for (const QByteArray& mark : {QByteArray(), QByteArray("\xFF\xFE"), QByteArray("\xEF\xBB\xBF")}) {
             const CliResult r =
                 RunCli({QStringLiteral("file"), m_dir.Write(QStringLiteral("random.bin"), mark + bytes)});
-            QCOMPARE(r.status, 0);
+            // After a UTF-8 mark the bytes are malformed: told, not read.
+            QCOMPARE(r.status, mark.startsWith('\xEF') ? 2 : 0);
         }
     }
 };

@@ -113,9 +113,10 @@ private slots:
             RunCli({QStringLiteral("text"), QStringLiteral("--exclude"), QStringLiteral("9["),
                     QStringLiteral("--exclude"), QStringLiteral("1.1.1.1"), QStringLiteral("--summary")},
                    "1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3");
-        QCOMPARE(run.status, 0);
+        QCOMPARE(run.status, 2);
         QCOMPARE(run.Lines(), QStringList());
         QVERIFY(run.Errors().contains(QStringLiteral("'9[' is not a valid wildcard mask")));
+        QVERIFY(run.Errors().contains(QStringLiteral("quillon-cli: scan ended early: '9[' is an invalid mask")));
         QVERIFY(run.Errors().contains(QStringLiteral("Scan finished. 0 IP(s) were found.")));
     }
 

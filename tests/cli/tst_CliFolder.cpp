@@ -85,8 +85,7 @@ private slots:
 
     void summaryOnStandardError()
     {
-        const CliResult run = RunCli({QStringLiteral("folder"), QStringLiteral("  ") + m_root + QStringLiteral("/ "),
-                                      QStringLiteral("--summary")});
+        const CliResult run = RunCli({QStringLiteral("folder"), m_root + QLatin1Char('/'), QStringLiteral("--summary")});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.Lines().size(), 5);
         QCOMPARE(run.Errors().trimmed(), QStringLiteral("Scan finished. 5 IP(s) were found."));

@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(r.status, 2);
         QCOMPARE(r.Lines(), Split("1.1.1.1 2.2.2.2 3.3.3.3"));
         QCOMPARE(r.err, "quillon-cli: " + missing.toUtf8() + ": File does not exist!\nquillon-cli: "
-                            + m_dir.path().toUtf8() + ": File does not exist!\n");
+                            + m_dir.path().toUtf8() + ": Is a directory\n");
     }
 
     void severalFolders()

@@ -129,9 +129,10 @@ private slots:
 
     void missingListIsUnusableInput()
     {
-        const CliResult result = RunCli({QStringLiteral("urls"), m_dir.filePath(QStringLiteral("missing.txt"))});
+        const QString missing = m_dir.filePath(QStringLiteral("missing.txt"));
+        const CliResult result = RunCli({QStringLiteral("urls"), missing});
         QCOMPARE(result.status, 2);
-        QCOMPARE(result.err, QByteArray("File does not exist!\n"));
+        QCOMPARE(result.err, "quillon-cli: " + QFile::encodeName(missing) + ": File does not exist!\n");
         QVERIFY(result.out.isEmpty());
     }
 
@@ -141,7 +142,8 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         const CliResult result = RunCli({QStringLiteral("urls"), fifo});
         QCOMPARE(result.status, 2);
-        QCOMPARE(QString::fromLocal8Bit(result.err), LoadFromFile(fifo).error + QLatin1Char('\n'));
+        QCOMPARE(QString::fromLocal8Bit(result.err),
+                 QStringLiteral("quillon-cli: ") + LoadFromFile(fifo).error + QLatin1Char('\n'));
         QVERIFY(result.out.isEmpty());
     }
 

@@ -6,6 +6,7 @@
 #include "core/ExtractIPsFromFile.h"
 #include "core/MemoryResultList.h"
 #include "core/ScanFolder.h"
+#include "core/TextFileReader.h"
 #include "tests/support/Compress.h"
 #include "tests/support/ResultListHelpers.h"
 
@@ -100,25 +101,30 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("UTF-16 LE") << Utf16Le(QStringLiteral("a 1.2.3.4 b 5.6.7.8")) << Addresses("1.2.3.4 5.6.7.8");
+        QTest::addColumn<QString>("problem");
+        const QString malformed = QString::fromLatin1(kMalformedAfterMarkProblem);
+        QTest::newRow("UTF-16 LE") << Utf16Le(QStringLiteral("a 1.2.3.4 b 5.6.7.8")) << Addresses("1.2.3.4 5.6.7.8")
+                                   << QString();
         QTest::newRow("UTF-8 mark, well formed") << QByteArray("\xef\xbb\xbf"
                                                                "1.2.3.4 \xc3\xa9 5.6.7.8")
-                                                 << Addresses("1.2.3.4 5.6.7.8");
+                                                 << Addresses("1.2.3.4 5.6.7.8") << QString();
         QTest::newRow("UTF-8 mark, malformed at the end") << QByteArray("\xef\xbb\xbf"
                                                                         "1.2.3.4 5.6.7.8 \xc3")
                                                                  + QByteArray(3 << 20, 'x') + "\xff"
-                                                          << QStringList();
-        QTest::newRow("NUL ends the text") << QByteArray("1.2.3.4 \0 5.6.7.8", 17) << Addresses("1.2.3.4");
-        QTest::newRow("empty") << QByteArray() << QStringList();
+                                                          << QStringList() << malformed;
+        QTest::newRow("NUL ends the text") << QByteArray("1.2.3.4 \0 5.6.7.8", 17) << Addresses("1.2.3.4")
+                                           << QString();
+        QTest::newRow("empty") << QByteArray() << QStringList() << QString();
     }
     void byteRulesAfterDecompression()
     {
         QFETCH(QByteArray, text);
         QFETCH(QStringList, expected);
+        QFETCH(QString, problem);
         const QString path = Write(QStringLiteral("rules.gz"), Compressed(Compression::Gzip, text));
-        QString problem;
-        QCOMPARE(Scan(path, true, &problem), expected);
-        QCOMPARE(problem, QString());
+        QString told;
+        QCOMPARE(Scan(path, true, &told), expected);
+        QCOMPARE(told, problem);
     }
 
     // gzip -c a b > ab.gz gives two members: both are the text.
@@ -208,29 +214,37 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<bool>("decompress");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("plain") << kText << false << Addresses("10.0.0.1 192.168.7.9 8.8.4.4");
+        QTest::addColumn<QString>("problem");
+        const QString malformed = QString::fromLatin1(kMalformedAfterMarkProblem);
+        QTest::newRow("plain") << kText << false << Addresses("10.0.0.1 192.168.7.9 8.8.4.4") << QString();
         QTest::newRow("UTF-16 BE") << QByteArray("\xfe\xff\0"
                                                  "1\0.\0"
                                                  "2\0.\0"
                                                  "3\0.\0"
                                                  "4",
                                                  16)
-                                   << false << Addresses("1.2.3.4");
+                                   << false << Addresses("1.2.3.4") << QString();
         QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf"
                                                   "9.9.9.9")
-                                    << false << Addresses("9.9.9.9");
+                                    << false << Addresses("9.9.9.9") << QString();
         QTest::newRow("UTF-8 mark, malformed") << QByteArray("\xef\xbb\xbf"
                                                              "9.9.9.9 \xff")
-                                               << false << QStringList();
+                                               << false << QStringList() << malformed;
+        QTest::newRow("UTF-8 mark, malformed, compressed")
+            << Compressed(Compression::Gzip, "\xef\xbb\xbf"
+                                             "9.9.9.9 \xff")
+            << true << QStringList() << malformed;
         QTest::newRow("gzip") << Compressed(Compression::Gzip, kText) << true
-                              << Addresses("10.0.0.1 192.168.7.9 8.8.4.4");
-        QTest::newRow("gzip without -z") << Compressed(Compression::Gzip, "7.7.7.7") << false << QStringList();
+                              << Addresses("10.0.0.1 192.168.7.9 8.8.4.4") << QString();
+        QTest::newRow("gzip without -z") << Compressed(Compression::Gzip, "7.7.7.7") << false << QStringList()
+                                         << QString();
     }
     void standardInputPipe()
     {
         QFETCH(QByteArray, input);
         QFETCH(bool, decompress);
         QFETCH(QStringList, expected);
+        QFETCH(QString, problem);
         int fds[2];
         QVERIFY(::pipe(fds) == 0);
         std::thread writer([&] {
@@ -244,10 +258,10 @@ private slots:
             ::close(fds[1]);
         });
         MemoryResultList results;
-        const QString problem = ScanInputStream(fds[0], decompress, results);
+        const QString told = ScanInputStream(fds[0], decompress, results);
         writer.join();
         ::close(fds[0]);
-        QCOMPARE(problem, QString());
+        QCOMPARE(told, problem);
         QStringList found = LinesOf(results);
         if (!decompress && !expected.isEmpty())
             QCOMPARE(found, expected);

@@ -8,6 +8,7 @@
 // and writes nothing into the prefix. The package holds the same files.
 
 #include "tests/TestPaths.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,13 +23,15 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <optional>
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr uid_t kOrdinaryUser = 65534; // nobody
+constexpr uid_t kOrdinaryUser = kUnprivilegedId; // nobody
 
 QByteArray ReadAll(const QString& path)
 {
@@ -115,6 +118,23 @@ int ModeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
+// Copies the files of the folder from into the new folder to, both open to
+// every user for reading.
+bool CopyReadableByAll(const QString& from, const QString& to)
+{
+    const QFileDevice::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    if (!QDir().mkpath(to) || !QFile::setPermissions(to, all))
+        return false;
+    const QStringList files = QDir(from).entryList(QDir::Files);
+    for (const QString& name : files) {
+        const QString copy = QDir(to).filePath(name);
+        if (!QFile::copy(QDir(from).filePath(name), copy) || !QFile::setPermissions(copy, all))
+            return false;
+    }
+    return !files.isEmpty();
+}
+
 bool GiveTo(const QString& path, uid_t user)
 {
     if (::chown(QFile::encodeName(path).constData(), user, user) != 0)
@@ -135,6 +155,10 @@ class TestInstall : public QObject
 
 private:
     QTemporaryDir m_prefix;
+    // The plugin that drives the installed window, copied where every user
+    // may load it: the build folder may sit in a folder only its owner may
+    // enter (a private home), where an ordinary user cannot reach it.
+    QTemporaryDir m_plugins;
 
     QString Installed(const QString& relative) const { return m_prefix.filePath(relative); }
 
@@ -153,7 +177,7 @@ private:
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(QUILLON_TEST_PLUGIN_DIR));
+        environment.insert(QStringLiteral("QT_PLUGIN_PATH"), m_plugins.path());
         environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("quillonwindowdriver"));
         // The automatic update check meets a closed local port instead of the network.
         for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY"})
@@ -189,6 +213,11 @@ private slots:
         // Others may enter it: the installed window also runs as an ordinary user.
         QVERIFY(QFile::setPermissions(m_prefix.path(), QFile::permissions(m_prefix.path()) | QFile::ReadOther
                                                            | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+        QVERIFY(m_plugins.isValid());
+        QVERIFY(QFile::setPermissions(m_plugins.path(), QFile::permissions(m_plugins.path()) | QFile::ReadOther
+                                                            | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+        QVERIFY(CopyReadableByAll(QStringLiteral(QUILLON_TEST_PLUGIN_DIR "/generic"),
+                                  m_plugins.filePath(QStringLiteral("generic"))));
         QProcess install;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DESTDIR"));
@@ -458,8 +487,23 @@ private slots:
         QVERIFY(QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const uid_t user = ordinaryUser ? kOrdinaryUser : ::geteuid();
-        if (ordinaryUser)
+        if (ordinaryUser) {
+            // Where the temporary folder is closed to others, the ordinary
+            // user can reach neither the installed program nor the plugin.
+            for (const QString& needed :
+                 {Installed(QStringLiteral("bin/quillon")), m_plugins.filePath(QStringLiteral("generic"))}) {
+                const QByteArray native = QFile::encodeName(needed);
+                const std::optional<bool> mayRead =
+                    RunUnprivileged([&native] { return ::access(native.constData(), R_OK) == 0; });
+                QVERIFY2(mayRead.has_value(), "cannot act as the ordinary user");
+                if (!*mayRead)
+                    QSKIP(qPrintable(QStringLiteral("the ordinary user (uid %1) may not read %2: the temporary "
+                                                    "folder is closed to other users")
+                                         .arg(user)
+                                         .arg(needed)));
+            }
             QVERIFY(GiveTo(home.path(), user));
+        }
         const QStringList prefixBefore = Snapshot(m_prefix.path());
 
         const QString recurse = QStringLiteral("Recursively scan sub-folders");

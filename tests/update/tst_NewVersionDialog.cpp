@@ -158,6 +158,43 @@ private slots:
         QCOMPARE(headingLabel->textFormat(), Qt::PlainText);
     }
 
+    void headingOfSeveralLinesLeavesTheRestClear_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one line") << QStringLiteral("1.0.0.1") << 1;
+        QTest::newRow("three lines") << QStringLiteral("1.0.0.1\nsecond line\nthird line") << 3;
+        QTest::newRow("three lines ending CR LF") << QStringLiteral("1.0\r\n0.1\r\n2") << 3;
+        QTest::newRow("a long line") << QStringLiteral("1.0.0.1 ") + QString(80, u'9') << 1;
+    }
+
+    void headingOfSeveralLinesLeavesTheRestClear()
+    {
+        QFETCH(QString, version);
+        QFETCH(int, lines);
+        NewVersionDialog window;
+        window.setHeading(QStringLiteral("New Version Available: v") + version);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLabel* const heading = ByRole<QLabel>(window, "headingLabel");
+        QVERIFY(heading->height() >= lines * heading->fontMetrics().height());
+        // Top to bottom, each control clear of the one above it, and all inside the window.
+        const QList<QWidget*> column{heading, ByRole<QLabel>(window, "messageLabel"),
+                                     ByRole<QLabel>(window, "questionLabel"), YesButton(window)};
+        for (qsizetype i = 0; i < column.size(); ++i) {
+            QVERIFY2(window.rect().contains(column[i]->geometry()), qPrintable(column[i]->objectName()));
+            if (i > 0)
+                QVERIFY2(column[i - 1]->geometry().bottom() < column[i]->geometry().top(),
+                         qPrintable(column[i]->objectName()));
+        }
+        QCOMPARE(NoButton(window)->y(), YesButton(window)->y());
+        QVERIFY(window.rect().contains(NoButton(window)->geometry()));
+        // What is below the heading keeps its distance from the heading's end.
+        NewVersionDialog oneLine;
+        QCOMPARE(ByRole<QLabel>(window, "messageLabel")->y() - heading->height(),
+                 ByRole<QLabel>(oneLine, "messageLabel")->y() - ByRole<QLabel>(oneLine, "headingLabel")->height());
+    }
+
     void answers_data()
     {
         QTest::addColumn<Answer>("answer");

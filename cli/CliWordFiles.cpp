@@ -1,0 +1,87 @@
+#include "cli/CliWordFiles.h"
+
+#include "core/TextFileReader.h"
+#include "core/Trim.h"
+#include "core/WordFile.h"
+
+#include <QHash>
+#include <QStringView>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct BlankedWord
+{
+    QString path;
+    qsizetype line;
+    QString word;
+};
+
+bool HasBlanksAround(const QString& line)
+{
+    const QStringView kept = TrimmedView(line);
+    return !kept.isEmpty() && kept.size() != line.size();
+}
+
+} // namespace
+
+QString LoadCliWordFiles(const QStringList& paths, ExcludeList& list, void (*warn)(const QString& text))
+{
+    if (paths.isEmpty())
+        return QString();
+    std::vector<BlankedWord> blanked;
+    for (const QString& path : paths) {
+        const LoadResult loaded = LoadFromFile(path);
+        if (!loaded.Ok())
+            return loaded.error;
+        if (loaded.malformedUtf8)
+            return path + QStringLiteral(": ") + QLatin1String(kMalformedAfterMarkProblem);
+        list.AddLines(loaded.lines);
+        for (qsizetype i = 0; i < loaded.lines.size(); ++i) {
+            if (HasBlanksAround(loaded.lines[i]))
+                blanked.push_back({path, i + 1, loaded.lines[i]});
+        }
+    }
+    // Only the ends of the joined text are trimmed: when neither end has
+    // anything to trim, the rebuild (seconds for a million words) would give
+    // the same words back.
+    const qsizetype count = list.Count();
+    if (count > 0) {
+        const QString first = list.WordAt(0)->Text();
+        const QString last = list.WordAt(count - 1)->Text();
+        if (first.isEmpty() || first.front().unicode() <= 32 || last.isEmpty() || last.back().unicode() <= 32)
+            RebuildFromBoxText(list, NormalisedWords(list));
+    }
+    if (!warn || blanked.empty())
+        return QString();
+    // The joined text was trimmed as a whole, so the first word may have lost
+    // the blanks before it and the last those after it: each word still with
+    // blanks is told about, found again by its trimmed text.
+    QHash<QStringView, std::vector<const BlankedWord*>> byText;
+    for (const BlankedWord& word : blanked)
+        byText[TrimmedView(word.word)].push_back(&word);
+    std::vector<std::pair<const BlankedWord*, QString>> told; // the line, the word as in force
+    const QStringList words = list.Words();
+    for (const QString& word : words) {
+        if (!HasBlanksAround(word))
+            continue;
+        const auto lines = byText.constFind(TrimmedView(word));
+        if (lines == byText.constEnd())
+            continue;
+        const auto line = std::find_if(lines->begin(), lines->end(),
+                                       [&word](const BlankedWord* line) { return line->word.contains(word); });
+        if (line != lines->end())
+            told.emplace_back(*line, word);
+    }
+    // In the order of the files and their lines.
+    std::sort(told.begin(), told.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [line, word] : told)
+        warn(QStringLiteral("%1:%2: the word '%3' keeps the blanks around it, which no address has")
+                 .arg(line->path)
+                 .arg(line->line)
+                 .arg(word));
+    return QString();
+}
