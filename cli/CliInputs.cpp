@@ -8,7 +8,6 @@
 #include "core/Trim.h"
 
 #include <atomic>
-#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -26,15 +25,6 @@ void ReportFileProblem(const QByteArray& nativePath, const QString& problem)
         g_warn(PathFromNative(nativePath) + QStringLiteral(": ") + problem);
 }
 
-ssize_t ReadStandardInput(char* buffer, std::size_t len)
-{
-    for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, len);
-        if (n >= 0 || errno != EINTR)
-            return n;
-    }
-}
-
 FolderScanOptions OptionsFor(const CliArguments& args, const QString& folder)
 {
     FolderScanOptions options;
@@ -50,13 +40,14 @@ FolderScanOptions OptionsFor(const CliArguments& args, const QString& folder)
 
 } // namespace
 
-bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, bool& inputUsed, const StopToken& stop)
+bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, bool& inputUsed, const StopToken& stop,
+                   const InputReader& readInput)
 {
     stop.Reset();
     inputUsed = false;
     bool usable = true;
     if (args.command == QStringLiteral("text")) {
-        StreamedText input(&ReadStandardInput);
+        StreamedText input(readInput);
         inputUsed = true;
         if (input.HasText())
             input.Extract(results);
@@ -72,7 +63,7 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
         if (stop.Stopping())
             break;
         if (files && operand == QStringLiteral("-")) {
-            const QString problem = ScanInputStream(STDIN_FILENO, args.decompress, results);
+            const QString problem = ScanInputStream(STDIN_FILENO, args.decompress, results, readInput);
             inputUsed = true;
             if (!problem.isEmpty()) {
                 warn(QStringLiteral("standard input: ") + problem);

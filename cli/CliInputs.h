@@ -5,6 +5,7 @@
 // standard input, read by the file reader's rules.
 
 #include "cli/CliArguments.h"
+#include "core/ExtractIPsFromFile.h"
 #include "core/ResultList.h"
 #include "runs/StopToken.h"
 
@@ -14,6 +15,7 @@
 // could not be used (a path that is no file or folder, damaged compressed
 // content); the other inputs are scanned all the same. inputUsed is set when
 // at least one input was scanned. The run starts by clearing stop's request
-// and ends early once stop says so.
+// and ends early once stop says so. readInput reads standard input when it is
+// a pipe or a terminal (see ScanInputStream).
 bool ScanCliInputs(const CliArguments& args, ResultList& results, void (*warn)(const QString& text), bool& inputUsed,
-                   const StopToken& stop);
+                   const StopToken& stop, const InputReader& readInput);

@@ -1,5 +1,6 @@
 #include "cli/StdoutResultList.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -60,11 +61,14 @@ qsizetype StdoutResultList::Count() const
 
 void StdoutResultList::Flush()
 {
+    const bool failedBefore = m_writeFailed;
     if (!m_writeFailed && !m_buffer.empty())
         m_writeFailed = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out) != m_buffer.size();
     m_buffer.clear();
     if (!m_writeFailed)
         m_writeFailed = std::fflush(m_out) != 0;
+    if (m_writeFailed && !failedBefore)
+        m_writeError = errno;
     if (m_writeFailed)
         m_stop.RequestStop();
 }

@@ -28,6 +28,8 @@ public:
     // a full disk) the run is stopped: nobody can read what it would find.
     void Flush();
     bool WriteFailed() const { return m_writeFailed; }
+    // The system's error number of the failed write.
+    int WriteError() const { return m_writeError; }
 
 private:
     void Print(std::string_view value);
@@ -38,4 +40,5 @@ private:
     AddressIndex m_index;
     qsizetype m_count = 0;
     bool m_writeFailed = false;
+    int m_writeError = 0;
 };
