@@ -44,6 +44,7 @@ constexpr char kUsage[] =
     "  -z, --decompress      read gzip, bzip2, xz and zstd files (known by their first bytes)\n"
     "                        decompressed (file and folder)\n"
     "  --summary             after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n"
+    "  --line-buffered       write each address as soon as it is found, not a buffer at a time\n"
     "  -h, --help            print this help and exit\n"
     "  -V, --version         print the version and exit\n"
     "Folder options:\n"
@@ -118,7 +119,7 @@ int RunInputs(const CliArguments& args)
 {
     // The process's flags: the extraction and the walk read them at each match.
     const StopToken stop = ProcessStopToken();
-    StdoutResultList plain(stdout, stop);
+    StdoutResultList plain(stdout, stop, args.lineBuffered);
     CountingResultList counted;
     ResultList& results = args.count ? static_cast<ResultList&>(counted) : plain;
     bool inputUsed = false;
@@ -188,7 +189,7 @@ int RunCli(int argc, char** argv)
 
     // The process's flags: the extraction and the walk read them at each match.
     const StopToken stop = ProcessStopToken();
-    TerminalView view(args.summary, stop);
+    TerminalView view(args.summary, args.lineBuffered, stop);
     OutputWatch watch(STDOUT_FILENO, stop);
 
     if (args.command == QStringLiteral("text")) {

@@ -7,9 +7,10 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 }
 
-StdoutResultList::StdoutResultList(std::FILE* out, const StopToken& stop)
+StdoutResultList::StdoutResultList(std::FILE* out, const StopToken& stop, bool lineBuffered)
     : m_out(out)
     , m_stop(stop)
+    , m_lineBuffered(lineBuffered)
 {
     m_buffer.reserve(kBufferSize);
 }
@@ -45,6 +46,8 @@ void StdoutResultList::Print(std::string_view value)
         Flush();
     m_buffer.insert(m_buffer.end(), value.begin(), value.end());
     m_buffer.push_back('\n');
+    if (m_lineBuffered)
+        Flush();
 }
 
 void StdoutResultList::Clear()

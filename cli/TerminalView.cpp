@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-TerminalView::TerminalView(bool summary, const StopToken& stop)
-    : m_results(stdout, stop)
+TerminalView::TerminalView(bool summary, bool lineBuffered, const StopToken& stop)
+    : m_results(stdout, stop, lineBuffered)
     , m_summary(summary)
 {
 }

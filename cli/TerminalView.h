@@ -9,7 +9,8 @@
 class TerminalView final : public UrlScanView
 {
 public:
-    TerminalView(bool summary, const StopToken& stop);
+    // lineBuffered: see StdoutResultList.
+    TerminalView(bool summary, bool lineBuffered, const StopToken& stop);
 
     // True once a run refused its input with a warning.
     bool WarningShown() const { return m_warningShown; }

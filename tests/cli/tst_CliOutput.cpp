@@ -1,6 +1,7 @@
 // Where quillon-cli's output goes: a reader that leaves, a full disk, output
 // written line by line, and warnings in their place among the lines.
 
+#include "cli/StdoutResultList.h"
 #include "tests/TestPaths.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/Compress.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -120,6 +122,8 @@ private slots:
         QTest::addColumn<bool>("readsALine"); // false: the reader leaves before anything comes
         QTest::newRow("text") << QStringList{QStringLiteral("text")} << true;
         QTest::newRow("file -") << QStringList{QStringLiteral("file"), QStringLiteral("-")} << true;
+        QTest::newRow("file -, line-buffered")
+            << QStringList{QStringLiteral("file"), QStringLiteral("-"), QStringLiteral("--line-buffered")} << true;
         QTest::newRow("text --count") << QStringList{QStringLiteral("text"), QStringLiteral("--count")} << false;
         QTest::newRow("file - --count") << QStringList{QStringLiteral("file"), QStringLiteral("-"),
                                                        QStringLiteral("--count")}
@@ -171,6 +175,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("file -") << QStringList{QStringLiteral("file"), QStringLiteral("-")};
+        QTest::newRow("file -, line-buffered")
+            << QStringList{QStringLiteral("file"), QStringLiteral("-"), QStringLiteral("--line-buffered")};
+        QTest::newRow("text, line-buffered") << QStringList{QStringLiteral("text"), QStringLiteral("--line-buffered")};
     }
     void pipeInputShowsEachAddressAtOnce()
     {
@@ -191,6 +198,57 @@ private slots:
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
     }
 
+    void lineBufferedListWritesEachLineAtOnce_data()
+    {
+        QTest::addColumn<bool>("lineBuffered");
+        QTest::addColumn<QByteArray>("written"); // before the list is flushed
+        QTest::newRow("line-buffered") << true << QByteArray("1.2.3.4\n5.6.7.8\n");
+        QTest::newRow("a buffer at a time") << false << QByteArray();
+    }
+    void lineBufferedListWritesEachLineAtOnce()
+    {
+        QFETCH(bool, lineBuffered);
+        QFETCH(QByteArray, written);
+        std::FILE* out = std::tmpfile();
+        QVERIFY(out);
+        std::atomic<bool> stop{false};
+        std::atomic<bool> closing{false};
+        {
+            StdoutResultList list(out, StopToken(stop, closing), lineBuffered);
+            list.Add("1.2.3.4");
+            QVERIFY(list.AddIfMissing("5.6.7.8", std::nullopt));
+            char bytes[64];
+            const ssize_t n = ::pread(::fileno(out), bytes, sizeof bytes, 0);
+            QCOMPARE(QByteArray(bytes, qsizetype(qMax<ssize_t>(n, 0))), written);
+        }
+        std::fclose(out);
+    }
+
+    void lineBufferedIsAnOptionOfEveryScan_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("out");
+        const QString file = m_dir.Write(QStringLiteral("lines.txt"), "a 10.0.0.1\nb 10.0.0.2\n");
+        const QString list = m_dir.Write(QStringLiteral("urls.txt"), "");
+        QTest::newRow("file") << QStringList{QStringLiteral("file"), file} << QByteArray("10.0.0.1\n10.0.0.2\n");
+        QTest::newRow("file --count") << QStringList{QStringLiteral("file"), file, QStringLiteral("--count")}
+                                      << QByteArray("10.0.0.1\t1\n10.0.0.2\t1\n");
+        QTest::newRow("folder") << QStringList{QStringLiteral("folder"), m_dir.path(), QStringLiteral("--mask"),
+                                               QStringLiteral("lines.txt")}
+                                << QByteArray("10.0.0.1\n10.0.0.2\n");
+        QTest::newRow("text") << QStringList{QStringLiteral("text")} << QByteArray();
+        QTest::newRow("urls") << QStringList{QStringLiteral("urls"), list} << QByteArray();
+    }
+    void lineBufferedIsAnOptionOfEveryScan()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, out);
+        const CliResult r = RunCli(args << QStringLiteral("--line-buffered"));
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, out);
+    }
+
     void fullDiskIsNamed_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -199,6 +257,8 @@ private slots:
         QTest::newRow("file") << QStringList{QStringLiteral("file"), file} << QByteArray();
         QTest::newRow("file --count") << QStringList{QStringLiteral("file"), file, QStringLiteral("--count")}
                                       << QByteArray();
+        QTest::newRow("file --line-buffered")
+            << QStringList{QStringLiteral("file"), file, QStringLiteral("--line-buffered")} << QByteArray();
         QTest::newRow("text") << QStringList{QStringLiteral("text")} << QByteArray("10.0.0.3\n");
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << QByteArray();
     }
