@@ -25,6 +25,7 @@ public:
 
 private:
     StdoutResultList m_results;
+    StopToken m_stop;
     bool m_summary;
     bool m_warningShown = false;
 };

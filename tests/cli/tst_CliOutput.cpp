@@ -121,6 +121,7 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("readsALine"); // false: the reader leaves before anything comes
         QTest::newRow("text") << QStringList{QStringLiteral("text")} << true;
+        QTest::newRow("text --summary") << QStringList{QStringLiteral("text"), QStringLiteral("--summary")} << true;
         QTest::newRow("file -") << QStringList{QStringLiteral("file"), QStringLiteral("-")} << true;
         QTest::newRow("file -, line-buffered")
             << QStringList{QStringLiteral("file"), QStringLiteral("-"), QStringLiteral("--line-buffered")} << true;
@@ -260,6 +261,10 @@ private slots:
         QTest::newRow("file --line-buffered")
             << QStringList{QStringLiteral("file"), file, QStringLiteral("--line-buffered")} << QByteArray();
         QTest::newRow("text") << QStringList{QStringLiteral("text")} << QByteArray("10.0.0.3\n");
+        QTest::newRow("text --summary") << QStringList{QStringLiteral("text"), QStringLiteral("--summary")}
+                                        << QByteArray("10.0.0.3\n");
+        QTest::newRow("file --summary") << QStringList{QStringLiteral("file"), file, QStringLiteral("--summary")}
+                                        << QByteArray();
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << QByteArray();
     }
     void fullDiskIsNamed()
