@@ -5,6 +5,7 @@
 #include "cli/CliInputs.h"
 #include "cli/CliOnly.h"
 #include "cli/CountingResultList.h"
+#include "cli/OutputWatch.h"
 #include "cli/TerminalView.h"
 #include "core/AppError.h"
 #include "core/PathTests.h"
@@ -19,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +45,7 @@ constexpr char kUsage[] =
     "  -z, --decompress      read gzip, bzip2, xz and zstd files (known by their first bytes)\n"
     "                        decompressed (file and folder)\n"
     "  --summary             after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n"
+    "  --line-buffered       write each address as soon as it is found, not a buffer at a time\n"
     "  -h, --help            print this help and exit\n"
     "  -V, --version         print the version and exit\n"
     "Folder options:\n"
@@ -82,26 +85,34 @@ int Usage(const char* problem)
     return kUsageError;
 }
 
+// The output could not be written: the system's reason, except for a pipe
+// whose reader has gone, which nobody is left to tell.
+int OutputFailed(int error)
+{
+    if (error != 0 && error != EPIPE)
+        std::fprintf(stderr, "quillon-cli: write error: %s\n", std::strerror(error));
+    return kOutputFailed;
+}
+
 // Help and version go to standard output, as asked for.
 int Print(const char* text)
 {
-    const bool written = std::fputs(text, stdout) >= 0;
-    return std::fflush(stdout) == 0 && written ? 0 : kOutputFailed;
+    errno = 0;
+    const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? 0 : OutputFailed(errno);
 }
 
-// What has arrived of the input, as soon as anything has; 0 at its end.
-ssize_t ReadSome(int fd, char* buffer, std::size_t len)
-{
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, len);
-        if (n >= 0 || errno != EINTR)
-            return n;
-    }
-}
+// The run's output list while a run is under way: a warning writes out what
+// was found before it, so that the two keep their order in one terminal or file.
+StdoutResultList* g_output = nullptr;
 
 // A path in the text is printed in its own bytes, also where they are no UTF-8.
 void Warn(const QString& text)
 {
+    // What was found before goes out first, so the order of both streams holds.
+    if (g_output)
+        g_output->Flush();
+    std::fflush(stdout);
     std::fprintf(stderr, "quillon-cli: %s\n", NativePath(text).constData());
 }
 
@@ -120,23 +131,33 @@ int RunInputs(const CliArguments& args)
 {
     // The process's flags: the extraction and the walk read them at each match.
     const StopToken stop = ProcessStopToken();
-    StdoutResultList plain(stdout, stop);
+    StdoutResultList plain(stdout, stop, args.lineBuffered);
     CountingResultList counted;
     ResultList& results = args.count ? static_cast<ResultList&>(counted) : plain;
     bool inputUsed = false;
-    bool usable = ScanCliInputs(
-        args, results,
-        [](const QString& text) {
-            std::fflush(stdout);
-            Warn(text);
-        },
-        inputUsed, stop);
-    plain.Flush();
-    bool written = !plain.WriteFailed();
-    if (args.count && written)
-        written = counted.Print(stdout);
-    if (!written)
-        return kOutputFailed; // e.g. the reader of a pipe has gone; nothing to tell it
+    bool usable = true;
+    bool gone = false;
+    {
+        OutputWatch watch(STDOUT_FILENO, stop);
+        g_output = &plain;
+        // What was found goes out before each read of a pipe, which may wait.
+        usable = ScanCliInputs(args, results, Warn, inputUsed, stop, [&](char* buffer, std::size_t len) {
+            plain.Flush();
+            return watch.ReadInput(STDIN_FILENO, buffer, len);
+        });
+        g_output = nullptr;
+        plain.Flush();
+        gone = watch.Gone();
+    }
+    if (plain.WriteFailed())
+        return OutputFailed(plain.WriteError());
+    if (gone)
+        return kOutputFailed; // the run may have ended early; nobody reads it anyway
+    if (args.count) {
+        errno = 0;
+        if (!counted.Print(stdout))
+            return OutputFailed(errno);
+    }
     if (TellScanEndedEarly())
         usable = false;
     if (args.summary && inputUsed)
@@ -182,7 +203,8 @@ int RunCli(int argc, char** argv)
 
     // The process's flags: the extraction and the walk read them at each match.
     const StopToken stop = ProcessStopToken();
-    TerminalView view(args.summary, stop);
+    TerminalView view(args.summary, args.lineBuffered, stop);
+    OutputWatch watch(STDOUT_FILENO, stop);
 
     if (args.command == QStringLiteral("text")) {
         if (!args.operands.isEmpty())
@@ -193,9 +215,9 @@ int RunCli(int argc, char** argv)
         }
         // Scanned as it arrives; before each wait for more input the addresses
         // found so far go out, so whoever reads them sees them at once.
-        StreamedText input([&view](char* buffer, std::size_t len) {
+        StreamedText input([&view, &watch](char* buffer, std::size_t len) {
             view.Output().Flush();
-            return ReadSome(STDIN_FILENO, buffer, len);
+            return watch.ReadInput(STDIN_FILENO, buffer, len);
         });
         RunScanTextStream(view, input, stop);
     } else if (args.command == QStringLiteral("urls")) {
@@ -223,8 +245,11 @@ int RunCli(int argc, char** argv)
                                             : qPrintable(QStringLiteral("unknown command '%1'").arg(args.command)));
     }
     view.Output().Flush();
+    const bool gone = watch.Gone();
     if (view.Output().WriteFailed())
-        return kOutputFailed; // e.g. the reader of a pipe has gone; nothing to tell it
+        return OutputFailed(view.Output().WriteError());
+    if (gone)
+        return kOutputFailed; // the run may have ended early; nobody reads it anyway
     const bool endedEarly = TellScanEndedEarly();
     return view.WarningShown() || endedEarly ? kUnusableInput : 0;
 }

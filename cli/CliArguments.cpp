@@ -37,6 +37,8 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             args.count = true;
         } else if (arg == QStringLiteral("--decompress") || arg == QStringLiteral("-z")) {
             args.decompress = true;
+        } else if (arg == QStringLiteral("--line-buffered")) {
+            args.lineBuffered = true;
         } else if (arg == QStringLiteral("--only") || arg == QStringLiteral("--only-file")) {
             const bool word = arg == QStringLiteral("--only");
             if (i + 1 >= argc)

@@ -22,6 +22,9 @@ struct CliArguments
     CliExclusion exclusion;
     CliExclusion only; // --only WORD, --only-file PATH
 
+    // --line-buffered: each address written as soon as it is found.
+    bool lineBuffered = false;
+
     bool folderOptionGiven = false;
     QString mask = QStringLiteral("*.*");
     bool recurse = kRecursiveOption.defaultValue;

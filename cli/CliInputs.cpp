@@ -30,15 +30,6 @@ void ReportFileProblem(const QByteArray& nativePath, const QString& problem)
         g_warn(PathFromNative(nativePath) + QStringLiteral(": ") + problem);
 }
 
-ssize_t ReadStandardInput(char* buffer, std::size_t len)
-{
-    for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, len);
-        if (n >= 0 || errno != EINTR)
-            return n;
-    }
-}
-
 QString SystemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -99,15 +90,32 @@ FolderScanOptions OptionsFor(const CliArguments& args, const QString& folder)
 
 } // namespace
 
+namespace {
+bool g_standardInputClosed = false;
+}
+
+void HoldClosedStandardInput()
+{
+    if (::fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF)
+        return;
+    g_standardInputClosed = true;
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); // the lowest free number: 0
+    if (fd > STDIN_FILENO)
+        ::close(fd);
+}
+
 QString StandardInputProblem()
 {
+    if (g_standardInputClosed)
+        return SystemError(EBADF);
     struct stat st;
     if (::fstat(STDIN_FILENO, &st) != 0)
         return SystemError(errno);
     return S_ISDIR(st.st_mode) ? SystemError(EISDIR) : QString();
 }
 
-bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, bool& inputUsed, const StopToken& stop)
+bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, bool& inputUsed, const StopToken& stop,
+                   const InputReader& readInput)
 {
     stop.Reset();
     inputUsed = false;
@@ -118,7 +126,7 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
             return false;
         }
         inputUsed = true;
-        StreamedText input(&ReadStandardInput);
+        StreamedText input(readInput);
         if (input.HasText())
             input.Extract(results);
         return true;
@@ -133,7 +141,9 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
         if (stop.Stopping())
             break;
         if (files && operand == QStringLiteral("-")) {
-            const QString problem = ScanInputStream(STDIN_FILENO, args.decompress, results);
+            const QString closed = StandardInputProblem();
+            const QString problem =
+                !closed.isEmpty() ? closed : ScanInputStream(STDIN_FILENO, args.decompress, results, readInput);
             inputUsed = true;
             if (!problem.isEmpty()) {
                 warn(QStringLiteral("standard input: ") + problem);

@@ -5,6 +5,7 @@
 // standard input, read by the file reader's rules.
 
 #include "cli/CliArguments.h"
+#include "core/ExtractIPsFromFile.h"
 #include "core/ResultList.h"
 #include "runs/StopToken.h"
 
@@ -16,9 +17,15 @@
 // emptied by malformed UTF-8 after its mark, damaged compressed content); the
 // other inputs are scanned all the same. inputUsed is set when at least one
 // input was scanned. The run starts by clearing stop's request and ends early
-// once stop says so.
+// once stop says so. readInput reads standard input when it is a pipe or a
+// terminal (see ScanInputStream).
 bool ScanCliInputs(const CliArguments& args, ResultList& results, void (*warn)(const QString& text), bool& inputUsed,
-                   const StopToken& stop);
+                   const StopToken& stop, const InputReader& readInput);
 
 // Why standard input cannot be read (closed, or a folder); empty when it can.
 QString StandardInputProblem();
+
+// To be called before anything opens a file: a closed standard input gets
+// /dev/null on its number, so that no descriptor the run opens passes for
+// standard input, and StandardInputProblem still tells that it was closed.
+void HoldClosedStandardInput();

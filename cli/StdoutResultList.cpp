@@ -1,14 +1,16 @@
 #include "cli/StdoutResultList.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 }
 
-StdoutResultList::StdoutResultList(std::FILE* out, const StopToken& stop)
+StdoutResultList::StdoutResultList(std::FILE* out, const StopToken& stop, bool lineBuffered)
     : m_out(out)
     , m_stop(stop)
+    , m_lineBuffered(lineBuffered)
 {
     m_buffer.reserve(kBufferSize);
 }
@@ -44,6 +46,8 @@ void StdoutResultList::Print(std::string_view value)
         Flush();
     m_buffer.insert(m_buffer.end(), value.begin(), value.end());
     m_buffer.push_back('\n');
+    if (m_lineBuffered)
+        Flush();
 }
 
 void StdoutResultList::Clear()
@@ -60,11 +64,14 @@ qsizetype StdoutResultList::Count() const
 
 void StdoutResultList::Flush()
 {
+    const bool failedBefore = m_writeFailed;
     if (!m_writeFailed && !m_buffer.empty())
         m_writeFailed = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out) != m_buffer.size();
     m_buffer.clear();
     if (!m_writeFailed)
         m_writeFailed = std::fflush(m_out) != 0;
+    if (m_writeFailed && !failedBefore)
+        m_writeError = errno;
     if (m_writeFailed)
         m_stop.RequestStop();
 }

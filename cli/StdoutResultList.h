@@ -13,8 +13,9 @@
 class StdoutResultList final : public ResultList
 {
 public:
-    // stop: the run to end when the output fails.
-    StdoutResultList(std::FILE* out, const StopToken& stop);
+    // stop: the run to end when the output fails. lineBuffered: each line is
+    // written as soon as it is added (--line-buffered), not a buffer at a time.
+    StdoutResultList(std::FILE* out, const StopToken& stop, bool lineBuffered = false);
     ~StdoutResultList() override;
 
     qsizetype IndexOf(std::string_view value) override;
@@ -28,6 +29,8 @@ public:
     // a full disk) the run is stopped: nobody can read what it would find.
     void Flush();
     bool WriteFailed() const { return m_writeFailed; }
+    // The system's error number of the failed write.
+    int WriteError() const { return m_writeError; }
 
 private:
     void Print(std::string_view value);
@@ -37,5 +40,7 @@ private:
     std::vector<char> m_buffer;
     AddressIndex m_index;
     qsizetype m_count = 0;
+    bool m_lineBuffered;
     bool m_writeFailed = false;
+    int m_writeError = 0;
 };

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-TerminalView::TerminalView(bool summary, const StopToken& stop)
-    : m_results(stdout, stop)
+TerminalView::TerminalView(bool summary, bool lineBuffered, const StopToken& stop)
+    : m_results(stdout, stop, lineBuffered)
+    , m_stop(stop)
     , m_summary(summary)
 {
 }
@@ -20,5 +21,8 @@ void TerminalView::ShowScanFinished(qsizetype count)
     if (!m_summary)
         return;
     m_results.Flush();
+    // A list that could not all be written, or whose reader has gone, is no finished run.
+    if (m_results.WriteFailed() || m_stop.Closing())
+        return;
     std::fprintf(stderr, "%s\n", ScanFinishedText(count).toLocal8Bit().constData());
 }

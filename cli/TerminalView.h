@@ -9,7 +9,8 @@
 class TerminalView final : public UrlScanView
 {
 public:
-    TerminalView(bool summary, const StopToken& stop);
+    // lineBuffered: see StdoutResultList.
+    TerminalView(bool summary, bool lineBuffered, const StopToken& stop);
 
     // True once a run refused its input with a warning.
     bool WarningShown() const { return m_warningShown; }
@@ -24,6 +25,7 @@ public:
 
 private:
     StdoutResultList m_results;
+    StopToken m_stop;
     bool m_summary;
     bool m_warningShown = false;
 };

@@ -1,8 +1,10 @@
 #include "cli/CliApp.h"
+#include "cli/CliInputs.h"
 #include "net/InitNetwork.h"
 
 int main(int argc, char** argv)
 {
+    HoldClosedStandardInput();
     InitNetwork();
     return RunCli(argc, argv);
 }

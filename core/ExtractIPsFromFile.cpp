@@ -59,6 +59,29 @@ bool StreamBytes(Source& file, Ipv4Stream& stream, std::optional<std::size_t> he
     return false;
 }
 
+// The same for a pipe's bytes as they arrive (source.Read gives what has
+// come): before each read, which may wait, every address the text so far
+// decides is offered, so whoever shows the results shows it at once.
+template <typename Source>
+void StreamArrivingBytes(Source& source, Ipv4Stream& stream)
+{
+    while (!RunEnded()) {
+        char* space = stream.Space();
+        const ssize_t n = source.Read(space, stream.PieceSize());
+        if (n <= 0)
+            break;
+        const void* nul = std::memchr(space, 0, std::size_t(n));
+        if (nul) {
+            stream.Commit(std::size_t(static_cast<const char*>(nul) - space));
+            stream.Finish();
+            return;
+        }
+        if (!stream.Commit(std::size_t(n)) || !stream.Settle())
+            return;
+    }
+    stream.Finish();
+}
+
 // UTF-16 code units become one byte each: themselves when ASCII, otherwise a
 // byte that only separates. The first zero unit ends the text; an odd last
 // byte is dropped.
@@ -252,6 +275,16 @@ public:
         if (n < 0)
             return fromHead > 0 ? ssize_t(fromHead) : -1;
         return ssize_t(fromHead) + n;
+    }
+    // What is left of the head, or else one read of the rest.
+    ssize_t Read(void* buffer, std::size_t len)
+    {
+        if (m_pos == m_length)
+            return m_rest.Read(buffer, len);
+        const std::size_t fromHead = std::min(len, m_length - m_pos);
+        std::memcpy(buffer, m_head + m_pos, fromHead);
+        m_pos += fromHead;
+        return ssize_t(fromHead);
     }
 
 private:
@@ -461,6 +494,41 @@ bool WriteAll(int fd, const char* data, std::size_t len)
     return true;
 }
 
+// Standard input when it is a pipe or a terminal: through the caller's
+// reader when there is one.
+class PipeSource
+{
+public:
+    PipeSource(const UniqueFd& fd, const InputReader& read)
+        : m_fd(fd)
+        , m_read(read)
+    {
+    }
+    // Up to len bytes, as soon as some have arrived.
+    ssize_t Read(void* buffer, std::size_t len) const
+    {
+        return m_read ? m_read(static_cast<char*>(buffer), len) : m_fd.Read(buffer, len);
+    }
+    // Fills buffer as far as the input goes.
+    ssize_t ReadFull(void* buffer, std::size_t len) const
+    {
+        std::size_t got = 0;
+        while (got < len) {
+            const ssize_t n = Read(static_cast<char*>(buffer) + got, len - got);
+            if (n < 0)
+                return got > 0 ? ssize_t(got) : -1;
+            if (n == 0)
+                break;
+            got += std::size_t(n);
+        }
+        return ssize_t(got);
+    }
+
+private:
+    const UniqueFd& m_fd;
+    const InputReader& m_read;
+};
+
 QString SpoolProblem()
 {
     return QStringLiteral("cannot be kept in a temporary file: %1").arg(SystemError(errno));
@@ -468,7 +536,7 @@ QString SpoolProblem()
 
 } // namespace
 
-QString ScanInputStream(int fd, bool decompress, ResultList& results)
+QString ScanInputStream(int fd, bool decompress, ResultList& results, const InputReader& read)
 {
     try {
         ExtractionRun run(results);
@@ -485,11 +553,11 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results)
             return ScanBoundedFile(file, decompress, run);
         }
         // A pipe or a terminal, read to its end.
-        const UniqueFd& pipe = own;
+        const PipeSource pipe(own, read);
         char head[kCompressionSignatureLength];
         const ssize_t headLength = pipe.ReadFull(head, sizeof head);
         if (headLength < 0)
-            return SystemError(errno);
+            return RunEnded() ? QString() : SystemError(errno); // a run ended while waiting has nothing to tell
         if (headLength == 0)
             return {};
         const TextHead inspected = InspectHead(QByteArrayView(head, headLength), decompress);
@@ -497,8 +565,13 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results)
         const bool compressed = inspected.compression != Compression::None;
         if (!compressed && mark.encoding != TextEncoding::Utf8) {
             const std::size_t skip = std::size_t(mark.markLength);
-            HeadThenRest<const UniqueFd> source(head + skip, std::size_t(headLength) - skip, pipe);
-            StreamText(source, mark.encoding, run, std::size_t(1) << 20);
+            HeadThenRest<const PipeSource> source(head + skip, std::size_t(headLength) - skip, pipe);
+            if (mark.encoding == TextEncoding::SystemCodePage) {
+                Ipv4Stream stream(run, std::size_t(1) << 20);
+                StreamArrivingBytes(source, stream);
+            } else {
+                StreamText(source, mark.encoding, run, std::size_t(1) << 20);
+            }
             return {};
         }
         // Both need the content twice (the whole text checked before anything

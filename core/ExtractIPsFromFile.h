@@ -9,8 +9,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <sys/types.h>
 
 // A path that is no file, a file that cannot be opened or read, and a
 // malformed file after a UTF-8 mark all yield nothing. Only the command line
@@ -53,9 +56,17 @@ QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, std::o
 QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::optional<std::uint64_t> byteLimit,
                            bool decompress);
 
+// Reads up to len bytes of a pipe or terminal as soon as some have arrived:
+// the count, 0 at the end, -1 on an error (which ends the text too).
+using InputReader = std::function<ssize_t(char* buffer, std::size_t len)>;
+
 // Standard input (fd), by the file reader's rules. A regular file is read
 // from its start; a pipe as it comes, except that content with a UTF-8 mark
 // (checked whole before anything is listed) or compressed content is first
-// kept in an unnamed temporary file. Returns a problem as ScanNativeFile does,
-// and the system's reason when fd is closed, a folder, or fails a read.
-QString ScanInputStream(int fd, bool decompress, ResultList& results);
+// kept in an unnamed temporary file. Plain text from a pipe is scanned as it
+// arrives: before each read, which may wait, every address the text so far
+// decides is offered. read, when given, reads the pipe instead of fd (a caller
+// that writes out what was found, or stops waiting, before a read). Returns a
+// problem as ScanNativeFile does, and the system's reason when fd is closed, a
+// folder, or fails a read.
+QString ScanInputStream(int fd, bool decompress, ResultList& results, const InputReader& read = {});

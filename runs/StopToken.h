@@ -18,6 +18,9 @@ public:
     // Every run starts with no Stop pending.
     void Reset() const { m_stopRequested->store(false); }
     void RequestStop() const { m_stopRequested->store(true); }
+    // Ends every run for good, as the window's close does (the command line's
+    // output has gone).
+    void RequestClose() const { m_closing->store(true); }
     bool StopRequested() const { return m_stopRequested->load(); }
     bool Closing() const { return m_closing->load(); }
     // A Stop or the close: the run ends at its next check.
