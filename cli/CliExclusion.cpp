@@ -5,6 +5,7 @@
 #include "core/ExclusionFilter.h"
 #include "core/InvalidMaskError.h"
 #include "core/MaskMatches.h"
+#include "core/NetworkBlock.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -53,7 +54,12 @@ QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QStrin
         list.Add(word);
 
     if (warn) {
-        for (const QString& word : list.Words()) {
+        // A block word is a valid mask: no need to build one for it.
+        const ExcludeList::Snapshot snapshot = list.CurrentSnapshot();
+        for (const ExcludeList::Entry& entry : *snapshot.words) {
+            const QString& word = entry->Text();
+            if (NetworkBlock::Parse(word))
+                continue;
             try {
                 WildcardMask check(word);
             } catch (const InvalidMaskError&) {

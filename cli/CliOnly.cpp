@@ -1,45 +1,55 @@
 #include "cli/CliOnly.h"
 
 #include "cli/CliWordFiles.h"
+#include "core/AddressIndex.h"
 #include "core/ExcludeList.h"
 #include "core/Exclusion.h"
 #include "core/ExclusionFilter.h"
 #include "core/InvalidMaskError.h"
 #include "core/NetworkBlock.h"
+#include "core/VerdictCache.h"
+#include "core/WordIndex.h"
 #include "core/WordSieve.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <algorithm>
-
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
+#include <bit>
+#include <memory>
+#include <optional>
 
 namespace {
 
-// The words never change once the run starts, so one sieve and one verdict
-// per distinct address serve the whole run; a folder run may test from its
-// worker, hence the lock.
+// The words never change once the run starts: one split of them serves every
+// thread, read without a lock.
 struct OnlyWords
 {
     ExcludeList list;
-    ExcludeList::Snapshot snapshot;
-    // Block words by prefix length, each a set of block bases: an address
-    // needs one look-up per length in use, however many blocks there are.
-    std::vector<std::pair<NetworkBlock, std::unordered_set<uint32_t>>> blocks;
-    ExcludeList::WordVector words; // the other words, through the sieve
-    WordSieve sieve;
-    std::unordered_map<std::string, bool> verdicts; // grows with the distinct addresses only
-    QMutex mutex;
+    std::unique_ptr<const WordIndex> index;
 };
 
 OnlyWords& Only()
 {
     static OnlyWords only;
     return only;
+}
+
+// What one thread keeps: the sieve of the other words, and a verdict per
+// address value, as the exclusion filter keeps them.
+struct OnlyThread
+{
+    const WordIndex* index = nullptr; // what sieve and verdicts are of
+    WordSieve sieve;
+    VerdictCache verdicts; // 1 keeps, 0 leaves out
+};
+thread_local OnlyThread t_only;
+
+OnlyThread& ThreadState(const WordIndex& index)
+{
+    OnlyThread& state = t_only;
+    if (state.index != &index) {
+        state.index = &index;
+        state.sieve.Reset(&index.Others());
+        state.verdicts.Reset(1, 1);
+    }
+    return state;
 }
 
 bool WordMatches(const ExcludeWord& word, std::string_view address, const AsciiChars& chars)
@@ -55,20 +65,23 @@ bool WordMatches(const ExcludeWord& word, std::string_view address, const AsciiC
     return word.RegExFilter().MayPass(address, chars) && word.RegExMatchesFiltered(address);
 }
 
-bool AnyWordMatches(OnlyWords& only, std::string_view address)
+// Any word will do, so the order of the words does not matter: the block
+// words are looked up first.
+bool AnyWordMatches(const WordIndex& index, WordSieve& sieve, std::string_view address, std::optional<uint32_t> value)
 {
-    if (!only.blocks.empty()) {
-        if (const std::optional<uint32_t> value = NetworkBlock::AddressValue(address)) {
-            for (const auto& [length, bases] : only.blocks)
-                if (bases.contains(*value & length.Mask()))
-                    return true;
-        }
+    if (!index.Blocks().Empty()) {
+        if (!value)
+            value = NetworkBlock::AddressValue(address);
+        if (value && index.Blocks().FirstContaining(*value, 0) != BlockWordIndex::kNone)
+            return true;
     }
-    const ExcludeList::WordVector& words = only.words;
+    const ExcludeList::WordVector& words = index.Others();
+    if (words.empty())
+        return false;
     const AsciiChars chars(address);
     const AddressShape shape(address);
     for (std::size_t block = 0; block * 64 < words.size(); ++block) {
-        uint64_t candidates = shape.Known() ? only.sieve.Candidates(block, shape) : ~uint64_t(0);
+        uint64_t candidates = shape.Known() ? sieve.Candidates(block, shape) : ~uint64_t(0);
         while (candidates != 0) {
             const std::size_t i = block * 64 + std::size_t(std::countr_zero(candidates));
             candidates &= candidates - 1;
@@ -84,14 +97,23 @@ ExclusionVerdict OnlyTest(std::string_view address)
     const ExclusionVerdict verdict = TestCliWords(address);
     if (verdict != ExclusionVerdict::Kept)
         return verdict;
-    OnlyWords& only = Only();
-    QMutexLocker lock(&only.mutex);
-    const std::string key(address);
-    const auto known = only.verdicts.find(key);
-    const bool keep = known != only.verdicts.end() ? known->second : AnyWordMatches(only, address);
-    if (known == only.verdicts.end())
-        only.verdicts.emplace(key, keep);
+    OnlyThread& state = ThreadState(*Only().index);
+    // Only addresses written the usual way are remembered, as by the filter.
+    const std::optional<uint32_t> key = AddressIndex::PlainAddressValue(address);
+    qsizetype keep = key ? state.verdicts.Find(*key) : -1;
+    if (keep < 0) {
+        keep = AnyWordMatches(*state.index, state.sieve, address, key) ? 1 : 0;
+        if (key)
+            state.verdicts.Insert(*key, keep);
+    }
     return keep ? ExclusionVerdict::Kept : ExclusionVerdict::Excluded;
+}
+
+void PrefetchOnly(uint32_t plainValue)
+{
+    PrefetchVerdict(plainValue);
+    if (const WordIndex* index = Only().index.get())
+        ThreadState(*index).verdicts.Prefetch(plainValue);
 }
 
 } // namespace
@@ -106,24 +128,10 @@ QString ApplyCliOnly(const CliExclusion& options, void (*warn)(const QString& te
         return error;
     for (const QString& word : options.words)
         only.list.Add(word);
-    only.snapshot = only.list.CurrentSnapshot();
-    for (const auto& word : *only.snapshot.words) {
-        const std::optional<NetworkBlock> block = NetworkBlock::Parse(word->Text());
-        if (!block) {
-            only.words.push_back(word);
-            continue;
-        }
-        auto slot = std::find_if(only.blocks.begin(), only.blocks.end(), [&](const auto& entry) {
-            return entry.first.PrefixLength() == block->PrefixLength();
-        });
-        if (slot == only.blocks.end())
-            slot = only.blocks.insert(only.blocks.end(), {*block, {}});
-        slot->second.insert(block->Base());
-    }
-    only.sieve.Reset(&only.words);
+    only.index = std::make_unique<const WordIndex>(only.list.CurrentSnapshot());
 
     if (warn) {
-        for (const auto& word : only.words) {
+        for (const auto& word : only.index->Others()) {
             try {
                 WildcardMask check(word->Text());
             } catch (const InvalidMaskError&) {
@@ -134,5 +142,6 @@ QString ApplyCliOnly(const CliExclusion& options, void (*warn)(const QString& te
         }
     }
     SetStoppableExclusionTest(&OnlyTest);
+    SetExclusionPrefetch(&PrefetchOnly);
     return QString();
 }

@@ -45,7 +45,16 @@ QString LoadCliWordFiles(const QStringList& paths, ExcludeList& list, void (*war
                 blanked.push_back({path, i + 1, loaded.lines[i]});
         }
     }
-    RebuildFromBoxText(list, NormalisedWords(list));
+    // Only the ends of the joined text are trimmed: when neither end has
+    // anything to trim, the rebuild (seconds for a million words) would give
+    // the same words back.
+    const qsizetype count = list.Count();
+    if (count > 0) {
+        const QString first = list.WordAt(0)->Text();
+        const QString last = list.WordAt(count - 1)->Text();
+        if (first.isEmpty() || first.front().unicode() <= 32 || last.isEmpty() || last.back().unicode() <= 32)
+            RebuildFromBoxText(list, NormalisedWords(list));
+    }
     if (!warn || blanked.empty())
         return QString();
     // The joined text was trimmed as a whole, so the first word may have lost

@@ -322,14 +322,67 @@ ExcludeList::WordVector Place(const std::vector<Entry>& words, const Compare& co
     return sorted;
 }
 
+// Orders positions of words by their texts with ASCII letters folded, code
+// unit by code unit. Sorted by the first sixteen code units held beside the
+// positions, then by the whole texts where those agree: the texts are read
+// far less often.
+void PlainSort(const std::vector<Entry>& words, std::vector<std::size_t>& order)
+{
+    constexpr int kHeld = 16;
+    struct Key
+    {
+        uint64_t high;
+        uint64_t low;
+        std::size_t position;
+    };
+    const auto fold = [](char16_t c) -> unsigned {
+        if (c >= u'A' && c <= u'Z')
+            return unsigned(c - u'A' + u'a');
+        return c < 0x80 ? unsigned(c) : 0x80u; // the rest by the whole text
+    };
+    std::vector<Key> keys;
+    keys.reserve(order.size());
+    for (std::size_t position : order) {
+        const QString& text = words[position]->Text();
+        uint64_t packed[2] = {0, 0};
+        for (int i = 0; i < kHeld && i < text.size(); ++i)
+            packed[i / 8] |= uint64_t(fold(text[i].unicode())) << (8 * (7 - i % 8));
+        keys.push_back(Key{packed[0], packed[1], position});
+    }
+    const auto wholeLess = [&](std::size_t a, std::size_t b) {
+        const QString& x = words[a]->Text();
+        const QString& y = words[b]->Text();
+        const qsizetype n = std::min(x.size(), y.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t cx = x[i].unicode();
+            const char16_t cy = y[i].unicode();
+            const unsigned fx = cx < 0x80 ? fold(cx) : cx;
+            const unsigned fy = cy < 0x80 ? fold(cy) : cy;
+            if (fx != fy)
+                return fx < fy;
+        }
+        return x.size() < y.size();
+    };
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        return wholeLess(a.position, b.position);
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].position;
+}
+
 // words in collation order, of each group of equal words only the one that
 // came first in words. known: the positions of words already in order with
 // no two equal (what is left of the previous list), when they are most of
 // them; the others are put into place among them. Otherwise lines mostly in
 // order cost about two comparisons each. Lines in no order are first sorted
-// by the collator's sort keys, compared bytewise, and then put into place the
-// same way: where the keys disagree with the comparison (the C locale's keys
-// keep letter case), the comparison decides.
+// by a plain comparison, or failing that by the collator's sort keys, compared
+// bytewise, and then put into place the same way: where that order disagrees
+// with the comparison (the C locale's keys keep letter case), the comparison
+// decides.
 ExcludeList::WordVector SortedUnique(const QCollator& collator, const std::vector<Entry>& words,
                                      const std::vector<bool>* known)
 {
@@ -355,6 +408,13 @@ ExcludeList::WordVector SortedUnique(const QCollator& collator, const std::vecto
     for (std::size_t i = 0; i < n; ++i)
         order[i] = i;
     if (!SplitRun(order, compare, limit, split)) {
+        // A plain comparison of the texts ignoring case agrees with the
+        // collation for most lists (a list of network blocks, of masks of
+        // digits) and needs no memory of its own; only when it mostly
+        // disagrees are sort keys made, about a hundred bytes a word.
+        PlainSort(words, order);
+        if (SplitRun(order, compare, limit, split))
+            return Place(words, compare, split);
         std::vector<QCollatorSortKey> keys;
         keys.reserve(n);
         for (const Entry& word : words)

@@ -7,11 +7,16 @@
 #include "core/RegExMatches.h"
 #include "core/RunFlags.h"
 #include "core/VerdictCache.h"
+#include "core/WordIndex.h"
 #include "core/WordSieve.h"
+
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,37 +24,43 @@ namespace {
 
 std::atomic<bool> g_enabled{true};
 
-// What one thread knows about the words: the words of the newest generation it
-// has seen, read without the lock, the sieve of those words, and its verdicts
-// for the generation of the test it last started.
+// The split of the newest words, made by the first thread to test them and
+// shared by the others.
+std::shared_ptr<const WordIndex> SharedIndex(ExcludeList::Snapshot snapshot)
+{
+    static QMutex mutex;
+    static std::shared_ptr<const WordIndex> latest; // guarded by mutex
+    QMutexLocker lock(&mutex);
+    if (latest && latest->Generation() == snapshot.generation)
+        return latest;
+    auto index = std::make_shared<const WordIndex>(std::move(snapshot));
+    if (!latest || latest->Generation() < index->Generation())
+        latest = index;
+    return index;
+}
+
+// What one thread knows about the words: the split of the newest generation
+// it has seen, read without the lock, the sieve of its other words, and its
+// verdicts for the generation of the test it last started.
 struct ThreadWords
 {
-    ExcludeList::Snapshot words;
-    WordSieve sieve; // of words; builds itself a block at a time
+    std::shared_ptr<const WordIndex> index;
+    uint64_t generation = 0; // of index
+    WordSieve sieve;         // of index->Others(); builds itself a block at a time
     VerdictCache verdicts;
 };
 thread_local ThreadWords t_state;
 
-void TakeNewWords(ThreadWords& state)
-{
-    state.words = GlobalExcludeList().CurrentSnapshot();
-    state.sieve.Reset(state.words.words.get());
-}
-
 // The words as the list holds them now: the thread's copy stands for the list
 // while the list's generation is that of the copy.
-inline const ExcludeList::WordVector& CurrentWords(ThreadWords& state)
+inline const WordIndex& CurrentWords(ThreadWords& state)
 {
-    if (state.words.generation != GlobalExcludeList().Generation()) [[unlikely]]
-        TakeNewWords(state);
-    return *state.words.words;
-}
-
-const ExcludeList::Entry& WordAt(const ExcludeList::WordVector& words, qsizetype position)
-{
-    if (position < 0 || position >= qsizetype(words.size()))
-        throw ExcludeList::IndexError(position);
-    return words[std::size_t(position)];
+    if (state.generation != GlobalExcludeList().Generation()) [[unlikely]] {
+        state.index = SharedIndex(GlobalExcludeList().CurrentSnapshot());
+        state.generation = state.index->Generation();
+        state.sieve.Reset(&state.index->Others());
+    }
+    return *state.index;
 }
 
 // A Stop or a close ends the test between two words, as it ends the run
@@ -70,12 +81,15 @@ void Remember(ThreadWords& state, AddressKey key, uint64_t generation, qsizetype
         state.verdicts.Insert(*key, verdict);
 }
 
-// The test itself from position `from` on. pumped: the pump for `from` has
-// run already. remember: the words before `from` are known not to decide the
-// test for this generation, so the verdict may be kept if every word read
-// belongs to it as well. sieve: rule words out in bulk first (not worth it
-// when the word at `from` is known to decide). A test that stops remembers
-// nothing.
+// The test itself from position `from` on. The block words are looked up:
+// the first one at or after `from` that holds the address ends the words to
+// try; the other words before it are tried in order, the pump before each
+// (never for a block word). pumped: the pump for `from` has run already.
+// remember: the words before `from` are known not to decide the test for this
+// generation, so the verdict may be kept if every word read belongs to it as
+// well. sieve: rule words out in bulk first (not worth it when the word at
+// `from` is known to decide). A test that stops remembers nothing. A change
+// of the words starts over at the position reached, in the new words.
 Verdict TryWords(ThreadWords& state, std::string_view address, AddressKey key, uint64_t generation, qsizetype count,
                  qsizetype from, bool pumped, bool remember, bool sieve = true)
 {
@@ -83,77 +97,162 @@ Verdict TryWords(ThreadWords& state, std::string_view address, AddressKey key, u
     const AsciiChars chars(ascii ? address : std::string_view());
     const AddressShape shape(sieve ? address : std::string_view());
     const bool pump = MessagePumpInstalled();
-    // The words that may decide the test, a block of the sieve of the words
-    // in hand at a time; every other word fails both tests. Only good while
-    // those words are in force (generation 0 never is).
-    const ExcludeList::WordVector* words = &CurrentWords(state);
-    const uint64_t sieved = shape.Known() ? state.words.generation : 0;
-    std::size_t block = SIZE_MAX;
-    uint64_t candidates = 0; // of block
+    const ExcludeList& list = GlobalExcludeList();
+    std::optional<uint32_t> value = key;
+    bool valueKnown = bool(key);
 
-    for (qsizetype i = from; i < count; ++i) {
-        if (!pumped && pump)
-            ProcessMessages();
-        pumped = false;
-        if (StopRequested())
+    for (;;) {
+        // A nested run inside a pump may move the thread on to newer words:
+        // these stay alive until the test is done with them.
+        std::shared_ptr<const WordIndex> kept;
+        const WordIndex* index = &CurrentWords(state);
+        if (pump)
+            kept = state.index;
+        remember = remember && index->Generation() == generation;
+        if (!pump && StopRequested())
             return Verdict::Stopped;
-        words = &CurrentWords(state);
-        remember = remember && state.words.generation == generation;
-        if (sieved == state.words.generation && std::size_t(i) < words->size()) {
-            if (std::size_t(i) / 64 != block) {
-                block = std::size_t(i) / 64;
-                candidates = state.sieve.Candidates(block, shape);
+
+        qsizetype blockAt = count; // the first block word holding the address, or count
+        if (!index->Blocks().Empty() && from < count) {
+            if (!valueKnown) {
+                value = NetworkBlock::AddressValue(address);
+                valueKnown = true;
             }
-            if (!(candidates >> (i % 64) & 1)) {
-                // Without a pump to call, the next candidate is the next word to try.
-                if (!pump) {
-                    const std::size_t end = std::min(std::size_t(count), words->size());
-                    std::size_t next = std::size_t(i) + 1;
-                    while (next < end) {
-                        if (next / 64 != block) {
-                            if (StopRequested())
-                                return Verdict::Stopped;
-                            block = next / 64;
-                            candidates = state.sieve.Candidates(block, shape);
-                        }
-                        const unsigned at = WordSieve::NextIn(candidates, unsigned(next % 64));
-                        if (at < 64) {
-                            next = block * 64 + at;
-                            break;
-                        }
-                        next = (block + 1) * 64;
-                    }
-                    i = qsizetype(std::min(next, end)) - 1;
+            if (value) {
+                const uint32_t at = index->Blocks().FirstContaining(*value, uint32_t(from));
+                if (at != BlockWordIndex::kNone)
+                    blockAt = std::min(blockAt, qsizetype(at));
+            }
+        }
+        const qsizetype size = index->Count();
+        const qsizetype end = std::min(blockAt, size); // the other words before it are tried
+        const ExcludeList::WordVector& others = index->Others();
+        // The thread's sieve is of these words: a change of the words starts over.
+        const bool sieved = shape.Known();
+        std::size_t block = SIZE_MAX;
+        uint64_t candidates = 0; // of block
+        bool changed = false;
+
+        for (std::size_t k = index->OthersBefore(from); k < others.size(); ++k) {
+            const qsizetype i = index->OtherPosition(k);
+            if (i >= end)
+                break;
+            if (pump) {
+                if (!pumped || i != from)
+                    ProcessMessages();
+                pumped = false;
+                if (StopRequested())
+                    return Verdict::Stopped;
+                if (list.Generation() != index->Generation()) {
+                    from = i;
+                    pumped = true;
+                    changed = true;
+                    break;
                 }
-                continue;
+            }
+            if (sieved) {
+                if (k / 64 != block) {
+                    block = k / 64;
+                    candidates = state.sieve.Candidates(block, shape);
+                }
+                if (!(candidates >> (k % 64) & 1)) {
+                    // Without a pump to call, the next candidate is the next word to try.
+                    if (!pump) {
+                        std::size_t next = k + 1;
+                        while (next < others.size()) {
+                            if (next / 64 != block) {
+                                if (StopRequested())
+                                    return Verdict::Stopped;
+                                block = next / 64;
+                                candidates = state.sieve.Candidates(block, shape);
+                            }
+                            const unsigned at = WordSieve::NextIn(candidates, unsigned(next % 64));
+                            if (at < 64) {
+                                next = block * 64 + at;
+                                break;
+                            }
+                            next = (block + 1) * 64;
+                        }
+                        k = std::min(next, others.size()) - 1;
+                    }
+                    continue;
+                }
+            }
+            if (!pump) {
+                if (StopRequested())
+                    return Verdict::Stopped;
+                // Another thread changed the words: go on by position in the new ones.
+                if (list.Generation() != index->Generation()) {
+                    from = i;
+                    changed = true;
+                    break;
+                }
+            }
+            const ExcludeWord* word = others[k].get();
+            bool hit = false;
+            try {
+                hit = (!ascii || word->MaskFilter().MayPass(address, chars)) && word->MaskMatches(address);
+            } catch (const InvalidMaskError&) {
+                if (remember)
+                    Remember(state, key, generation, i);
+                throw;
+            }
+            if (!hit) {
+                // The word is read again for its second test: another thread may
+                // have changed the words in between.
+                if (list.Generation() != index->Generation()) {
+                    const WordIndex& newer = CurrentWords(state);
+                    remember = false;
+                    if (i >= newer.Count())
+                        throw ExcludeList::IndexError(i);
+                    // A block word never matches as a regular expression.
+                    const ExcludeWord& again = *newer.Words()[std::size_t(i)];
+                    hit = !NetworkBlock::Parse(again.Text()) && again.RegExMatches(address);
+                    if (!hit) {
+                        from = i + 1;
+                        pumped = false;
+                        changed = true;
+                        break;
+                    }
+                } else {
+                    hit = ascii ? word->RegExFilter().MayPass(address, chars) && word->RegExMatchesFiltered(address)
+                                : word->RegExMatches(address);
+                }
+            }
+            if (hit) {
+                if (remember)
+                    Remember(state, key, generation, i);
+                return Verdict::Excluded;
             }
         }
-        // The word is used before the next pump, so the copy it lives in stays.
-        const ExcludeWord* word = WordAt(*words, i).get();
-        bool hit = false;
-        try {
-            hit = (!ascii || word->MaskFilter().MayPass(address, chars)) && word->MaskMatches(address);
-        } catch (const InvalidMaskError&) {
+        if (changed)
+            continue;
+        if (blockAt < count) {
             if (remember)
-                Remember(state, key, generation, i);
-            throw;
-        }
-        if (!hit) {
-            words = &CurrentWords(state);
-            word = WordAt(*words, i).get();
-            remember = remember && state.words.generation == generation;
-            hit = ascii ? word->RegExFilter().MayPass(address, chars) && word->RegExMatchesFiltered(address)
-                        : word->RegExMatches(address);
-        }
-        if (hit) {
-            if (remember)
-                Remember(state, key, generation, i);
+                Remember(state, key, generation, blockAt);
             return Verdict::Excluded;
         }
+        if (size < count) {
+            // The list shrank under the test: the next position is past its end.
+            const qsizetype past = std::max(from, size);
+            if (pump) {
+                if (!pumped || past != from)
+                    ProcessMessages();
+                pumped = false;
+                if (StopRequested())
+                    return Verdict::Stopped;
+                if (list.Generation() != index->Generation()) {
+                    from = past;
+                    pumped = true;
+                    continue;
+                }
+            }
+            throw ExcludeList::IndexError(past);
+        }
+        if (remember)
+            Remember(state, key, generation, count);
+        return Verdict::Kept;
     }
-    if (remember)
-        Remember(state, key, generation, count);
-    return Verdict::Kept;
 }
 
 } // namespace
@@ -176,8 +275,8 @@ ExclusionVerdict TestWords(std::string_view address)
     ThreadWords& state = t_state;
     if (state.verdicts.Generation() != list.Generation()) {
         // The count is taken from the same copy of the words the test reads.
-        const qsizetype count = qsizetype(CurrentWords(state).size());
-        state.verdicts.Reset(state.words.generation, count);
+        const qsizetype count = CurrentWords(state).Count();
+        state.verdicts.Reset(state.generation, count);
     }
     const uint64_t generation = state.verdicts.Generation();
     const qsizetype count = state.verdicts.WordCount();
@@ -189,17 +288,20 @@ ExclusionVerdict TestWords(std::string_view address)
     if (verdict < 0)
         return TryWords(state, address, key, generation, count, 0, false, true);
 
-    // The words before the verdict's word are known misses: only their pump
-    // calls are seen from outside, and a Stop or close that one of them
-    // brings. A change of the words in between means a fresh test from that
-    // position on, by position in the new list.
+    // The words before the verdict's word are known misses: only the pump
+    // calls of the words tried (not the block words) are seen from outside,
+    // and a Stop or close that one of them brings. A change of the words in
+    // between means a fresh test from that position on, by position in the
+    // new list.
     if (MessagePumpInstalled()) {
-        for (qsizetype i = 0; i < verdict; ++i) {
+        const std::shared_ptr<const WordIndex> index = state.index; // a pump may move the thread on
+        const std::size_t before = index->OthersBefore(verdict);
+        for (std::size_t k = 0; k < before; ++k) {
             ProcessMessages();
             if (StopRequested())
                 return Verdict::Stopped;
             if (list.Generation() != generation)
-                return TryWords(state, address, key, generation, count, i, true, false);
+                return TryWords(state, address, key, generation, count, index->OtherPosition(k), true, false);
         }
     } else if (StopRequested()) {
         return Verdict::Stopped;

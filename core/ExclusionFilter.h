@@ -3,6 +3,9 @@
 // address is left out when any word of the global ExcludeList matches it as a
 // wildcard mask or as a regular expression. The words are tried in list
 // order, the pump before each; the number of words is taken once per test.
+// Network-block words (A.B.C.D/N) are looked up instead of tried, so they
+// cost the same however many there are, and there is no pump for them: the
+// first block word that holds the address ends the words to try.
 //
 // Verdicts are remembered per address for the words in force (one cache per
 // thread), and a remembered verdict replays what a fresh test would do that

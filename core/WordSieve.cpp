@@ -30,12 +30,6 @@ AddressShape::AddressShape(std::string_view text)
         m_present |= 1u << symbol;
     }
     m_length = unsigned(text.size());
-    int number = 0;
-    std::size_t digits = 0;
-    while (digits < text.size() && text[digits] != '.' && digits < 3)
-        number = number * 10 + (text[digits++] - '0');
-    if (digits > 0 && digits < text.size() && text[digits] == '.' && number <= 255)
-        m_firstNumber = number;
     m_first = unsigned(Symbol(static_cast<unsigned char>(text.front())));
     m_last = unsigned(Symbol(static_cast<unsigned char>(text.back())));
     m_known = true;
@@ -86,18 +80,7 @@ const WordSieve::Block& WordSieve::Built(std::size_t block)
             const ExcludeWord& word = *(*m_words)[w];
             const unsigned bit = unsigned(w - begin);
             Learn(built->regex, bit, word.RegExFilter());
-            if (const std::optional<NetworkBlock>& block = word.Block()) {
-                if (!built->byFirstNumber)
-                    built->byFirstNumber = std::make_unique<uint64_t[]>(256); // zero-filled
-                built->networkBlocks |= uint64_t(1) << bit;
-                const unsigned first = block->Base() >> 24;
-                const unsigned mask = block->Mask() >> 24;
-                for (unsigned n = 0; n < 256; ++n)
-                    if ((n & mask) == first)
-                        built->byFirstNumber[n] |= uint64_t(1) << bit;
-            } else {
-                Learn(built->mask, bit, word.MaskFilter());
-            }
+            Learn(built->mask, bit, word.MaskFilter());
         }
         slot = std::move(built);
     }
@@ -116,8 +99,5 @@ uint64_t WordSieve::Pass(const Side& side, const AddressShape& shape)
 uint64_t WordSieve::Candidates(std::size_t block, const AddressShape& shape)
 {
     const Block& built = Built(block);
-    uint64_t bits = Pass(built.mask, shape) | Pass(built.regex, shape);
-    if (built.networkBlocks != 0 && shape.m_firstNumber >= 0)
-        bits |= built.byFirstNumber[std::size_t(shape.m_firstNumber)];
-    return bits;
+    return Pass(built.mask, shape) | Pass(built.regex, shape);
 }

@@ -7,6 +7,8 @@
 //
 // It knows only texts of 1 to 15 digits and full stops (what the extraction
 // finds), so a block takes a few hundred bytes; other texts are not sieved.
+// Network-block words are looked up elsewhere (BlockWordIndex); here they
+// pass every address their block could hold.
 
 #include "core/ExcludeWord.h"
 
@@ -32,7 +34,6 @@ private:
     unsigned m_first = 0;   // symbol
     unsigned m_last = 0;    // symbol
     unsigned m_present = 0; // bit per symbol
-    int m_firstNumber = -1; // the number before the first full stop, when 0 to 255
 };
 
 class WordSieve
@@ -71,11 +72,6 @@ private:
     {
         Side mask;
         Side regex;
-        // Network-block words are sieved by the first number of the address
-        // instead: byFirstNumber[n] holds those whose block admits n. Only a
-        // block of words with such a word has the table.
-        uint64_t networkBlocks = 0;
-        std::unique_ptr<uint64_t[]> byFirstNumber;
     };
 
     static void Learn(Side& side, unsigned bit, const AsciiPrefilter& filter);

@@ -77,6 +77,34 @@ private slots:
         QVERIFY(run.Errors().contains(QStringLiteral("Scan finished. 3 IP(s) were found.")));
     }
 
+    // A word file's words are trimmed as a whole, as at start-up: blanks
+    // around the first and the last word go, and blank words at the ends.
+    void wordFileEndsAreTrimmed_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray oneWord = " 10.* \r\n";
+        const QByteArray blankWords = "\r\n\t^8\\.\r\n \r\n";
+        QTest::newRow("blanks around the only word, --exclude-file")
+            << oneWord << "--exclude-file" << Split("1.2.3.4 8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1");
+        QTest::newRow("blanks around the only word, --only-file") << oneWord << "--only-file"
+                                                                  << Split("10.0.0.1 192.168.1.10");
+        QTest::newRow("blank words at the ends, --exclude-file")
+            << blankWords << "--exclude-file" << Split("1.2.3.4 10.0.0.1 192.168.1.10 1.2.3.45 11.2.3.4 172.20.1.1");
+        QTest::newRow("blank words at the ends, --only-file") << blankWords << "--only-file" << Split("8.8.8.8");
+    }
+    void wordFileEndsAreTrimmed()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, option);
+        QFETCH(QStringList, expected);
+        const QString words = m_dir.Write(QStringLiteral("trimmed.db"), content);
+        const CliResult run = RunCli({QStringLiteral("file"), m_scanned, option, words});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.Lines(), expected);
+    }
+
     void invalidMaskEndsTheRunAsInTheWindow()
     {
         // "1.1.1.1" comes before "9[": the first address is excluded, the next
@@ -122,6 +150,69 @@ private slots:
         QCOMPARE(run.Errors(), QString());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.Lines(), Split("192.168.1.10 8.8.8.8 172.20.1.1"));
+    }
+
+    // --only keeps what one of its words matches, after the exclusion words;
+    // repeats of an address (remembered verdicts) and leading zeros (never
+    // remembered) get the same answer as its first find.
+    void onlyKeepsWhatAWordMatches_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("expected");
+        const QString only = QStringLiteral("--only");
+        QTest::newRow("block") << QStringList{only, QStringLiteral("10.0.0.0/8")}
+                               << Split("10.0.0.1 010.000.000.002 10.255.255.255");
+        QTest::newRow("/32") << QStringList{only, QStringLiteral("10.0.0.1/32")} << Split("10.0.0.1");
+        QTest::newRow("/0") << QStringList{only, QStringLiteral("0.0.0.0/0")}
+                            << Split("10.0.0.1 010.000.000.002 11.0.0.1 10.255.255.255 172.16.5.45 8.8.8.8");
+        QTest::newRow("mask, expression and block")
+            << QStringList{only, QStringLiteral("*.45"), only, QStringLiteral("^8\\."), only,
+                           QStringLiteral("11.0.0.0/8")}
+            << Split("11.0.0.1 172.16.5.45 8.8.8.8");
+        QTest::newRow("invalid mask counts as an expression")
+            << QStringList{only, QStringLiteral("[!]|^8")} << Split("8.8.8.8");
+        QTest::newRow("after the exclusion words")
+            << QStringList{QStringLiteral("--exclude"), QStringLiteral("10.0.0.1"), only, QStringLiteral("10.0.0.0/8")}
+            << Split("010.000.000.002 10.255.255.255");
+        QTest::newRow("look-alike is an ordinary word") << QStringList{only, QStringLiteral("10.0.0.0/33")}
+                                                        << QStringList();
+    }
+    void onlyKeepsWhatAWordMatches()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, expected);
+        const QByteArray text = "10.0.0.1 010.000.000.002 11.0.0.1 10.0.0.1 10.255.255.255 172.16.5.45 "
+                                "010.000.000.002 8.8.8.8 11.0.0.1 8.8.8.8\n";
+        const CliResult run = RunCli(QStringList{QStringLiteral("text")} + options, text);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.Lines(), expected);
+    }
+
+    // Thousands of block words from a file, among masks, with the same
+    // words as --only and as --exclude: each keeps what the other leaves out.
+    void manyBlockWordsFromAFile()
+    {
+        QByteArray words = "*.7\r\n";
+        QByteArray text;
+        QStringList inside;
+        QStringList outside;
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray address = QByteArray::number(20 + i % 200) + '.' + QByteArray::number(i / 200) + ".1."
+                                       + QByteArray::number(i % 250 + 1);
+            text += address + ' ';
+            const bool listed = i % 3 == 0;
+            if (listed)
+                words += address + (i % 2 ? "/32\r\n" : "/31\r\n");
+            (listed || address.endsWith(".7") ? inside : outside).append(QString::fromLatin1(address));
+        }
+        const QString file = m_dir.Write(QStringLiteral("blocks.db"), words);
+        const QString input = m_dir.Write(QStringLiteral("blocks.log"), text);
+        const CliResult only = RunCli({QStringLiteral("file"), input, QStringLiteral("--only-file"), file});
+        QCOMPARE(only.status, 0);
+        QCOMPARE(only.Lines(), inside);
+        const CliResult excluded = RunCli({QStringLiteral("file"), input, QStringLiteral("--exclude-file"), file});
+        QCOMPARE(excluded.status, 0);
+        QCOMPARE(excluded.Lines(), outside);
     }
 
     void optionWithoutItsValueIsAUsageError()

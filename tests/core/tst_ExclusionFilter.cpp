@@ -10,6 +10,7 @@
 #include "core/ExtractIPs.h"
 #include "core/InvalidMaskError.h"
 #include "core/MaskMatches.h"
+#include "core/NetworkBlock.h"
 #include "core/RegExMatches.h"
 #include "core/RunFlags.h"
 #include "tests/support/ResultListHelpers.h"
@@ -44,9 +45,17 @@ void SetWords(const QStringList& words)
     Words().SetText(words.join(QStringLiteral("\r\n")));
 }
 
+// A word's mask test: a network block's test for a block word.
+bool WordMaskMatches(std::string_view address, const QString& word)
+{
+    if (const std::optional<NetworkBlock> block = NetworkBlock::Parse(word))
+        return block->Contains(address);
+    return MaskMatches(address, word);
+}
+
 // The test exactly as described, every word compiled afresh, a Stop or a
 // close seen after a pump ending it: the reference the cached test must agree
-// with.
+// with. A block word is looked up, not tried: no pump for it.
 ExclusionVerdict PlainTestWords(std::string_view address)
 {
     if (!IsExclusionEnabled())
@@ -56,10 +65,17 @@ ExclusionVerdict PlainTestWords(std::string_view address)
         return ExclusionVerdict::Kept;
     const qsizetype count = list.Count();
     for (qsizetype i = 0; i < count; ++i) {
+        if (i < list.Count()) {
+            if (const std::optional<NetworkBlock> block = NetworkBlock::Parse(list.WordAt(i)->Text())) {
+                if (block->Contains(address))
+                    return ExclusionVerdict::Excluded;
+                continue;
+            }
+        }
         ProcessMessages();
         if (AppClosing || StopScan)
             return ExclusionVerdict::Stopped;
-        if (MaskMatches(address, list.WordAt(i)->Text()))
+        if (WordMaskMatches(address, list.WordAt(i)->Text()))
             return ExclusionVerdict::Excluded;
         if (RegExMatches(address, list.WordAt(i)->Text()))
             return ExclusionVerdict::Excluded;
@@ -100,8 +116,17 @@ Outcome Observe(const std::function<ExclusionVerdict(std::string_view)>& test, s
     return outcome;
 }
 
-QString RandomWord(QRandomGenerator& random)
+QString RandomWord(QRandomGenerator& random, bool blocks)
 {
+    // Blocks that some of the addresses below fall in, one holding all.
+    static const QStringList blockWords{QStringLiteral("0.0.0.0/0"),      QStringLiteral("0.0.0.0/1"),
+                                        QStringLiteral("10.0.0.0/7"),     QStringLiteral("12.0.0.0/8"),
+                                        QStringLiteral("1.1.0.0/16"),     QStringLiteral("192.0.0.0/2"),
+                                        QStringLiteral("1.2.5.10/32"),    QStringLiteral("255.255.255.255/32"),
+                                        QStringLiteral("025.001.0.0/16"), QStringLiteral("100.0.0.0/30"),
+                                        QStringLiteral("010.1.0.0/7")};
+    if (blocks && random.bounded(3) == 0)
+        return blockWords[random.bounded(int(blockWords.size()))];
     static const QStringList pieces{
         QStringLiteral("*"),  QStringLiteral("?"),  QStringLiteral("["),     QStringLiteral("]"),
         QStringLiteral("!"),  QStringLiteral("-"),  QStringLiteral("."),     QStringLiteral("\\."),
@@ -129,12 +154,12 @@ std::string RandomAddress(QRandomGenerator& random)
     return address;
 }
 
-QStringList RandomWords(QRandomGenerator& random)
+QStringList RandomWords(QRandomGenerator& random, bool blocks)
 {
     QStringList words;
     const int count = int(random.bounded(6));
     for (int i = 0; i < count; ++i)
-        words.append(RandomWord(random));
+        words.append(RandomWord(random, blocks));
     return words;
 }
 
@@ -308,6 +333,90 @@ private slots:
         }
     }
 
+    // A block word decides in list order like any word: the first word that
+    // decides wins, be it a hit or a word that is no valid mask.
+    void firstDecidingWordWins_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("answer");
+        const QStringList mixed{QStringLiteral("1.*"), QStringLiteral("2.0.0.0/8"), QStringLiteral("3["),
+                                QStringLiteral("4.0.0.0/0")};
+        QTest::newRow("mask before a block") << mixed << "1.9.9.9"
+                                             << "excluded";
+        QTest::newRow("block before an invalid mask") << mixed << "2.200.5.5"
+                                                      << "excluded";
+        QTest::newRow("block, leading zeros") << mixed << "002.000.000.002"
+                                              << "excluded";
+        QTest::newRow("invalid mask before a block") << mixed << "4.2.2.2"
+                                                     << "invalid mask";
+        QTest::newRow("invalid mask first") << QStringList{QStringLiteral("1["), QStringLiteral("2.0.0.0/8")}
+                                            << "2.1.1.1"
+                                            << "invalid mask";
+        const QStringList one{QStringLiteral("5.6.7.8/32"), QStringLiteral("6[")};
+        QTest::newRow("/32 holds its address") << one << "5.6.7.8"
+                                               << "excluded";
+        QTest::newRow("/32, leading zeros") << one << "05.006.07.008"
+                                            << "excluded";
+        QTest::newRow("/32, its neighbour") << one << "5.6.7.9"
+                                            << "invalid mask";
+        QTest::newRow("/0 holds the highest") << QStringList{QStringLiteral("0.0.0.0/0")} << "255.255.255.255"
+                                              << "excluded";
+        QTest::newRow("/0 holds the lowest") << QStringList{QStringLiteral("0.0.0.0/0")} << "0.0.0.0"
+                                             << "excluded";
+        const QStringList twice{QStringLiteral("7.0.0.0/8"), QStringLiteral("7.1.2.3/8"), QStringLiteral("8[")};
+        QTest::newRow("one block, two words") << twice << "7.5.5.5"
+                                              << "excluded";
+        QTest::newRow("outside every block") << twice << "9.9.9.9"
+                                             << "invalid mask";
+        QTest::newRow("no word decides") << QStringList{QStringLiteral("7.0.0.0/8"), QStringLiteral("7.1.2.3/16")}
+                                         << "9.9.9.9"
+                                         << "kept";
+    }
+    void firstDecidingWordWins()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QString, address);
+        QFETCH(QString, answer);
+        SetWords(words);
+        for (MessagePump pump : {MessagePump(CountingPump), MessagePump(nullptr)}) {
+            SetMessagePump(pump);
+            for (int round = 0; round < 2; ++round) // the second from the remembered verdict
+                QCOMPARE(Observe(TestWords, address.toStdString()).answer.section(QLatin1Char(':'), 0, 0), answer);
+        }
+    }
+
+    // Only the words tried are pumped for: a block word is looked up.
+    void blockWordsAreNotPumped()
+    {
+        SetWords({QStringLiteral("1.*"), QStringLiteral("2.0.0.0/8"), QStringLiteral("3.*"),
+                  QStringLiteral("4.0.0.0/8")});
+        for (int round = 0; round < 2; ++round) { // the second round from the cache
+            const auto pumps = [](const char* address) { return Observe(TestWords, address).pumps; };
+            QCOMPARE(pumps("1.0.0.0"), 1);
+            QCOMPARE(pumps("2.0.0.0"), 1);
+            QCOMPARE(pumps("3.0.0.0"), 2);
+            QCOMPARE(pumps("4.0.0.0"), 2);
+            QCOMPARE(pumps("5.0.0.0"), 2);
+        }
+    }
+
+    // A test after a change of the words reads the new words' blocks only.
+    void blockWordsChangedBetweenTests()
+    {
+        SetWords({QStringLiteral("10.0.0.0/8")});
+        QCOMPARE(IsExcluded("10.1.1.1"), true);
+        QCOMPARE(IsExcluded("11.1.1.1"), false);
+        SetWords({QStringLiteral("11.0.0.0/8"), QStringLiteral("12.0.0.0/8")});
+        QCOMPARE(IsExcluded("10.1.1.1"), false);
+        QCOMPARE(IsExcluded("11.1.1.1"), true);
+        Words().Add(QStringLiteral("10.1.1.1/32"));
+        QCOMPARE(IsExcluded("10.1.1.1"), true);
+        QCOMPARE(IsExcluded("10.1.1.2"), false);
+        Words().Clear();
+        QCOMPARE(IsExcluded("11.1.1.1"), false);
+    }
+
     void switchIsReadOncePerTest()
     {
         SetWords({QStringLiteral("9.*"), QStringLiteral("8.*")});
@@ -461,15 +570,22 @@ private slots:
         }
     }
 
+    void cacheAgreesWithThePlainTest_data()
+    {
+        QTest::addColumn<bool>("blocks");
+        QTest::newRow("masks and expressions") << false;
+        QTest::newRow("with block words") << true;
+    }
     void cacheAgreesWithThePlainTest()
     {
         // Random words (many of them invalid masks or patterns), random
         // addresses with repeats, and pumps that now and then replace the words.
+        QFETCH(bool, blocks);
         QRandomGenerator random(20240605);
         int compared = 0;
         int fromCache = 0;
         for (int round = 0; round < 300; ++round) {
-            const QStringList initial = RandomWords(random);
+            const QStringList initial = RandomWords(random, blocks);
             std::vector<std::string> pool;
             for (int i = 0; i < 12; ++i)
                 pool.push_back(RandomAddress(random));
@@ -481,7 +597,7 @@ private slots:
             std::vector<std::pair<int, QStringList>> changes;
             for (int i = 0; i < 3; ++i)
                 if (random.bounded(3) == 0)
-                    changes.emplace_back(int(random.bounded(60)), RandomWords(random));
+                    changes.emplace_back(int(random.bounded(60)), RandomWords(random, blocks));
             const bool toggles = random.bounded(5) == 0;
             // A Stop at one pump call; the flag is cleared again before every
             // fifth address, as the next run would.

@@ -5,6 +5,7 @@
 #include "core/ExcludeList.h"
 #include "core/ExclusionFilter.h"
 #include "core/ExtractIPs.h"
+#include "core/InvalidMaskError.h"
 #include "core/MemoryResultList.h"
 #include "core/NetworkBlock.h"
 #include "core/RunFlags.h"
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QTest>
 
+#include <optional>
 #include <vector>
 
 class TestNetworkBlockWords : public QObject
@@ -102,9 +104,8 @@ private slots:
         QCOMPARE(NetworkBlock::AddressValue("1.2.3.0004"), std::optional<uint32_t>());
     }
 
-    // A long list of blocks (short prefixes too) among masks: the sieve that
-    // rules words out by an address's first number never drops a block that
-    // holds the address.
+    // A long list of blocks (every prefix length) among masks: the look-up
+    // by prefix length never misses a block that holds the address.
     void manyBlocksAgreeWithTheBlocks()
     {
         QStringList words;
@@ -140,6 +141,68 @@ private slots:
                 }
             }
         }
+    }
+
+    // Thousands of blocks of two prefix lengths with a word that is no valid
+    // mask between them in list order: a block before that word excludes,
+    // every other address reaches it. Against every word tried in order.
+    void longBlockListsDecideInListOrder()
+    {
+        QStringList words;
+        for (int i = 0; i < 4000; ++i)
+            words.append(QStringLiteral("20.%1.%2.%3/32").arg(i % 7).arg(i / 7 % 256).arg(i * 13 % 256));
+        for (int i = 0; i < 3000; ++i)
+            words.append(QStringLiteral("30.%1.%2.0/24").arg(i % 11).arg(i * 7 % 256));
+        words.append(QStringLiteral("25["));
+        GlobalExcludeList().SetText(words.join(QStringLiteral("\r\n")));
+        std::vector<std::optional<NetworkBlock>> sorted;
+        for (const QString& word : GlobalExcludeList().Words())
+            sorted.push_back(NetworkBlock::Parse(word));
+        int excluded = 0;
+        int invalid = 0;
+        for (int i = 0; i < 5000; i += 3) {
+            for (int step : {0, 1}) {
+                const QString forms[] = {
+                    QStringLiteral("20.%1.%2.%3").arg(i % 7).arg(i / 7 % 256).arg((i * 13 + step) % 256),
+                    QStringLiteral("030.%1.%2.5").arg(i % 11).arg((i * 7 + step) % 256)};
+                for (const QString& address : forms) {
+                    const std::string bytes = address.toStdString();
+                    bool expected = false; // excluded, else the invalid mask is reached
+                    for (const std::optional<NetworkBlock>& block : sorted) {
+                        if (!block)
+                            break;
+                        if (block->Contains(bytes)) {
+                            expected = true;
+                            break;
+                        }
+                    }
+                    bool threw = false;
+                    bool result = false;
+                    try {
+                        result = IsExcludedByWords(bytes);
+                    } catch (const InvalidMaskError&) {
+                        threw = true;
+                    }
+                    QVERIFY2(threw != expected && (!expected || result), bytes.c_str());
+                    ++(expected ? excluded : invalid);
+                }
+            }
+        }
+        QVERIFY(excluded > 1000 && invalid > 1000); // both ways taken
+    }
+
+    // Block words are looked up from their texts: testing addresses never
+    // compiles them, so a million of them take no compiled forms.
+    void blockWordsAreNeverCompiled()
+    {
+        GlobalExcludeList().SetText(u"10.0.0.0/8\r\n*.7\r\n192.168.0.0/16");
+        QCOMPARE(IsExcludedByWords("10.1.1.1"), true);
+        QCOMPARE(IsExcludedByWords("1.2.3.7"), true);
+        QCOMPARE(IsExcludedByWords("1.2.3.4"), false);
+        const ExcludeList& list = GlobalExcludeList();
+        QVERIFY(!list.WordAt(list.IndexOf(QStringLiteral("10.0.0.0/8")))->IsCompiled());
+        QVERIFY(!list.WordAt(list.IndexOf(QStringLiteral("192.168.0.0/16")))->IsCompiled());
+        QVERIFY(list.WordAt(list.IndexOf(QStringLiteral("*.7")))->IsCompiled());
     }
 
     // A block word among masks in a scan: the text's finds less the block,
