@@ -3,8 +3,10 @@
 #include <bzlib.h>
 #include <lzma.h>
 #include <zlib.h>
+#define ZSTD_STATIC_LINKING_ONLY // the frame header and the decoder memory estimate
 #include <zstd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -33,7 +35,11 @@ Compression CompressionOf(QByteArrayView head)
 {
     if (StartsWith(head, {0x1f, 0x8b}))
         return Compression::Gzip;
-    if (StartsWith(head, {'B', 'Z', 'h'}))
+    // "BZh", the block size, then the magic of a first block or of the end of
+    // an empty stream: a text that merely begins with "BZh" is no bzip2.
+    if (head.size() >= 10 && StartsWith(head, {'B', 'Z', 'h'}) && head[3] >= '1' && head[3] <= '9'
+        && (StartsWith(head.sliced(4), {0x31, 0x41, 0x59, 0x26, 0x53, 0x59})
+            || StartsWith(head.sliced(4), {0x17, 0x72, 0x45, 0x38, 0x50, 0x90})))
         return Compression::Bzip2;
     if (StartsWith(head, {0xfd, '7', 'z', 'X', 'Z', 0x00}))
         return Compression::Xz;
@@ -73,6 +79,21 @@ public:
 
 namespace {
 
+// Zero bytes after a complete gzip member or bzip2 stream are padding (left by
+// tape and block devices; gzip itself accepts them) and end the content; any
+// other byte after them is damage. False then.
+bool SkipZeroPadding(const unsigned char*& in, std::size_t& inLen, QString& error)
+{
+    const unsigned char* end = in + inLen;
+    const unsigned char* other = std::find_if(in, end, [](unsigned char c) { return c != 0; });
+    in = other;
+    inLen = std::size_t(end - other);
+    if (other == end)
+        return true;
+    error = QStringLiteral("data after the zero padding");
+    return false;
+}
+
 class GzipDecoder : public DecompressedReader::Decoder
 {
 public:
@@ -86,6 +107,10 @@ public:
               QString& error) override
     {
         if (m_done && inLen > 0) {
+            if (m_padding || *in == 0) {
+                m_padding = true;
+                return SkipZeroPadding(in, inLen, error);
+            }
             inflateReset(&m_z); // a further member (gzip -c a b > ab.gz)
             m_done = false;
         }
@@ -114,6 +139,7 @@ public:
 private:
     z_stream m_z{};
     bool m_done = false;
+    bool m_padding = false; // zero bytes after the last member
 };
 
 class Bzip2Decoder : public DecompressedReader::Decoder
@@ -125,6 +151,10 @@ public:
               QString& error) override
     {
         if (m_done && inLen > 0) {
+            if (m_padding || *in == 0) {
+                m_padding = true;
+                return SkipZeroPadding(in, inLen, error);
+            }
             BZ2_bzDecompressEnd(&m_bz); // a further stream (bzip2 -c a b > ab.bz2)
             Start();
             m_done = false;
@@ -162,6 +192,7 @@ private:
     }
     bz_stream m_bz{};
     bool m_done = false;
+    bool m_padding = false; // zero bytes after the last stream
 };
 
 class XzDecoder : public DecompressedReader::Decoder
@@ -223,12 +254,20 @@ private:
     bool m_done = false;
 };
 
+// libzstd drops what it wrote in a call that ends in an error, and given a
+// whole frame at once it decodes it in one go: what a damaged frame yields
+// would depend on how it is read. So the input is gathered here and handed
+// over one step at a time (a frame header, a block header, a block, the
+// checksum), each call with room for a whole block's output: a call either
+// fails or hands out everything it decoded. The header also gives the
+// content size, which the frame must deliver.
 class ZstdDecoder : public DecompressedReader::Decoder
 {
 public:
-    // The default window limit (128 MB) bounds a crafted frame's memory.
     ZstdDecoder()
         : m_d(ZSTD_createDStream())
+        , m_step(std::make_unique_for_overwrite<unsigned char[]>(kMostStep))
+        , m_staged(std::make_unique_for_overwrite<unsigned char[]>(ZSTD_BLOCKSIZE_MAX))
     {
         if (!m_d)
             throw std::bad_alloc();
@@ -237,25 +276,128 @@ public:
     bool Step(const unsigned char*& in, std::size_t& inLen, unsigned char*& out, std::size_t& outLen,
               QString& error) override
     {
-        ZSTD_inBuffer input{in, inLen, 0};
-        ZSTD_outBuffer output{out, outLen, 0};
+        if (m_stagedPos < m_stagedLen) {
+            const std::size_t n = std::min(outLen, m_stagedLen - m_stagedPos);
+            std::memcpy(out, m_staged.get() + m_stagedPos, n);
+            m_stagedPos += n;
+            out += n;
+            outLen -= n;
+            return true;
+        }
+        if (!m_inFrame)
+            return StartFrame(in, inLen, error);
+        if (m_skipping) { // a skippable frame's content: nothing comes of it
+            ZSTD_inBuffer input{in, inLen, 0};
+            unsigned char unused;
+            ZSTD_outBuffer none{&unused, 0, 0};
+            const std::size_t status = ZSTD_decompressStream(m_d, &none, &input);
+            in += input.pos;
+            inLen -= input.pos;
+            if (ZSTD_isError(status)) {
+                error = QString::fromLatin1(ZSTD_getErrorName(status));
+                return false;
+            }
+            m_inFrame = m_skipping = status != 0;
+            return true;
+        }
+        const std::size_t expected = ZSTD_nextSrcSizeToDecompress(m_d);
+        if (expected > kMostStep) {
+            error = QStringLiteral("damaged data (block size)");
+            return false;
+        }
+        const std::size_t take = std::min(expected - std::min(expected, m_stepLen), inLen);
+        std::memcpy(m_step.get() + m_stepLen, in, take);
+        m_stepLen += take;
+        in += take;
+        inLen -= take;
+        if (m_stepLen < expected)
+            return true;
+        const bool direct = outLen >= ZSTD_BLOCKSIZE_MAX;
+        ZSTD_inBuffer input{m_step.get(), m_stepLen, 0};
+        ZSTD_outBuffer output{direct ? out : m_staged.get(), direct ? outLen : ZSTD_BLOCKSIZE_MAX, 0};
         const std::size_t status = ZSTD_decompressStream(m_d, &output, &input);
-        in += input.pos;
-        inLen -= input.pos;
-        out += output.pos;
-        outLen -= output.pos;
+        m_stepLen = 0;
         if (ZSTD_isError(status)) {
             error = QString::fromLatin1(ZSTD_getErrorName(status));
             return false;
         }
-        m_done = status == 0; // a frame is complete and nothing of the next has come
+        std::size_t made = output.pos;
+        const bool declared = m_declared != ZSTD_CONTENTSIZE_UNKNOWN;
+        if (declared && m_decoded + made > m_declared)
+            made = std::size_t(m_declared - m_decoded); // nothing past the declared end is handed out
+        m_decoded += made;
+        if (direct) {
+            out += made;
+            outLen -= made;
+        } else {
+            m_stagedPos = 0;
+            m_stagedLen = made;
+        }
+        if (input.pos != input.size || (declared && (made != output.pos || (status == 0 && m_decoded != m_declared)))) {
+            error = input.pos != input.size ? QStringLiteral("damaged data (structure)")
+                                            : QStringLiteral("the frame's content is not the size its header declares");
+            m_stagedLen = m_stagedPos = 0;
+            return false;
+        }
+        if (status == 0)
+            m_inFrame = false; // the frame is complete and flushed
         return true;
     }
-    bool Done() const override { return m_done; }
+    // Between frames, with nothing of the next one come.
+    bool Done() const override { return !m_inFrame && m_headLen == 0 && m_stagedPos == m_stagedLen; }
 
 private:
+    // The largest step: a block as stored, or a frame header.
+    static constexpr std::size_t kMostStep = ZSTD_BLOCKSIZE_MAX + ZSTD_FRAMEHEADERSIZE_MAX;
+
+    // Gathers a frame's header and hands it over on its own.
+    bool StartFrame(const unsigned char*& in, std::size_t& inLen, QString& error)
+    {
+        ZSTD_frameHeader header;
+        for (;;) {
+            const std::size_t need = ZSTD_getFrameHeader(&header, m_head, m_headLen);
+            if (ZSTD_isError(need)) {
+                error = QString::fromLatin1(ZSTD_getErrorName(need));
+                return false;
+            }
+            if (need == 0)
+                break;
+            if (inLen == 0)
+                return true;
+            const std::size_t take = std::min(need - m_headLen, inLen);
+            std::memcpy(m_head + m_headLen, in, take);
+            m_headLen += take;
+            in += take;
+            inLen -= take;
+        }
+        m_skipping = header.frameType == ZSTD_skippableFrame;
+        m_declared = m_skipping ? ZSTD_CONTENTSIZE_UNKNOWN : header.frameContentSize;
+        m_decoded = 0;
+        ZSTD_inBuffer head{m_head, m_headLen, 0};
+        unsigned char unused;
+        ZSTD_outBuffer none{&unused, 0, 0};
+        const std::size_t status = ZSTD_decompressStream(m_d, &none, &head);
+        if (ZSTD_isError(status)) {
+            error = QString::fromLatin1(ZSTD_getErrorName(status));
+            return false;
+        }
+        m_headLen = 0;
+        m_inFrame = true;
+        return true;
+    }
+
     ZSTD_DStream* m_d;
-    bool m_done = true;
+    unsigned char m_head[ZSTD_FRAMEHEADERSIZE_MAX];
+    std::size_t m_headLen = 0;
+    bool m_inFrame = false;
+    bool m_skipping = false;
+    std::unique_ptr<unsigned char[]> m_step; // the input of the next step
+    std::size_t m_stepLen = 0;
+    std::unique_ptr<unsigned char[]> m_staged; // a step's output, when the caller has less room
+    std::size_t m_stagedPos = 0;
+    std::size_t m_stagedLen = 0;
+    unsigned long long m_declared = ZSTD_CONTENTSIZE_UNKNOWN;
+    unsigned long long m_decoded = 0;
 };
 
 } // namespace

@@ -18,7 +18,7 @@
 enum class Compression { None, Gzip, Bzip2, Xz, Zstd };
 
 // The bytes a signature needs at most.
-inline constexpr std::size_t kCompressionSignatureLength = 6;
+inline constexpr std::size_t kCompressionSignatureLength = 10;
 
 // The compression whose signature the content begins with, or None.
 Compression CompressionOf(QByteArrayView head);

@@ -9,10 +9,14 @@
 #include "core/TextFileReader.h"
 #include "tests/support/Compress.h"
 #include "tests/support/ResultListHelpers.h"
+#include "tests/TestPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cstring>
 
 #include <thread>
 #include <unistd.h>
@@ -91,6 +95,61 @@ private slots:
         QVERIFY(!Scan(path, false).contains(QStringLiteral("192.168.7.9")));
     }
 
+    // Only the whole signature counts: "BZh" alone starts many texts.
+    void signatures_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<Compression>("compression");
+        const QByteArray block("\x31\x41\x59\x26\x53\x59", 6);
+        const QByteArray end("\x17\x72\x45\x38\x50\x90", 6);
+        QTest::newRow("bzip2, first block") << "BZh9" + block << Compression::Bzip2;
+        QTest::newRow("bzip2, empty stream") << "BZh1" + end << Compression::Bzip2;
+        QTest::newRow("block size 0") << "BZh0" + block << Compression::None;
+        QTest::newRow("no block magic") << QByteArray("BZh9 1.2.3.4") << Compression::None;
+        QTest::newRow("cut before the magic") << "BZh9" + block.left(5) << Compression::None;
+        QTest::newRow("text") << QByteArray("BZh 10.0.0.1 up") << Compression::None;
+    }
+    void signatures()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(Compression, compression);
+        QCOMPARE(CompressionOf(head), compression);
+    }
+
+    void textBeginningLikeBzip2()
+    {
+        QString problem;
+        const QString path = Write(QStringLiteral("BZh.log"), "BZh9 says 10.1.2.3 and 10.4.5.6\n");
+        QCOMPARE(Scan(path, true, &problem), Addresses("10.1.2.3 10.4.5.6"));
+        QCOMPARE(problem, QString());
+    }
+
+    // Zero bytes after the content (a file padded to a block) end it; gzip
+    // itself reads such files.
+    void zeroPadding_data()
+    {
+        QTest::addColumn<Compression>("compression");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("damaged");
+        const QByteArray zeros(4000, '\0');
+        QTest::newRow("gzip, zeros") << Compression::Gzip << zeros << false;
+        QTest::newRow("gzip, one zero") << Compression::Gzip << QByteArray(1, '\0') << false;
+        QTest::newRow("gzip, zeros then data") << Compression::Gzip << zeros + "x" << true;
+        QTest::newRow("bzip2, zeros") << Compression::Bzip2 << zeros << false;
+        QTest::newRow("bzip2, zeros then data") << Compression::Bzip2 << zeros + Compressed(Compression::Bzip2, "1.1.1.1")
+                                                << true;
+    }
+    void zeroPadding()
+    {
+        QFETCH(Compression, compression);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, damaged);
+        const QString path = Write(QStringLiteral("padded"), Compressed(compression, NumberedLines(3000)) + after);
+        QString problem;
+        QCOMPARE(Scan(path, true, &problem).size(), 3000);
+        QCOMPARE(problem.isEmpty(), !damaged);
+    }
+
     void plainFileUnchangedWithDecompression()
     {
         const QString path = Write(QStringLiteral("plain.log"), kText);
@@ -161,6 +220,58 @@ private slots:
         QVERIFY2(cut.size() > 100, qPrintable(QString::number(cut.size())));
         QVERIFY(cut.size() < whole.size());
         QCOMPARE(cut, whole.first(cut.size()));
+    }
+
+    // Found by fuzzing: a zstd frame that declares more content than it holds
+    // (no checksum, an empty last block) was sound or damaged depending on the
+    // read sizes, and a frame with a wrong checksum yielded all or none of its
+    // text. Whatever the sizes, the same bytes come before the same error.
+    void zstdDamageWhateverTheReadSizes_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QByteArray>("yield");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("declared size not delivered")
+            << QStringLiteral("zstd-short-frame.zst") << QByteArray("10.0.0.1 ")
+            << QStringLiteral("zstd data: the frame's content is not the size its header declares");
+        QByteArray lines;
+        for (int i = 0; i < 3000; ++i)
+            lines += QStringLiteral("line %1 from 10.%2.%3.%4\n")
+                         .arg(i)
+                         .arg(i / 65536 % 256)
+                         .arg(i / 256 % 256)
+                         .arg(i % 256)
+                         .toLatin1();
+        QTest::newRow("wrong checksum") << QStringLiteral("zstd-bad-checksum.zst") << lines
+                                        << QStringLiteral("zstd data: Restored data doesn't match checksum");
+    }
+    void zstdDamageWhateverTheReadSizes()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QByteArray, yield);
+        QFETCH(QString, problem);
+        QFile file(QStringLiteral(QUILLON_SOURCE_DIR "/tests/core/fixtures/") + fixture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        for (const qsizetype rawPiece : {qsizetype(1), qsizetype(5), qsizetype(4096), stored.size()}) {
+            for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(1) << 16, std::size_t(1) << 20}) {
+                qsizetype at = 0;
+                DecompressedReader reader(Compression::Zstd, [&](void* buffer, std::size_t len) {
+                    const qsizetype n = std::min({qsizetype(len), rawPiece, stored.size() - at});
+                    std::memcpy(buffer, stored.constData() + at, std::size_t(n));
+                    at += n;
+                    return ssize_t(n);
+                });
+                QByteArray got;
+                QByteArray buffer(qsizetype(piece), '\0');
+                ssize_t n;
+                while ((n = reader.ReadFull(buffer.data(), piece)) > 0)
+                    got += buffer.left(n);
+                const QString where = QStringLiteral("read %1 at a time from pieces of %2").arg(piece).arg(rawPiece);
+                QVERIFY2(got == yield, qPrintable(where + QStringLiteral(": %1 bytes").arg(got.size())));
+                QVERIFY2(reader.Error() == problem, qPrintable(where + QStringLiteral(": ") + reader.Error()));
+            }
+        }
     }
 
     void garbageAfterSignature()
