@@ -14,9 +14,26 @@
 namespace {
 
 constexpr std::size_t kRawPiece = std::size_t(1) << 16;
-// An xz stream names the dictionary its decoder needs; a crafted one could ask
-// for gigabytes. xz -9 needs 65 MB.
-constexpr uint64_t kXzMemoryLimit = uint64_t(256) << 20;
+
+// Takes what a stream's header says its decoder needs (xz -9: 65 MiB; zstd
+// -19: 8 MiB; zstd --long=27: 128 MiB) from the run's decoder memory; false
+// with error set when the stream cannot have it.
+bool ReserveDecoderMemory(DecoderMemory& memory, std::uint64_t bytes, QString& error)
+{
+    switch (memory.Reserve(bytes)) {
+    case DecoderMemory::Outcome::Granted:
+        return true;
+    case DecoderMemory::Outcome::TooMuch:
+        error = QStringLiteral("needs %1 MiB of memory to decompress, more than the %2 MiB limit")
+                    .arg((bytes + (1 << 20) - 1) >> 20)
+                    .arg(DecoderMemory::kBudget >> 20);
+        return false;
+    case DecoderMemory::Outcome::GaveUp:
+        break;
+    }
+    error = QStringLiteral("stopped");
+    return false;
+}
 
 bool StartsWith(QByteArrayView head, std::initializer_list<unsigned char> signature)
 {
@@ -198,9 +215,12 @@ private:
 class XzDecoder : public DecompressedReader::Decoder
 {
 public:
-    XzDecoder()
+    // The limit starts at nothing: each block whose dictionary needs more
+    // stops the decoder, which goes on once the memory is reserved.
+    explicit XzDecoder(DecoderMemory& memory)
+        : m_memory(memory)
     {
-        if (lzma_stream_decoder(&m_s, kXzMemoryLimit, LZMA_CONCATENATED) != LZMA_OK)
+        if (lzma_stream_decoder(&m_s, 1, LZMA_CONCATENATED) != LZMA_OK)
             throw std::bad_alloc();
     }
     ~XzDecoder() override { lzma_end(&m_s); }
@@ -213,7 +233,15 @@ public:
         m_s.avail_out = outLen;
         // With concatenated streams the decoder learns of the end from
         // LZMA_FINISH, given once the input is used up.
-        const lzma_ret status = lzma_code(&m_s, m_finishing ? LZMA_FINISH : LZMA_RUN);
+        lzma_ret status = lzma_code(&m_s, m_finishing ? LZMA_FINISH : LZMA_RUN);
+        while (status == LZMA_MEMLIMIT_ERROR) {
+            const std::uint64_t need = lzma_memusage(&m_s);
+            if (!ReserveDecoderMemory(m_memory, need, error))
+                return false;
+            if (lzma_memlimit_set(&m_s, need) != LZMA_OK)
+                break;
+            status = lzma_code(&m_s, m_finishing ? LZMA_FINISH : LZMA_RUN);
+        }
         const std::size_t used = std::size_t(m_s.next_in - in);
         const std::size_t made = std::size_t(m_s.next_out - out);
         in += used;
@@ -227,9 +255,6 @@ public:
         if (status == LZMA_OK || (status == LZMA_BUF_ERROR && !m_finishing))
             return true;
         switch (status) {
-        case LZMA_MEMLIMIT_ERROR:
-            error = QStringLiteral("needs more than %1 MB of memory to decompress").arg(kXzMemoryLimit >> 20);
-            break;
         case LZMA_MEM_ERROR:
             error = QStringLiteral("out of memory");
             break;
@@ -249,6 +274,7 @@ public:
     void Finishing() { m_finishing = true; }
 
 private:
+    DecoderMemory& m_memory;
     lzma_stream m_s = LZMA_STREAM_INIT;
     bool m_finishing = false;
     bool m_done = false;
@@ -264,13 +290,16 @@ private:
 class ZstdDecoder : public DecompressedReader::Decoder
 {
 public:
-    ZstdDecoder()
-        : m_d(ZSTD_createDStream())
+    explicit ZstdDecoder(DecoderMemory& memory)
+        : m_memory(memory)
+        , m_d(ZSTD_createDStream())
         , m_step(std::make_unique_for_overwrite<unsigned char[]>(kMostStep))
         , m_staged(std::make_unique_for_overwrite<unsigned char[]>(ZSTD_BLOCKSIZE_MAX))
     {
         if (!m_d)
             throw std::bad_alloc();
+        // The budget is the limit; libzstd's own (128 MiB) would refuse less.
+        ZSTD_DCtx_setMaxWindowSize(m_d, std::size_t(DecoderMemory::kBudget));
     }
     ~ZstdDecoder() override { ZSTD_freeDStream(m_d); }
     bool Step(const unsigned char*& in, std::size_t& inLen, unsigned char*& out, std::size_t& outLen,
@@ -371,6 +400,13 @@ private:
             inLen -= take;
         }
         m_skipping = header.frameType == ZSTD_skippableFrame;
+        if (!m_skipping) {
+            const std::uint64_t need = header.windowSize > DecoderMemory::kBudget
+                                           ? header.windowSize
+                                           : ZSTD_estimateDStreamSize(std::size_t(header.windowSize));
+            if (!ReserveDecoderMemory(m_memory, need, error))
+                return false;
+        }
         m_declared = m_skipping ? ZSTD_CONTENTSIZE_UNKNOWN : header.frameContentSize;
         m_decoded = 0;
         ZSTD_inBuffer head{m_head, m_headLen, 0};
@@ -386,6 +422,7 @@ private:
         return true;
     }
 
+    DecoderMemory& m_memory;
     ZSTD_DStream* m_d;
     unsigned char m_head[ZSTD_FRAMEHEADERSIZE_MAX];
     std::size_t m_headLen = 0;
@@ -402,9 +439,26 @@ private:
 
 } // namespace
 
-DecompressedReader::DecompressedReader(Compression compression, RawReader raw)
+namespace {
+
+DecoderMemory::WaitPolicy PolicyFor(const std::atomic<bool>* abandoned)
+{
+    DecoderMemory::WaitPolicy policy = DecoderMemory::ThreadPolicy();
+    if (!abandoned)
+        return policy;
+    return [policy, abandoned] {
+        if (abandoned->load(std::memory_order_relaxed))
+            return DecoderMemory::Wait::GiveUp;
+        return policy ? policy() : DecoderMemory::Wait::Wait;
+    };
+}
+
+} // namespace
+
+DecompressedReader::DecompressedReader(Compression compression, RawReader raw, const std::atomic<bool>* abandoned)
     : m_compression(compression)
     , m_raw(std::move(raw))
+    , m_memory(PolicyFor(abandoned))
     , m_in(std::make_unique_for_overwrite<unsigned char[]>(kRawPiece))
 {
     try {
@@ -416,10 +470,10 @@ DecompressedReader::DecompressedReader(Compression compression, RawReader raw)
             m_decoder = std::make_unique<Bzip2Decoder>();
             break;
         case Compression::Xz:
-            m_decoder = std::make_unique<XzDecoder>();
+            m_decoder = std::make_unique<XzDecoder>(m_memory);
             break;
         case Compression::Zstd:
-            m_decoder = std::make_unique<ZstdDecoder>();
+            m_decoder = std::make_unique<ZstdDecoder>(m_memory);
             break;
         case Compression::None:
             Fail(QStringLiteral("not compressed"));

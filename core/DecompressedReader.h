@@ -3,13 +3,18 @@
 // decompressed as a stream by the format's own library (zlib, libbz2, liblzma,
 // libzstd): memory stays a few buffers whatever the decompressed size, so a
 // small file that unpacks to gigabytes costs time in proportion, never memory.
+// The xz dictionary and the zstd window a stream asks for come from the run's
+// DecoderMemory.
 // Each library hands out every byte it decoded before it meets damage, and
 // checks the stream's own checksums, so a damaged stream gives exactly the
 // text before the damage and then an error.
 
+#include "core/DecoderMemory.h"
+
 #include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -32,7 +37,9 @@ public:
     // or -1 when it cannot be read.
     using RawReader = std::function<ssize_t(void* buffer, std::size_t len)>;
 
-    DecompressedReader(Compression compression, RawReader raw);
+    // The decoder's memory is reserved with this thread's policy (see
+    // DecoderMemory); abandoned, when set, also ends a wait for it.
+    DecompressedReader(Compression compression, RawReader raw, const std::atomic<bool>* abandoned = nullptr);
     ~DecompressedReader();
     DecompressedReader(const DecompressedReader&) = delete;
     DecompressedReader& operator=(const DecompressedReader&) = delete;
@@ -53,6 +60,7 @@ private:
 
     Compression m_compression;
     RawReader m_raw;
+    DecoderMemory m_memory; // outlives the decoder, which holds it
     std::unique_ptr<Decoder> m_decoder;
     std::unique_ptr<unsigned char[]> m_in;
     std::size_t m_inPos = 0;

@@ -2,6 +2,7 @@
 // byte rules on the decompressed text, damaged streams (what came before the
 // damage stays, the problem is told), and standard input through a pipe.
 
+#include "core/DecoderMemory.h"
 #include "core/DecompressedReader.h"
 #include "core/ExtractIPsFromFile.h"
 #include "core/MemoryResultList.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +48,35 @@ QByteArray NumberedLines(int count)
         text += "line " + QByteArray::number(i) + " from 10." + QByteArray::number(i / 65536 % 256) + '.'
                 + QByteArray::number(i / 256 % 256) + '.' + QByteArray::number(i % 256) + " with some words\n";
     return text;
+}
+
+// A sound xz stream whose header asks for a dictionary of 2^(code / 2 + 12)
+// bytes (code even), made from a small one by changing its block header.
+QByteArray XzWithDictionary(const QByteArray& text, unsigned char code)
+{
+    QByteArray xz = Compressed(Compression::Xz, text);
+    const qsizetype header = 12; // after the stream header
+    const qsizetype size = (static_cast<unsigned char>(xz[header]) + 1) * 4;
+    const qsizetype filter = xz.indexOf(QByteArray("\x21\x01", 2), header);
+    if (filter < 0 || filter + 2 >= header + size - 4)
+        qFatal("unexpected xz block header");
+    xz[filter + 2] = char(code);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(xz.constData() + header), uInt(size - 4));
+    for (int i = 0; i < 4; ++i)
+        xz[header + size - 4 + i] = char(crc >> (8 * i));
+    return xz;
+}
+
+// A zstd frame with a window of 2^windowLog bytes and no content size, holding text as one raw block.
+QByteArray ZstdWithWindow(const QByteArray& text, int windowLog)
+{
+    QByteArray frame("\x28\xb5\x2f\xfd\x00", 5);
+    frame += char((windowLog - 10) << 3);
+    const unsigned block = unsigned(text.size()) << 3 | 1; // raw, last
+    frame += char(block & 0xff);
+    frame += char(block >> 8 & 0xff);
+    frame += char(block >> 16 & 0xff);
+    return frame + text;
 }
 
 } // namespace
@@ -272,6 +304,67 @@ private slots:
                 QVERIFY2(reader.Error() == problem, qPrintable(where + QStringLiteral(": ") + reader.Error()));
             }
         }
+    }
+
+    // A stream names the memory its decoder needs: more than the budget of
+    // all decoders together is refused, less is read.
+    void decoderMemoryLimit_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("problem");
+        const QByteArray text = "9.8.7.6\n";
+        QTest::newRow("xz, 256 MiB dictionary")
+            << XzWithDictionary(text, 32)
+            << QStringLiteral("xz data: needs 257 MiB of memory to decompress, more than the 192 MiB limit");
+        QTest::newRow("xz, 128 MiB dictionary") << XzWithDictionary(text, 30) << QString();
+        QTest::newRow("zstd, 256 MiB window")
+            << ZstdWithWindow(text, 28)
+            << QStringLiteral("zstd data: needs 256 MiB of memory to decompress, more than the 192 MiB limit");
+        QTest::newRow("zstd, 128 MiB window") << ZstdWithWindow(text, 27) << QString();
+    }
+    void decoderMemoryLimit()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, problem);
+        QString found;
+        const QStringList lines = Scan(Write(QStringLiteral("window"), stored), true, &found);
+        QCOMPARE(found, problem);
+        QCOMPARE(lines, problem.isEmpty() ? Addresses("9.8.7.6") : QStringList());
+        QCOMPARE(DecoderMemory::Held(), std::uint64_t(0));
+    }
+
+    // The budget is shared: a decoder waits while others hold it, and goes
+    // ahead when its policy says so (the file being listed).
+    void decoderMemoryIsShared()
+    {
+        auto first = std::make_unique<DecoderMemory>();
+        QCOMPARE(first->Reserve(150u << 20), DecoderMemory::Outcome::Granted);
+        std::atomic<int> asked{0};
+        DecoderMemory::Outcome outcome = DecoderMemory::Outcome::GaveUp;
+        std::uint64_t heldThen = 0;
+        std::thread waiting([&] {
+            DecoderMemory second([&] {
+                asked.fetch_add(1);
+                return DecoderMemory::Wait::Wait;
+            });
+            outcome = second.Reserve(100u << 20);
+            heldThen = DecoderMemory::Held();
+        });
+        while (asked.load() == 0)
+            std::this_thread::yield();
+        QCOMPARE(DecoderMemory::Held(), std::uint64_t(150) << 20); // the second still waits
+        first.reset();
+        waiting.join();
+        QCOMPARE(outcome, DecoderMemory::Outcome::Granted);
+        QCOMPARE(heldThen, std::uint64_t(100) << 20);
+
+        DecoderMemory held;
+        QCOMPARE(held.Reserve(150u << 20), DecoderMemory::Outcome::Granted);
+        DecoderMemory listed([] { return DecoderMemory::Wait::GoPast; });
+        QCOMPARE(listed.Reserve(100u << 20), DecoderMemory::Outcome::Granted);
+        DecoderMemory stopped([] { return DecoderMemory::Wait::GiveUp; });
+        QCOMPARE(stopped.Reserve(1u << 20), DecoderMemory::Outcome::GaveUp);
+        QCOMPARE(DecoderMemory::Held(), std::uint64_t(250) << 20);
     }
 
     void garbageAfterSignature()
