@@ -7,6 +7,11 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -441,12 +446,11 @@ private:
 
 namespace {
 
+// The thread's policy, and a reader that goes ends the wait of the thread
+// reading ahead for it.
 DecoderMemory::WaitPolicy PolicyFor(const std::atomic<bool>* abandoned)
 {
-    DecoderMemory::WaitPolicy policy = DecoderMemory::ThreadPolicy();
-    if (!abandoned)
-        return policy;
-    return [policy, abandoned] {
+    return [policy = DecoderMemory::ThreadPolicy(), abandoned] {
         if (abandoned->load(std::memory_order_relaxed))
             return DecoderMemory::Wait::GiveUp;
         return policy ? policy() : DecoderMemory::Wait::Wait;
@@ -455,10 +459,10 @@ DecoderMemory::WaitPolicy PolicyFor(const std::atomic<bool>* abandoned)
 
 } // namespace
 
-DecompressedReader::DecompressedReader(Compression compression, RawReader raw, const std::atomic<bool>* abandoned)
+DecompressedReader::DecompressedReader(Compression compression, RawReader raw)
     : m_compression(compression)
     , m_raw(std::move(raw))
-    , m_memory(PolicyFor(abandoned))
+    , m_memory(PolicyFor(&m_abandoned))
     , m_in(std::make_unique_for_overwrite<unsigned char[]>(kRawPiece))
 {
     try {
@@ -484,7 +488,143 @@ DecompressedReader::DecompressedReader(Compression compression, RawReader raw, c
     }
 }
 
-DecompressedReader::~DecompressedReader() = default;
+// Buffers filled by the thread reading ahead and taken in turn by the reader.
+// The thread fills a buffer while fewer than kSlots are filled and not taken;
+// the reader copies out of the oldest filled one outside the lock, and the
+// thread never writes that one.
+struct DecompressedReader::Ahead
+{
+    static constexpr std::size_t kSlots = 4;
+    static constexpr std::size_t kSlotSize = std::size_t(1) << 20;
+
+    struct Slot
+    {
+        std::unique_ptr<unsigned char[]> bytes = std::make_unique_for_overwrite<unsigned char[]>(kSlotSize);
+        std::size_t length = 0;
+    };
+
+    std::array<Slot, kSlots> ring;
+    std::mutex mutex;
+    std::condition_variable filled; // a slot was filled, or the end
+    std::condition_variable taken;  // a slot was taken, or the reader goes
+    std::uint64_t produced = 0;     // slots filled; guarded by mutex
+    std::uint64_t consumed = 0;     // slots wholly taken; guarded by mutex
+    bool finished = false;          // nothing more is filled; guarded by mutex
+    QString error;                  // set before finished; guarded by mutex
+    std::size_t at = 0;             // the reader's place in the oldest slot
+    QString takenError;             // the error, once the reader has met the end
+    std::thread thread;
+};
+
+DecompressedReader::~DecompressedReader()
+{
+    if (!m_ahead)
+        return;
+    {
+        std::lock_guard lock(m_ahead->mutex);
+        m_abandoned.store(true, std::memory_order_relaxed);
+    }
+    m_ahead->taken.notify_all();
+    m_ahead->thread.join();
+}
+
+bool DecompressedReader::ReadAhead()
+{
+    if (m_ended)
+        return false;
+    try {
+        auto ahead = std::make_unique<Ahead>();
+        Ahead& shared = *ahead;
+        ahead->thread = std::thread([this, &shared] {
+            QString error;
+            try {
+                for (;;) {
+                    std::unique_lock lock(shared.mutex);
+                    shared.taken.wait(lock, [&] {
+                        return m_abandoned.load(std::memory_order_relaxed)
+                               || shared.produced - shared.consumed < Ahead::kSlots;
+                    });
+                    if (m_abandoned.load(std::memory_order_relaxed))
+                        return;
+                    Ahead::Slot& slot = shared.ring[shared.produced % Ahead::kSlots];
+                    lock.unlock();
+                    const ssize_t n = Decode(slot.bytes.get(), Ahead::kSlotSize);
+                    slot.length = n > 0 ? std::size_t(n) : 0;
+                    lock.lock();
+                    if (slot.length > 0)
+                        ++shared.produced;
+                    if (slot.length < Ahead::kSlotSize) {
+                        shared.finished = true;
+                        shared.error = m_error;
+                    }
+                    const bool finished = shared.finished;
+                    lock.unlock();
+                    shared.filled.notify_one();
+                    if (finished)
+                        return;
+                }
+            } catch (const std::bad_alloc&) {
+                error = QStringLiteral("%1 data: out of memory").arg(QLatin1String(CompressionName(m_compression)));
+            }
+            {
+                std::lock_guard lock(shared.mutex);
+                shared.finished = true;
+                shared.error = error;
+            }
+            shared.filled.notify_one();
+        });
+        m_ahead = std::move(ahead);
+    } catch (const std::system_error&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+const QString& DecompressedReader::Error() const
+{
+    return m_ahead ? m_ahead->takenError : m_error;
+}
+
+ssize_t DecompressedReader::ReadFull(void* buffer, std::size_t len)
+{
+    return m_ahead ? TakeAhead(buffer, len) : Decode(buffer, len);
+}
+
+ssize_t DecompressedReader::TakeAhead(void* buffer, std::size_t len)
+{
+    Ahead& ahead = *m_ahead;
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t got = 0;
+    while (got < len) {
+        const Ahead::Slot* slot = nullptr;
+        {
+            std::unique_lock lock(ahead.mutex);
+            ahead.filled.wait(lock, [&] { return ahead.consumed < ahead.produced || ahead.finished; });
+            if (ahead.consumed == ahead.produced) {
+                ahead.takenError = ahead.error; // the end, or the damage right after what was taken
+                break;
+            }
+            slot = &ahead.ring[ahead.consumed % Ahead::kSlots];
+        }
+        const std::size_t n = std::min(len - got, slot->length - ahead.at);
+        std::memcpy(out + got, slot->bytes.get() + ahead.at, n);
+        got += n;
+        ahead.at += n;
+        if (ahead.at == slot->length) {
+            ahead.at = 0;
+            {
+                std::lock_guard lock(ahead.mutex);
+                ++ahead.consumed;
+            }
+            ahead.taken.notify_one();
+        }
+    }
+    if (got == 0 && !ahead.takenError.isEmpty())
+        return -1;
+    return ssize_t(got);
+}
 
 void DecompressedReader::Fail(const QString& error)
 {
@@ -492,7 +632,7 @@ void DecompressedReader::Fail(const QString& error)
     m_ended = true;
 }
 
-ssize_t DecompressedReader::ReadFull(void* buffer, std::size_t len)
+ssize_t DecompressedReader::Decode(void* buffer, std::size_t len)
 {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t outLen = len;

@@ -38,11 +38,20 @@ public:
     using RawReader = std::function<ssize_t(void* buffer, std::size_t len)>;
 
     // The decoder's memory is reserved with this thread's policy (see
-    // DecoderMemory); abandoned, when set, also ends a wait for it.
-    DecompressedReader(Compression compression, RawReader raw, const std::atomic<bool>* abandoned = nullptr);
-    ~DecompressedReader();
+    // DecoderMemory).
+    DecompressedReader(Compression compression, RawReader raw);
     DecompressedReader(const DecompressedReader&) = delete;
     DecompressedReader& operator=(const DecompressedReader&) = delete;
+
+    // Ends the thread that reads ahead, if any, and waits for it.
+    ~DecompressedReader();
+
+    // Before the first read: decompresses from now on on a thread of its own
+    // into a few buffers that ReadFull takes from, so that decompressing and
+    // what the caller does with the text overlap. The raw reader is then
+    // called on that thread. False when no thread could be started (reading
+    // stays on the caller's thread).
+    bool ReadAhead();
 
     // Fills buffer as far as the content goes: the count, 0 at its end, or -1
     // when nothing more could be had because the stream is damaged (or the
@@ -51,11 +60,14 @@ public:
     ssize_t ReadFull(void* buffer, std::size_t len);
 
     // Empty while the stream is sound.
-    const QString& Error() const { return m_error; }
+    const QString& Error() const;
 
     class Decoder; // one per format
+    struct Ahead;  // the thread reading ahead and its buffers
 
 private:
+    ssize_t Decode(void* buffer, std::size_t len);
+    ssize_t TakeAhead(void* buffer, std::size_t len);
     void Fail(const QString& error);
 
     Compression m_compression;
@@ -66,6 +78,8 @@ private:
     std::size_t m_inPos = 0;
     std::size_t m_inLen = 0;
     bool m_inputEnded = false;
-    QString m_error;
+    QString m_error; // what Decode met; on the thread reading ahead, if any
     bool m_ended = false;
+    std::atomic<bool> m_abandoned{false}; // the reader goes: the thread reading ahead stops
+    std::unique_ptr<Ahead> m_ahead;
 };

@@ -261,6 +261,11 @@ private:
     Source& m_rest;
 };
 
+// Compressed files from this size are decompressed on a thread of their own
+// while the text is scanned; for a smaller one starting the thread costs more
+// than the overlap gains.
+constexpr std::uint64_t kDecompressAheadFrom = std::uint64_t(128) << 10;
+
 // The decompressed content of a file through the byte rules. After a UTF-8
 // mark the whole content must be checked before anything is listed, and a
 // stream cannot go back: it is then decompressed twice.
@@ -274,6 +279,8 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& 
     {
         // Ends before the second reading starts: both would hold decoder memory.
         DecompressedReader reader(compression, raw);
+        if (file.End() >= kDecompressAheadFrom)
+            reader.ReadAhead();
         char head[3];
         const ssize_t headLength = reader.ReadFull(head, sizeof head);
         if (headLength < 0)
@@ -301,6 +308,8 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& 
     }
     file.Seek(0);
     DecompressedReader again(compression, raw);
+    if (file.End() >= kDecompressAheadFrom)
+        again.ReadAhead();
     char skipped[3];
     if (again.ReadFull(skipped, sizeof skipped) == sizeof skipped)
         StreamText(again, TextEncoding::Utf8, sink, kPiece);

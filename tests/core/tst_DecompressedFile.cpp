@@ -13,6 +13,7 @@
 #include "tests/TestPaths.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +78,32 @@ QByteArray ZstdWithWindow(const QByteArray& text, int windowLog)
     frame += char(block >> 8 & 0xff);
     frame += char(block >> 16 & 0xff);
     return frame + text;
+}
+
+// Everything a reader gives for stored, read from pieces of at most rawPiece
+// bytes, piece bytes at a time, on the caller's thread or read ahead.
+QByteArray ReadAll(Compression compression, const QByteArray& stored, qsizetype rawPiece, std::size_t piece,
+                   bool ahead, QString* error)
+{
+    qsizetype at = 0;
+    DecompressedReader reader(compression, [&](void* buffer, std::size_t len) {
+        const qsizetype n = std::min({qsizetype(len), rawPiece, stored.size() - at});
+        std::memcpy(buffer, stored.constData() + at, std::size_t(n));
+        at += n;
+        return ssize_t(n);
+    });
+    if (ahead && !reader.ReadAhead())
+        qFatal("no thread to read ahead");
+    QByteArray got;
+    QByteArray buffer(qsizetype(piece), '\0');
+    ssize_t n;
+    while ((n = reader.ReadFull(buffer.data(), piece)) > 0) {
+        got += buffer.left(n);
+        if (std::size_t(n) < piece && reader.ReadFull(buffer.data(), piece) > 0)
+            qFatal("a short count was not the end");
+    }
+    *error = reader.Error();
+    return got;
 }
 
 } // namespace
@@ -287,21 +314,16 @@ private slots:
         const QByteArray stored = file.readAll();
         for (const qsizetype rawPiece : {qsizetype(1), qsizetype(5), qsizetype(4096), stored.size()}) {
             for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(1) << 16, std::size_t(1) << 20}) {
-                qsizetype at = 0;
-                DecompressedReader reader(Compression::Zstd, [&](void* buffer, std::size_t len) {
-                    const qsizetype n = std::min({qsizetype(len), rawPiece, stored.size() - at});
-                    std::memcpy(buffer, stored.constData() + at, std::size_t(n));
-                    at += n;
-                    return ssize_t(n);
-                });
-                QByteArray got;
-                QByteArray buffer(qsizetype(piece), '\0');
-                ssize_t n;
-                while ((n = reader.ReadFull(buffer.data(), piece)) > 0)
-                    got += buffer.left(n);
-                const QString where = QStringLiteral("read %1 at a time from pieces of %2").arg(piece).arg(rawPiece);
-                QVERIFY2(got == yield, qPrintable(where + QStringLiteral(": %1 bytes").arg(got.size())));
-                QVERIFY2(reader.Error() == problem, qPrintable(where + QStringLiteral(": ") + reader.Error()));
+                for (const bool ahead : {false, true}) {
+                    QString error;
+                    const QByteArray got = ReadAll(Compression::Zstd, stored, rawPiece, piece, ahead, &error);
+                    const QString where = QStringLiteral("read %1 at a time from pieces of %2%3")
+                                              .arg(piece)
+                                              .arg(rawPiece)
+                                              .arg(ahead ? QStringLiteral(", ahead") : QString());
+                    QVERIFY2(got == yield, qPrintable(where + QStringLiteral(": %1 bytes").arg(got.size())));
+                    QVERIFY2(error == problem, qPrintable(where + QStringLiteral(": ") + error));
+                }
             }
         }
     }
@@ -365,6 +387,68 @@ private slots:
         DecoderMemory stopped([] { return DecoderMemory::Wait::GiveUp; });
         QCOMPARE(stopped.Reserve(1u << 20), DecoderMemory::Outcome::GaveUp);
         QCOMPARE(DecoderMemory::Held(), std::uint64_t(250) << 20);
+    }
+
+    // Read ahead on a thread, a stream gives what it gives read on the
+    // caller's thread: the whole text, or the text before the damage and then
+    // the same error.
+    void readingAhead_data()
+    {
+        QTest::addColumn<Compression>("compression");
+        QTest::addColumn<bool>("cut");
+        for (const Compression compression :
+             {Compression::Gzip, Compression::Bzip2, Compression::Xz, Compression::Zstd}) {
+            const char* name = CompressionName(compression);
+            QTest::addRow("%s", name) << compression << false;
+            QTest::addRow("%s, cut", name) << compression << true;
+        }
+    }
+    void readingAhead()
+    {
+        QFETCH(Compression, compression);
+        QFETCH(bool, cut);
+        static const QByteArray text = NumberedLines(70000); // a few of the thread's 1 MiB buffers
+        static QHash<int, QByteArray> packed; // each format made once for both rows
+        if (!packed.contains(int(compression)))
+            packed.insert(int(compression), Compressed(compression, text));
+        QByteArray stored = packed.value(int(compression));
+        if (cut)
+            stored = stored.left(stored.size() * 7 / 10);
+        QString inlineError;
+        const QByteArray inlineText = ReadAll(compression, stored, 1 << 16, 100000, false, &inlineError);
+        QString aheadError;
+        const QByteArray aheadText = ReadAll(compression, stored, 1 << 16, 100000, true, &aheadError);
+        QCOMPARE(aheadError, inlineError);
+        QCOMPARE(aheadText.size(), inlineText.size());
+        QVERIFY(aheadText == inlineText);
+        QCOMPARE(inlineError.isEmpty(), !cut);
+        QVERIFY(cut ? text.startsWith(inlineText) && inlineText.size() > (1 << 20) : inlineText == text);
+    }
+
+    // A reader that goes before the end stops its thread: the thread waits
+    // for room in its buffers, or for decoder memory, and must not be left so.
+    void readerGoesBeforeTheEnd()
+    {
+        const QByteArray stored = Compressed(Compression::Zstd, NumberedLines(70000));
+        for (const bool memoryHeld : {false, true}) {
+            DecoderMemory other;
+            if (memoryHeld) // the reader's thread then waits for room that never comes
+                QCOMPARE(other.Reserve(DecoderMemory::kBudget), DecoderMemory::Outcome::Granted);
+            qsizetype at = 0;
+            DecompressedReader reader(Compression::Zstd, [&](void* buffer, std::size_t len) {
+                const qsizetype n = std::min(qsizetype(len), stored.size() - at);
+                std::memcpy(buffer, stored.constData() + at, std::size_t(n));
+                at += n;
+                return ssize_t(n);
+            });
+            QVERIFY(reader.ReadAhead());
+            if (!memoryHeld) {
+                char head[16];
+                QCOMPARE(reader.ReadFull(head, sizeof head), ssize_t(sizeof head));
+                QVERIFY(QByteArray(head, sizeof head).startsWith("line 0 from"));
+            }
+        } // the reader's end joins its thread
+        QCOMPARE(DecoderMemory::Held(), std::uint64_t(0));
     }
 
     void garbageAfterSignature()
