@@ -66,7 +66,7 @@ cat "$log" "$log".* >/dev/null # into the page cache
 for ((i = 0; i < rounds; i++)); do
   run scan sh -c "'$cli' file - <'$log'"
   for f in "${formats[@]}"; do
-    run "alone-$f" "${cat[$f]}" "$log.$f"
+    run "alone-$f" sh -c "${cat[$f]} '$log.$f' >/dev/null"
     run "pipe-$f" sh -c "${cat[$f]} '$log.$f' | '$cli' file -"
     run "z-$f" "$cli" file -z "$log.$f"
     [ -n "$before" ] && run "before-$f" "$before" file -z "$log.$f"
@@ -79,7 +79,7 @@ for name in "${names[@]}"; do
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 printf 'scan (plain text as one stream): %s s\n' "${med[scan]}"
-printf '%-4s %8s %8s %8s %8s %10s %12s %8s\n' fmt alone_s pipe_s z_s before_s z/pipe z/max(a,s) z_MB
+printf '%-4s %8s %8s %8s %8s %10s %12s %8s\n' fmt alone_s pipe_s z_s before_s z/pipe 'z/max(a,s)' z_MB
 same=yes
 for f in "${formats[@]}"; do
   slower=$(awk -v a="${med[alone-$f]}" -v b="${med[scan]}" 'BEGIN {print (a > b) ? a : b}')

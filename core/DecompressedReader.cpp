@@ -496,6 +496,9 @@ struct DecompressedReader::Ahead
 {
     static constexpr std::size_t kSlots = 4;
     static constexpr std::size_t kSlotSize = std::size_t(1) << 20;
+    // A side that waits is woken once this many slots are there for it, not
+    // at each one: on a busy machine each wake-up can cost milliseconds.
+    static constexpr std::uint64_t kWakeAfter = kSlots / 2;
 
     struct Slot
     {
@@ -540,10 +543,12 @@ bool DecompressedReader::ReadAhead()
             try {
                 for (;;) {
                     std::unique_lock lock(shared.mutex);
-                    shared.taken.wait(lock, [&] {
-                        return m_abandoned.load(std::memory_order_relaxed)
-                               || shared.produced - shared.consumed < Ahead::kSlots;
-                    });
+                    if (shared.produced - shared.consumed == Ahead::kSlots) {
+                        shared.taken.wait(lock, [&] {
+                            return m_abandoned.load(std::memory_order_relaxed)
+                                   || shared.produced - shared.consumed <= Ahead::kSlots - Ahead::kWakeAfter;
+                        });
+                    }
                     if (m_abandoned.load(std::memory_order_relaxed))
                         return;
                     Ahead::Slot& slot = shared.ring[shared.produced % Ahead::kSlots];
@@ -558,8 +563,10 @@ bool DecompressedReader::ReadAhead()
                         shared.error = m_error;
                     }
                     const bool finished = shared.finished;
+                    const bool wake = finished || shared.produced - shared.consumed >= Ahead::kWakeAfter;
                     lock.unlock();
-                    shared.filled.notify_one();
+                    if (wake)
+                        shared.filled.notify_one();
                     if (finished)
                         return;
                 }
@@ -601,7 +608,11 @@ ssize_t DecompressedReader::TakeAhead(void* buffer, std::size_t len)
         const Ahead::Slot* slot = nullptr;
         {
             std::unique_lock lock(ahead.mutex);
-            ahead.filled.wait(lock, [&] { return ahead.consumed < ahead.produced || ahead.finished; });
+            if (ahead.consumed == ahead.produced) {
+                ahead.filled.wait(lock, [&] {
+                    return ahead.produced - ahead.consumed >= Ahead::kWakeAfter || ahead.finished;
+                });
+            }
             if (ahead.consumed == ahead.produced) {
                 ahead.takenError = ahead.error; // the end, or the damage right after what was taken
                 break;
@@ -614,11 +625,14 @@ ssize_t DecompressedReader::TakeAhead(void* buffer, std::size_t len)
         ahead.at += n;
         if (ahead.at == slot->length) {
             ahead.at = 0;
+            bool wake = false;
             {
                 std::lock_guard lock(ahead.mutex);
                 ++ahead.consumed;
+                wake = ahead.produced - ahead.consumed == Ahead::kSlots - Ahead::kWakeAfter;
             }
-            ahead.taken.notify_one();
+            if (wake)
+                ahead.taken.notify_one();
         }
     }
     if (got == 0 && !ahead.takenError.isEmpty())
