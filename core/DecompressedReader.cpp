@@ -355,23 +355,24 @@ public:
             error = QString::fromLatin1(ZSTD_getErrorName(status));
             return false;
         }
-        std::size_t made = output.pos;
-        const bool declared = m_declared != ZSTD_CONTENTSIZE_UNKNOWN;
-        if (declared && m_decoded + made > m_declared)
-            made = std::size_t(m_declared - m_decoded); // nothing past the declared end is handed out
+        if (input.pos != input.size) {
+            error = QStringLiteral("damaged data (structure)");
+            return false;
+        }
+        // A frame that goes past its declared size, or ends short of it, is
+        // damaged in its last step, whose output is then not handed out.
+        const std::size_t made = output.pos;
         m_decoded += made;
+        if (m_declared != ZSTD_CONTENTSIZE_UNKNOWN && (m_decoded > m_declared || (status == 0 && m_decoded != m_declared))) {
+            error = QStringLiteral("the frame's content is not the size its header declares");
+            return false;
+        }
         if (direct) {
             out += made;
             outLen -= made;
         } else {
             m_stagedPos = 0;
             m_stagedLen = made;
-        }
-        if (input.pos != input.size || (declared && (made != output.pos || (status == 0 && m_decoded != m_declared)))) {
-            error = input.pos != input.size ? QStringLiteral("damaged data (structure)")
-                                            : QStringLiteral("the frame's content is not the size its header declares");
-            m_stagedLen = m_stagedPos = 0;
-            return false;
         }
         if (status == 0)
             m_inFrame = false; // the frame is complete and flushed
