@@ -5,6 +5,8 @@
 #include "core/DecoderMemory.h"
 #include "core/DecompressedReader.h"
 #include "core/ExtractIPsFromFile.h"
+#include "core/ExtractionRun.h"
+#include "core/OrderedScans.h"
 #include "core/MemoryResultList.h"
 #include "core/ScanFolder.h"
 #include "core/TextFileReader.h"
@@ -68,16 +70,23 @@ QByteArray XzWithDictionary(const QByteArray& text, unsigned char code)
     return xz;
 }
 
-// A zstd frame with a window of 2^windowLog bytes and no content size, holding text as one raw block.
+// A zstd frame with a window of 2^windowLog bytes and no content size, holding text in raw blocks.
 QByteArray ZstdWithWindow(const QByteArray& text, int windowLog)
 {
     QByteArray frame("\x28\xb5\x2f\xfd\x00", 5);
     frame += char((windowLog - 10) << 3);
-    const unsigned block = unsigned(text.size()) << 3 | 1; // raw, last
-    frame += char(block & 0xff);
-    frame += char(block >> 8 & 0xff);
-    frame += char(block >> 16 & 0xff);
-    return frame + text;
+    qsizetype at = 0;
+    do {
+        const qsizetype size = std::min<qsizetype>(text.size() - at, 100000);
+        const bool last = at + size == text.size();
+        const unsigned block = unsigned(size) << 3 | (last ? 1 : 0); // raw
+        frame += char(block & 0xff);
+        frame += char(block >> 8 & 0xff);
+        frame += char(block >> 16 & 0xff);
+        frame += text.mid(at, size);
+        at += size;
+    } while (at < text.size());
+    return frame;
 }
 
 // Everything a reader gives for stored, read from pieces of at most rawPiece
@@ -353,6 +362,43 @@ private slots:
         QCOMPARE(found, problem);
         QCOMPARE(lines, problem.isEmpty() ? Addresses("9.8.7.6") : QStringList());
         QCOMPARE(DecoderMemory::Held(), std::uint64_t(0));
+    }
+
+    // Two files whose decoders cannot hold their memory at once, the second
+    // with more addresses than a reader may hold before its file is listed,
+    // and its reader takes the memory first: the first file's reader, if it
+    // waited for that memory, would wait for ever (the second waits for the
+    // first to be listed). The file being listed goes past the budget.
+    void listedFileGoesPastTheBudget()
+    {
+        QByteArray many;
+        QStringList expected = Addresses("10.0.0.0");
+        for (int i = 0; i < 30000; ++i) { // more than a reader records before it waits for its file to be listed
+            const QString address = QStringLiteral("10.1.%1.%2").arg(i / 256).arg(i % 256);
+            many += address.toLatin1() + ' ';
+            expected.append(address);
+        }
+        // 128 MiB windows: two do not fit in the budget.
+        const QByteArray first = QFile::encodeName(Write(QStringLiteral("first.zst"), ZstdWithWindow("10.0.0.0", 27)));
+        const QByteArray second = QFile::encodeName(Write(QStringLiteral("second.zst"), ZstdWithWindow(many, 27)));
+        OrderedScans scans(OrderedScans::Pieces::Files, 2, 4, false);
+        scans.Queue([&](MatchSink& sink) {
+            while (DecoderMemory::Held() == 0) // the second file's reader has the memory
+                std::this_thread::yield();
+            ScanPieceOutcome outcome;
+            outcome.problem = ScanNativeFileInto(first, sink, std::nullopt, true);
+            return outcome;
+        });
+        scans.Queue([&](MatchSink& sink) {
+            ScanPieceOutcome outcome;
+            outcome.problem = ScanNativeFileInto(second, sink, std::nullopt, true);
+            return outcome;
+        });
+        scans.Close();
+        MemoryResultList results;
+        ExtractionRun run(results);
+        scans.OfferAll(run);
+        QCOMPARE(LinesOf(results), expected);
     }
 
     // The budget is shared: a decoder waits while others hold it, and goes
