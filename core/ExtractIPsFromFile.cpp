@@ -263,8 +263,14 @@ private:
 
 // Compressed files from this size are decompressed on a thread of their own
 // while the text is scanned; for a smaller one starting the thread costs more
-// than the overlap gains.
+// than the overlap gains. A folder run's readers already keep the cores busy
+// with several files at once, and do not start such threads.
 constexpr std::uint64_t kDecompressAheadFrom = std::uint64_t(128) << 10;
+
+bool DecompressAhead(const BoundedFile& file)
+{
+    return file.End() >= kDecompressAheadFrom && !OrderedScans::OnReaderThread();
+}
 
 // The decompressed content of a file through the byte rules. After a UTF-8
 // mark the whole content must be checked before anything is listed, and a
@@ -279,7 +285,7 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& 
     {
         // Ends before the second reading starts: both would hold decoder memory.
         DecompressedReader reader(compression, raw);
-        if (file.End() >= kDecompressAheadFrom)
+        if (DecompressAhead(file))
             reader.ReadAhead();
         char head[3];
         const ssize_t headLength = reader.ReadFull(head, sizeof head);
@@ -308,7 +314,7 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& 
     }
     file.Seek(0);
     DecompressedReader again(compression, raw);
-    if (file.End() >= kDecompressAheadFrom)
+    if (DecompressAhead(file))
         again.ReadAhead();
     char skipped[3];
     if (again.ReadFull(skipped, sizeof skipped) == sizeof skipped)
