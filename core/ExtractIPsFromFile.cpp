@@ -294,6 +294,17 @@ private:
     Source& m_rest;
 };
 
+// Compressed files from this size are decompressed on a thread of their own
+// while the text is scanned; for a smaller one starting the thread costs more
+// than the overlap gains. A folder run's readers already keep the cores busy
+// with several files at once, and do not start such threads.
+constexpr std::uint64_t kDecompressAheadFrom = std::uint64_t(128) << 10;
+
+bool DecompressAhead(const BoundedFile& file)
+{
+    return file.End() >= kDecompressAheadFrom && !OrderedScans::OnReaderThread();
+}
+
 // The decompressed content of a file through the byte rules. After a UTF-8
 // mark the whole content must be checked before anything is listed, and a
 // stream cannot go back: it is then decompressed twice.
@@ -302,21 +313,25 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& 
     const auto raw = [&file](void* buffer, std::size_t len) { return file.ReadFull(buffer, len); };
     constexpr std::size_t kPiece = std::size_t(1) << 20;
     file.Seek(0);
-    DecompressedReader reader(compression, raw);
-    char head[3];
-    const ssize_t headLength = reader.ReadFull(head, sizeof head);
-    if (headLength < 0)
-        return reader.Error();
-    const TextEncodingMark mark = DetectEncoding(QByteArrayView(head, headLength));
-    if (mark.encoding != TextEncoding::Utf8) {
-        const std::size_t skip = std::size_t(mark.markLength);
-        HeadThenRest<DecompressedReader> source(head + skip, std::size_t(headLength) - skip, reader);
-        StreamText(source, mark.encoding, sink, kPiece);
-        return reader.Error();
-    }
-
-    Utf8Validator validator;
+    // A stop ends a wait for decoder memory with an error that is no damage.
+    const auto problem = [](const DecompressedReader& reader) { return RunEnded() ? QString() : reader.Error(); };
     {
+        // Ends before the second reading starts: both would hold decoder memory.
+        DecompressedReader reader(compression, raw);
+        if (DecompressAhead(file))
+            reader.ReadAhead();
+        char head[3];
+        const ssize_t headLength = reader.ReadFull(head, sizeof head);
+        if (headLength < 0)
+            return problem(reader);
+        const TextEncodingMark mark = DetectEncoding(QByteArrayView(head, headLength));
+        if (mark.encoding != TextEncoding::Utf8) {
+            const std::size_t skip = std::size_t(mark.markLength);
+            HeadThenRest<DecompressedReader> source(head + skip, std::size_t(headLength) - skip, reader);
+            StreamText(source, mark.encoding, sink, kPiece);
+            return problem(reader);
+        }
+        Utf8Validator validator;
         const auto piece = std::make_unique_for_overwrite<unsigned char[]>(kPiece);
         for (;;) {
             if (RunEnded())
@@ -325,17 +340,19 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& 
             if (n <= 0 || !validator.Feed(piece.get(), std::size_t(n)))
                 break;
         }
+        // Damage ends the text where it is, so what came before it counts.
+        const bool damaged = !reader.Error().isEmpty();
+        if (!(damaged ? validator.WellFormedSoFar() : validator.Finish())) // one malformed sequence empties the text
+            return damaged ? problem(reader) : QString::fromLatin1(kMalformedAfterMarkProblem);
     }
-    // Damage ends the text where it is, so what came before it counts.
-    const bool damaged = !reader.Error().isEmpty();
-    if (!(damaged ? validator.WellFormedSoFar() : validator.Finish())) // one malformed sequence empties the text
-        return damaged ? reader.Error() : QString::fromLatin1(kMalformedAfterMarkProblem);
     file.Seek(0);
     DecompressedReader again(compression, raw);
+    if (DecompressAhead(file))
+        again.ReadAhead();
     char skipped[3];
     if (again.ReadFull(skipped, sizeof skipped) == sizeof skipped)
         StreamText(again, TextEncoding::Utf8, sink, kPiece);
-    return again.Error();
+    return problem(again);
 }
 
 std::atomic<bool> g_decompress{false};

@@ -1,5 +1,6 @@
 #include "core/OrderedScans.h"
 
+#include "core/DecoderMemory.h"
 #include "core/ExtractIPsFromFile.h"
 #include "core/MappedArray.h"
 #include "core/RunFlags.h"
@@ -391,6 +392,15 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
             job = std::move(shared->unclaimed.front());
             shared->unclaimed.pop_front();
         }
+        // A reader waiting for decoder memory may be what the holders wait
+        // for (their files come later, and wait to be listed): the file being
+        // listed goes ahead.
+        DecoderMemory::SetThreadPolicy([&shared = *shared, &piece = *job] {
+            std::lock_guard lock(shared.mutex);
+            if (shared.ended.load(std::memory_order_relaxed))
+                return DecoderMemory::Wait::GiveUp;
+            return shared.IsFirst(piece) ? DecoderMemory::Wait::GoPast : DecoderMemory::Wait::Wait;
+        });
         ScanPieceOutcome outcome;
         try {
             Recorder recorder(*shared, *job, repeats ? &*repeats : nullptr);
@@ -399,6 +409,7 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
         } catch (...) {
             outcome.failed = true; // lack of memory ends the piece where it is
         }
+        DecoderMemory::SetThreadPolicy(nullptr);
         job->scan = nullptr; // what it holds goes now, not when the piece is offered
         bool wake = false;
         {

@@ -325,6 +325,37 @@ private slots:
             QVERIFY2(kept > 5000, qPrintable(QString::number(kept)));
     }
 
+    // A zstd frame names its window: one that needs more than the decoders'
+    // budget is refused with the limit named, one within it is read.
+    void decoderMemoryLimit_data()
+    {
+        QTest::addColumn<int>("windowLog");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("256 MiB window") << 28
+                                        << QStringLiteral(
+                                               "zstd data: needs 256 MiB of memory to decompress, more than the 192 "
+                                               "MiB limit");
+        QTest::newRow("128 MiB window") << 27 << QString();
+    }
+    void decoderMemoryLimit()
+    {
+        QFETCH(int, windowLog);
+        QFETCH(QString, problem);
+        const QByteArray text = "5.6.7.8\n";
+        QByteArray frame("\x28\xb5\x2f\xfd\x00", 5); // no content size, not one segment
+        frame += char((windowLog - 10) << 3);
+        const unsigned block = unsigned(text.size()) << 3 | 1; // raw, last
+        frame += char(block & 0xff);
+        frame += char(block >> 8 & 0xff);
+        frame += char(block >> 16 & 0xff);
+        const QString path = m_dir.Write(QStringLiteral("window.zst"), frame + text);
+        const CliResult r = RunCli({QStringLiteral("file"), QStringLiteral("-z"), path, m_a});
+        QCOMPARE(r.Errors(), problem.isEmpty() ? QString() : QStringLiteral("quillon-cli: %1: %2\n").arg(path, problem));
+        QCOMPARE(r.status, problem.isEmpty() ? 0 : 2);
+        QCOMPARE(r.Lines().contains(QStringLiteral("5.6.7.8")), problem.isEmpty());
+        QVERIFY(r.Lines().contains(QStringLiteral("1.1.1.1"))); // the next file is still read
+    }
+
     void damagedFileInAFolder()
     {
         const QString dir = m_dir.filePath(QStringLiteral("rotated"));

@@ -2,17 +2,27 @@
 // byte rules on the decompressed text, damaged streams (what came before the
 // damage stays, the problem is told), and standard input through a pipe.
 
+#include "core/DecoderMemory.h"
 #include "core/DecompressedReader.h"
 #include "core/ExtractIPsFromFile.h"
+#include "core/ExtractionRun.h"
+#include "core/OrderedScans.h"
 #include "core/MemoryResultList.h"
 #include "core/ScanFolder.h"
 #include "core/TextFileReader.h"
 #include "tests/support/Compress.h"
 #include "tests/support/ResultListHelpers.h"
+#include "tests/TestPaths.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <thread>
 #include <unistd.h>
@@ -41,6 +51,68 @@ QByteArray NumberedLines(int count)
         text += "line " + QByteArray::number(i) + " from 10." + QByteArray::number(i / 65536 % 256) + '.'
                 + QByteArray::number(i / 256 % 256) + '.' + QByteArray::number(i % 256) + " with some words\n";
     return text;
+}
+
+// A sound xz stream whose header asks for a dictionary of 2^(code / 2 + 12)
+// bytes (code even), made from a small one by changing its block header.
+QByteArray XzWithDictionary(const QByteArray& text, unsigned char code)
+{
+    QByteArray xz = Compressed(Compression::Xz, text);
+    const qsizetype header = 12; // after the stream header
+    const qsizetype size = (static_cast<unsigned char>(xz[header]) + 1) * 4;
+    const qsizetype filter = xz.indexOf(QByteArray("\x21\x01", 2), header);
+    if (filter < 0 || filter + 2 >= header + size - 4)
+        qFatal("unexpected xz block header");
+    xz[filter + 2] = char(code);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(xz.constData() + header), uInt(size - 4));
+    for (int i = 0; i < 4; ++i)
+        xz[header + size - 4 + i] = char(crc >> (8 * i));
+    return xz;
+}
+
+// A zstd frame with a window of 2^windowLog bytes and no content size, holding text in raw blocks.
+QByteArray ZstdWithWindow(const QByteArray& text, int windowLog)
+{
+    QByteArray frame("\x28\xb5\x2f\xfd\x00", 5);
+    frame += char((windowLog - 10) << 3);
+    qsizetype at = 0;
+    do {
+        const qsizetype size = std::min<qsizetype>(text.size() - at, 100000);
+        const bool last = at + size == text.size();
+        const unsigned block = unsigned(size) << 3 | (last ? 1 : 0); // raw
+        frame += char(block & 0xff);
+        frame += char(block >> 8 & 0xff);
+        frame += char(block >> 16 & 0xff);
+        frame += text.mid(at, size);
+        at += size;
+    } while (at < text.size());
+    return frame;
+}
+
+// Everything a reader gives for stored, read from pieces of at most rawPiece
+// bytes, piece bytes at a time, on the caller's thread or read ahead.
+QByteArray ReadAll(Compression compression, const QByteArray& stored, qsizetype rawPiece, std::size_t piece,
+                   bool ahead, QString* error)
+{
+    qsizetype at = 0;
+    DecompressedReader reader(compression, [&](void* buffer, std::size_t len) {
+        const qsizetype n = std::min({qsizetype(len), rawPiece, stored.size() - at});
+        std::memcpy(buffer, stored.constData() + at, std::size_t(n));
+        at += n;
+        return ssize_t(n);
+    });
+    if (ahead && !reader.ReadAhead())
+        qFatal("no thread to read ahead");
+    QByteArray got;
+    QByteArray buffer(qsizetype(piece), '\0');
+    ssize_t n;
+    while ((n = reader.ReadFull(buffer.data(), piece)) > 0) {
+        got += buffer.left(n);
+        if (std::size_t(n) < piece && reader.ReadFull(buffer.data(), piece) > 0)
+            qFatal("a short count was not the end");
+    }
+    *error = reader.Error();
+    return got;
 }
 
 } // namespace
@@ -89,6 +161,61 @@ private slots:
         QCOMPARE(problem, QString());
         // Without decompression the stored bytes are the text, as always.
         QVERIFY(!Scan(path, false).contains(QStringLiteral("192.168.7.9")));
+    }
+
+    // Only the whole signature counts: "BZh" alone starts many texts.
+    void signatures_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<Compression>("compression");
+        const QByteArray block("\x31\x41\x59\x26\x53\x59", 6);
+        const QByteArray end("\x17\x72\x45\x38\x50\x90", 6);
+        QTest::newRow("bzip2, first block") << "BZh9" + block << Compression::Bzip2;
+        QTest::newRow("bzip2, empty stream") << "BZh1" + end << Compression::Bzip2;
+        QTest::newRow("block size 0") << "BZh0" + block << Compression::None;
+        QTest::newRow("no block magic") << QByteArray("BZh9 1.2.3.4") << Compression::None;
+        QTest::newRow("cut before the magic") << "BZh9" + block.left(5) << Compression::None;
+        QTest::newRow("text") << QByteArray("BZh 10.0.0.1 up") << Compression::None;
+    }
+    void signatures()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(Compression, compression);
+        QCOMPARE(CompressionOf(head), compression);
+    }
+
+    void textBeginningLikeBzip2()
+    {
+        QString problem;
+        const QString path = Write(QStringLiteral("BZh.log"), "BZh9 says 10.1.2.3 and 10.4.5.6\n");
+        QCOMPARE(Scan(path, true, &problem), Addresses("10.1.2.3 10.4.5.6"));
+        QCOMPARE(problem, QString());
+    }
+
+    // Zero bytes after the content (a file padded to a block) end it; gzip
+    // itself reads such files.
+    void zeroPadding_data()
+    {
+        QTest::addColumn<Compression>("compression");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("damaged");
+        const QByteArray zeros(4000, '\0');
+        QTest::newRow("gzip, zeros") << Compression::Gzip << zeros << false;
+        QTest::newRow("gzip, one zero") << Compression::Gzip << QByteArray(1, '\0') << false;
+        QTest::newRow("gzip, zeros then data") << Compression::Gzip << zeros + "x" << true;
+        QTest::newRow("bzip2, zeros") << Compression::Bzip2 << zeros << false;
+        QTest::newRow("bzip2, zeros then data") << Compression::Bzip2 << zeros + Compressed(Compression::Bzip2, "1.1.1.1")
+                                                << true;
+    }
+    void zeroPadding()
+    {
+        QFETCH(Compression, compression);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, damaged);
+        const QString path = Write(QStringLiteral("padded"), Compressed(compression, NumberedLines(3000)) + after);
+        QString problem;
+        QCOMPARE(Scan(path, true, &problem).size(), 3000);
+        QCOMPARE(problem.isEmpty(), !damaged);
     }
 
     void plainFileUnchangedWithDecompression()
@@ -161,6 +288,213 @@ private slots:
         QVERIFY2(cut.size() > 100, qPrintable(QString::number(cut.size())));
         QVERIFY(cut.size() < whole.size());
         QCOMPARE(cut, whole.first(cut.size()));
+    }
+
+    // Found by fuzzing: a zstd frame that declares more content than it holds
+    // (no checksum, an empty last block) was sound or damaged depending on the
+    // read sizes, and a frame with a wrong checksum yielded all or none of its
+    // text. Whatever the sizes, the same bytes come before the same error.
+    void zstdDamageWhateverTheReadSizes_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QByteArray>("yield");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("declared size not delivered")
+            << QStringLiteral("zstd-short-frame.zst") << QByteArray("10.0.0.1 ")
+            << QStringLiteral("zstd data: the frame's content is not the size its header declares");
+        QByteArray lines;
+        for (int i = 0; i < 3000; ++i)
+            lines += QStringLiteral("line %1 from 10.%2.%3.%4\n")
+                         .arg(i)
+                         .arg(i / 65536 % 256)
+                         .arg(i / 256 % 256)
+                         .arg(i % 256)
+                         .toLatin1();
+        QTest::newRow("wrong checksum") << QStringLiteral("zstd-bad-checksum.zst") << lines
+                                        << QStringLiteral("zstd data: Restored data doesn't match checksum");
+    }
+    void zstdDamageWhateverTheReadSizes()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QByteArray, yield);
+        QFETCH(QString, problem);
+        QFile file(QStringLiteral(QUILLON_SOURCE_DIR "/tests/core/fixtures/") + fixture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        for (const qsizetype rawPiece : {qsizetype(1), qsizetype(5), qsizetype(4096), stored.size()}) {
+            for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(1) << 16, std::size_t(1) << 20}) {
+                for (const bool ahead : {false, true}) {
+                    QString error;
+                    const QByteArray got = ReadAll(Compression::Zstd, stored, rawPiece, piece, ahead, &error);
+                    const QString where = QStringLiteral("read %1 at a time from pieces of %2%3")
+                                              .arg(piece)
+                                              .arg(rawPiece)
+                                              .arg(ahead ? QStringLiteral(", ahead") : QString());
+                    QVERIFY2(got == yield, qPrintable(where + QStringLiteral(": %1 bytes").arg(got.size())));
+                    QVERIFY2(error == problem, qPrintable(where + QStringLiteral(": ") + error));
+                }
+            }
+        }
+    }
+
+    // A stream names the memory its decoder needs: more than the budget of
+    // all decoders together is refused, less is read.
+    void decoderMemoryLimit_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("problem");
+        const QByteArray text = "9.8.7.6\n";
+        QTest::newRow("xz, 256 MiB dictionary")
+            << XzWithDictionary(text, 32)
+            << QStringLiteral("xz data: needs 257 MiB of memory to decompress, more than the 192 MiB limit");
+        QTest::newRow("xz, 128 MiB dictionary") << XzWithDictionary(text, 30) << QString();
+        QTest::newRow("zstd, 256 MiB window")
+            << ZstdWithWindow(text, 28)
+            << QStringLiteral("zstd data: needs 256 MiB of memory to decompress, more than the 192 MiB limit");
+        QTest::newRow("zstd, 128 MiB window") << ZstdWithWindow(text, 27) << QString();
+    }
+    void decoderMemoryLimit()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, problem);
+        QString found;
+        const QStringList lines = Scan(Write(QStringLiteral("window"), stored), true, &found);
+        QCOMPARE(found, problem);
+        QCOMPARE(lines, problem.isEmpty() ? Addresses("9.8.7.6") : QStringList());
+        QCOMPARE(DecoderMemory::Held(), std::uint64_t(0));
+    }
+
+    // Two files whose decoders cannot hold their memory at once, the second
+    // with more addresses than a reader may hold before its file is listed,
+    // and its reader takes the memory first: the first file's reader, if it
+    // waited for that memory, would wait for ever (the second waits for the
+    // first to be listed). The file being listed goes past the budget.
+    void listedFileGoesPastTheBudget()
+    {
+        QByteArray many;
+        QStringList expected = Addresses("10.0.0.0");
+        for (int i = 0; i < 30000; ++i) { // more than a reader records before it waits for its file to be listed
+            const QString address = QStringLiteral("10.1.%1.%2").arg(i / 256).arg(i % 256);
+            many += address.toLatin1() + ' ';
+            expected.append(address);
+        }
+        // 128 MiB windows: two do not fit in the budget.
+        const QByteArray first = QFile::encodeName(Write(QStringLiteral("first.zst"), ZstdWithWindow("10.0.0.0", 27)));
+        const QByteArray second = QFile::encodeName(Write(QStringLiteral("second.zst"), ZstdWithWindow(many, 27)));
+        OrderedScans scans(OrderedScans::Pieces::Files, 2, 4, false);
+        scans.Queue([&](MatchSink& sink) {
+            while (DecoderMemory::Held() == 0) // the second file's reader has the memory
+                std::this_thread::yield();
+            ScanPieceOutcome outcome;
+            outcome.problem = ScanNativeFileInto(first, sink, std::nullopt, true);
+            return outcome;
+        });
+        scans.Queue([&](MatchSink& sink) {
+            ScanPieceOutcome outcome;
+            outcome.problem = ScanNativeFileInto(second, sink, std::nullopt, true);
+            return outcome;
+        });
+        scans.Close();
+        MemoryResultList results;
+        ExtractionRun run(results);
+        scans.OfferAll(run);
+        QCOMPARE(LinesOf(results), expected);
+    }
+
+    // The budget is shared: a decoder waits while others hold it, and goes
+    // ahead when its policy says so (the file being listed).
+    void decoderMemoryIsShared()
+    {
+        auto first = std::make_unique<DecoderMemory>();
+        QCOMPARE(first->Reserve(150u << 20), DecoderMemory::Outcome::Granted);
+        std::atomic<int> asked{0};
+        DecoderMemory::Outcome outcome = DecoderMemory::Outcome::GaveUp;
+        std::uint64_t heldThen = 0;
+        std::thread waiting([&] {
+            DecoderMemory second([&] {
+                asked.fetch_add(1);
+                return DecoderMemory::Wait::Wait;
+            });
+            outcome = second.Reserve(100u << 20);
+            heldThen = DecoderMemory::Held();
+        });
+        while (asked.load() == 0)
+            std::this_thread::yield();
+        QCOMPARE(DecoderMemory::Held(), std::uint64_t(150) << 20); // the second still waits
+        first.reset();
+        waiting.join();
+        QCOMPARE(outcome, DecoderMemory::Outcome::Granted);
+        QCOMPARE(heldThen, std::uint64_t(100) << 20);
+
+        DecoderMemory held;
+        QCOMPARE(held.Reserve(150u << 20), DecoderMemory::Outcome::Granted);
+        DecoderMemory listed([] { return DecoderMemory::Wait::GoPast; });
+        QCOMPARE(listed.Reserve(100u << 20), DecoderMemory::Outcome::Granted);
+        DecoderMemory stopped([] { return DecoderMemory::Wait::GiveUp; });
+        QCOMPARE(stopped.Reserve(1u << 20), DecoderMemory::Outcome::GaveUp);
+        QCOMPARE(DecoderMemory::Held(), std::uint64_t(250) << 20);
+    }
+
+    // Read ahead on a thread, a stream gives what it gives read on the
+    // caller's thread: the whole text, or the text before the damage and then
+    // the same error.
+    void readingAhead_data()
+    {
+        QTest::addColumn<Compression>("compression");
+        QTest::addColumn<bool>("cut");
+        for (const Compression compression :
+             {Compression::Gzip, Compression::Bzip2, Compression::Xz, Compression::Zstd}) {
+            const char* name = CompressionName(compression);
+            QTest::addRow("%s", name) << compression << false;
+            QTest::addRow("%s, cut", name) << compression << true;
+        }
+    }
+    void readingAhead()
+    {
+        QFETCH(Compression, compression);
+        QFETCH(bool, cut);
+        static const QByteArray text = NumberedLines(70000); // a few of the thread's 1 MiB buffers
+        static QHash<int, QByteArray> packed; // each format made once for both rows
+        if (!packed.contains(int(compression)))
+            packed.insert(int(compression), Compressed(compression, text));
+        QByteArray stored = packed.value(int(compression));
+        if (cut)
+            stored = stored.left(stored.size() * 7 / 10);
+        QString inlineError;
+        const QByteArray inlineText = ReadAll(compression, stored, 1 << 16, 100000, false, &inlineError);
+        QString aheadError;
+        const QByteArray aheadText = ReadAll(compression, stored, 1 << 16, 100000, true, &aheadError);
+        QCOMPARE(aheadError, inlineError);
+        QCOMPARE(aheadText.size(), inlineText.size());
+        QVERIFY(aheadText == inlineText);
+        QCOMPARE(inlineError.isEmpty(), !cut);
+        QVERIFY(cut ? text.startsWith(inlineText) && inlineText.size() > (1 << 20) : inlineText == text);
+    }
+
+    // A reader that goes before the end stops its thread: the thread waits
+    // for room in its buffers, or for decoder memory, and must not be left so.
+    void readerGoesBeforeTheEnd()
+    {
+        const QByteArray stored = Compressed(Compression::Zstd, NumberedLines(70000));
+        for (const bool memoryHeld : {false, true}) {
+            DecoderMemory other;
+            if (memoryHeld) // the reader's thread then waits for room that never comes
+                QCOMPARE(other.Reserve(DecoderMemory::kBudget), DecoderMemory::Outcome::Granted);
+            qsizetype at = 0;
+            DecompressedReader reader(Compression::Zstd, [&](void* buffer, std::size_t len) {
+                const qsizetype n = std::min(qsizetype(len), stored.size() - at);
+                std::memcpy(buffer, stored.constData() + at, std::size_t(n));
+                at += n;
+                return ssize_t(n);
+            });
+            QVERIFY(reader.ReadAhead());
+            if (!memoryHeld) {
+                char head[16];
+                QCOMPARE(reader.ReadFull(head, sizeof head), ssize_t(sizeof head));
+                QVERIFY(QByteArray(head, sizeof head).startsWith("line 0 from"));
+            }
+        } // the reader's end joins its thread
+        QCOMPARE(DecoderMemory::Held(), std::uint64_t(0));
     }
 
     void garbageAfterSignature()
