@@ -34,16 +34,16 @@ QString LoadCliWordFiles(const QStringList& paths, ExcludeList& list, void (*war
         return QString();
     std::vector<BlankedWord> blanked;
     for (const QString& path : paths) {
-        const LoadResult loaded = LoadFromFile(path);
+        LoadResult loaded = LoadFromFile(path);
         if (!loaded.Ok())
             return loaded.error;
         if (loaded.malformedUtf8)
             return path + QStringLiteral(": ") + QLatin1String(kMalformedAfterMarkProblem);
-        list.AddLines(loaded.lines);
         for (qsizetype i = 0; i < loaded.lines.size(); ++i) {
             if (HasBlanksAround(loaded.lines[i]))
                 blanked.push_back({path, i + 1, loaded.lines[i]});
         }
+        list.AddLines(std::move(loaded.lines));
     }
     // Only the ends of the joined text are trimmed: when neither end has
     // anything to trim, the rebuild (seconds for a million words) would give

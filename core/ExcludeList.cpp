@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -130,9 +131,9 @@ void ExcludeList::SetText(QStringView text)
     Merge(SplitTextLines(text), true);
 }
 
-void ExcludeList::AddLines(const QStringList& lines)
+void ExcludeList::AddLines(QStringList lines)
 {
-    Merge(lines, false);
+    Merge(std::move(lines), false);
 }
 
 namespace {
@@ -429,7 +430,7 @@ ExcludeList::WordVector SortedUnique(const QCollator& collator, const std::vecto
 
 } // namespace
 
-void ExcludeList::Merge(const QStringList& lines, bool replace)
+void ExcludeList::Merge(QStringList lines, bool replace)
 {
     const QCollator collator = CaseInsensitiveCollator();
     QMutexLocker writing(&m_writeMutex);
@@ -441,6 +442,7 @@ void ExcludeList::Merge(const QStringList& lines, bool replace)
     const WordVector& old = previous ? *previous : kNoWords;
     std::vector<bool> known;
     std::vector<Entry> words = WordsFor(lines, old, known);
+    lines = QStringList(); // the words hold what is needed of them
     // The words that stay from the previous list in its order are in order
     // already, if it was sorted for the same locale.
     const QString locale = collator.locale().name();
