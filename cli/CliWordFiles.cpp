@@ -50,8 +50,8 @@ QString LoadCliWordFiles(const QStringList& paths, ExcludeList& list, void (*war
     // the same words back.
     const qsizetype count = list.Count();
     if (count > 0) {
-        const QString first = list.WordAt(0)->Text();
-        const QString last = list.WordAt(count - 1)->Text();
+        const QString first = list.WordAt(0)->Text().toString();
+        const QString last = list.WordAt(count - 1)->Text().toString();
         if (first.isEmpty() || first.front().unicode() <= 32 || last.isEmpty() || last.back().unicode() <= 32)
             RebuildFromBoxText(list, NormalisedWords(list));
     }
