@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct BlankedWord
@@ -55,6 +59,12 @@ QString LoadCliWordFiles(const QStringList& paths, ExcludeList& list, void (*war
         if (first.isEmpty() || first.front().unicode() <= 32 || last.isEmpty() || last.back().unicode() <= 32)
             RebuildFromBoxText(list, NormalisedWords(list));
     }
+#ifdef __GLIBC__
+    // The lines of a long file leave most of the room they took free but
+    // resident, scattered between the words; given back, the scan runs in
+    // tens of megabytes less.
+    malloc_trim(0);
+#endif
     if (!warn || blanked.empty())
         return QString();
     // The joined text was trimmed as a whole, so the first word may have lost
