@@ -57,7 +57,7 @@ QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QStrin
         // A block word is a valid mask: no need to build one for it.
         const ExcludeList::Snapshot snapshot = list.CurrentSnapshot();
         for (const ExcludeList::Entry& entry : *snapshot.words) {
-            const QString& word = entry->Text();
+            const QStringView word = entry->Text();
             if (NetworkBlock::Parse(word))
                 continue;
             try {

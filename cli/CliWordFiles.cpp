@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct BlankedWord
@@ -34,27 +38,33 @@ QString LoadCliWordFiles(const QStringList& paths, ExcludeList& list, void (*war
         return QString();
     std::vector<BlankedWord> blanked;
     for (const QString& path : paths) {
-        const LoadResult loaded = LoadFromFile(path);
+        LoadResult loaded = LoadFromFile(path);
         if (!loaded.Ok())
             return loaded.error;
         if (loaded.malformedUtf8)
             return path + QStringLiteral(": ") + QLatin1String(kMalformedAfterMarkProblem);
-        list.AddLines(loaded.lines);
         for (qsizetype i = 0; i < loaded.lines.size(); ++i) {
             if (HasBlanksAround(loaded.lines[i]))
                 blanked.push_back({path, i + 1, loaded.lines[i]});
         }
+        list.AddLines(std::move(loaded.lines));
     }
     // Only the ends of the joined text are trimmed: when neither end has
     // anything to trim, the rebuild (seconds for a million words) would give
     // the same words back.
     const qsizetype count = list.Count();
     if (count > 0) {
-        const QString first = list.WordAt(0)->Text();
-        const QString last = list.WordAt(count - 1)->Text();
+        const QString first = list.WordAt(0)->Text().toString();
+        const QString last = list.WordAt(count - 1)->Text().toString();
         if (first.isEmpty() || first.front().unicode() <= 32 || last.isEmpty() || last.back().unicode() <= 32)
             RebuildFromBoxText(list, NormalisedWords(list));
     }
+#ifdef __GLIBC__
+    // The lines of a long file leave most of the room they took free but
+    // resident, scattered between the words; given back, the scan runs in
+    // tens of megabytes less.
+    malloc_trim(0);
+#endif
     if (!warn || blanked.empty())
         return QString();
     // The joined text was trimmed as a whole, so the first word may have lost

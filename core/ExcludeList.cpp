@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -55,7 +56,7 @@ bool ExcludeList::AddLocked(const QCollator& collator, const QString& word)
     if (found)
         return false;
     auto words = std::make_shared<WordVector>(WordsLocked());
-    words->insert(words->begin() + position, std::make_shared<const ExcludeWord>(word));
+    words->insert(words->begin() + position, ExcludeWord::Make(word));
     m_words = std::move(words);
     return true;
 }
@@ -121,7 +122,7 @@ QStringList ExcludeList::Words() const
     QStringList words;
     words.reserve(qsizetype(WordsLocked().size()));
     for (const Entry& entry : WordsLocked())
-        words.append(entry->Text());
+        words.append(entry->Text().toString());
     return words;
 }
 
@@ -130,9 +131,9 @@ void ExcludeList::SetText(QStringView text)
     Merge(SplitTextLines(text), true);
 }
 
-void ExcludeList::AddLines(const QStringList& lines)
+void ExcludeList::AddLines(QStringList lines)
 {
-    Merge(lines, false);
+    Merge(std::move(lines), false);
 }
 
 namespace {
@@ -145,9 +146,9 @@ using Entry = ExcludeList::Entry;
 // deleted or moved, so lines and words are walked side by side, looking a
 // few places ahead on either side where they part; what the walk leaves is
 // looked up by text. inOrder: the lines the walk matched, which stand in
-// the previous list's order.
-std::vector<Entry> WordsFor(const QStringList& lines, const ExcludeList::WordVector& previous,
-                            std::vector<bool>& inOrder)
+// the previous list's order. A line made into a new word is let go of (when
+// lines is not shared), so that the words take the place of the lines.
+std::vector<Entry> WordsFor(QStringList& lines, const ExcludeList::WordVector& previous, std::vector<bool>& inOrder)
 {
     constexpr std::size_t kLookAhead = 8;
     const std::size_t n = std::size_t(lines.size());
@@ -199,10 +200,23 @@ std::vector<Entry> WordsFor(const QStringList& lines, const ExcludeList::WordVec
         for (std::size_t k : leftPrevious)
             byText.insert(previous[k]->Text(), &previous[k]);
     }
+    ExcludeWord::Batch batch;
     for (std::size_t k : leftLines) {
-        const QString& line = lines[qsizetype(k)];
+        const QString& line = std::as_const(lines)[qsizetype(k)];
         const auto found = byText.constFind(line);
-        words[k] = found != byText.cend() ? **found : std::make_shared<const ExcludeWord>(line);
+        if (found != byText.cend())
+            words[k] = **found;
+        else
+            batch.Reserve(line);
+    }
+    byText.clear();
+    const bool release = lines.isDetached();
+    for (std::size_t k : leftLines) {
+        if (words[k])
+            continue;
+        words[k] = batch.Make(std::as_const(lines)[qsizetype(k)]);
+        if (release)
+            lines[qsizetype(k)] = QString();
     }
     return words;
 }
@@ -343,15 +357,15 @@ void PlainSort(const std::vector<Entry>& words, std::vector<std::size_t>& order)
     std::vector<Key> keys;
     keys.reserve(order.size());
     for (std::size_t position : order) {
-        const QString& text = words[position]->Text();
+        const QStringView text = words[position]->Text();
         uint64_t packed[2] = {0, 0};
         for (int i = 0; i < kHeld && i < text.size(); ++i)
             packed[i / 8] |= uint64_t(fold(text[i].unicode())) << (8 * (7 - i % 8));
         keys.push_back(Key{packed[0], packed[1], position});
     }
     const auto wholeLess = [&](std::size_t a, std::size_t b) {
-        const QString& x = words[a]->Text();
-        const QString& y = words[b]->Text();
+        const QStringView x = words[a]->Text();
+        const QStringView y = words[b]->Text();
         const qsizetype n = std::min(x.size(), y.size());
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t cx = x[i].unicode();
@@ -418,7 +432,7 @@ ExcludeList::WordVector SortedUnique(const QCollator& collator, const std::vecto
         std::vector<QCollatorSortKey> keys;
         keys.reserve(n);
         for (const Entry& word : words)
-            keys.push_back(collator.sortKey(word->Text()));
+            keys.push_back(collator.sortKey(word->Text().toString()));
         std::sort(order.begin(), order.end(),
                   [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
         keys = {};
@@ -429,7 +443,7 @@ ExcludeList::WordVector SortedUnique(const QCollator& collator, const std::vecto
 
 } // namespace
 
-void ExcludeList::Merge(const QStringList& lines, bool replace)
+void ExcludeList::Merge(QStringList lines, bool replace)
 {
     const QCollator collator = CaseInsensitiveCollator();
     QMutexLocker writing(&m_writeMutex);
@@ -441,6 +455,7 @@ void ExcludeList::Merge(const QStringList& lines, bool replace)
     const WordVector& old = previous ? *previous : kNoWords;
     std::vector<bool> known;
     std::vector<Entry> words = WordsFor(lines, old, known);
+    lines = QStringList(); // the words hold what is needed of them
     // The words that stay from the previous list in its order are in order
     // already, if it was sorted for the same locale.
     const QString locale = collator.locale().name();

@@ -40,8 +40,10 @@ public:
     // Empties the list and adds each line of text; lines end at CR, LF or
     // CR LF and a NUL ends the text. The whole rebuild is one change.
     void SetText(QStringView text);
-    // Adds each line into its sorted place, as one change.
-    void AddLines(const QStringList& lines);
+    // Adds each line into its sorted place, as one change. The lines are let
+    // go of as soon as their words are made: pass them moved, so that a long
+    // list is not held twice while it is sorted.
+    void AddLines(QStringList lines);
 
     struct State
     {
@@ -70,7 +72,7 @@ public:
 private:
     qsizetype LowerBound(const QCollator& collator, const QString& word, bool* found) const;
     bool AddLocked(const QCollator& collator, const QString& word);
-    void Merge(const QStringList& lines, bool replace);
+    void Merge(QStringList lines, bool replace);
     const WordVector& WordsLocked() const;
     void Changed();
 

@@ -7,26 +7,52 @@
 // Until it is first tested a word holds only its text, so a rebuild of a long
 // list costs no compiling, and a word whose text survives a rebuild keeps its
 // object (see ExcludeList) and with it its compiled forms.
+//
+// Words are made by a Batch, packed with their texts into a few blocks of
+// memory that the batch's words share: a block word takes some 50 bytes, where
+// its own allocations for the object, the shared count and the text took about
+// 130. The batch's memory goes with the last of its words, so a rebuild that
+// keeps a few words of a long list keeps all of it until they go too.
 
 #include "core/MaskMatches.h"
 #include "core/NetworkBlock.h"
 #include "core/RegExMatches.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <atomic>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 class ExcludeWord
 {
+    struct Pool;
+
 public:
-    explicit ExcludeWord(QString text);
+    // Makes words: Reserve() each text first, so that the blocks are made at
+    // their size, then Make() each (an unreserved text gets a block of its own).
+    class Batch
+    {
+    public:
+        void Reserve(QStringView text) { m_reserved += Footprint(text.size()); }
+        std::shared_ptr<const ExcludeWord> Make(QStringView text);
+
+    private:
+        std::shared_ptr<Pool> m_pool;
+        std::size_t m_reserved = 0;
+    };
+    // One word in a batch of its own.
+    static std::shared_ptr<const ExcludeWord> Make(QStringView text);
+
     ~ExcludeWord();
     ExcludeWord(const ExcludeWord&) = delete;
     ExcludeWord& operator=(const ExcludeWord&) = delete;
 
-    const QString& Text() const { return m_text; }
+    // The text sits right after the word, in the same block.
+    QStringView Text() const { return QStringView(reinterpret_cast<const char16_t*>(this + 1), m_size); }
 
     // The wildcard test; throws InvalidMaskError when the word is no valid mask.
     // For a network-block word (A.B.C.D/N) it is the block test instead: as a
@@ -49,9 +75,17 @@ public:
     bool IsCompiled() const { return m_compiled.load(std::memory_order_acquire) != nullptr; }
 
 private:
+    explicit ExcludeWord(QStringView text);
+    // Bytes taken in a block by a word of size code units, text included.
+    static constexpr std::size_t Footprint(qsizetype size)
+    {
+        return (sizeof(ExcludeWord) + std::size_t(size) * sizeof(char16_t) + alignof(ExcludeWord) - 1)
+               & ~(alignof(ExcludeWord) - 1);
+    }
+
     struct Compiled
     {
-        explicit Compiled(const QString& text);
+        explicit Compiled(QStringView text);
         std::optional<WildcardMask> mask;
         QString maskError; // when the word is no valid mask
         RegExWord regex;
@@ -66,6 +100,6 @@ private:
     }
     const Compiled& Compile() const;
 
-    const QString m_text;
     mutable std::atomic<const Compiled*> m_compiled{nullptr};
+    const qsizetype m_size; // of the text
 };

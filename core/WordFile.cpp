@@ -5,6 +5,8 @@
 #include "core/TextFileReader.h"
 #include "core/Trim.h"
 
+#include <utility>
+
 QString WordFilePath()
 {
     return DataDir() + QStringLiteral("Exclude.db");
@@ -13,11 +15,11 @@ QString WordFilePath()
 WordFileLoad LoadWordFile(const QString& path, ExcludeList& list)
 {
     WordFileLoad result;
-    const LoadResult loaded = LoadFromFile(path);
+    LoadResult loaded = LoadFromFile(path);
     if (!loaded.Ok())
         result.error = loaded.error;
     else
-        list.AddLines(loaded.lines);
+        list.AddLines(std::move(loaded.lines));
     result.text = NormalisedWords(list);
     return result;
 }

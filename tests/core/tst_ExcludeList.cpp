@@ -286,11 +286,46 @@ private slots:
         QVERIFY(list.WordAt(1)->IsCompiled());
     }
 
+    // Words loaded together share their memory: a word kept after the list has
+    // let go of the others keeps its text, whatever its length, and compiles.
+    void wordKeptAfterTheListStaysWhole()
+    {
+        const QString longWord = QString(40000, u'x') + QStringLiteral("/1.2.3.4/");
+        QStringList lines;
+        for (int i = 0; i < 5000; ++i)
+            lines.append(QStringLiteral("10.%1.%2.0/24").arg(i / 256).arg(i % 256));
+        lines.append(QString());
+        lines.append(longWord);
+        lines.append(QStringLiteral("1.2.3.*"));
+        std::shared_ptr<const ExcludeWord> block;
+        std::shared_ptr<const ExcludeWord> mask;
+        std::shared_ptr<const ExcludeWord> empty;
+        std::shared_ptr<const ExcludeWord> longOne;
+        {
+            ExcludeList list;
+            list.AddLines(std::move(lines));
+            QCOMPARE(list.Count(), 5003);
+            empty = list.WordAt(0);
+            mask = list.WordAt(list.IndexOf(QStringLiteral("1.2.3.*")));
+            block = list.WordAt(list.IndexOf(QStringLiteral("10.19.135.0/24")));
+            longOne = list.WordAt(list.IndexOf(longWord));
+            list.SetText(QStringLiteral("1.2.3.*\nz"));
+            QCOMPARE(list.WordAt(0), mask);
+        }
+        QCOMPARE(empty->Text().toString(), QString());
+        QCOMPARE(mask->Text().toString(), QStringLiteral("1.2.3.*"));
+        QCOMPARE(block->Text().toString(), QStringLiteral("10.19.135.0/24"));
+        QCOMPARE(longOne->Text().toString(), longWord);
+        QVERIFY(mask->MaskMatches("1.2.3.4"));
+        QVERIFY(block->MaskMatches("10.19.135.77"));
+        QVERIFY(!block->MaskMatches("10.19.136.77"));
+    }
+
     void readingPastTheEndIsAnError()
     {
         ExcludeList list;
         list.SetText(QStringLiteral("a\nb"));
-        QCOMPARE(list.WordAt(1)->Text(), QStringLiteral("b"));
+        QCOMPARE(list.WordAt(1)->Text().toString(), QStringLiteral("b"));
         QVERIFY_THROWS_EXCEPTION(AppError, list.WordAt(2));
         QVERIFY_THROWS_EXCEPTION(AppError, list.WordAt(-1));
     }

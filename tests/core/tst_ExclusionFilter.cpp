@@ -46,7 +46,7 @@ void SetWords(const QStringList& words)
 }
 
 // A word's mask test: a network block's test for a block word.
-bool WordMaskMatches(std::string_view address, const QString& word)
+bool WordMaskMatches(std::string_view address, QStringView word)
 {
     if (const std::optional<NetworkBlock> block = NetworkBlock::Parse(word))
         return block->Contains(address);
