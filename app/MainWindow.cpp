@@ -251,12 +251,6 @@ void MainWindow::exit()
     close();
 }
 
-void MainWindow::queryClose(bool& canClose)
-{
-    AppClosing = true;
-    canClose = true;
-}
-
 void MainWindow::onClosed()
 {
     saveWindowPlacement();
@@ -272,12 +266,8 @@ void MainWindow::saveWindowPlacement()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    handle([&]() { queryClose(canClose); });
-    if (!canClose) {
-        event->ignore();
-        return;
-    }
+    // The window always closes; runs under way see the flag at their next check.
+    AppClosing = true;
     // A size that cannot be saved is reported, and the window closes all the same.
     handle([this]() { onClosed(); });
     event->accept();

@@ -66,7 +66,6 @@ private:
     void onPageShown(int index);
     void checkForUpdatesSoon();
     void checkForUpdates();
-    void queryClose(bool& canClose);
     void onClosed();
     void onKeyPressed(QKeyEvent* event);
     // Enter on a focused button, F10: true when the key was used.
@@ -137,8 +136,3 @@ private:
     // The window closed while a handler ran: quit when the outermost returns.
     bool m_quitWhenHandled = false;
 };
-
-// The special folder that CreateShortcut knows: the user's SendTo folder.
-constexpr int CSIDL_SENDTO = 9;
-// Writes a shortcut to the running executable into that special folder.
-void CreateShortcut(int folder);

@@ -88,15 +88,6 @@ private:
     MainWindow* m_window;
 };
 
-void CreateShortcut(int folder)
-{
-    // The SendTo folder is the only special folder with a stand-in here;
-    // any other cannot be located, so nothing is saved.
-    if (folder != CSIDL_SENDTO)
-        return;
-    CreateSendToEntry(AppTitle());
-}
-
 // ---- Drops ----
 
 void MainWindow::installDropHook()
@@ -150,9 +141,9 @@ void MainWindow::onDragOrDrop(QObject* target, QEvent* message, bool& handled)
 void MainWindow::applySendTo(bool on)
 {
     if (on)
-        CreateShortcut(CSIDL_SENDTO);
+        WriteSendToDesktopEntry(AppTitle());
     else
-        RemoveSendToEntry(AppTitle());
+        RemoveSendToDesktopEntry(AppTitle());
 }
 
 // ---- Documents and web pages ----

@@ -38,7 +38,7 @@ T* Named(T* object, const char* name)
 
 void MainWindow::createControls()
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Lumbrake Quillon v1.0"));
     setWindowIcon(AppIcon());
     QFont font = this->font();

@@ -22,7 +22,7 @@ bool StartWorker(std::shared_ptr<const FolderScanOptions> options, std::shared_p
 {
     try {
         std::thread([options, results] {
-            FolderScanThreadProc(*options, *results);
+            runFolderWalk(*options, *results);
             results->MarkWorkerEnded();
         }).detach();
         return true;
@@ -33,7 +33,7 @@ bool StartWorker(std::shared_ptr<const FolderScanOptions> options, std::shared_p
 
 } // namespace
 
-void FolderScanThreadProc(const FolderScanOptions& options, ResultList& results)
+void runFolderWalk(const FolderScanOptions& options, ResultList& results)
 {
     try {
         ScanFolder(options.Folder, options, options.RecursiveScanFolders, results);

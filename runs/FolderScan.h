@@ -16,4 +16,4 @@ class ResultList;
 void RunFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop);
 
 // The worker's entry: the walk of the snapshot's folder.
-void FolderScanThreadProc(const FolderScanOptions& options, ResultList& results);
+void runFolderWalk(const FolderScanOptions& options, ResultList& results);

@@ -35,7 +35,7 @@ bool WriteWholeText(const QString& text, const QString& path)
     return WriteBytes(text.toUtf8(), path);
 }
 
-void SelectAllClick(ResultPanelView& panel)
+void toggleSelectAll(ResultPanelView& panel)
 {
     const bool wholeSelected = panel.SelectedText() == panel.Text();
     panel.KeepSelectionVisible();
@@ -48,7 +48,7 @@ void SelectAllClick(ResultPanelView& panel)
     }
 }
 
-void ExportClick(ResultPanelView& panel)
+void exportResults(ResultPanelView& panel)
 {
     const QString path = panel.AskExportFileName();
     if (path.isEmpty())
@@ -61,7 +61,7 @@ void ExportClick(ResultPanelView& panel)
         WriteWholeText(panel.Text(), path);
 }
 
-void ClipboardClick(ResultPanelView& panel)
+void copyResults(ResultPanelView& panel)
 {
     if (!panel.SelectedText().isEmpty())
         panel.CopySelection();
@@ -69,14 +69,14 @@ void ClipboardClick(ResultPanelView& panel)
         panel.SetClipboardText(panel.Text());
 }
 
-void ClearClick(ResultPanelView& panel)
+void clearResults(ResultPanelView& panel)
 {
     panel.Results().Clear();
     UpdateResultButtons(panel);
     panel.SetSelectAllCaption(kSelectAll);
 }
 
-void TabShow(ResultPanelView& panel)
+void onTabShown(ResultPanelView& panel)
 {
     UpdateResultButtons(panel);
     if (panel.Results().Count() == 0)

@@ -7,13 +7,13 @@
 #include <QString>
 
 // A toggle: selects the whole text unless it is selected already.
-void SelectAllClick(ResultPanelView& panel);
+void toggleSelectAll(ResultPanelView& panel);
 // The selection (with one CR LF added) or the whole text, to a file the user picks.
-void ExportClick(ResultPanelView& panel);
-void ClipboardClick(ResultPanelView& panel);
-void ClearClick(ResultPanelView& panel);
+void exportResults(ResultPanelView& panel);
+void copyResults(ResultPanelView& panel);
+void clearResults(ResultPanelView& panel);
 // The panel's tab was shown: the buttons and the Select All caption follow the box.
-void TabShow(ResultPanelView& panel);
+void onTabShown(ResultPanelView& panel);
 // Enables the panel's four buttons exactly when its box holds text.
 void UpdateResultButtons(ResultPanelView& panel);
 

@@ -28,8 +28,8 @@ ResultPanel::ResultPanel(QFileDialog* exportDialog, HandlerRunner handle, QWidge
     m_clearButton = MakeButton(this, "clearButton", QStringLiteral("Clear"), false, false);
     AnchorPanel* band = AddFixedBand(this, 43);
     const std::array<QPushButton*, 4> buttons{m_selectAllButton, m_exportButton, m_clipboardButton, m_clearButton};
-    const std::array<void (*)(ResultPanelView&), 4> actions{&SelectAllClick, &ExportClick, &ClipboardClick,
-                                                            &ClearClick};
+    const std::array<void (*)(ResultPanelView&), 4> actions{&toggleSelectAll, &exportResults, &copyResults,
+                                                            &clearResults};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         band->PlaceLeft(buttons[i], 15 + 121 * int(i), 3, kButtonWidth, kButtonHeight);
         const auto action = actions[i];
@@ -40,7 +40,7 @@ ResultPanel::ResultPanel(QFileDialog* exportDialog, HandlerRunner handle, QWidge
 
 void ResultPanel::refresh()
 {
-    TabShow(*this);
+    onTabShown(*this);
 }
 
 ResultList& ResultPanel::Results()

@@ -42,23 +42,23 @@ private slots:
     {
         FakeResultPanelView w;
         Fill(w);
-        SelectAllClick(w);
+        toggleSelectAll(w);
         QCOMPARE(w.SelectedText(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
         QVERIFY(w.SelectionVisible());
-        SelectAllClick(w);
+        toggleSelectAll(w);
         QCOMPARE(w.SelectedText(), QString());
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
 
         // A part selected counts as "not all": the whole text gets selected.
         w.Select(2, 5);
-        SelectAllClick(w);
+        toggleSelectAll(w);
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
 
         // An empty box: its (empty) selection equals its (empty) text.
         FakeResultPanelView empty;
         empty.SetSelectAllCaption(QStringLiteral("UnSelect All"));
-        SelectAllClick(empty);
+        toggleSelectAll(empty);
         QCOMPARE(empty.SelectAllCaption(), QStringLiteral("Select All"));
     }
 
@@ -68,7 +68,7 @@ private slots:
         Fill(w);
         w.SetButtonsEnabled(true);
         w.SetSelectAllCaption(QStringLiteral("UnSelect All"));
-        ClearClick(w);
+        clearResults(w);
         QCOMPARE(w.Box().Count(), 0);
         QVERIFY(!w.ButtonsEnabled());
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
@@ -79,24 +79,24 @@ private slots:
         FakeResultPanelView w;
         Fill(w);
         w.SelectAll();
-        TabShow(w);
+        onTabShown(w);
         QVERIFY(w.ButtonsEnabled());
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
 
         w.Select(0, 3);
-        TabShow(w);
+        onTabShown(w);
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
 
         // Nothing selected: the caption stays as it was.
         w.SetSelectAllCaption(QStringLiteral("UnSelect All"));
         w.SelectNone();
-        TabShow(w);
+        onTabShown(w);
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
 
         // An empty box: the buttons go off.
         FakeResultPanelView empty;
         empty.SetButtonsEnabled(true);
-        TabShow(empty);
+        onTabShown(empty);
         QVERIFY(!empty.ButtonsEnabled());
     }
 
@@ -107,22 +107,22 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("export.txt"));
         w.SetExportAnswer(path);
 
-        ExportClick(w);
+        exportResults(w);
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
 
         // Select All, then Export: one more CR LF, so the file ends with an empty line.
         w.SelectAll();
-        ExportClick(w);
+        exportResults(w);
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n\r\n"));
 
         // Part of one line, onto the existing file: replaced without a question.
         w.Select(2, 3);
-        ExportClick(w);
+        exportResults(w);
         QCOMPARE(Contents(path), QByteArray(".0.\r\n"));
 
         // Cancel writes nothing.
         w.SetExportAnswer(QString());
-        ExportClick(w);
+        exportResults(w);
         QCOMPARE(Contents(path), QByteArray(".0.\r\n"));
         QCOMPARE(w.ExportDialogsShown(), 4);
     }
@@ -196,7 +196,7 @@ private slots:
             FakeResultPanelView w;
             Fill(w);
             w.SetExportAnswer(path);
-            ExportClick(w);
+            exportResults(w);
             // The panel has no way to show a message: silence is the file left as it was.
             return w.ExportDialogsShown() == 1;
         });
@@ -222,7 +222,7 @@ private slots:
         FakeResultPanelView w;
         Fill(w);
         w.SetExportAnswer(path);
-        ExportClick(w);
+        exportResults(w);
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
         QVERIFY(!QFile::exists(stale));
     }
@@ -231,15 +231,15 @@ private slots:
     {
         FakeResultPanelView w;
         Fill(w);
-        ClipboardClick(w);
+        copyResults(w);
         QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
         w.Select(0, 8);
-        ClipboardClick(w);
+        copyResults(w);
         QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1"));
 
         FakeResultPanelView empty;
         empty.SetClipboardText(QStringLiteral("before"));
-        ClipboardClick(empty);
+        copyResults(empty);
         QCOMPARE(empty.Clipboard(), QString());
     }
 };
