@@ -14,7 +14,7 @@
 #include "app/widgets/PictureBox.h"
 #include "core/PathTests.h"
 #include "core/RunFlags.h"
-#include "runs/FilterTab.h"
+#include "runs/WordListController.h"
 #include "settings/Options.h"
 
 #include <QApplication>

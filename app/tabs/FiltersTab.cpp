@@ -4,7 +4,7 @@
 #include "app/widgets/AnchorPanel.h"
 #include "app/widgets/PageControl.h"
 #include "app/widgets/TextBoxText.h"
-#include "runs/FilterTab.h"
+#include "runs/WordListController.h"
 #include "settings/SettingsStore.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 // The Filters tab: the switch that turns the exclusion words on, the word to
-// add with its Add button, and the word box. Its logic is in runs/FilterTab.h.
+// add with its Add button, and the word box. Its logic is in runs/WordListController.h.
 
 #include "app/tabs/TabContext.h"
 #include "runs/WordListView.h"

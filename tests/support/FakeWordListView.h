@@ -3,7 +3,7 @@
 // add and the switch (designed on). Like the window, it runs the word box's
 // change handler (FilterWordsChanged) after every change of the box's text.
 
-#include "runs/FilterTab.h"
+#include "runs/WordListController.h"
 #include "runs/WordListView.h"
 
 class FakeWordListView final : public WordListView

@@ -1,8 +1,9 @@
 #pragma once
-// The Filters tab: the exclusion words in the word box, the Add button with
-// the word to add beside it, and the filter's switch. From start-up on, the
-// word box's text, the global ExcludeList and the word file agree after every
-// change of the word box (the file may keep an older text when a write failed).
+// The word-list controller behind the Filters tab: the exclusion words in the
+// word box, the Add button with the word to add beside it, and the filter's
+// switch. From start-up on, the word box's text, the global ExcludeList and
+// the word file agree after every change of the word box (the file may keep
+// an older text when a write failed).
 //
 // What the window wires:
 //   - Start-up, first step (before anything can read the words):

@@ -6,8 +6,8 @@
 #include "core/Exclusion.h"
 #include "core/ExclusionFilter.h"
 #include "core/RunFlags.h"
-#include "runs/FilterTab.h"
 #include "runs/LocalScans.h"
+#include "runs/WordListController.h"
 #include "tests/support/FakeScanView.h"
 #include "tests/support/FakeWordListView.h"
 #include "tests/support/FixtureFolder.h"
@@ -38,7 +38,7 @@ QByteArray Marked(const char* text)
 
 } // namespace
 
-class TestFilterTab : public QObject
+class TestWordListController : public QObject
 {
     Q_OBJECT
 
@@ -292,5 +292,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFilterTab)
-#include "tst_FilterTab.moc"
+QTEST_GUILESS_MAIN(TestWordListController)
+#include "tst_WordListController.moc"

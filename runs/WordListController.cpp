@@ -1,4 +1,4 @@
-#include "runs/FilterTab.h"
+#include "runs/WordListController.h"
 
 #include "core/ExcludeList.h"
 #include "core/ExclusionFilter.h"
