@@ -10,8 +10,8 @@
 #include "app/tabs/ScanTextTab.h"
 #include "app/tabs/ScanUrlsTab.h"
 #include "app/tabs/SettingsTab.h"
-#include "app/widgets/PageControl.h"
-#include "app/widgets/PictureBox.h"
+#include "app/widgets/FixedHeightTabWidget.h"
+#include "app/widgets/ImageLabel.h"
 #include "core/PathTests.h"
 #include "core/RunFlags.h"
 #include "runs/WordListController.h"
@@ -107,9 +107,9 @@ void MainWindow::connectHandlers()
     on(m_homepageAction, &QAction::triggered, &MainWindow::openHomepage);
     on(m_checkForUpdatesAction, &QAction::triggered, &MainWindow::checkForUpdates);
     on(m_aboutAction, &QAction::triggered, &MainWindow::showAbout);
-    on(m_twitterLink, &PictureBox::clicked, &MainWindow::openTwitter);
-    on(m_facebookLink, &PictureBox::clicked, &MainWindow::openFacebook);
-    on(m_homepageLink, &PictureBox::clicked, &MainWindow::openHomepage);
+    on(m_twitterLink, &ImageLabel::clicked, &MainWindow::openTwitter);
+    on(m_facebookLink, &ImageLabel::clicked, &MainWindow::openFacebook);
+    on(m_homepageLink, &ImageLabel::clicked, &MainWindow::openHomepage);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { handle([&]() { onPageShown(index); }); });
     m_settingsTab->setSendToEffect([this](bool on) { applySendTo(on); });
 }

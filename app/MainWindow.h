@@ -13,10 +13,10 @@
 #include <exception>
 #include <functional>
 
-class AnchorPanel;
+class PinnedPanel;
 class FiltersTab;
-class PageControl;
-class PictureBox;
+class FixedHeightTabWidget;
+class ImageLabel;
 class QAction;
 class QFileDialog;
 class QKeyEvent;
@@ -94,14 +94,14 @@ private:
     void showAbout();
 
     // Header
-    AnchorPanel* m_header = nullptr;
-    PictureBox* m_banner = nullptr;
+    PinnedPanel* m_header = nullptr;
+    ImageLabel* m_banner = nullptr;
     QLabel* m_titleLabel = nullptr;
     QLabel* m_taglineLabel = nullptr;
-    AnchorPanel* m_linksPanel = nullptr;
-    PictureBox* m_homepageLink = nullptr;
-    PictureBox* m_facebookLink = nullptr;
-    PictureBox* m_twitterLink = nullptr;
+    PinnedPanel* m_linksPanel = nullptr;
+    ImageLabel* m_homepageLink = nullptr;
+    ImageLabel* m_facebookLink = nullptr;
+    ImageLabel* m_twitterLink = nullptr;
 
     // Menu
     QMenuBar* m_menuBar = nullptr;
@@ -114,7 +114,7 @@ private:
     QAction* m_checkForUpdatesAction = nullptr;
     QAction* m_aboutAction = nullptr;
 
-    PageControl* m_tabs = nullptr;
+    FixedHeightTabWidget* m_tabs = nullptr;
     SettingsTab* m_settingsTab = nullptr;
     ScanFileTab* m_scanFileTab = nullptr;
     ScanFoldersTab* m_scanFoldersTab = nullptr;

@@ -12,7 +12,7 @@
 #include "app/tabs/ScanFileTab.h"
 #include "app/tabs/ScanFoldersTab.h"
 #include "app/tabs/ScanUrlsTab.h"
-#include "app/widgets/PageControl.h"
+#include "app/widgets/FixedHeightTabWidget.h"
 #include "core/AppDir.h"
 #include "platform/SendToEntry.h"
 

@@ -13,9 +13,9 @@
 #include "app/tabs/ScanUrlsTab.h"
 #include "app/tabs/SettingsTab.h"
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
-#include "app/widgets/PageControl.h"
-#include "app/widgets/PictureBox.h"
+#include "app/widgets/FixedHeightTabWidget.h"
+#include "app/widgets/ImageLabel.h"
+#include "app/widgets/PinnedPanel.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -62,7 +62,7 @@ void MainWindow::createControls()
     // An existing file is replaced without a question.
     m_exportDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
 
-    m_tabs = Named(new PageControl(28, client), "tabs");
+    m_tabs = Named(new FixedHeightTabWidget(28, client), "tabs");
     const HandlerRunner handle = [this](const std::function<void()>& handler) { this->handle(handler); };
     m_settingsTab = new SettingsTab(handle);
     const TabContext context{handle, ProcessStopToken(), m_exportDialog, m_settingsTab};
@@ -109,7 +109,7 @@ void MainWindow::createMenu()
 
 void MainWindow::createHeader(QWidget* parent)
 {
-    m_header = Named(new AnchorPanel(parent), "header");
+    m_header = Named(new PinnedPanel(parent), "header");
     m_header->setFixedHeight(75);
     m_header->setAutoFillBackground(true);
     QPalette palette = m_header->palette();
@@ -118,7 +118,7 @@ void MainWindow::createHeader(QWidget* parent)
     m_header->setPalette(palette);
 
     // The banner's box is taller than the panel, which clips it.
-    m_banner = Named(new PictureBox(QStringLiteral(":/res/banner.png"), QSize(627, 105), m_header), "banner");
+    m_banner = Named(new ImageLabel(QStringLiteral(":/res/banner.png"), QSize(627, 105), m_header), "banner");
     m_header->PlaceLeft(m_banner, 0, 0, 627, 105);
 
     QFont title = font();
@@ -133,11 +133,11 @@ void MainWindow::createHeader(QWidget* parent)
     m_taglineLabel->setFont(subtitle);
     m_header->PlaceLeft(m_taglineLabel, 84, 44, 400, 18);
 
-    m_linksPanel = Named(new AnchorPanel(m_header), "linksPanel");
+    m_linksPanel = Named(new PinnedPanel(m_header), "linksPanel");
     m_header->PlaceRight(m_linksPanel, 0, 0, 185, 75);
-    const auto linkIcon = [this](PictureBox*& image, const char* name, const char* picture, const char* tip, int x) {
+    const auto linkIcon = [this](ImageLabel*& image, const char* name, const char* picture, const char* tip, int x) {
         image = Named(
-            new PictureBox(QStringLiteral(":/res/%1.png").arg(QLatin1String(picture)), QSize(31, 33), m_linksPanel),
+            new ImageLabel(QStringLiteral(":/res/%1.png").arg(QLatin1String(picture)), QSize(31, 33), m_linksPanel),
             name);
         image->SetClickable(true);
         image->setToolTip(QLatin1String(tip));

@@ -34,7 +34,7 @@
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/QuillonApplication.h"
-#include "app/widgets/PageControl.h"
+#include "app/widgets/FixedHeightTabWidget.h"
 #include "app/widgets/ResultBox.h"
 #include "bench/WindowControls.h"
 #include "core/AppDir.h"

@@ -5,8 +5,8 @@
 #include "app/UpdateCheckUi.h"
 #include "app/WebPages.h"
 #include "app/dialogs/DialogParts.h"
+#include "app/widgets/ImageLabel.h"
 #include "app/widgets/LinkLabel.h"
-#include "app/widgets/PictureBox.h"
 #include "core/AppDir.h"
 
 #include <QFrame>
@@ -28,9 +28,9 @@ QFrame* MakeRule(QWidget* parent, const char* name, int top, int width)
     return rule;
 }
 
-PictureBox* MakeIcon(QWidget* parent, const char* name, const QString& resource, int left, int top)
+ImageLabel* MakeIcon(QWidget* parent, const char* name, const QString& resource, int left, int top)
 {
-    auto* icon = new PictureBox(resource, QSize(32, 32), parent);
+    auto* icon = new ImageLabel(resource, QSize(32, 32), parent);
     icon->setObjectName(QLatin1String(name));
     icon->SetClickable(true);
     icon->setGeometry(left, top, 36, 33);
@@ -63,7 +63,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     QPalette white = m_logoStrip->palette();
     white.setColor(QPalette::Window, Qt::white);
     m_logoStrip->setPalette(white);
-    m_logoImage = new PictureBox(QStringLiteral(":/res/logo.png"), QSize(154, 31), m_logoStrip);
+    m_logoImage = new ImageLabel(QStringLiteral(":/res/logo.png"), QSize(154, 31), m_logoStrip);
     m_logoImage->setObjectName(QStringLiteral("logoImage"));
     m_logoImage->setGeometry(42, 16, 154, 31);
     m_lowerRule = MakeRule(this, "lowerRule", 55, width());
@@ -97,8 +97,8 @@ AboutDialog::AboutDialog(QWidget* parent)
 
     connect(m_homepageLink, &LinkLabel::clicked, this, &AboutDialog::openHomepage);
     connect(m_eulaLink, &LinkLabel::clicked, this, &AboutDialog::openEula);
-    connect(m_twitterIcon, &PictureBox::clicked, this, &AboutDialog::openTwitter);
-    connect(m_facebookIcon, &PictureBox::clicked, this, &AboutDialog::openFacebook);
+    connect(m_twitterIcon, &ImageLabel::clicked, this, &AboutDialog::openTwitter);
+    connect(m_facebookIcon, &ImageLabel::clicked, this, &AboutDialog::openFacebook);
 }
 
 void AboutDialog::showCentredOver(QWidget* owner)

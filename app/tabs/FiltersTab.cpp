@@ -1,8 +1,8 @@
 #include "app/tabs/FiltersTab.h"
 
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
-#include "app/widgets/PageControl.h"
+#include "app/widgets/FixedHeightTabWidget.h"
+#include "app/widgets/PinnedPanel.h"
 #include "app/widgets/TextBoxText.h"
 #include "runs/WordListController.h"
 #include "settings/SettingsStore.h"
@@ -21,14 +21,14 @@ FiltersTab::FiltersTab(const TabContext& context, QWidget* parent)
     setObjectName(QStringLiteral("filtersTab"));
     MakePageLayout(this);
     PageLayout(this)->setContentsMargins(12, 12, 12, 12);
-    m_filterPages = new PageControl(23, this);
+    m_filterPages = new FixedHeightTabWidget(23, this);
     m_filterPages->setObjectName(QStringLiteral("filterPages"));
     PageLayout(this)->addWidget(m_filterPages, 1);
 
     m_wordsPage = new QWidget;
     m_wordsPage->setObjectName(QStringLiteral("wordsPage"));
     MakePageLayout(m_wordsPage);
-    AnchorPanel* band = AddFixedBand(m_wordsPage, 113);
+    PinnedPanel* band = AddFixedBand(m_wordsPage, 113);
     m_filterSwitch =
         MakeCheckBox(band, "filterSwitch", QStringLiteral("Exclude IP Addresses that Contain Specific Words"), true);
     band->PlaceLeft(m_filterSwitch, 17, 15, 460, 19);

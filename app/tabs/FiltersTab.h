@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-class PageControl;
+class FixedHeightTabWidget;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -40,7 +40,7 @@ private:
     void addWord();
 
     TabContext m_context;
-    PageControl* m_filterPages = nullptr;
+    FixedHeightTabWidget* m_filterPages = nullptr;
     QWidget* m_wordsPage = nullptr;
     QCheckBox* m_filterSwitch = nullptr;
     QLabel* m_wordLabel = nullptr;

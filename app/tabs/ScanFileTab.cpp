@@ -3,7 +3,7 @@
 #include "app/dialogs/OpenFileDialog.h"
 #include "app/tabs/ScanTabParts.h"
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 #include "app/widgets/ResultPanel.h"
 #include "runs/LocalScans.h"
 #include "runs/ResultActions.h"
@@ -20,7 +20,7 @@ ScanFileTab::ScanFileTab(const TabContext& context, QWidget* parent)
     setObjectName(QStringLiteral("scanFileTab"));
     MakePageLayout(this);
     // The path box stretches up to a 298-wide column at the right edge.
-    AnchorPanel* band = AddFixedBand(this, 89);
+    PinnedPanel* band = AddFixedBand(this, 89);
     m_pathLabel = MakeLabel(band, "pathLabel", QStringLiteral("Select File:"));
     band->PlaceLeft(m_pathLabel, 16, 20, 400, 16);
     m_pathEdit = MakeEdit(band, "pathEdit", 26);

@@ -3,7 +3,7 @@
 #include "app/tabs/ScanTabParts.h"
 #include "app/tabs/SettingsTab.h"
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 #include "app/widgets/ResultPanel.h"
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
@@ -22,7 +22,7 @@ ScanFoldersTab::ScanFoldersTab(const TabContext& context, QWidget* parent)
     setObjectName(QStringLiteral("scanFoldersTab"));
     MakePageLayout(this);
     // The right column is 362 wide here: browse, mask, Scan and Stop.
-    AnchorPanel* band = AddFixedBand(this, 89);
+    PinnedPanel* band = AddFixedBand(this, 89);
     m_pathLabel = MakeLabel(band, "pathLabel", QStringLiteral("Select Folder"));
     band->PlaceLeft(m_pathLabel, 16, 20, 400, 16);
     m_pathEdit = MakeEdit(band, "pathEdit", 26);

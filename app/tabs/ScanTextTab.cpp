@@ -2,7 +2,7 @@
 
 #include "app/tabs/ScanTabParts.h"
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 #include "app/widgets/ResultPanel.h"
 #include "app/widgets/TextBoxText.h"
 #include "runs/LocalScans.h"
@@ -19,7 +19,7 @@ ScanTextTab::ScanTextTab(const TabContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("scanTextTab"));
     MakePageLayout(this);
-    AnchorPanel* band = AddFixedBand(this, 177);
+    PinnedPanel* band = AddFixedBand(this, 177);
     m_textLabel = MakeLabel(band, "textLabel", QStringLiteral("Insert Text:"));
     band->PlaceLeft(m_textLabel, 17, 21, 400, 16);
     m_textBox = MakeTextBox(band, "textBox");
@@ -27,7 +27,7 @@ ScanTextTab::ScanTextTab(const TabContext& context, QWidget* parent)
 
     m_activityBar = MakeActivityBar(this, "activityBar");
     AddActivityBand(this, m_activityBar);
-    AnchorPanel* buttons = AddFixedBand(this, 39);
+    PinnedPanel* buttons = AddFixedBand(this, 39);
     m_scanButton = MakeButton(buttons, "scanButton", QStringLiteral("Scan"), true);
     buttons->PlaceLeft(m_scanButton, 16, 2, kButtonWidth, kButtonHeight);
     m_stopButton = MakeButton(buttons, "stopButton", QStringLiteral("Stop"), false, false);

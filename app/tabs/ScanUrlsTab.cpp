@@ -2,7 +2,7 @@
 
 #include "app/tabs/ScanTabParts.h"
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 #include "app/widgets/ResultPanel.h"
 #include "runs/ResultActions.h"
 #include "runs/UrlListScan.h"
@@ -19,7 +19,7 @@ ScanUrlsTab::ScanUrlsTab(const TabContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("scanUrlsTab"));
     MakePageLayout(this);
-    AnchorPanel* band = AddFixedBand(this, 89);
+    PinnedPanel* band = AddFixedBand(this, 89);
     m_pathLabel = MakeLabel(band, "pathLabel", QStringLiteral("Select Text File with URLs (One URL per Line):"));
     band->PlaceLeft(m_pathLabel, 16, 20, 500, 16);
     m_pathEdit = MakeEdit(band, "pathEdit", 26);

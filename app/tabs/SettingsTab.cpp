@@ -1,8 +1,8 @@
 #include "app/tabs/SettingsTab.h"
 
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
-#include "app/widgets/SpinEdit.h"
+#include "app/widgets/FreeTypingSpinBox.h"
+#include "app/widgets/PinnedPanel.h"
 #include "settings/Options.h"
 
 #include <QCheckBox>
@@ -15,7 +15,7 @@ SettingsTab::SettingsTab(const HandlerRunner& handle, QWidget* parent)
 {
     setObjectName(QStringLiteral("settingsTab"));
     MakePageLayout(this);
-    auto* panel = new AnchorPanel(this);
+    auto* panel = new PinnedPanel(this);
     PageLayout(this)->addWidget(panel, 1);
     const auto check = [panel](QCheckBox*& box, const char* name, const char* caption, bool checked, int top) {
         box = MakeCheckBox(panel, name, QLatin1String(caption), checked);
@@ -33,7 +33,7 @@ SettingsTab::SettingsTab(const HandlerRunner& handle, QWidget* parent)
     check(m_skipSystemCheckBox, "skipSystemCheckBox", "Skip files marked as system files", true, 238);
     check(m_skipBigCheckBox, "skipBigCheckBox", "Skip files bigger than N MBs in size", true, 266);
     m_sizeLimitEdit =
-        new SpinEdit(kSizeLimitOption.minimum, kSizeLimitOption.maximum, kSizeLimitOption.defaultValue, panel);
+        new FreeTypingSpinBox(kSizeLimitOption.minimum, kSizeLimitOption.maximum, kSizeLimitOption.defaultValue, panel);
     m_sizeLimitEdit->setObjectName(QStringLiteral("sizeLimitEdit"));
     m_sizeUnitLabel = MakeLabel(panel, "sizeUnitLabel", QStringLiteral("MB(s)"));
     m_panel = panel;
@@ -51,7 +51,8 @@ SettingsTab::SettingsTab(const HandlerRunner& handle, QWidget* parent)
     store(m_skipBigCheckBox, kSkipBigOption);
     store(m_skipSystemCheckBox, kSkipSystemOption);
     store(m_skipHiddenCheckBox, kSkipHiddenOption);
-    connect(m_sizeLimitEdit, &SpinEdit::changed, this, [this, handle]() { handle([this]() { onSizeLimitEdited(); }); });
+    connect(m_sizeLimitEdit, &FreeTypingSpinBox::changed, this,
+            [this, handle]() { handle([this]() { onSizeLimitEdited(); }); });
 }
 
 void SettingsTab::placeSizeLimit()

@@ -1,6 +1,6 @@
 #include "app/tabs/TabLayout.h"
 
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -93,9 +93,9 @@ QVBoxLayout* PageLayout(QWidget* page)
     return static_cast<QVBoxLayout*>(page->layout());
 }
 
-AnchorPanel* AddFixedBand(QWidget* page, int height)
+PinnedPanel* AddFixedBand(QWidget* page, int height)
 {
-    auto* band = new AnchorPanel(page);
+    auto* band = new PinnedPanel(page);
     band->setFixedHeight(height);
     PageLayout(page)->addWidget(band);
     return band;

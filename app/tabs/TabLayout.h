@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class AnchorPanel;
+class PinnedPanel;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -31,7 +31,7 @@ QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name);
 void MakePageLayout(QWidget* page);
 QVBoxLayout* PageLayout(QWidget* page);
 // A band of fixed height whose children keep designed positions.
-AnchorPanel* AddFixedBand(QWidget* page, int height);
+PinnedPanel* AddFixedBand(QWidget* page, int height);
 // A band that holds one widget with the designed margins around it; a
 // fixedHeight of 0 lets the band take the height that is left.
 void AddMarginBand(QWidget* page, QWidget* child, int left, int top, int right, int bottom, int fixedHeight);

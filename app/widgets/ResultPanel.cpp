@@ -1,7 +1,7 @@
 #include "app/widgets/ResultPanel.h"
 
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 #include "app/widgets/ResultBox.h"
 #include "runs/ResultActions.h"
 
@@ -26,7 +26,7 @@ ResultPanel::ResultPanel(QFileDialog* exportDialog, HandlerRunner handle, QWidge
     m_exportButton = MakeButton(this, "exportButton", QStringLiteral("Export"), false, false);
     m_clipboardButton = MakeButton(this, "clipboardButton", QStringLiteral("Clipboard"), false, false);
     m_clearButton = MakeButton(this, "clearButton", QStringLiteral("Clear"), false, false);
-    AnchorPanel* band = AddFixedBand(this, 43);
+    PinnedPanel* band = AddFixedBand(this, 43);
     const std::array<QPushButton*, 4> buttons{m_selectAllButton, m_exportButton, m_clipboardButton, m_clearButton};
     const std::array<void (*)(ResultPanelView&), 4> actions{&toggleSelectAll, &exportResults, &copyResults,
                                                             &clearResults};

@@ -3,7 +3,7 @@
 // typed, clamped when the field is left); a write that fails goes to the
 // general error report and the control keeps its new state.
 
-#include "app/widgets/SpinEdit.h"
+#include "app/widgets/FreeTypingSpinBox.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/WindowFixture.h"
 
@@ -21,7 +21,7 @@ private:
 
     // The controls the tests use, by tab and role.
     QCheckBox* RecursiveCheckBox() const { return m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox"); }
-    SpinEdit* SizeLimitEdit() const { return m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit"); }
+    FreeTypingSpinBox* SizeLimitEdit() const { return m_ui->Find<FreeTypingSpinBox>("settingsTab", "sizeLimitEdit"); }
 
     void ShowSettings()
     {
@@ -86,7 +86,7 @@ private slots:
     void typingWritesEveryChange()
     {
         ShowSettings();
-        SpinEdit* field = SizeLimitEdit();
+        FreeTypingSpinBox* field = SizeLimitEdit();
         field->setFocus();
         field->selectAll();
         QList<int> written;
@@ -110,7 +110,7 @@ private slots:
     {
         QFETCH(QString, typed);
         ShowSettings();
-        SpinEdit* field = SizeLimitEdit();
+        FreeTypingSpinBox* field = SizeLimitEdit();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();
@@ -157,7 +157,7 @@ private slots:
         QFETCH(QString, afterLeaving);
         QFETCH(int, stored);
         ShowSettings();
-        SpinEdit* field = SizeLimitEdit();
+        FreeTypingSpinBox* field = SizeLimitEdit();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();

@@ -1,8 +1,8 @@
 // Closing the main window: the close box, "Exit" and Esc anywhere in the
 // window all set AppClosing and save the window's size and maximized state.
 
+#include "app/widgets/FreeTypingSpinBox.h"
 #include "app/widgets/ResultBox.h"
-#include "app/widgets/SpinEdit.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QAction>
@@ -87,7 +87,7 @@ private slots:
             escIn(0, FindControl<QLineEdit>(form, "scanFileTab", "pathEdit"));
             break;
         case Way::EscInSizeLimit:
-            escIn(4, FindControl<SpinEdit>(form, "settingsTab", "sizeLimitEdit"));
+            escIn(4, FindControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit"));
             break;
         case Way::EscInResultBox:
             escIn(0, FindControl<ResultBox>(form, "scanFileTab", "resultBox"));

@@ -9,12 +9,12 @@
 
 #include <QAbstractSpinBox>
 
-class SpinEdit : public QAbstractSpinBox
+class FreeTypingSpinBox : public QAbstractSpinBox
 {
     Q_OBJECT
 
 public:
-    SpinEdit(int minimum, int maximum, int value, QWidget* parent = nullptr);
+    FreeTypingSpinBox(int minimum, int maximum, int value, QWidget* parent = nullptr);
 
     int Value() const;
     void SetValue(int value);

@@ -7,10 +7,10 @@
 #include <QList>
 #include <QWidget>
 
-class AnchorPanel : public QWidget
+class PinnedPanel : public QWidget
 {
 public:
-    explicit AnchorPanel(QWidget* parent = nullptr);
+    explicit PinnedPanel(QWidget* parent = nullptr);
 
     // Pinned to the left edge: x from the left, fixed width.
     void PlaceLeft(QWidget* child, int x, int y, int width, int height);

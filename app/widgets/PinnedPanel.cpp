@@ -1,28 +1,28 @@
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 
 #include <QResizeEvent>
 
-AnchorPanel::AnchorPanel(QWidget* parent)
+PinnedPanel::PinnedPanel(QWidget* parent)
     : QWidget(parent)
 {
 }
 
-void AnchorPanel::PlaceLeft(QWidget* child, int x, int y, int width, int height)
+void PinnedPanel::PlaceLeft(QWidget* child, int x, int y, int width, int height)
 {
     Place({child, Pin::Left, x, 0, y, width, height});
 }
 
-void AnchorPanel::PlaceRight(QWidget* child, int rightGap, int y, int width, int height)
+void PinnedPanel::PlaceRight(QWidget* child, int rightGap, int y, int width, int height)
 {
     Place({child, Pin::Right, 0, rightGap, y, width, height});
 }
 
-void AnchorPanel::PlaceStretched(QWidget* child, int x, int rightGap, int y, int height)
+void PinnedPanel::PlaceStretched(QWidget* child, int x, int rightGap, int y, int height)
 {
     Place({child, Pin::Both, x, rightGap, y, 0, height});
 }
 
-void AnchorPanel::Place(const Placement& placement)
+void PinnedPanel::Place(const Placement& placement)
 {
     if (placement.child->parentWidget() != this)
         placement.child->setParent(this);
@@ -32,7 +32,7 @@ void AnchorPanel::Place(const Placement& placement)
     Apply(placement);
 }
 
-void AnchorPanel::Apply(const Placement& p)
+void PinnedPanel::Apply(const Placement& p)
 {
     const int panelWidth = width();
     switch (p.pin) {
@@ -48,7 +48,7 @@ void AnchorPanel::Apply(const Placement& p)
     }
 }
 
-void AnchorPanel::resizeEvent(QResizeEvent* event)
+void PinnedPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     for (const Placement& placement : m_placements)
