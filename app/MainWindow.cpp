@@ -39,13 +39,13 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
     createControls();
     setMinimumSize(kSmallestWindow);
     connectHandlers();
-    SetMessageOwner(this);
+    setMessageOwner(this);
     // This window's close ends the program (closeEvent), and only once the
     // handler in hand has returned: hiding the last window must not end it
     // earlier, under a run that is still to show its finish message.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // An error ends the start-up sequence at its step; the window opens all the same.
-    RunGuarded([this]() { startUp(); });
+    runGuarded([this]() { startUp(); });
     focusFirstControl();
 }
 
@@ -60,7 +60,7 @@ void MainWindow::focusFirstControl()
 
 MainWindow::~MainWindow()
 {
-    SetMessageOwner(nullptr);
+    setMessageOwner(nullptr);
 }
 
 void MainWindow::handle(const std::function<void()>& handler)
@@ -72,7 +72,7 @@ void MainWindow::handle(const std::function<void()>& handler)
         if (m_programChange && !m_handlerError)
             m_handlerError = std::current_exception();
         else if (!m_programChange)
-            ReportCurrentException();
+            reportCurrentException();
     }
     // A close that came while a handler ran (a run pumps events) ends the
     // message loop only now, so the run could finish with its closing steps.
@@ -121,7 +121,7 @@ void MainWindow::startUp()
     // 1. Key preview: every key press passes the window first (the Esc rule).
     qApp->installEventFilter(this);
     // 2. ExcludeList made empty, before anything can read it.
-    StartFilterWords();
+    startFilterWords();
     // 3. Letting drops from less privileged programs through: nothing to do on this platform.
     // 4. Drop registration and the application-wide message hook.
     installDropHook();
@@ -194,14 +194,14 @@ QSize MainWindow::usableSize(QSize size) const
     return size.expandedTo(minimumSize());
 }
 
-void MainWindow::ShowAtStart()
+void MainWindow::showAtStart()
 {
     if (m_maximizeAtStart) {
         showMaximized();
         return;
     }
     // The outer frame centred in the work area, never left of or above it.
-    PlaceCentred(*this, [this]() {
+    placeCentred(*this, [this]() {
         const QScreen* screen = this->screen();
         const QRect area = screen ? screen->availableGeometry() : QRect();
         return FramePlacement{area, area, false};
@@ -236,12 +236,12 @@ void MainWindow::onPageShown(int index)
 
 void MainWindow::checkForUpdatesSoon()
 {
-    RunAutomaticUpdateCheck(*m_updateCheckTimer, m_settingsTab->updateCheckWanted());
+    runAutomaticUpdateCheck(*m_updateCheckTimer, m_settingsTab->updateCheckWanted());
 }
 
 void MainWindow::checkForUpdates()
 {
-    RunMenuUpdateCheck();
+    runMenuUpdateCheck();
 }
 
 // ---- Shutdown ----

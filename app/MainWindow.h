@@ -41,7 +41,7 @@ public:
 
     // Places the window as it opens: centred in the screen's work area but
     // never left of or above it, with its restored size or maximized.
-    void ShowAtStart();
+    void showAtStart();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     // The About window and the new-version window, hidden until shown modally.
     AboutDialog aboutDialog(&window);
     NewVersionDialog newVersionDialog(&window);
-    SetUpdateWindows(&window, &newVersionDialog);
-    window.ShowAtStart();
+    setUpdateWindows(&window, &newVersionDialog);
+    window.showAtStart();
     return app.exec();
 }

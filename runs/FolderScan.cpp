@@ -18,12 +18,12 @@ namespace {
 // queue, so it may outlive the run (the window closing) without reaching
 // anything the run frees, and no thread object is ever destroyed while its
 // thread runs.
-bool StartWorker(std::shared_ptr<const FolderScanOptions> options, std::shared_ptr<QueuedResultList> results)
+bool startWorker(std::shared_ptr<const FolderScanOptions> options, std::shared_ptr<QueuedResultList> results)
 {
     try {
         std::thread([options, results] {
             runFolderWalk(*options, *results);
-            results->MarkWorkerEnded();
+            results->markWorkerEnded();
         }).detach();
         return true;
     } catch (const std::system_error&) {
@@ -42,7 +42,7 @@ void runFolderWalk(const FolderScanOptions& options, ResultList& results)
     }
 }
 
-void RunFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop)
+void runFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop)
 {
     stop.Reset();
     options.Folder = TrimControl(options.Folder);
@@ -55,26 +55,26 @@ void RunFolderScan(ScanView& view, FolderScanOptions options, const StopToken& s
     const auto snapshot = std::make_shared<const FolderScanOptions>(std::move(options));
 
     WorkerResultQueue queue(results, stop);
-    if (StartWorker(snapshot, queue.Worker())) {
+    if (startWorker(snapshot, queue.worker())) {
         view.SetRunning(true);
 
         using namespace std::chrono_literals;
         // Until the worker has ended and all it found is listed; the finds are
         // served in slices so the window stays responsive however far ahead
         // the worker is.
-        while (!queue.WorkerEnded() || !queue.Idle()) {
-            queue.WaitForWorker(1ms);
+        while (!queue.workerEnded() || !queue.idle()) {
+            queue.waitForWorker(1ms);
             ProcessMessages();
-            queue.Serve(10ms);
+            queue.serve(10ms);
             if (stop.Closing()) {
                 // What was handed over before the close is listed (a bounded
                 // amount); the worker sees the close at its next find and
                 // nobody waits for it.
-                queue.Serve();
+                queue.serve();
                 break;
             }
         }
-        queue.Detach();
+        queue.detach();
 
         view.SetRunning(false);
     }

@@ -13,7 +13,7 @@ class ResultList;
 // result box. The options are the snapshot the tab took from its own controls
 // and the Settings tab's as the Scan was clicked; the tab's Stop is
 // RequestStop (LocalScans.h): the walk ends at its next check.
-void RunFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop);
+void runFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop);
 
 // The worker's entry: the walk of the snapshot's folder.
 void runFolderWalk(const FolderScanOptions& options, ResultList& results);

@@ -12,7 +12,7 @@
 namespace {
 
 // The Scan Text run's steps around the extraction.
-void ScanTextRun(ScanView& view, const std::function<void(ResultList&)>& extract)
+void scanTextRun(ScanView& view, const std::function<void(ResultList&)>& extract)
 {
     view.SetRunning(true);
     view.Results().Clear();
@@ -26,7 +26,7 @@ void ScanTextRun(ScanView& view, const std::function<void(ResultList&)>& extract
 
 } // namespace
 
-void RunScanFile(ScanView& view, const QString& path, const StopToken& stop)
+void runScanFile(ScanView& view, const QString& path, const StopToken& stop)
 {
     stop.Reset();
     const QString file = TrimControl(path);
@@ -45,13 +45,13 @@ void RunScanFile(ScanView& view, const QString& path, const StopToken& stop)
     view.ShowScanFinished(view.Results().Count());
 }
 
-void RunScanText(ScanView& view, const QString& text, const StopToken& stop)
+void runScanText(ScanView& view, const QString& text, const StopToken& stop)
 {
     stop.Reset();
     if (TrimmedView(text).isEmpty())
         return;
     // The whole text as typed: blanks around it change nothing that is found.
-    ScanTextRun(view, [&](ResultList& results) { ExtractIPsFromText(text, results); });
+    scanTextRun(view, [&](ResultList& results) { ExtractIPsFromText(text, results); });
 }
 
 void RunScanTextStream(ScanView& view, StreamedText& input, const StopToken& stop)
@@ -59,7 +59,7 @@ void RunScanTextStream(ScanView& view, StreamedText& input, const StopToken& sto
     stop.Reset();
     if (!input.HasText())
         return;
-    ScanTextRun(view, [&](ResultList& results) { input.Extract(results); });
+    scanTextRun(view, [&](ResultList& results) { input.Extract(results); });
 }
 
 void RequestStop(const StopToken& stop)

@@ -19,6 +19,6 @@ void UpdateResultButtons(ResultPanelView& panel);
 
 // Writes text and one CR LF as a file, replacing it. Returns false on any
 // failure, in which case an existing file is left as it was.
-bool WriteTextFile(const QString& text, const QString& path);
+bool writeTextFile(const QString& text, const QString& path);
 // Writes text exactly, with the same guarantee.
-bool WriteWholeText(const QString& text, const QString& path);
+bool writeWholeText(const QString& text, const QString& path);

@@ -49,7 +49,7 @@ void UrlFetchThreadProc(UrlFetchJob& job)
     job.ended.store(true, std::memory_order_release);
 }
 
-QString FetchUrlText(const QString& url, const StopToken& stop, std::chrono::milliseconds timeLimit)
+QString fetchUrlText(const QString& url, const StopToken& stop, std::chrono::milliseconds timeLimit)
 {
     UrlFetchJob job;
     job.url = url;

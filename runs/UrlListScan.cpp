@@ -40,7 +40,7 @@ QString RunScanUrls(UrlScanView& view, const QString& listPath, const StopToken&
         const QString url = TrimControl(line);
         if (url.isEmpty())
             continue;
-        const QString text = TrimControl(FetchUrlText(url, stop, pageTimeLimit));
+        const QString text = TrimControl(fetchUrlText(url, stop, pageTimeLimit));
         if (!text.isEmpty())
             ExtractIPsFromText(text, view.Results());
     }
@@ -52,7 +52,7 @@ QString RunScanUrls(UrlScanView& view, const QString& listPath, const StopToken&
     return {};
 }
 
-void StopScanUrls(const StopToken& stop)
+void stopScanUrls(const StopToken& stop)
 {
     stop.RequestStop();
     ProcessMessages();

@@ -28,11 +28,11 @@ public:
     void showFirstPage();
 
     // WordListView
-    QString WordsText() const override;
-    void SetWordsText(const QString& text) override;
-    void AppendWord(const QString& word) override;
-    QString AddWordText() const override;
-    bool FilterOn() const override;
+    QString wordsText() const override;
+    void setWordsText(const QString& text) override;
+    void appendWord(const QString& word) override;
+    QString addWordText() const override;
+    bool filterOn() const override;
 
 private:
     void onFilterSwitchToggled();

@@ -14,25 +14,25 @@ FreeTypingSpinBox::FreeTypingSpinBox(int minimum, int maximum, int value, QWidge
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
-    lineEdit()->setText(QString::number(Clamp(value)));
+    lineEdit()->setText(QString::number(clamp(value)));
     connect(lineEdit(), &QLineEdit::textChanged, this, &FreeTypingSpinBox::changed);
 }
 
-int FreeTypingSpinBox::Value() const
+int FreeTypingSpinBox::value() const
 {
     bool ok = false;
     const int value = text().toInt(&ok);
     return ok ? value : m_minimum;
 }
 
-void FreeTypingSpinBox::SetValue(int value)
+void FreeTypingSpinBox::setValue(int value)
 {
-    const QString text = QString::number(Clamp(value));
+    const QString text = QString::number(clamp(value));
     if (lineEdit()->text() != text)
         lineEdit()->setText(text);
 }
 
-int FreeTypingSpinBox::WidthShowingEveryValue(int leastWidth, int height) const
+int FreeTypingSpinBox::widthShowingEveryValue(int leastWidth, int height) const
 {
     // The widest value: the maximum, or one digit fewer of the widest digit
     // (digits need not share one width in every font).
@@ -76,7 +76,7 @@ void FreeTypingSpinBox::fixup(QString&) const
 
 void FreeTypingSpinBox::stepBy(int steps)
 {
-    SetValue(Clamp(qint64(Value()) + steps));
+    setValue(clamp(qint64(value()) + steps));
     selectAll();
 }
 
@@ -84,11 +84,11 @@ QAbstractSpinBox::StepEnabled FreeTypingSpinBox::stepEnabled() const
 {
     if (isReadOnly())
         return StepNone;
-    const int value = Value();
+    const int current = value();
     StepEnabled enabled = StepNone;
-    if (value < m_maximum)
+    if (current < m_maximum)
         enabled |= StepUpEnabled;
-    if (value > m_minimum)
+    if (current > m_minimum)
         enabled |= StepDownEnabled;
     return enabled;
 }
@@ -96,12 +96,12 @@ QAbstractSpinBox::StepEnabled FreeTypingSpinBox::stepEnabled() const
 void FreeTypingSpinBox::focusOutEvent(QFocusEvent* event)
 {
     QAbstractSpinBox::focusOutEvent(event);
-    const int value = Value();
-    if (Clamp(value) != value)
-        SetValue(value);
+    const int current = value();
+    if (clamp(current) != current)
+        setValue(current);
 }
 
-int FreeTypingSpinBox::Clamp(qint64 value) const
+int FreeTypingSpinBox::clamp(qint64 value) const
 {
     return int(qBound(qint64(m_minimum), value, qint64(m_maximum)));
 }

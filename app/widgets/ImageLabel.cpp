@@ -11,7 +11,7 @@ ImageLabel::ImageLabel(const QString& resource, QSize pictureSize, QWidget* pare
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void ImageLabel::SetClickable(bool clickable)
+void ImageLabel::setClickable(bool clickable)
 {
     m_clickable = clickable;
     if (clickable)

@@ -13,7 +13,7 @@ class ImageLabel : public QWidget
 public:
     ImageLabel(const QString& resource, QSize pictureSize, QWidget* parent = nullptr);
 
-    void SetClickable(bool clickable);
+    void setClickable(bool clickable);
 
 signals:
     void clicked();

@@ -95,7 +95,7 @@ private slots:
             written.append(StoredMegabytes());
         }
         QCOMPARE(written, (QList<int>{1, 12, 120}));
-        QCOMPARE(field->Value(), 120);
+        QCOMPARE(field->value(), 120);
     }
 
     void everyAllowedValueShowsWhole_data()
@@ -196,7 +196,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, after);
         ShowSettings();
-        SizeLimitEdit()->SetValue(start);
+        SizeLimitEdit()->setValue(start);
         SizeLimitEdit()->setFocus();
         QTest::keyClick(SizeLimitEdit(), Qt::Key(key));
         QCOMPARE(SizeLimitEdit()->text(), after);
@@ -205,9 +205,9 @@ private slots:
 
     void programSetsAClampedValue()
     {
-        SizeLimitEdit()->SetValue(0);
+        SizeLimitEdit()->setValue(0);
         QCOMPARE(SizeLimitEdit()->text(), QStringLiteral("1"));
-        SizeLimitEdit()->SetValue(1000000);
+        SizeLimitEdit()->setValue(1000000);
         QCOMPARE(SizeLimitEdit()->text(), QStringLiteral("100000"));
         QCOMPARE(StoredMegabytes(), 100000);
     }

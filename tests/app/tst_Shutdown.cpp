@@ -61,7 +61,7 @@ private slots:
         QFETCH(Way, way);
         MainWindow& form = m_ui->Make();
         form.resize(640, 480);
-        form.ShowAtStart();
+        form.showAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const auto escIn = [&form](int page, QWidget* widget) {
             FindControl<QTabWidget>(form, nullptr, "tabs")->setCurrentIndex(page);
@@ -111,7 +111,7 @@ private slots:
 
         // The next start opens maximized again.
         MainWindow& next = m_ui->Make(); // the next start: the closed window goes first
-        next.ShowAtStart();
+        next.showAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&next));
         QTRY_VERIFY(next.isMaximized());
         next.close();
@@ -131,7 +131,7 @@ private slots:
     void escInAnotherWindowLeavesTheMainWindowOpen()
     {
         MainWindow& form = m_ui->Make();
-        form.ShowAtStart();
+        form.showAtStart();
         QDialog dialog(&form);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -145,7 +145,7 @@ private slots:
     void sizeThatCannotBeSavedIsReportedAndTheWindowStillCloses()
     {
         MainWindow& form = m_ui->Make();
-        form.ShowAtStart();
+        form.showAtStart();
         const QByteArray before = m_ui->Folder().Settings();
         {
             FileSizeLimit limit(std::max<rlim_t>(before.size(), 1)); // the key fits, one more line does not

@@ -94,8 +94,8 @@ private slots:
         QVERIFY(FindControl<QPushButton>(form, "filtersTab", "addWordButton")->isEnabled());
 
         QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "maskEdit")->text(), QStringLiteral("*.*"));
-        QCOMPARE(FindControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit")->Minimum(), 1);
-        QCOMPARE(FindControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit")->Maximum(), 100000);
+        QCOMPARE(FindControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit")->minimum(), 1);
+        QCOMPARE(FindControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit")->maximum(), 100000);
         // The update check waits a second after start-up.
         QCOMPARE(FindControl<QTimer>(form, nullptr, "updateCheckTimer")->interval(), 1000);
         QCOMPARE(FindControl<ImageLabel>(form, nullptr, "twitterLink")->toolTip(), QStringLiteral("Twitter"));
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(), expand(folderPath));
         QVERIFY(FindControl<QPushButton>(form, "scanFileTab", "scanButton")->isEnabled()); // no scan started
         QVERIFY(!FindControl<QPushButton>(form, "scanFileTab", "stopButton")->isEnabled());
-        QVERIFY(FindControl<ResultBox>(form, "scanFileTab", "resultBox")->Text().isEmpty());
+        QVERIFY(FindControl<ResultBox>(form, "scanFileTab", "resultBox")->text().isEmpty());
     }
 
     void pathBoxOfThePageInFrontHasTheFocus_data()
@@ -415,7 +415,7 @@ private slots:
         m_ui->Folder().SetSettings(stored);
         MainWindow& form = Start();
         QVERIFY(m_ui->Messages().Messages().isEmpty());
-        form.ShowAtStart();
+        form.showAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect area = form.screen()->availableGeometry();
         QCOMPARE(form.isMaximized(), maximized);
@@ -447,7 +447,7 @@ private slots:
         QFETCH(QByteArray, stored);
         m_ui->Folder().SetSettings(stored);
         MainWindow& form = Start();
-        form.ShowAtStart();
+        form.showAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect area = form.screen()->availableGeometry();
         const QRect frame = form.frameGeometry();

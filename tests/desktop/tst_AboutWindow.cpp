@@ -107,12 +107,12 @@ private slots:
         // Made as at start-up: after the main window, hidden.
         m_about = new AboutDialog(m_mainWindow.get());
         m_opened.clear();
-        SetDesktopOpener([this](const QUrl& url) { m_opened.append(url); });
+        setDesktopOpener([this](const QUrl& url) { m_opened.append(url); });
     }
 
     void cleanup()
     {
-        SetDesktopOpener(nullptr);
+        setDesktopOpener(nullptr);
         m_mainWindow.reset();
         m_about = nullptr;
         m_messages.reset();

@@ -62,12 +62,12 @@ private slots:
     {
         m_ui = std::make_unique<WindowFixture>();
         m_opened.clear();
-        SetDesktopOpener([this](const QUrl& url) { m_opened.append(url); });
+        setDesktopOpener([this](const QUrl& url) { m_opened.append(url); });
     }
 
     void cleanup()
     {
-        SetDesktopOpener(nullptr);
+        setDesktopOpener(nullptr);
         m_ui.reset();
     }
 
@@ -227,7 +227,7 @@ private slots:
 
     void anOpenerThatFailsIsNotReported()
     {
-        SetDesktopOpener([](const QUrl&) { throw std::runtime_error("no browser"); });
+        setDesktopOpener([](const QUrl&) { throw std::runtime_error("no browser"); });
         m_ui->Folder().WriteFile(QStringLiteral("Changelog.txt"), "text\n");
         MainWindow& form = m_ui->Make();
         FindControl<QAction>(form, nullptr, "homepageAction")->trigger();

@@ -43,11 +43,11 @@ private slots:
         FakeResultPanelView w;
         Fill(w);
         toggleSelectAll(w);
-        QCOMPARE(w.SelectedText(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
+        QCOMPARE(w.selectedText(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
         QVERIFY(w.SelectionVisible());
         toggleSelectAll(w);
-        QCOMPARE(w.SelectedText(), QString());
+        QCOMPARE(w.selectedText(), QString());
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
 
         // A part selected counts as "not all": the whole text gets selected.
@@ -57,7 +57,7 @@ private slots:
 
         // An empty box: its (empty) selection equals its (empty) text.
         FakeResultPanelView empty;
-        empty.SetSelectAllCaption(QStringLiteral("UnSelect All"));
+        empty.setSelectAllCaption(QStringLiteral("UnSelect All"));
         toggleSelectAll(empty);
         QCOMPARE(empty.SelectAllCaption(), QStringLiteral("Select All"));
     }
@@ -66,8 +66,8 @@ private slots:
     {
         FakeResultPanelView w;
         Fill(w);
-        w.SetButtonsEnabled(true);
-        w.SetSelectAllCaption(QStringLiteral("UnSelect All"));
+        w.setButtonsEnabled(true);
+        w.setSelectAllCaption(QStringLiteral("UnSelect All"));
         clearResults(w);
         QCOMPARE(w.Box().Count(), 0);
         QVERIFY(!w.ButtonsEnabled());
@@ -78,7 +78,7 @@ private slots:
     {
         FakeResultPanelView w;
         Fill(w);
-        w.SelectAll();
+        w.selectAll();
         onTabShown(w);
         QVERIFY(w.ButtonsEnabled());
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
@@ -88,14 +88,14 @@ private slots:
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
 
         // Nothing selected: the caption stays as it was.
-        w.SetSelectAllCaption(QStringLiteral("UnSelect All"));
-        w.SelectNone();
+        w.setSelectAllCaption(QStringLiteral("UnSelect All"));
+        w.selectNone();
         onTabShown(w);
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
 
         // An empty box: the buttons go off.
         FakeResultPanelView empty;
-        empty.SetButtonsEnabled(true);
+        empty.setButtonsEnabled(true);
         onTabShown(empty);
         QVERIFY(!empty.ButtonsEnabled());
     }
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
 
         // Select All, then Export: one more CR LF, so the file ends with an empty line.
-        w.SelectAll();
+        w.selectAll();
         exportResults(w);
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n\r\n"));
 
@@ -145,8 +145,8 @@ private slots:
         // A file the user may write is written in place, as the shell would
         // write it; a new file cannot be made there.
         const auto attempt = [&] {
-            return WriteWholeText(QStringLiteral("1.2.3.4\r\n"), old)
-                   && !WriteTextFile(QStringLiteral("1.2.3.4"), folder + QStringLiteral("/new.txt"));
+            return writeWholeText(QStringLiteral("1.2.3.4\r\n"), old)
+                   && !writeTextFile(QStringLiteral("1.2.3.4"), folder + QStringLiteral("/new.txt"));
         };
         const std::optional<bool> done = ::geteuid() == 0 ? RunUnprivileged(attempt) : std::optional<bool>(attempt());
         if (!done)
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(!QFile::exists(folder + QStringLiteral("/new.txt")));
 
         // A path too long is refused without touching anything.
-        QVERIFY(!WriteWholeText(QStringLiteral("x"), m_dir.filePath(QString(300, QLatin1Char('a')))));
+        QVERIFY(!writeWholeText(QStringLiteral("x"), m_dir.filePath(QString(300, QLatin1Char('a')))));
     }
 
     void exportOntoAFileItMayNotReplaceIsSilent_data()
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1"));
 
         FakeResultPanelView empty;
-        empty.SetClipboardText(QStringLiteral("before"));
+        empty.setClipboardText(QStringLiteral("before"));
         copyResults(empty);
         QCOMPARE(empty.Clipboard(), QString());
     }

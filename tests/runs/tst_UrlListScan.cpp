@@ -68,7 +68,7 @@ private:
     static void HoldEarlierResults(FakeUrlScanView& view)
     {
         view.Box().Add("9.9.9.9");
-        view.Panel().SetButtonsEnabled(true);
+        view.Panel().setButtonsEnabled(true);
     }
 
 private slots:
@@ -246,7 +246,7 @@ private slots:
             if (close)
                 AppClosing = true;
             else
-                StopScanUrls(kStop);
+                stopScanUrls(kStop);
         });
         RunScanUrls(window, listPath, kStop);
 
@@ -293,7 +293,7 @@ private slots:
             if (timer.elapsed() > 300)
                 StopScan = true;
         });
-        QVERIFY(FetchUrlText(QString::fromLatin1(Url("/slow")), kStop).isEmpty());
+        QVERIFY(fetchUrlText(QString::fromLatin1(Url("/slow")), kStop).isEmpty());
         // Pumped about every millisecond; a plain join would pump not at all.
         QVERIFY2(pumps >= 30, QByteArray::number(pumps).constData());
         QVERIFY(timer.elapsed() < 2000);
@@ -301,8 +301,8 @@ private slots:
 
     void fetchHandsOverThePageText()
     {
-        QCOMPARE(FetchUrlText(QString::fromLatin1(Url("/two")), kStop), QStringLiteral("10.0.0.2\n10.0.0.3\n10.0.0.1"));
-        QVERIFY(FetchUrlText(QStringLiteral("no scheme here"), kStop).isEmpty());
+        QCOMPARE(fetchUrlText(QString::fromLatin1(Url("/two")), kStop), QStringLiteral("10.0.0.2\n10.0.0.3\n10.0.0.1"));
+        QVERIFY(fetchUrlText(QStringLiteral("no scheme here"), kStop).isEmpty());
     }
 
     void unreadableListReachesTheErrorReport_data()
