@@ -44,19 +44,19 @@ void runFolderWalk(const FolderScanOptions& options, ResultList& results)
 
 void runFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop)
 {
-    stop.Reset();
+    stop.reset();
     options.Folder = TrimControl(options.Folder);
     if (!IsExistingDirectory(options.Folder)) {
-        view.ShowWarning(QStringLiteral("Directory does not exist!"));
+        view.showWarning(QStringLiteral("Directory does not exist!"));
         return;
     }
-    ResultList& results = view.Results();
+    ResultList& results = view.results();
     results.Clear();
     const auto snapshot = std::make_shared<const FolderScanOptions>(std::move(options));
 
     WorkerResultQueue queue(results, stop);
     if (startWorker(snapshot, queue.worker())) {
-        view.SetRunning(true);
+        view.setRunning(true);
 
         using namespace std::chrono_literals;
         // Until the worker has ended and all it found is listed; the finds are
@@ -66,7 +66,7 @@ void runFolderScan(ScanView& view, FolderScanOptions options, const StopToken& s
             queue.waitForWorker(1ms);
             ProcessMessages();
             queue.serve(10ms);
-            if (stop.Closing()) {
+            if (stop.closing()) {
                 // What was handed over before the close is listed (a bounded
                 // amount); the worker sees the close at its next find and
                 // nobody waits for it.
@@ -76,8 +76,8 @@ void runFolderScan(ScanView& view, FolderScanOptions options, const StopToken& s
         }
         queue.detach();
 
-        view.SetRunning(false);
+        view.setRunning(false);
     }
-    view.UpdateResultButtons();
-    view.ShowScanFinished(results.Count());
+    view.updateResultButtons();
+    view.showScanFinished(results.Count());
 }

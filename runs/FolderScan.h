@@ -12,7 +12,7 @@ class ResultList;
 // The Scan Folders tab's Scan: walks options.Folder, trimmed, into the tab's
 // result box. The options are the snapshot the tab took from its own controls
 // and the Settings tab's as the Scan was clicked; the tab's Stop is
-// RequestStop (LocalScans.h): the walk ends at its next check.
+// requestStop (LocalScans.h): the walk ends at its next check.
 void runFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop);
 
 // The worker's entry: the walk of the snapshot's folder.

@@ -15,6 +15,6 @@ void runScanText(ScanView& view, const QString& text, const StopToken& stop);
 // The same run over text that arrives in pieces (standard input) instead of
 // the text box's: it starts once a character above code 32 has come, so a
 // text that trims to nothing does nothing, and it scans the text as it comes.
-void RunScanTextStream(ScanView& view, StreamedText& input, const StopToken& stop);
+void runScanTextStream(ScanView& view, StreamedText& input, const StopToken& stop);
 // Every Stop button: the running scan ends at its next check.
-void RequestStop(const StopToken& stop);
+void requestStop(const StopToken& stop);

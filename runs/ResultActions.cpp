@@ -71,22 +71,22 @@ void copyResults(ResultPanelView& panel)
 
 void clearResults(ResultPanelView& panel)
 {
-    panel.Results().Clear();
-    UpdateResultButtons(panel);
+    panel.results().Clear();
+    updateResultButtons(panel);
     panel.setSelectAllCaption(kSelectAll);
 }
 
 void onTabShown(ResultPanelView& panel)
 {
-    UpdateResultButtons(panel);
-    if (panel.Results().Count() == 0)
+    updateResultButtons(panel);
+    if (panel.results().Count() == 0)
         return;
     const QString selected = panel.selectedText();
     if (!selected.isEmpty())
         panel.setSelectAllCaption(selected == panel.text() ? kUnSelectAll : kSelectAll);
 }
 
-void UpdateResultButtons(ResultPanelView& panel)
+void updateResultButtons(ResultPanelView& panel)
 {
-    panel.setButtonsEnabled(panel.Results().Count() > 0);
+    panel.setButtonsEnabled(panel.results().Count() > 0);
 }

@@ -15,7 +15,7 @@ void clearResults(ResultPanelView& panel);
 // The panel's tab was shown: the buttons and the Select All caption follow the box.
 void onTabShown(ResultPanelView& panel);
 // Enables the panel's four buttons exactly when its box holds text.
-void UpdateResultButtons(ResultPanelView& panel);
+void updateResultButtons(ResultPanelView& panel);
 
 // Writes text and one CR LF as a file, replacing it. Returns false on any
 // failure, in which case an existing file is left as it was.

@@ -12,7 +12,7 @@ public:
     virtual ~ResultPanelView() = default;
 
     // The box's lines; clearing it empties the box.
-    virtual ResultList& Results() = 0;
+    virtual ResultList& results() = 0;
     // The whole text: every line followed by CR LF. A selection is a start
     // and length over that text.
     virtual QString text() const = 0;

@@ -36,7 +36,7 @@ private:
 
 } // namespace
 
-void UrlFetchThreadProc(UrlFetchJob& job)
+void runUrlFetch(UrlFetchJob& job)
 {
     try {
         const QString url = job.url;
@@ -56,7 +56,7 @@ QString fetchUrlText(const QString& url, const StopToken& stop, std::chrono::mil
     job.timeLimit = timeLimit;
     std::thread worker;
     try {
-        worker = std::thread(UrlFetchThreadProc, std::ref(job));
+        worker = std::thread(runUrlFetch, std::ref(job));
     } catch (const std::system_error&) {
         return {};
     }
@@ -64,7 +64,7 @@ QString fetchUrlText(const QString& url, const StopToken& stop, std::chrono::mil
         WorkerGuard guard(worker, job);
         while (!job.ended.load(std::memory_order_acquire)) {
             ProcessMessages();
-            if (stop.Stopping())
+            if (stop.stopping())
                 job.abandoned = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

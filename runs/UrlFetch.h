@@ -29,4 +29,4 @@ struct UrlFetchJob
 QString fetchUrlText(const QString& url, const StopToken& stop, std::chrono::milliseconds timeLimit = kHttpTotalLimit);
 
 // The worker: stores GetUrlText's answer in job.result and ends.
-void UrlFetchThreadProc(UrlFetchJob& job);
+void runUrlFetch(UrlFetchJob& job);

@@ -102,7 +102,7 @@ void QueuedResultList::push(std::string_view value, std::uint32_t length)
 {
     std::unique_lock lock(m_mutex);
     while (!m_detached && m_pending.size() >= kQueueLimit) {
-        if (m_stop.Closing())
+        if (m_stop.closing())
             return;
         m_workerWaiting = true;
         m_uiWake.notify_all();

@@ -72,10 +72,10 @@ void ScanFileTab::startScan()
 
 void ScanFileTab::stopScan()
 {
-    RequestStop(m_context.stop);
+    requestStop(m_context.stop);
 }
 
-void ScanFileTab::SetRunning(bool running)
+void ScanFileTab::setRunning(bool running)
 {
     setScanAndStop(running);
     setActivityMoving(*m_activityBar, running);

@@ -24,7 +24,7 @@ public:
     void onShown();
 
     // ScanView
-    void SetRunning(bool running) override;
+    void setRunning(bool running) override;
 
 private:
     void browse();

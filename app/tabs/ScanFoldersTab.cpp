@@ -88,10 +88,10 @@ void ScanFoldersTab::startScan()
 
 void ScanFoldersTab::stopScan()
 {
-    RequestStop(m_context.stop);
+    requestStop(m_context.stop);
 }
 
-void ScanFoldersTab::SetRunning(bool running)
+void ScanFoldersTab::setRunning(bool running)
 {
     if (running)
         setActivityMoving(*m_activityBar, true);

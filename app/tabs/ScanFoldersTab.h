@@ -26,7 +26,7 @@ public:
     void focusPathBox();
 
     // ScanView
-    void SetRunning(bool running) override;
+    void setRunning(bool running) override;
 
 private:
     void browse();

@@ -19,10 +19,10 @@ template <typename View>
 class ScanTab : public QWidget, public View
 {
 public:
-    ResultList& Results() override { return m_resultPanel->Results(); }
-    void UpdateResultButtons() override { ::UpdateResultButtons(*m_resultPanel); }
-    void ShowWarning(const QString& text) override { showRunWarning(text); }
-    void ShowScanFinished(qsizetype count) override { showScanFinishedIfWanted(*m_context.settings, count); }
+    ResultList& results() override { return m_resultPanel->results(); }
+    void updateResultButtons() override { ::updateResultButtons(*m_resultPanel); }
+    void showWarning(const QString& text) override { showRunWarning(text); }
+    void showScanFinished(qsizetype count) override { showScanFinishedIfWanted(*m_context.settings, count); }
 
 protected:
     ScanTab(const TabContext& context, QWidget* parent)

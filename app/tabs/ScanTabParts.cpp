@@ -25,5 +25,5 @@ void showRunWarning(const QString& text)
 void showScanFinishedIfWanted(const SettingsTab& settings, qsizetype count)
 {
     if (settings.finishMessageWanted())
-        showMessageBox(MessageIcon::Information, ScanFinishedText(count));
+        showMessageBox(MessageIcon::Information, scanFinishedText(count));
 }

@@ -52,10 +52,10 @@ void ScanTextTab::startScan()
 
 void ScanTextTab::stopScan()
 {
-    RequestStop(m_context.stop);
+    requestStop(m_context.stop);
 }
 
-void ScanTextTab::SetRunning(bool running)
+void ScanTextTab::setRunning(bool running)
 {
     setActivityMoving(*m_activityBar, running);
     setScanAndStop(running);

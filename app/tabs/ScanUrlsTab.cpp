@@ -65,7 +65,7 @@ void ScanUrlsTab::browse()
 
 void ScanUrlsTab::startScan()
 {
-    RunScanUrls(*this, m_pathEdit->text(), m_context.stop);
+    runScanUrls(*this, m_pathEdit->text(), m_context.stop);
 }
 
 void ScanUrlsTab::stopScan()
@@ -73,12 +73,12 @@ void ScanUrlsTab::stopScan()
     stopScanUrls(m_context.stop);
 }
 
-void ScanUrlsTab::SetListing(bool listing)
+void ScanUrlsTab::setListing(bool listing)
 {
     setScanAndStop(listing);
 }
 
-void ScanUrlsTab::SetRunning(bool running)
+void ScanUrlsTab::setRunning(bool running)
 {
     if (running) {
         m_browseButton->setEnabled(false);

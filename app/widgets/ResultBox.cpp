@@ -34,24 +34,24 @@ ResultBox::~ResultBox() = default;
 
 qsizetype ResultBox::IndexOf(std::string_view value)
 {
-    return m_lines.IndexOf(value);
+    return m_lines.indexOf(value);
 }
 
 void ResultBox::Add(std::string_view value)
 {
-    const qsizetype length = m_lines.Add(value);
+    const qsizetype length = m_lines.add(value);
     if (length > m_longestLength) {
         // Digits share one width in common fonts, so the longest line is
         // (nearly always) the widest; only a new longest line is measured.
         m_longestLength = length;
-        m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(m_lines.line(m_lines.Count() - 1)));
+        m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(m_lines.line(m_lines.count() - 1)));
     }
     scheduleRefresh();
 }
 
 void ResultBox::Clear()
 {
-    m_lines.Clear();
+    m_lines.clear();
     NoteCleared();
     m_longestLength = 0;
     m_widest = 0;
@@ -66,7 +66,7 @@ void ResultBox::Clear()
 
 qsizetype ResultBox::Count() const
 {
-    return m_lines.Count();
+    return m_lines.count();
 }
 
 QString ResultBox::selectedText() const
@@ -133,7 +133,7 @@ void ResultBox::refresh()
     QScrollBar* vertical = verticalScrollBar();
     const int visible = visibleLines();
     // Every line plus the empty one after the last line break.
-    const qsizetype lines = m_lines.Count() + 1;
+    const qsizetype lines = m_lines.count() + 1;
     vertical->setRange(0, int(qMin<qsizetype>(qMax<qsizetype>(0, lines - visible), INT_MAX)));
     vertical->setPageStep(qMax(1, visible));
     vertical->setSingleStep(1);
@@ -151,7 +151,7 @@ void ResultBox::measureWidest()
 {
     m_widest = 0;
     m_longestLength = 0;
-    for (qsizetype i = 0; i < m_lines.Count(); ++i) {
+    for (qsizetype i = 0; i < m_lines.count(); ++i) {
         const qsizetype length = m_lines.lineEnd(i) - m_lines.lineStart(i);
         if (length > m_longestLength) {
             m_longestLength = length;
@@ -183,7 +183,7 @@ qsizetype ResultBox::hitTest(QPoint point) const
     qsizetype line = first + (point.y() - kMargin) / lineHeight();
     if (point.y() < kMargin)
         line = first - 1;
-    line = qBound<qsizetype>(0, line, m_lines.Count());
+    line = qBound<qsizetype>(0, line, m_lines.count());
     const QString text = m_lines.line(line);
     const QFontMetrics metrics = fontMetrics();
     const int x = point.x() - kMargin + horizontalScrollBar()->value();
@@ -235,7 +235,7 @@ qsizetype ResultBox::previousPosition(qsizetype position) const
 qsizetype ResultBox::nextPosition(qsizetype position) const
 {
     const qsizetype line = m_lines.lineOf(position);
-    if (line < m_lines.Count() && position >= m_lines.lineEnd(line))
+    if (line < m_lines.count() && position >= m_lines.lineEnd(line))
         return m_lines.lineStart(line + 1);
     return qMin(position + 1, textLength());
 }
@@ -244,7 +244,7 @@ qsizetype ResultBox::verticalMove(qsizetype position, qsizetype lines) const
 {
     const qsizetype line = m_lines.lineOf(position);
     const qsizetype column = position - m_lines.lineStart(line);
-    const qsizetype target = qBound<qsizetype>(0, line + lines, m_lines.Count());
+    const qsizetype target = qBound<qsizetype>(0, line + lines, m_lines.count());
     return m_lines.lineStart(target) + qMin(column, m_lines.lineEnd(target) - m_lines.lineStart(target));
 }
 
@@ -265,7 +265,7 @@ void ResultBox::paintEvent(QPaintEvent*)
     const int height = viewport()->height();
 
     int top = kMargin;
-    for (qsizetype line = first; line <= m_lines.Count() && top < height; ++line, top += rowHeight) {
+    for (qsizetype line = first; line <= m_lines.count() && top < height; ++line, top += rowHeight) {
         const QString text = m_lines.line(line);
         const qsizetype start = m_lines.lineStart(line);
         const qsizetype end = m_lines.lineEnd(line);
@@ -278,7 +278,7 @@ void ResultBox::paintEvent(QPaintEvent*)
         const qsizetype to = qMin(selEnd, end) - start;
         const int x1 = left + metrics.horizontalAdvance(text.first(from));
         int x2 = left + metrics.horizontalAdvance(text.first(to));
-        if (selEnd > end && line < m_lines.Count())
+        if (selEnd > end && line < m_lines.count())
             x2 += metrics.horizontalAdvance(QLatin1Char(' ')); // the selected line break
         if (x2 <= x1)
             continue;

@@ -37,9 +37,9 @@ void freeAside(Parts&&... parts)
 
 } // namespace
 
-qsizetype ResultLines::Add(std::string_view value)
+qsizetype ResultLines::add(std::string_view value)
 {
-    m_index.Insert(value, Count());
+    m_index.Insert(value, count());
     m_textCacheValid = false;
     m_starts.push_back(size());
     if (!m_wide && isAscii(value)) {
@@ -70,9 +70,9 @@ void ResultLines::becomeWide()
     m_wide = true;
 }
 
-void ResultLines::Clear()
+void ResultLines::clear()
 {
-    if (Count() >= kFreeAsideFrom) {
+    if (count() >= kFreeAsideFrom) {
         freeAside(std::move(m_narrow), std::move(m_starts), std::move(m_index), std::move(m_wideText),
                   std::move(m_textCache));
         m_index = AddressIndex(AddressIndex::Growth::Spread);
@@ -110,14 +110,14 @@ QString ResultLines::mid(qsizetype start, qsizetype length) const
 
 qsizetype ResultLines::lineStart(qsizetype line) const
 {
-    return line < Count() ? m_starts[std::size_t(line)] : size();
+    return line < count() ? m_starts[std::size_t(line)] : size();
 }
 
 qsizetype ResultLines::lineEnd(qsizetype line) const
 {
-    if (line >= Count())
+    if (line >= count())
         return size();
-    const qsizetype next = line + 1 < Count() ? m_starts[std::size_t(line + 1)] : size();
+    const qsizetype next = line + 1 < count() ? m_starts[std::size_t(line + 1)] : size();
     return next - 2;
 }
 
@@ -133,7 +133,7 @@ qsizetype ResultLines::lineOf(qsizetype position) const
     if (line < 0)
         return 0;
     // Past the last line's break: the empty line after it.
-    if (line == Count() - 1 && position > lineEnd(line) + 1)
-        return Count();
+    if (line == count() - 1 && position > lineEnd(line) + 1)
+        return count();
     return line;
 }

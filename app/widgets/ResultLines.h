@@ -17,12 +17,12 @@
 class ResultLines
 {
 public:
-    qsizetype IndexOf(std::string_view value) const { return m_index.Find(value); }
+    qsizetype indexOf(std::string_view value) const { return m_index.Find(value); }
     // Appends value (UTF-8) as the last line; returns its length in UTF-16 units.
-    qsizetype Add(std::string_view value);
-    void Clear();
+    qsizetype add(std::string_view value);
+    void clear();
 
-    qsizetype Count() const { return qsizetype(m_starts.size()); }
+    qsizetype count() const { return qsizetype(m_starts.size()); }
     // The length of the text in UTF-16 units.
     qsizetype size() const { return m_wide ? m_wideText.size() : qsizetype(m_narrow.size()); }
     // The whole text; made once and shared until the lines change.
@@ -35,7 +35,7 @@ public:
     qsizetype lineEnd(qsizetype line) const;
     QString line(qsizetype line) const;
     // The line a text position lies in; the position after the last line
-    // break lies in line Count() (the empty line after the last one).
+    // break lies in line count() (the empty line after the last one).
     qsizetype lineOf(qsizetype position) const;
 
 private:

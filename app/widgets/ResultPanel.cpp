@@ -43,7 +43,7 @@ void ResultPanel::refresh()
     onTabShown(*this);
 }
 
-ResultList& ResultPanel::Results()
+ResultList& ResultPanel::results()
 {
     return *m_resultBox;
 }

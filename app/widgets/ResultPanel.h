@@ -29,7 +29,7 @@ public:
     void refresh();
 
     // ResultPanelView
-    ResultList& Results() override;
+    ResultList& results() override;
     QString text() const override;
     QString selectedText() const override;
     void selectAll() override;

@@ -39,7 +39,7 @@ FolderScanOptions Defaults(const QString& folder)
 }
 
 // The walk and the worker's queue read the process's flags.
-const StopToken kStop = ProcessStopToken();
+const StopToken kStop = processStopToken();
 
 // The same walk on this thread, for comparison.
 QStringList DirectWalk(const QString& folder)
@@ -227,7 +227,7 @@ private slots:
         FakeScanView view;
         g_pump = [&] {
             if (WorkerGate::Holding()) {
-                RequestStop(kStop); // the tab's Stop
+                requestStop(kStop); // the tab's Stop
                 WorkerGate::Open();
             }
         };

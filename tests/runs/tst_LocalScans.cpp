@@ -21,7 +21,7 @@ void TestPump()
 }
 
 // The extraction reads the process's flags at each match.
-const StopToken kStop = ProcessStopToken();
+const StopToken kStop = processStopToken();
 } // namespace
 
 class TestLocalScans : public QObject
@@ -117,7 +117,7 @@ private slots:
         FakeScanView v;
         g_pumpAction = [&] {
             if (v.Box().Count() == 3)
-                RequestStop(kStop);
+                requestStop(kStop);
         };
         runScanFile(v, m_dir.Write(QStringLiteral("long.txt"), bytes), kStop);
         QCOMPARE(v.Lines(), Addresses("10.0.0.0 10.0.0.1 10.0.0.2"));

@@ -255,14 +255,14 @@ private slots:
             if (++pumps == 7)
                 window.setWordsText(QStringLiteral("a"));
         };
-        runScanText(scanText, text, ProcessStopToken());
+        runScanText(scanText, text, processStopToken());
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1"));
         QVERIFY(!scanText.Running()); // the run finished its closing steps
         QCOMPARE(FileBytes(), Marked("a"));
 
         // The next run goes through with the shorter list.
         g_pumpAction = nullptr;
-        runScanText(scanText, text, ProcessStopToken());
+        runScanText(scanText, text, processStopToken());
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4"));
     }
 
@@ -278,16 +278,16 @@ private slots:
             if (++pumps == 3) // after the first address was added
                 window.setWordsText(QStringLiteral("a\r\n[b"));
         };
-        runScanText(scanText, text, ProcessStopToken());
+        runScanText(scanText, text, processStopToken());
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1"));
         // While the word stays, every run stops at its first address.
         g_pumpAction = nullptr;
-        runScanText(scanText, text, ProcessStopToken());
+        runScanText(scanText, text, processStopToken());
         QCOMPARE(scanText.Lines(), QStringList());
         // Turned off, the filter lets everything through.
         window.SetFilterOn(false);
         filterSwitchChanged(window, nullptr);
-        runScanText(scanText, text, ProcessStopToken());
+        runScanText(scanText, text, processStopToken());
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
     }
 };

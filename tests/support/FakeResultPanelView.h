@@ -11,7 +11,7 @@
 class FakeResultPanelView final : public ResultPanelView
 {
 public:
-    ResultList& Results() override { return m_box; }
+    ResultList& results() override { return m_box; }
     QString text() const override { return QString::fromStdString(m_box.Text()); }
     QString selectedText() const override { return text().mid(m_selectionStart, m_selectionLength); }
     void selectAll() override { Select(0, int(text().size())); }
