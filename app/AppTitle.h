@@ -4,7 +4,7 @@
 
 #include <QString>
 
-inline QString AppTitle()
+inline QString appTitle()
 {
     return QStringLiteral("Quillon");
 }

@@ -11,12 +11,12 @@ DesktopOpener g_opener;
 
 } // namespace
 
-void SetDesktopOpener(DesktopOpener opener)
+void setDesktopOpener(DesktopOpener opener)
 {
     g_opener = std::move(opener);
 }
 
-void OpenWithDesktop(const QUrl& url)
+void openWithDesktop(const QUrl& url)
 {
     try {
         if (g_opener)
@@ -28,8 +28,8 @@ void OpenWithDesktop(const QUrl& url)
     }
 }
 
-void OpenDocumentIfExists(const QString& path)
+void openDocumentIfExists(const QString& path)
 {
     if (IsExistingFile(path))
-        OpenWithDesktop(QUrl::fromLocalFile(path));
+        openWithDesktop(QUrl::fromLocalFile(path));
 }

@@ -11,10 +11,10 @@
 using DesktopOpener = std::function<void(const QUrl& url)>;
 
 // An empty opener restores the desktop's (QDesktopServices::openUrl).
-void SetDesktopOpener(DesktopOpener opener);
+void setDesktopOpener(DesktopOpener opener);
 
 // Opens url; whatever goes wrong is swallowed.
-void OpenWithDesktop(const QUrl& url);
+void openWithDesktop(const QUrl& url);
 
 // Opens the file at path only when it exists and is no folder.
-void OpenDocumentIfExists(const QString& path);
+void openDocumentIfExists(const QString& path);

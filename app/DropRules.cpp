@@ -9,14 +9,14 @@ constexpr int kScanFolders = 1;
 constexpr int kScanUrls = 3;
 
 // What one item writes into the page's box, if anything.
-std::optional<QString> TextFor(int page, const DroppedItem& item)
+std::optional<QString> textFor(int page, const DroppedItem& item)
 {
     switch (item.kind) {
     case DroppedKind::File:
         if (page == kScanFile || page == kScanUrls)
             return item.path;
         if (page == kScanFolders)
-            return FolderOfFile(item.path);
+            return folderOfFile(item.path);
         return std::nullopt;
     case DroppedKind::Directory:
         if (page == kScanFolders)
@@ -28,7 +28,7 @@ std::optional<QString> TextFor(int page, const DroppedItem& item)
     return std::nullopt;
 }
 
-std::optional<DropTarget> TargetOf(int page)
+std::optional<DropTarget> targetOf(int page)
 {
     switch (page) {
     case kScanFile:
@@ -44,14 +44,14 @@ std::optional<DropTarget> TargetOf(int page)
 
 } // namespace
 
-DropFill DropRule(int page, const QList<DroppedItem>& items)
+DropFill dropRule(int page, const QList<DroppedItem>& items)
 {
-    const std::optional<DropTarget> target = TargetOf(page);
+    const std::optional<DropTarget> target = targetOf(page);
     if (!target)
         return {};
     DropFill fill;
     for (const DroppedItem& item : items) {
-        if (std::optional<QString> text = TextFor(page, item)) {
+        if (std::optional<QString> text = textFor(page, item)) {
             fill.target = target;
             fill.text = *text;
         }
@@ -59,12 +59,12 @@ DropFill DropRule(int page, const QList<DroppedItem>& items)
     return fill;
 }
 
-QString FolderOfFile(const QString& path)
+QString folderOfFile(const QString& path)
 {
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QList<DroppedItem> ClassifyDroppedPaths(const QStringList& paths)
+QList<DroppedItem> classifyDroppedPaths(const QStringList& paths)
 {
     QList<DroppedItem> items;
     items.reserve(paths.size());

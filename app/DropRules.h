@@ -33,10 +33,10 @@ struct DropFill
 // into its path box, on Scan URLs (3) into its path box, on Scan Folders (1) a
 // file gives its folder and a folder itself to its path box. Every other item and every
 // other page changes nothing. Of several items the last one that qualifies wins.
-DropFill DropRule(int page, const QList<DroppedItem>& items);
+DropFill dropRule(int page, const QList<DroppedItem>& items);
 
 // The folder part of a file's path, ending in its separator ("/a/b.txt" -> "/a/").
-QString FolderOfFile(const QString& path);
+QString folderOfFile(const QString& path);
 
 // The items as the file system has them now.
-QList<DroppedItem> ClassifyDroppedPaths(const QStringList& paths);
+QList<DroppedItem> classifyDroppedPaths(const QStringList& paths);

@@ -6,25 +6,25 @@
 #include <QCoreApplication>
 #include <QThread>
 
-QString ErrorReportText(const QString& text)
+QString errorReportText(const QString& text)
 {
     if (!text.isEmpty() && text.back().unicode() > u'.')
         return text + QLatin1Char('.');
     return text;
 }
 
-void ReportError(const QString& text)
+void reportError(const QString& text)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         QMetaObject::invokeMethod(
-            app, [text]() { ReportError(text); }, Qt::QueuedConnection);
+            app, [text]() { reportError(text); }, Qt::QueuedConnection);
         return;
     }
-    ShowMessageBox(MessageIcon::Error, ErrorReportText(text));
+    showMessageBox(MessageIcon::Error, errorReportText(text));
 }
 
-QString ExceptionText(std::exception_ptr error)
+QString exceptionText(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -37,16 +37,16 @@ QString ExceptionText(std::exception_ptr error)
     }
 }
 
-void ReportCurrentException()
+void reportCurrentException()
 {
-    ReportError(ExceptionText(std::current_exception()));
+    reportError(exceptionText(std::current_exception()));
 }
 
-void RunGuarded(const std::function<void()>& handler)
+void runGuarded(const std::function<void()>& handler)
 {
     try {
         handler();
     } catch (...) {
-        ReportCurrentException();
+        reportCurrentException();
     }
 }

@@ -10,15 +10,15 @@
 
 // The text as the box shows it: a full stop is added when the last
 // character's code is above that of "." (so not after ".", "!", "'" or ")").
-QString ErrorReportText(const QString& text);
+QString errorReportText(const QString& text);
 
 // Shows the error box; from another thread, queues it to the UI thread.
-void ReportError(const QString& text);
+void reportError(const QString& text);
 // Reports the exception being handled (call from a catch block).
-void ReportCurrentException();
+void reportCurrentException();
 // The text of an exception: an AppError's own text, what() of others.
-QString ExceptionText(std::exception_ptr error);
+QString exceptionText(std::exception_ptr error);
 
 // Runs a handler and reports whatever it throws: the boundary at which an
 // error leaves our code before it could reach the toolkit's.
-void RunGuarded(const std::function<void()>& handler);
+void runGuarded(const std::function<void()>& handler);

@@ -9,7 +9,7 @@ namespace {
 
 FrameSource g_frameSource;
 
-QMargins FrameOf(const QWidget& window)
+QMargins frameOf(const QWidget& window)
 {
     const QWindow* handle = window.windowHandle();
     const QMargins frame = g_frameSource ? g_frameSource(window) : handle ? handle->frameMargins() : QMargins();
@@ -35,14 +35,14 @@ public:
         window.windowHandle()->installEventFilter(this);
     }
 
-    void Place()
+    void place()
     {
         const FramePlacement placement = m_placement();
         if (!placement.reference.isValid())
             return; // no screen to centre on
-        const QMargins frame = FrameOf(*m_window);
+        const QMargins frame = frameOf(*m_window);
         const QSize size = m_window->size();
-        m_window->setGeometry(QRect(CentredClientTopLeft(placement, size, frame), size));
+        m_window->setGeometry(QRect(centredClientTopLeft(placement, size, frame), size));
         m_placedWith = frame;
         if (!frame.isNull())
             deleteLater();
@@ -62,8 +62,8 @@ protected:
             // A window the user has maximized or minimized meanwhile stays so.
             if (m_window->windowState() != Qt::WindowNoState)
                 deleteLater();
-            else if (m_window->isVisible() && FrameOf(*m_window) != m_placedWith)
-                Place();
+            else if (m_window->isVisible() && frameOf(*m_window) != m_placedWith)
+                place();
             break;
         default:
             break;
@@ -78,20 +78,20 @@ private:
 };
 
 // The start of a centred span of length within [start, start + available).
-int Centred(int start, int available, int length)
+int centred(int start, int available, int length)
 {
     return start + (available - length) / 2;
 }
 
 } // namespace
 
-QPoint CentredClientTopLeft(const FramePlacement& placement, const QSize& clientSize, const QMargins& frame)
+QPoint centredClientTopLeft(const FramePlacement& placement, const QSize& clientSize, const QMargins& frame)
 {
     const QSize frameSize = clientSize.grownBy(frame);
     const QRect& reference = placement.reference;
     const QRect& bounds = placement.bounds;
-    int left = Centred(reference.left(), reference.width(), frameSize.width());
-    int top = Centred(reference.top(), reference.height(), frameSize.height());
+    int left = centred(reference.left(), reference.width(), frameSize.width());
+    int top = centred(reference.top(), reference.height(), frameSize.height());
     if (placement.keepInside) {
         left = qMin(left, bounds.right() + 1 - frameSize.width());
         top = qMin(top, bounds.bottom() + 1 - frameSize.height());
@@ -101,7 +101,7 @@ QPoint CentredClientTopLeft(const FramePlacement& placement, const QSize& client
     return QPoint(left + frame.left(), top + frame.top());
 }
 
-void PlaceCentred(QWidget& window, std::function<FramePlacement()> placement)
+void placeCentred(QWidget& window, std::function<FramePlacement()> placement)
 {
     // A placement made before replaces any earlier one still watching.
     delete window.findChild<FrameCentring*>(QStringLiteral("FrameCentring"), Qt::FindDirectChildrenOnly);
@@ -109,10 +109,10 @@ void PlaceCentred(QWidget& window, std::function<FramePlacement()> placement)
     // as the window system knows it.
     window.winId();
     auto* centring = new FrameCentring(window, std::move(placement));
-    centring->Place();
+    centring->place();
 }
 
-void SetFrameSource(FrameSource source)
+void setFrameSource(FrameSource source)
 {
     g_frameSource = std::move(source);
 }

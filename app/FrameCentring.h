@@ -27,14 +27,14 @@ struct FramePlacement
 // The top-left corner of the client area (the window's geometry) that
 // centres the frame of a window whose client area has clientSize and whose
 // frame adds the margins frame.
-QPoint CentredClientTopLeft(const FramePlacement& placement, const QSize& clientSize, const QMargins& frame);
+QPoint centredClientTopLeft(const FramePlacement& placement, const QSize& clientSize, const QMargins& frame);
 
 // Places window (a top-level widget) so with the frame known now; then, while
 // it is showing, once more when it learns of another frame, until it has
 // been placed with a frame the window system reported.
-void PlaceCentred(QWidget& window, std::function<FramePlacement()> placement);
+void placeCentred(QWidget& window, std::function<FramePlacement()> placement);
 
 // The frame the window system reports for a window; null while unknown.
 using FrameSource = std::function<QMargins(const QWidget& window)>;
 // Tests stand in for the window system; an empty source restores it.
-void SetFrameSource(FrameSource source);
+void setFrameSource(FrameSource source);

@@ -10,11 +10,11 @@
 #include "app/tabs/ScanTextTab.h"
 #include "app/tabs/ScanUrlsTab.h"
 #include "app/tabs/SettingsTab.h"
-#include "app/widgets/PageControl.h"
-#include "app/widgets/PictureBox.h"
+#include "app/widgets/FixedHeightTabWidget.h"
+#include "app/widgets/ImageLabel.h"
 #include "core/PathTests.h"
 #include "core/RunFlags.h"
-#include "runs/FilterTab.h"
+#include "runs/WordListController.h"
 #include "settings/Options.h"
 
 #include <QApplication>
@@ -39,13 +39,13 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
     createControls();
     setMinimumSize(kSmallestWindow);
     connectHandlers();
-    SetMessageOwner(this);
+    setMessageOwner(this);
     // This window's close ends the program (closeEvent), and only once the
     // handler in hand has returned: hiding the last window must not end it
     // earlier, under a run that is still to show its finish message.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // An error ends the start-up sequence at its step; the window opens all the same.
-    RunGuarded([this]() { startUp(); });
+    runGuarded([this]() { startUp(); });
     focusFirstControl();
 }
 
@@ -60,7 +60,7 @@ void MainWindow::focusFirstControl()
 
 MainWindow::~MainWindow()
 {
-    SetMessageOwner(nullptr);
+    setMessageOwner(nullptr);
 }
 
 void MainWindow::handle(const std::function<void()>& handler)
@@ -72,7 +72,7 @@ void MainWindow::handle(const std::function<void()>& handler)
         if (m_programChange && !m_handlerError)
             m_handlerError = std::current_exception();
         else if (!m_programChange)
-            ReportCurrentException();
+            reportCurrentException();
     }
     // A close that came while a handler ran (a run pumps events) ends the
     // message loop only now, so the run could finish with its closing steps.
@@ -107,9 +107,9 @@ void MainWindow::connectHandlers()
     on(m_homepageAction, &QAction::triggered, &MainWindow::openHomepage);
     on(m_checkForUpdatesAction, &QAction::triggered, &MainWindow::checkForUpdates);
     on(m_aboutAction, &QAction::triggered, &MainWindow::showAbout);
-    on(m_twitterLink, &PictureBox::clicked, &MainWindow::openTwitter);
-    on(m_facebookLink, &PictureBox::clicked, &MainWindow::openFacebook);
-    on(m_homepageLink, &PictureBox::clicked, &MainWindow::openHomepage);
+    on(m_twitterLink, &ImageLabel::clicked, &MainWindow::openTwitter);
+    on(m_facebookLink, &ImageLabel::clicked, &MainWindow::openFacebook);
+    on(m_homepageLink, &ImageLabel::clicked, &MainWindow::openHomepage);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { handle([&]() { onPageShown(index); }); });
     m_settingsTab->setSendToEffect([this](bool on) { applySendTo(on); });
 }
@@ -121,7 +121,7 @@ void MainWindow::startUp()
     // 1. Key preview: every key press passes the window first (the Esc rule).
     qApp->installEventFilter(this);
     // 2. ExcludeList made empty, before anything can read it.
-    StartFilterWords();
+    startFilterWords();
     // 3. Letting drops from less privileged programs through: nothing to do on this platform.
     // 4. Drop registration and the application-wide message hook.
     installDropHook();
@@ -194,14 +194,14 @@ QSize MainWindow::usableSize(QSize size) const
     return size.expandedTo(minimumSize());
 }
 
-void MainWindow::ShowAtStart()
+void MainWindow::showAtStart()
 {
     if (m_maximizeAtStart) {
         showMaximized();
         return;
     }
     // The outer frame centred in the work area, never left of or above it.
-    PlaceCentred(*this, [this]() {
+    placeCentred(*this, [this]() {
         const QScreen* screen = this->screen();
         const QRect area = screen ? screen->availableGeometry() : QRect();
         return FramePlacement{area, area, false};
@@ -236,12 +236,12 @@ void MainWindow::onPageShown(int index)
 
 void MainWindow::checkForUpdatesSoon()
 {
-    RunAutomaticUpdateCheck(*m_updateCheckTimer, m_settingsTab->updateCheckWanted());
+    runAutomaticUpdateCheck(*m_updateCheckTimer, m_settingsTab->updateCheckWanted());
 }
 
 void MainWindow::checkForUpdates()
 {
-    RunMenuUpdateCheck();
+    runMenuUpdateCheck();
 }
 
 // ---- Shutdown ----
@@ -249,12 +249,6 @@ void MainWindow::checkForUpdates()
 void MainWindow::exit()
 {
     close();
-}
-
-void MainWindow::queryClose(bool& canClose)
-{
-    AppClosing = true;
-    canClose = true;
 }
 
 void MainWindow::onClosed()
@@ -272,12 +266,8 @@ void MainWindow::saveWindowPlacement()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    handle([&]() { queryClose(canClose); });
-    if (!canClose) {
-        event->ignore();
-        return;
-    }
+    // The window always closes; runs under way see the flag at their next check.
+    AppClosing = true;
     // A size that cannot be saved is reported, and the window closes all the same.
     handle([this]() { onClosed(); });
     event->accept();

@@ -13,10 +13,10 @@
 #include <exception>
 #include <functional>
 
-class AnchorPanel;
+class PinnedPanel;
 class FiltersTab;
-class PageControl;
-class PictureBox;
+class FixedHeightTabWidget;
+class ImageLabel;
 class QAction;
 class QFileDialog;
 class QKeyEvent;
@@ -41,7 +41,7 @@ public:
 
     // Places the window as it opens: centred in the screen's work area but
     // never left of or above it, with its restored size or maximized.
-    void ShowAtStart();
+    void showAtStart();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -66,7 +66,6 @@ private:
     void onPageShown(int index);
     void checkForUpdatesSoon();
     void checkForUpdates();
-    void queryClose(bool& canClose);
     void onClosed();
     void onKeyPressed(QKeyEvent* event);
     // Enter on a focused button, F10: true when the key was used.
@@ -95,14 +94,14 @@ private:
     void showAbout();
 
     // Header
-    AnchorPanel* m_header = nullptr;
-    PictureBox* m_banner = nullptr;
+    PinnedPanel* m_header = nullptr;
+    ImageLabel* m_banner = nullptr;
     QLabel* m_titleLabel = nullptr;
     QLabel* m_taglineLabel = nullptr;
-    AnchorPanel* m_linksPanel = nullptr;
-    PictureBox* m_homepageLink = nullptr;
-    PictureBox* m_facebookLink = nullptr;
-    PictureBox* m_twitterLink = nullptr;
+    PinnedPanel* m_linksPanel = nullptr;
+    ImageLabel* m_homepageLink = nullptr;
+    ImageLabel* m_facebookLink = nullptr;
+    ImageLabel* m_twitterLink = nullptr;
 
     // Menu
     QMenuBar* m_menuBar = nullptr;
@@ -115,7 +114,7 @@ private:
     QAction* m_checkForUpdatesAction = nullptr;
     QAction* m_aboutAction = nullptr;
 
-    PageControl* m_tabs = nullptr;
+    FixedHeightTabWidget* m_tabs = nullptr;
     SettingsTab* m_settingsTab = nullptr;
     ScanFileTab* m_scanFileTab = nullptr;
     ScanFoldersTab* m_scanFoldersTab = nullptr;
@@ -137,8 +136,3 @@ private:
     // The window closed while a handler ran: quit when the outermost returns.
     bool m_quitWhenHandled = false;
 };
-
-// The special folder that CreateShortcut knows: the user's SendTo folder.
-constexpr int CSIDL_SENDTO = 9;
-// Writes a shortcut to the running executable into that special folder.
-void CreateShortcut(int folder);

@@ -12,7 +12,7 @@
 #include "app/tabs/ScanFileTab.h"
 #include "app/tabs/ScanFoldersTab.h"
 #include "app/tabs/ScanUrlsTab.h"
-#include "app/widgets/PageControl.h"
+#include "app/widgets/FixedHeightTabWidget.h"
 #include "core/AppDir.h"
 #include "platform/SendToEntry.h"
 
@@ -25,13 +25,13 @@ namespace {
 // Pages from this index on (Settings, Filters) take no dropped paths.
 constexpr int kFirstPageWithoutPath = 4;
 
-bool IsDragOrDrop(QEvent::Type type)
+bool isDragOrDrop(QEvent::Type type)
 {
     return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
 }
 
 // The local files and folders a drag carries, whole, in their order.
-QStringList LocalPaths(const QMimeData* data)
+QStringList localPaths(const QMimeData* data)
 {
     QStringList paths;
     if (!data || !data->hasUrls())
@@ -48,7 +48,7 @@ QStringList LocalPaths(const QMimeData* data)
 
 // The program only reads the names: it takes a copy (or a link), never a
 // move, which would let the source delete what was dropped.
-bool AcceptWithoutMove(QDropEvent* event)
+bool acceptWithoutMove(QDropEvent* event)
 {
     if (event->possibleActions() & Qt::CopyAction)
         event->setDropAction(Qt::CopyAction);
@@ -77,7 +77,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!IsDragOrDrop(event->type()))
+        if (!isDragOrDrop(event->type()))
             return false;
         bool handled = false;
         m_window->onDragOrDrop(watched, event, handled);
@@ -87,15 +87,6 @@ public:
 private:
     MainWindow* m_window;
 };
-
-void CreateShortcut(int folder)
-{
-    // The SendTo folder is the only special folder with a stand-in here;
-    // any other cannot be located, so nothing is saved.
-    if (folder != CSIDL_SENDTO)
-        return;
-    CreateSendToEntry(AppTitle());
-}
 
 // ---- Drops ----
 
@@ -107,18 +98,18 @@ void MainWindow::installDropHook()
 
 void MainWindow::onDragOrDrop(QObject* target, QEvent* message, bool& handled)
 {
-    if (!IsDragOrDrop(message->type()))
+    if (!isDragOrDrop(message->type()))
         return;
     // Only drops on this window; the file dialogs keep their own.
     if (!target->isWidgetType() || static_cast<QWidget*>(target)->window() != this)
         return;
     auto* drop = static_cast<QDropEvent*>(message);
-    const QStringList paths = LocalPaths(drop->mimeData());
+    const QStringList paths = localPaths(drop->mimeData());
     // Text and other drags reach the controls as usual.
     if (paths.isEmpty())
         return;
     handled = true;
-    if (!AcceptWithoutMove(drop)) {
+    if (!acceptWithoutMove(drop)) {
         drop->ignore();
         return;
     }
@@ -128,7 +119,7 @@ void MainWindow::onDragOrDrop(QObject* target, QEvent* message, bool& handled)
         const int page = m_tabs->currentIndex();
         if (page >= kFirstPageWithoutPath)
             return;
-        const DropFill fill = DropRule(page, ClassifyDroppedPaths(paths));
+        const DropFill fill = dropRule(page, classifyDroppedPaths(paths));
         if (!fill.target)
             return;
         switch (*fill.target) {
@@ -150,36 +141,36 @@ void MainWindow::onDragOrDrop(QObject* target, QEvent* message, bool& handled)
 void MainWindow::applySendTo(bool on)
 {
     if (on)
-        CreateShortcut(CSIDL_SENDTO);
+        WriteSendToDesktopEntry(appTitle());
     else
-        RemoveSendToEntry(AppTitle());
+        RemoveSendToDesktopEntry(appTitle());
 }
 
 // ---- Documents and web pages ----
 
 void MainWindow::openChangelog()
 {
-    OpenDocumentIfExists(DocumentDir() + QStringLiteral("Changelog.txt"));
+    openDocumentIfExists(DocumentDir() + QStringLiteral("Changelog.txt"));
 }
 
 void MainWindow::openEula()
 {
-    OpenDocumentIfExists(DocumentDir() + QStringLiteral("Eula.txt"));
+    openDocumentIfExists(DocumentDir() + QStringLiteral("Eula.txt"));
 }
 
 void MainWindow::openHomepage()
 {
-    OpenWithDesktop(HomepageUrl());
+    openWithDesktop(homepageUrl());
 }
 
 void MainWindow::openTwitter()
 {
-    OpenWithDesktop(TwitterUrl());
+    openWithDesktop(twitterUrl());
 }
 
 void MainWindow::openFacebook()
 {
-    OpenWithDesktop(FacebookUrl());
+    openWithDesktop(facebookUrl());
 }
 
 // ---- About ----

@@ -13,9 +13,9 @@
 #include "app/tabs/ScanUrlsTab.h"
 #include "app/tabs/SettingsTab.h"
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
-#include "app/widgets/PageControl.h"
-#include "app/widgets/PictureBox.h"
+#include "app/widgets/FixedHeightTabWidget.h"
+#include "app/widgets/ImageLabel.h"
+#include "app/widgets/PinnedPanel.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -28,7 +28,7 @@ namespace {
 const QColor kHeaderGreen(109, 148, 77);
 
 template <typename T>
-T* Named(T* object, const char* name)
+T* named(T* object, const char* name)
 {
     object->setObjectName(QLatin1String(name));
     return object;
@@ -38,9 +38,9 @@ T* Named(T* object, const char* name)
 
 void MainWindow::createControls()
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Lumbrake Quillon v1.0"));
-    setWindowIcon(AppIcon());
+    setWindowIcon(appIcon());
     QFont font = this->font();
     font.setPixelSize(11);
     setFont(font);
@@ -56,16 +56,16 @@ void MainWindow::createControls()
     layout->addWidget(m_header);
     layout->addSpacing(17);
 
-    m_exportDialog = Named(new QFileDialog(this), "exportDialog");
+    m_exportDialog = named(new QFileDialog(this), "exportDialog");
     m_exportDialog->setAcceptMode(QFileDialog::AcceptSave);
     m_exportDialog->setFileMode(QFileDialog::AnyFile);
     // An existing file is replaced without a question.
     m_exportDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
 
-    m_tabs = Named(new PageControl(28, client), "tabs");
+    m_tabs = named(new FixedHeightTabWidget(28, client), "tabs");
     const HandlerRunner handle = [this](const std::function<void()>& handler) { this->handle(handler); };
     m_settingsTab = new SettingsTab(handle);
-    const TabContext context{handle, ProcessStopToken(), m_exportDialog, m_settingsTab};
+    const TabContext context{handle, processStopToken(), m_exportDialog, m_settingsTab};
     m_scanFileTab = new ScanFileTab(context);
     m_scanFoldersTab = new ScanFoldersTab(context);
     m_scanTextTab = new ScanTextTab(context);
@@ -84,7 +84,7 @@ void MainWindow::createControls()
     layout->addLayout(pageArea, 1);
     setCentralWidget(client);
 
-    m_updateCheckTimer = Named(new QTimer(this), "updateCheckTimer");
+    m_updateCheckTimer = named(new QTimer(this), "updateCheckTimer");
     m_updateCheckTimer->setInterval(1000);
 
     // The designed client area (below the menu) is 833 x 607.
@@ -93,23 +93,23 @@ void MainWindow::createControls()
 
 void MainWindow::createMenu()
 {
-    m_menuBar = Named(new QMenuBar(this), "menuBar");
+    m_menuBar = named(new QMenuBar(this), "menuBar");
     setMenuBar(m_menuBar);
-    m_fileMenu = Named(m_menuBar->addMenu(QStringLiteral("File")), "fileMenu");
-    m_openChangelogAction = Named(m_fileMenu->addAction(QStringLiteral("Open Changelog")), "openChangelogAction");
-    m_openEulaAction = Named(m_fileMenu->addAction(QStringLiteral("Open EULA")), "openEulaAction");
+    m_fileMenu = named(m_menuBar->addMenu(QStringLiteral("File")), "fileMenu");
+    m_openChangelogAction = named(m_fileMenu->addAction(QStringLiteral("Open Changelog")), "openChangelogAction");
+    m_openEulaAction = named(m_fileMenu->addAction(QStringLiteral("Open EULA")), "openEulaAction");
     m_fileMenu->addSeparator();
-    m_exitAction = Named(m_fileMenu->addAction(QStringLiteral("Exit")), "exitAction");
-    m_helpMenu = Named(m_menuBar->addMenu(QStringLiteral("Help")), "helpMenu");
-    m_homepageAction = Named(m_helpMenu->addAction(QStringLiteral("Homepage")), "homepageAction");
+    m_exitAction = named(m_fileMenu->addAction(QStringLiteral("Exit")), "exitAction");
+    m_helpMenu = named(m_menuBar->addMenu(QStringLiteral("Help")), "helpMenu");
+    m_homepageAction = named(m_helpMenu->addAction(QStringLiteral("Homepage")), "homepageAction");
     m_checkForUpdatesAction =
-        Named(m_helpMenu->addAction(QStringLiteral("Check for Updates")), "checkForUpdatesAction");
-    m_aboutAction = Named(m_helpMenu->addAction(QStringLiteral("About")), "aboutAction");
+        named(m_helpMenu->addAction(QStringLiteral("Check for Updates")), "checkForUpdatesAction");
+    m_aboutAction = named(m_helpMenu->addAction(QStringLiteral("About")), "aboutAction");
 }
 
 void MainWindow::createHeader(QWidget* parent)
 {
-    m_header = Named(new AnchorPanel(parent), "header");
+    m_header = named(new PinnedPanel(parent), "header");
     m_header->setFixedHeight(75);
     m_header->setAutoFillBackground(true);
     QPalette palette = m_header->palette();
@@ -118,30 +118,30 @@ void MainWindow::createHeader(QWidget* parent)
     m_header->setPalette(palette);
 
     // The banner's box is taller than the panel, which clips it.
-    m_banner = Named(new PictureBox(QStringLiteral(":/res/banner.png"), QSize(627, 105), m_header), "banner");
-    m_header->PlaceLeft(m_banner, 0, 0, 627, 105);
+    m_banner = named(new ImageLabel(QStringLiteral(":/res/banner.png"), QSize(627, 105), m_header), "banner");
+    m_header->placeLeft(m_banner, 0, 0, 627, 105);
 
     QFont title = font();
     title.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     title.setPixelSize(21);
-    m_titleLabel = MakeLabel(m_header, "titleLabel", QStringLiteral("Lumbrake Quillon"));
+    m_titleLabel = makeLabel(m_header, "titleLabel", QStringLiteral("Lumbrake Quillon"));
     m_titleLabel->setFont(title);
-    m_header->PlaceLeft(m_titleLabel, 46, 11, 400, 28);
+    m_header->placeLeft(m_titleLabel, 46, 11, 400, 28);
     QFont subtitle = title;
     subtitle.setPixelSize(13);
-    m_taglineLabel = MakeLabel(m_header, "taglineLabel", QStringLiteral("Extract IPs from files, URLs, text"));
+    m_taglineLabel = makeLabel(m_header, "taglineLabel", QStringLiteral("Extract IPs from files, URLs, text"));
     m_taglineLabel->setFont(subtitle);
-    m_header->PlaceLeft(m_taglineLabel, 84, 44, 400, 18);
+    m_header->placeLeft(m_taglineLabel, 84, 44, 400, 18);
 
-    m_linksPanel = Named(new AnchorPanel(m_header), "linksPanel");
-    m_header->PlaceRight(m_linksPanel, 0, 0, 185, 75);
-    const auto linkIcon = [this](PictureBox*& image, const char* name, const char* picture, const char* tip, int x) {
-        image = Named(
-            new PictureBox(QStringLiteral(":/res/%1.png").arg(QLatin1String(picture)), QSize(31, 33), m_linksPanel),
+    m_linksPanel = named(new PinnedPanel(m_header), "linksPanel");
+    m_header->placeRight(m_linksPanel, 0, 0, 185, 75);
+    const auto linkIcon = [this](ImageLabel*& image, const char* name, const char* picture, const char* tip, int x) {
+        image = named(
+            new ImageLabel(QStringLiteral(":/res/%1.png").arg(QLatin1String(picture)), QSize(31, 33), m_linksPanel),
             name);
-        image->SetClickable(true);
+        image->setClickable(true);
         image->setToolTip(QLatin1String(tip));
-        m_linksPanel->PlaceLeft(image, x, 18, 31, 33);
+        m_linksPanel->placeLeft(image, x, 18, 31, 33);
     };
     linkIcon(m_homepageLink, "homepageLink", "homepage", "Homepage", 12);
     linkIcon(m_facebookLink, "facebookLink", "facebook", "Facebook", 64);

@@ -10,7 +10,7 @@ namespace {
 MessagePresenter g_presenter;
 QPointer<QWidget> g_owner;
 
-QMessageBox::Icon BoxIcon(MessageIcon icon)
+QMessageBox::Icon boxIcon(MessageIcon icon)
 {
     switch (icon) {
     case MessageIcon::Warning:
@@ -23,9 +23,9 @@ QMessageBox::Icon BoxIcon(MessageIcon icon)
     return QMessageBox::Critical;
 }
 
-void ShowRealBox(MessageIcon icon, const QString& text)
+void showRealBox(MessageIcon icon, const QString& text)
 {
-    QMessageBox box(BoxIcon(icon), AppTitle(), text, QMessageBox::Ok, g_owner.data());
+    QMessageBox box(boxIcon(icon), appTitle(), text, QMessageBox::Ok, g_owner.data());
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -33,20 +33,20 @@ void ShowRealBox(MessageIcon icon, const QString& text)
 
 } // namespace
 
-void ShowMessageBox(MessageIcon icon, const QString& text)
+void showMessageBox(MessageIcon icon, const QString& text)
 {
     if (g_presenter)
         g_presenter(icon, text);
     else
-        ShowRealBox(icon, text);
+        showRealBox(icon, text);
 }
 
-void SetMessagePresenter(MessagePresenter presenter)
+void setMessagePresenter(MessagePresenter presenter)
 {
     g_presenter = std::move(presenter);
 }
 
-void SetMessageOwner(QWidget* owner)
+void setMessageOwner(QWidget* owner)
 {
     g_owner = owner;
 }

@@ -14,9 +14,9 @@ enum class MessageIcon { Warning, Information, Error };
 using MessagePresenter = std::function<void(MessageIcon icon, const QString& text)>;
 
 // Shows the box modally, owned by the main window, on top; returns when it is closed.
-void ShowMessageBox(MessageIcon icon, const QString& text);
+void showMessageBox(MessageIcon icon, const QString& text);
 
 // An empty presenter restores the real box.
-void SetMessagePresenter(MessagePresenter presenter);
+void setMessagePresenter(MessagePresenter presenter);
 // The window that owns the boxes (the main window), or none.
-void SetMessageOwner(QWidget* owner);
+void setMessageOwner(QWidget* owner);

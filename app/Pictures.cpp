@@ -3,20 +3,20 @@
 #include <QString>
 
 // Outside any namespace, as the resource initialiser requires.
-static void RegisterPictureResource()
+static void registerPictureResource()
 {
     Q_INIT_RESOURCE(quillon);
 }
 
-void InitPictures()
+void initPictures()
 {
-    static const bool registered = (RegisterPictureResource(), true);
+    static const bool registered = (registerPictureResource(), true);
     Q_UNUSED(registered);
 }
 
-QIcon AppIcon()
+QIcon appIcon()
 {
-    InitPictures();
+    initPictures();
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/res/icon-%1.png").arg(size), QSize(size, size));

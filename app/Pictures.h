@@ -4,6 +4,6 @@
 #include <QIcon>
 
 // Registers the compiled-in pictures; safe to call more than once.
-void InitPictures();
+void initPictures();
 
-QIcon AppIcon();
+QIcon appIcon();

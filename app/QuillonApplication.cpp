@@ -10,13 +10,13 @@
 QuillonApplication::QuillonApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(AppTitle());
+    setApplicationName(appTitle());
     setApplicationVersion(QStringLiteral(QUILLON_VERSION));
     setOrganizationName(QStringLiteral("Lumbrake"));
     setDesktopFileName(QStringLiteral(QUILLON_APP_ID)); // the applications-menu entry
-    InitPictures();
-    setWindowIcon(AppIcon());
-    InstallUiPump();
+    initPictures();
+    setWindowIcon(appIcon());
+    installUiPump();
 }
 
 QuillonApplication::~QuillonApplication()
@@ -26,12 +26,12 @@ QuillonApplication::~QuillonApplication()
 
 bool QuillonApplication::notify(QObject* receiver, QEvent* event)
 {
-    // Handlers catch their own errors (RunGuarded); this catches what an
+    // Handlers catch their own errors (runGuarded); this catches what an
     // event override let through, so the program goes on with the next event.
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ReportCurrentException();
+        reportCurrentException();
         return false;
     }
 }

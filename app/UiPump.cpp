@@ -14,16 +14,16 @@ thread_local long long t_lastPassNs = 0;
 
 // The coarse clock costs a few nanoseconds (the pump is called twice per
 // address); its steps of a few milliseconds are fine for pacing the pump.
-long long NowNs()
+long long nowNs()
 {
     timespec now;
     ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
 }
 
-void UiPump()
+void uiPump()
 {
-    const long long now = NowNs();
+    const long long now = nowNs();
     if (now - t_lastPassNs < kIntervalNs)
         return;
     t_lastPassNs = now;
@@ -35,7 +35,7 @@ void UiPump()
 
 } // namespace
 
-void InstallUiPump()
+void installUiPump()
 {
-    SetMessagePump(&UiPump);
+    SetMessagePump(&uiPump);
 }

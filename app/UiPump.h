@@ -6,4 +6,4 @@
 // close still takes effect within milliseconds. On other threads it does nothing.
 
 // Installs the pump as the program's ProcessMessages.
-void InstallUiPump();
+void installUiPump();

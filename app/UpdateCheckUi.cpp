@@ -18,7 +18,7 @@ UpdatePrompts g_prompts;
 QPointer<QWidget> g_mainWindow;
 QPointer<NewVersionDialog> g_newVersionDialog;
 
-void ShowMessage(const QString& caption, const QString& text, QMessageBox::Icon icon)
+void showMessage(const QString& caption, const QString& text, QMessageBox::Icon icon)
 {
     if (g_prompts.showMessage) {
         g_prompts.showMessage(caption, text, icon);
@@ -26,19 +26,19 @@ void ShowMessage(const QString& caption, const QString& text, QMessageBox::Icon 
     }
     // Shown without blocking: having no owner, the box holds back no window,
     // and it goes away by itself when answered.
-    QMessageBox* box = MakeUpdateMessageBox(caption, text, icon).release();
+    QMessageBox* box = makeUpdateMessageBox(caption, text, icon).release();
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
 }
 
-int ShowModal(NewVersionDialog& window)
+int showModal(NewVersionDialog& window)
 {
     if (g_prompts.showModal)
         return g_prompts.showModal(window);
     return window.exec();
 }
 
-void OpenUrl(const QUrl& url)
+void openUrl(const QUrl& url)
 {
     if (g_prompts.openUrl) {
         g_prompts.openUrl(url);
@@ -47,18 +47,18 @@ void OpenUrl(const QUrl& url)
     QDesktopServices::openUrl(url);
 }
 
-void OfferNewVersion(const QString& versionText)
+void offerNewVersion(const QString& versionText)
 {
     const QPointer<NewVersionDialog> window = g_newVersionDialog;
     // Another offer is on screen: this one is dropped.
     if (!window || window->isVisible())
         return;
     window->setHeading(QStringLiteral("New Version Available: v") + versionText);
-    CentreOver(*window, g_mainWindow);
-    if (ShowModal(*window) != QDialog::Accepted)
+    centreOver(*window, g_mainWindow);
+    if (showModal(*window) != QDialog::Accepted)
         return;
     try {
-        OpenUrl(QUrl(ProductPageUrl));
+        openUrl(QUrl(ProductPageUrl));
     } catch (...) {
         // The window has closed already; a page that cannot be opened is not reported.
     }
@@ -66,18 +66,18 @@ void OfferNewVersion(const QString& versionText)
 
 } // namespace
 
-void SetUpdatePrompts(const UpdatePrompts& prompts)
+void setUpdatePrompts(const UpdatePrompts& prompts)
 {
     g_prompts = prompts;
 }
 
-void SetUpdateWindows(QWidget* mainWindow, NewVersionDialog* newVersionDialog)
+void setUpdateWindows(QWidget* mainWindow, NewVersionDialog* newVersionDialog)
 {
     g_mainWindow = mainWindow;
     g_newVersionDialog = newVersionDialog;
 }
 
-std::unique_ptr<QMessageBox> MakeUpdateMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon)
+std::unique_ptr<QMessageBox> makeUpdateMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon)
 {
     auto box = std::make_unique<QMessageBox>(icon, caption, text, QMessageBox::Ok);
     // Before the flags: a message box's modality resets its window flags.
@@ -86,10 +86,10 @@ std::unique_ptr<QMessageBox> MakeUpdateMessageBox(const QString& caption, const 
     return box;
 }
 
-void CentreOver(QWidget& window, const QWidget* owner)
+void centreOver(QWidget& window, const QWidget* owner)
 {
     const QPointer<const QWidget> reference = owner;
-    PlaceCentred(window, [&window, reference]() {
+    placeCentred(window, [&window, reference]() {
         const bool hasOwner = reference && reference->isVisible();
         const QScreen* screen = hasOwner ? reference->screen() : window.screen();
         const QRect screenArea = screen ? screen->availableGeometry() : QRect();
@@ -97,44 +97,44 @@ void CentreOver(QWidget& window, const QWidget* owner)
     });
 }
 
-void OnUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText, bool showMessages)
+void onUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText, bool showMessages)
 {
     if (AppClosing)
         return;
     switch (outcome) {
     case UpdateCheckOutcome::Failed:
         if (showMessages)
-            ShowMessage(QStringLiteral("Connection Failed"),
+            showMessage(QStringLiteral("Connection Failed"),
                         QStringLiteral("Failed to Retrieve Update Info from Server!"), QMessageBox::Warning);
         break;
     case UpdateCheckOutcome::UpToDate:
         if (showMessages)
-            ShowMessage(QStringLiteral("No Update Available"),
+            showMessage(QStringLiteral("No Update Available"),
                         QStringLiteral("You are Already Running the Latest Version!"), QMessageBox::Information);
         break;
     case UpdateCheckOutcome::NewVersion:
-        OfferNewVersion(versionText);
+        offerNewVersion(versionText);
         break;
     }
 }
 
-void StartUpdateCheckWithMessages(bool showMessages)
+void startUpdateCheckWithMessages(bool showMessages)
 {
     SetUpdateSettings();
     StartUpdateCheck([showMessages](UpdateCheckOutcome outcome, const QString& versionText) {
-        OnUpdateCheckResult(outcome, versionText, showMessages);
+        onUpdateCheckResult(outcome, versionText, showMessages);
     });
 }
 
-void RunAutomaticUpdateCheck(QTimer& timer, bool notifyOfNewVersions)
+void runAutomaticUpdateCheck(QTimer& timer, bool notifyOfNewVersions)
 {
     timer.stop();
     if (!notifyOfNewVersions)
         return;
-    StartUpdateCheckWithMessages(false);
+    startUpdateCheckWithMessages(false);
 }
 
-void RunMenuUpdateCheck()
+void runMenuUpdateCheck()
 {
-    StartUpdateCheckWithMessages(true);
+    startUpdateCheckWithMessages(true);
 }

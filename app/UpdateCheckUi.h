@@ -24,7 +24,7 @@ enum class UpdateCheckOutcome : int; // net/UpdateCheck.h
 // What the result handling shows and opens; tests replace these.
 struct UpdatePrompts
 {
-    // One of the two result messages; by default MakeUpdateMessageBox, shown
+    // One of the two result messages; by default makeUpdateMessageBox, shown
     // without waiting for its answer.
     std::function<void(const QString& caption, const QString& text, QMessageBox::Icon icon)> showMessage;
     // The new-version window shown modally; a QDialog::DialogCode. By default exec().
@@ -34,33 +34,33 @@ struct UpdatePrompts
 };
 
 // Replaces the prompts; a member left empty keeps its default.
-void SetUpdatePrompts(const UpdatePrompts& prompts);
+void setUpdatePrompts(const UpdatePrompts& prompts);
 
 // The windows the results refer to: the main window (the new-version window
 // is centred over it) and the new-version window. Either may be null.
-void SetUpdateWindows(QWidget* mainWindow, NewVersionDialog* newVersionDialog);
+void setUpdateWindows(QWidget* mainWindow, NewVersionDialog* newVersionDialog);
 
 // A result message box: no owner, modal to nothing, on top of other windows,
 // one OK button.
-std::unique_ptr<QMessageBox> MakeUpdateMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
+std::unique_ptr<QMessageBox> makeUpdateMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
 
 // Moves window so that its frame is centred over owner's frame (over the
 // screen when there is no visible owner), kept on the screen; placed again
 // once the window manager has framed it.
-void CentreOver(QWidget& window, const QWidget* owner);
+void centreOver(QWidget& window, const QWidget* owner);
 
 // The result of one check, on the UI thread. Nothing is shown once the
 // program is closing.
-void OnUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText, bool showMessages);
+void onUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText, bool showMessages);
 
 // Sets the program's update settings and starts a check whose result goes
-// to OnUpdateCheckResult with showMessages.
-void StartUpdateCheckWithMessages(bool showMessages);
+// to onUpdateCheckResult with showMessages.
+void startUpdateCheckWithMessages(bool showMessages);
 
 // The update check timer's tick: stops the timer, so it fires once; then,
 // when the Settings tab's update check box is checked (notifyOfNewVersions),
 // starts the silent automatic check.
-void RunAutomaticUpdateCheck(QTimer& timer, bool notifyOfNewVersions);
+void runAutomaticUpdateCheck(QTimer& timer, bool notifyOfNewVersions);
 
 // The menu item "Check for Updates": starts a check that reports every result.
-void RunMenuUpdateCheck();
+void runMenuUpdateCheck();

@@ -2,38 +2,38 @@
 
 #include "res/BuildSettings.h"
 
-QUrl HomepageUrl()
+QUrl homepageUrl()
 {
     return QUrl(QStringLiteral(QUILLON_HOMEPAGE_URL));
 }
 
-QUrl TwitterUrl()
+QUrl twitterUrl()
 {
     return QUrl(QStringLiteral(QUILLON_TWITTER_URL));
 }
 
-QUrl FacebookUrl()
+QUrl facebookUrl()
 {
     return QUrl(QStringLiteral(QUILLON_FACEBOOK_URL));
 }
 
-QString MakerWebAddress()
+QString makerWebAddress()
 {
-    return HomepageUrl().host();
+    return homepageUrl().host();
 }
 
-QUrl AboutHomepageUrl()
+QUrl aboutHomepageUrl()
 {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
-    url.setHost(MakerWebAddress());
+    url.setHost(makerWebAddress());
     url.setPath(QStringLiteral("/"));
     return url;
 }
 
-QUrl AboutFacebookUrl()
+QUrl aboutFacebookUrl()
 {
-    QUrl url = FacebookUrl();
+    QUrl url = facebookUrl();
     QString path = url.path();
     while (path.endsWith(QLatin1Char('/')))
         path.chop(1);

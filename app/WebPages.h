@@ -7,13 +7,13 @@
 #include <QUrl>
 
 // The main window's header icons and menu item, as configured.
-QUrl HomepageUrl();
-QUrl TwitterUrl();
-QUrl FacebookUrl();
+QUrl homepageUrl();
+QUrl twitterUrl();
+QUrl facebookUrl();
 
 // The About window's forms: the home page's host as text, the home page
 // over plain HTTP with the path "/", and the Facebook page without a
 // trailing "/".
-QString MakerWebAddress();
-QUrl AboutHomepageUrl();
-QUrl AboutFacebookUrl();
+QString makerWebAddress();
+QUrl aboutHomepageUrl();
+QUrl aboutFacebookUrl();

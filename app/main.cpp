@@ -12,11 +12,11 @@ int main(int argc, char** argv)
 {
     QuillonApplication app(argc, argv);
     InitNetwork();
-    MainWindow form1(QCoreApplication::arguments().mid(1));
+    MainWindow window(QCoreApplication::arguments().mid(1));
     // The About window and the new-version window, hidden until shown modally.
-    AboutDialog aboutDialog(&form1);
-    NewVersionDialog newVersionDialog(&form1);
-    SetUpdateWindows(&form1, &newVersionDialog);
-    form1.ShowAtStart();
+    AboutDialog aboutDialog(&window);
+    NewVersionDialog newVersionDialog(&window);
+    setUpdateWindows(&window, &newVersionDialog);
+    window.showAtStart();
     return app.exec();
 }

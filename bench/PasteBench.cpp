@@ -14,7 +14,7 @@
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/QuillonApplication.h"
-#include "app/widgets/PageControl.h"
+#include "app/widgets/FixedHeightTabWidget.h"
 #include "app/widgets/ResultBox.h"
 #include "bench/WindowControls.h"
 #include "core/AppDir.h"
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     MainWindow form({});
     TabControl<QCheckBox>(form, "settingsTab", "finishMessageCheckBox")
         ->setChecked(false); // no finish message to answer
-    SetMessagePresenter([](MessageIcon, const QString&) {});
+    setMessagePresenter([](MessageIcon, const QString&) {});
     form.show();
     ShowTab(form, "scanTextTab");
     RunUntilIdle([] {});
@@ -156,6 +156,6 @@ int main(int argc, char** argv)
         std::printf("paste: %.0f ms until idle, longest step %.0f ms | scan: %.0f ms, %lld addresses\n", paste.totalMs,
                     paste.longestMs, scan.totalMs, qlonglong(resultBox->Count()));
     }
-    SetMessagePresenter(nullptr);
+    setMessagePresenter(nullptr);
     return 0;
 }

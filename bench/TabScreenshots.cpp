@@ -3,7 +3,7 @@
 //   QT_QPA_PLATFORM=offscreen quillon-tab-screenshots OUTDIR
 #include "app/MainWindow.h"
 #include "app/QuillonApplication.h"
-#include "app/widgets/PageControl.h"
+#include "app/widgets/FixedHeightTabWidget.h"
 #include "core/AppDir.h"
 
 #include <QDir>
@@ -34,10 +34,10 @@ int main(int argc, char** argv)
     MainWindow window({});
     window.show();
     Settle();
-    auto* tabs = window.findChildren<PageControl*>().value(0);
-    for (const auto* t : window.findChildren<PageControl*>())
+    auto* tabs = window.findChildren<FixedHeightTabWidget*>().value(0);
+    for (const auto* t : window.findChildren<FixedHeightTabWidget*>())
         if (t->count() > tabs->count())
-            tabs = const_cast<PageControl*>(t);
+            tabs = const_cast<FixedHeightTabWidget*>(t);
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         Settle();

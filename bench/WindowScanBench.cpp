@@ -34,7 +34,7 @@
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/QuillonApplication.h"
-#include "app/widgets/PageControl.h"
+#include "app/widgets/FixedHeightTabWidget.h"
 #include "app/widgets/ResultBox.h"
 #include "bench/WindowControls.h"
 #include "core/AppDir.h"
@@ -294,13 +294,13 @@ public:
         , m_tab(TabOf(m_form, kind))
     {
         TabControl<QCheckBox>(m_form, "settingsTab", "finishMessageCheckBox")->setChecked(true);
-        SetMessagePresenter([this](MessageIcon, const QString& text) { m_lastMessage = text; });
+        setMessagePresenter([this](MessageIcon, const QString& text) { m_lastMessage = text; });
         m_form.show();
         ShowTab(m_form, m_tab.name);
         QCoreApplication::processEvents();
         m_tab.setInput(input);
     }
-    ~BenchWindow() { SetMessagePresenter(nullptr); }
+    ~BenchWindow() { setMessagePresenter(nullptr); }
 
     MainWindow& Form() { return m_form; }
     const Tab& TabInFront() const { return m_tab; }
@@ -375,7 +375,7 @@ qsizetype FirstDifference(const ResultBox* box, const QString& reference, bool p
     QString line;
     qsizetype i = 0;
     for (; i < box->Count(); ++i) {
-        if (!lines.Next(line) || line != box->Line(i))
+        if (!lines.Next(line) || line != box->line(i))
             return i;
     }
     if (!prefixOnly && lines.Next(line))
@@ -592,16 +592,16 @@ int FileBench(const QString& cli, const Options& options, const QTemporaryDir& w
         };
         bool whole = false;
         const double selectAllMs = timed([&]() {
-            box->SetHideSelection(false);
-            box->SelectAll();
-            whole = box->SelectedText() == box->Text();
+            box->setHideSelection(false);
+            box->selectAll();
+            whole = box->selectedText() == box->text();
             box->viewport()->repaint();
         });
-        const double clipboardMs = timed([&]() { QApplication::clipboard()->setText(box->Text()); });
+        const double clipboardMs = timed([&]() { QApplication::clipboard()->setText(box->text()); });
         const double exportMs = timed([&]() {
             QFile out(work.filePath(QStringLiteral("export.txt")));
             if (out.open(QIODevice::WriteOnly))
-                out.write(box->Text().toUtf8());
+                out.write(box->text().toUtf8());
         });
         const qsizetype lines = box->Count();
         const double clearMs = timed([&]() {

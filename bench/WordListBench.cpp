@@ -22,7 +22,7 @@
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/QuillonApplication.h"
-#include "app/widgets/PageControl.h"
+#include "app/widgets/FixedHeightTabWidget.h"
 #include "app/widgets/ResultBox.h"
 #include "bench/WindowControls.h"
 #include "core/AppDir.h"
@@ -293,7 +293,7 @@ int main(int argc, char** argv)
     const Options options = Parse(app.arguments());
     QTemporaryDir work;
     SetAppDirOverride(work.path()); // the word file and the settings go here
-    SetMessagePresenter([](MessageIcon, const QString&) {});
+    setMessagePresenter([](MessageIcon, const QString&) {});
     int status = 2;
     if (!options.words.isEmpty())
         status = WordsBench(options, work);
@@ -302,6 +302,6 @@ int main(int argc, char** argv)
     else
         std::fprintf(stderr, "usage: quillon-word-bench --words FILE [--keys N] | --stop FILE [--addresses N] "
                              "[--after-ms MS]\n");
-    SetMessagePresenter(nullptr);
+    setMessagePresenter(nullptr);
     return status;
 }

@@ -130,7 +130,7 @@ bool TellScanEndedEarly()
 int RunInputs(const CliArguments& args)
 {
     // The process's flags: the extraction and the walk read them at each match.
-    const StopToken stop = ProcessStopToken();
+    const StopToken stop = processStopToken();
     StdoutResultList plain(stdout, stop, args.lineBuffered);
     CountingResultList counted;
     ResultList& results = args.count ? static_cast<ResultList&>(counted) : plain;
@@ -202,7 +202,7 @@ int RunCli(int argc, char** argv)
     }
 
     // The process's flags: the extraction and the walk read them at each match.
-    const StopToken stop = ProcessStopToken();
+    const StopToken stop = processStopToken();
     TerminalView view(args.summary, args.lineBuffered, stop);
     OutputWatch watch(STDOUT_FILENO, stop);
 
@@ -219,7 +219,7 @@ int RunCli(int argc, char** argv)
             view.Output().Flush();
             return watch.ReadInput(STDIN_FILENO, buffer, len);
         });
-        RunScanTextStream(view, input, stop);
+        runScanTextStream(view, input, stop);
     } else if (args.command == QStringLiteral("urls")) {
         if (args.operands.size() != 1)
             return Usage("urls needs one LISTFILE");
@@ -228,7 +228,7 @@ int RunCli(int argc, char** argv)
             return kUnusableInput;
         }
         try {
-            const QString problem = RunScanUrls(view, args.operands.first(), stop,
+            const QString problem = runScanUrls(view, args.operands.first(), stop,
                                                 args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
             if (!problem.isEmpty()) {
                 Warn(args.operands.first() + QStringLiteral(": ") + problem);

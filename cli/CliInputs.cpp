@@ -117,7 +117,7 @@ QString StandardInputProblem()
 bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, bool& inputUsed, const StopToken& stop,
                    const InputReader& readInput)
 {
-    stop.Reset();
+    stop.reset();
     inputUsed = false;
     bool usable = true;
     if (args.command == QStringLiteral("text")) {
@@ -138,7 +138,7 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
     SetFileProblemReporter(&ReportFileProblem);
     const bool files = args.command == QStringLiteral("file");
     for (const QString& operand : args.operands) {
-        if (stop.Stopping())
+        if (stop.stopping())
             break;
         if (files && operand == QStringLiteral("-")) {
             const QString closed = StandardInputProblem();

@@ -67,7 +67,7 @@ void OutputWatch::MarkGone()
     m_gone.store(true);
     // A close, not a Stop: a run starting later clears a Stop, and nothing
     // that any run finds could be shown any more.
-    m_stop.RequestClose();
+    m_stop.requestClose();
 }
 
 ssize_t OutputWatch::ReadInput(int in, char* buffer, std::size_t len)

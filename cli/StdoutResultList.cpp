@@ -73,5 +73,5 @@ void StdoutResultList::Flush()
     if (m_writeFailed && !failedBefore)
         m_writeError = errno;
     if (m_writeFailed)
-        m_stop.RequestStop();
+        m_stop.requestStop();
 }

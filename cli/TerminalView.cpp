@@ -9,20 +9,20 @@ TerminalView::TerminalView(bool summary, bool lineBuffered, const StopToken& sto
 {
 }
 
-void TerminalView::ShowWarning(const QString& text)
+void TerminalView::showWarning(const QString& text)
 {
     m_warningShown = true;
     m_results.Flush();
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-void TerminalView::ShowScanFinished(qsizetype count)
+void TerminalView::showScanFinished(qsizetype count)
 {
     if (!m_summary)
         return;
     m_results.Flush();
     // A list that could not all be written, or whose reader has gone, is no finished run.
-    if (m_results.WriteFailed() || m_stop.Closing())
+    if (m_results.WriteFailed() || m_stop.closing())
         return;
-    std::fprintf(stderr, "%s\n", ScanFinishedText(count).toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", scanFinishedText(count).toLocal8Bit().constData());
 }

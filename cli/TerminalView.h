@@ -16,12 +16,12 @@ public:
     bool WarningShown() const { return m_warningShown; }
     StdoutResultList& Output() { return m_results; }
 
-    ResultList& Results() override { return m_results; }
-    void SetRunning(bool) override { }
-    void SetListing(bool) override { }
-    void UpdateResultButtons() override { }
-    void ShowWarning(const QString& text) override;
-    void ShowScanFinished(qsizetype count) override;
+    ResultList& results() override { return m_results; }
+    void setRunning(bool) override { }
+    void setListing(bool) override { }
+    void updateResultButtons() override { }
+    void showWarning(const QString& text) override;
+    void showScanFinished(qsizetype count) override;
 
 private:
     StdoutResultList m_results;

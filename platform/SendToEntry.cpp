@@ -88,7 +88,7 @@ QString SendToEntryText(const QString& applicationTitle, const QString& executab
         .arg(EscapeValue(applicationTitle), EscapeValue(ExecCommand(executablePath)), EscapeValue(folder));
 }
 
-void CreateSendToEntry(const QString& applicationTitle)
+void WriteSendToDesktopEntry(const QString& applicationTitle)
 {
     const QString path = SendToEntryPath(applicationTitle);
     // A fresh account may not have the folder yet; it is a standard one.
@@ -101,7 +101,7 @@ void CreateSendToEntry(const QString& applicationTitle)
     file.commit();
 }
 
-void RemoveSendToEntry(const QString& applicationTitle)
+void RemoveSendToDesktopEntry(const QString& applicationTitle)
 {
     const QString path = SendToEntryPath(applicationTitle);
     if (!path.isEmpty() && QFileInfo::exists(path))

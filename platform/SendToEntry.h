@@ -16,6 +16,6 @@ QString SendToEntryPath(const QString& applicationTitle);
 QString SendToEntryText(const QString& applicationTitle, const QString& executablePath);
 
 // Writes (or replaces) the entry for the running executable.
-void CreateSendToEntry(const QString& applicationTitle);
+void WriteSendToDesktopEntry(const QString& applicationTitle);
 // Deletes the entry when it exists.
-void RemoveSendToEntry(const QString& applicationTitle);
+void RemoveSendToDesktopEntry(const QString& applicationTitle);

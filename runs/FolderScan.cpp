@@ -18,12 +18,12 @@ namespace {
 // queue, so it may outlive the run (the window closing) without reaching
 // anything the run frees, and no thread object is ever destroyed while its
 // thread runs.
-bool StartWorker(std::shared_ptr<const FolderScanOptions> options, std::shared_ptr<QueuedResultList> results)
+bool startWorker(std::shared_ptr<const FolderScanOptions> options, std::shared_ptr<QueuedResultList> results)
 {
     try {
         std::thread([options, results] {
-            FolderScanThreadProc(*options, *results);
-            results->MarkWorkerEnded();
+            runFolderWalk(*options, *results);
+            results->markWorkerEnded();
         }).detach();
         return true;
     } catch (const std::system_error&) {
@@ -33,7 +33,7 @@ bool StartWorker(std::shared_ptr<const FolderScanOptions> options, std::shared_p
 
 } // namespace
 
-void FolderScanThreadProc(const FolderScanOptions& options, ResultList& results)
+void runFolderWalk(const FolderScanOptions& options, ResultList& results)
 {
     try {
         ScanFolder(options.Folder, options, options.RecursiveScanFolders, results);
@@ -42,42 +42,42 @@ void FolderScanThreadProc(const FolderScanOptions& options, ResultList& results)
     }
 }
 
-void RunFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop)
+void runFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop)
 {
-    stop.Reset();
+    stop.reset();
     options.Folder = TrimControl(options.Folder);
     if (!IsExistingDirectory(options.Folder)) {
-        view.ShowWarning(QStringLiteral("Directory does not exist!"));
+        view.showWarning(QStringLiteral("Directory does not exist!"));
         return;
     }
-    ResultList& results = view.Results();
+    ResultList& results = view.results();
     results.Clear();
     const auto snapshot = std::make_shared<const FolderScanOptions>(std::move(options));
 
     WorkerResultQueue queue(results, stop);
-    if (StartWorker(snapshot, queue.Worker())) {
-        view.SetRunning(true);
+    if (startWorker(snapshot, queue.worker())) {
+        view.setRunning(true);
 
         using namespace std::chrono_literals;
         // Until the worker has ended and all it found is listed; the finds are
         // served in slices so the window stays responsive however far ahead
         // the worker is.
-        while (!queue.WorkerEnded() || !queue.Idle()) {
-            queue.WaitForWorker(1ms);
+        while (!queue.workerEnded() || !queue.idle()) {
+            queue.waitForWorker(1ms);
             ProcessMessages();
-            queue.Serve(10ms);
-            if (stop.Closing()) {
+            queue.serve(10ms);
+            if (stop.closing()) {
                 // What was handed over before the close is listed (a bounded
                 // amount); the worker sees the close at its next find and
                 // nobody waits for it.
-                queue.Serve();
+                queue.serve();
                 break;
             }
         }
-        queue.Detach();
+        queue.detach();
 
-        view.SetRunning(false);
+        view.setRunning(false);
     }
-    view.UpdateResultButtons();
-    view.ShowScanFinished(results.Count());
+    view.updateResultButtons();
+    view.showScanFinished(results.Count());
 }

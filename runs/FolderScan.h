@@ -12,8 +12,8 @@ class ResultList;
 // The Scan Folders tab's Scan: walks options.Folder, trimmed, into the tab's
 // result box. The options are the snapshot the tab took from its own controls
 // and the Settings tab's as the Scan was clicked; the tab's Stop is
-// RequestStop (LocalScans.h): the walk ends at its next check.
-void RunFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop);
+// requestStop (LocalScans.h): the walk ends at its next check.
+void runFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop);
 
 // The worker's entry: the walk of the snapshot's folder.
-void FolderScanThreadProc(const FolderScanOptions& options, ResultList& results);
+void runFolderWalk(const FolderScanOptions& options, ResultList& results);

@@ -12,57 +12,57 @@
 namespace {
 
 // The Scan Text run's steps around the extraction.
-void ScanTextRun(ScanView& view, const std::function<void(ResultList&)>& extract)
+void scanTextRun(ScanView& view, const std::function<void(ResultList&)>& extract)
 {
-    view.SetRunning(true);
-    view.Results().Clear();
+    view.setRunning(true);
+    view.results().Clear();
 
-    extract(view.Results());
+    extract(view.results());
 
-    view.UpdateResultButtons();
-    view.SetRunning(false);
-    view.ShowScanFinished(view.Results().Count());
+    view.updateResultButtons();
+    view.setRunning(false);
+    view.showScanFinished(view.results().Count());
 }
 
 } // namespace
 
-void RunScanFile(ScanView& view, const QString& path, const StopToken& stop)
+void runScanFile(ScanView& view, const QString& path, const StopToken& stop)
 {
-    stop.Reset();
+    stop.reset();
     const QString file = TrimControl(path);
     if (!IsExistingFile(file)) {
-        view.ShowWarning(QStringLiteral("File does not exist!"));
+        view.showWarning(QStringLiteral("File does not exist!"));
         return;
     }
-    view.SetRunning(true);
-    view.Results().Clear();
+    view.setRunning(true);
+    view.results().Clear();
 
     // The extraction sees Stop and the close through the process's flags.
-    ExtractIPsFromFile(file, view.Results());
+    ExtractIPsFromFile(file, view.results());
 
-    view.UpdateResultButtons();
-    view.SetRunning(false);
-    view.ShowScanFinished(view.Results().Count());
+    view.updateResultButtons();
+    view.setRunning(false);
+    view.showScanFinished(view.results().Count());
 }
 
-void RunScanText(ScanView& view, const QString& text, const StopToken& stop)
+void runScanText(ScanView& view, const QString& text, const StopToken& stop)
 {
-    stop.Reset();
+    stop.reset();
     if (TrimmedView(text).isEmpty())
         return;
     // The whole text as typed: blanks around it change nothing that is found.
-    ScanTextRun(view, [&](ResultList& results) { ExtractIPsFromText(text, results); });
+    scanTextRun(view, [&](ResultList& results) { ExtractIPsFromText(text, results); });
 }
 
-void RunScanTextStream(ScanView& view, StreamedText& input, const StopToken& stop)
+void runScanTextStream(ScanView& view, StreamedText& input, const StopToken& stop)
 {
-    stop.Reset();
+    stop.reset();
     if (!input.HasText())
         return;
-    ScanTextRun(view, [&](ResultList& results) { input.Extract(results); });
+    scanTextRun(view, [&](ResultList& results) { input.Extract(results); });
 }
 
-void RequestStop(const StopToken& stop)
+void requestStop(const StopToken& stop)
 {
-    stop.RequestStop();
+    stop.requestStop();
 }

@@ -9,12 +9,12 @@ class StreamedText;
 
 // The Scan File tab's Scan: scans the file named by the trimmed path into the
 // tab's result box.
-void RunScanFile(ScanView& view, const QString& path, const StopToken& stop);
+void runScanFile(ScanView& view, const QString& path, const StopToken& stop);
 // The Scan Text tab's Scan: scans the text into the tab's result box.
-void RunScanText(ScanView& view, const QString& text, const StopToken& stop);
+void runScanText(ScanView& view, const QString& text, const StopToken& stop);
 // The same run over text that arrives in pieces (standard input) instead of
 // the text box's: it starts once a character above code 32 has come, so a
 // text that trims to nothing does nothing, and it scans the text as it comes.
-void RunScanTextStream(ScanView& view, StreamedText& input, const StopToken& stop);
+void runScanTextStream(ScanView& view, StreamedText& input, const StopToken& stop);
 // Every Stop button: the running scan ends at its next check.
-void RequestStop(const StopToken& stop);
+void requestStop(const StopToken& stop);

@@ -16,7 +16,7 @@ constexpr qsizetype kMaxPath = 259;
 // page (UTF-8 here) gives plain ASCII. The old file is replaced by a complete
 // new one where a rename can keep it as it was; only a file the user may write
 // is written.
-bool WriteBytes(const QByteArray& bytes, const QString& path)
+bool writeBytes(const QByteArray& bytes, const QString& path)
 {
     if (path.isEmpty() || path.size() > kMaxPath)
         return false;
@@ -25,68 +25,68 @@ bool WriteBytes(const QByteArray& bytes, const QString& path)
 
 } // namespace
 
-bool WriteTextFile(const QString& text, const QString& path)
+bool writeTextFile(const QString& text, const QString& path)
 {
-    return WriteBytes(text.toUtf8() + "\r\n", path);
+    return writeBytes(text.toUtf8() + "\r\n", path);
 }
 
-bool WriteWholeText(const QString& text, const QString& path)
+bool writeWholeText(const QString& text, const QString& path)
 {
-    return WriteBytes(text.toUtf8(), path);
+    return writeBytes(text.toUtf8(), path);
 }
 
-void SelectAllClick(ResultPanelView& panel)
+void toggleSelectAll(ResultPanelView& panel)
 {
-    const bool wholeSelected = panel.SelectedText() == panel.Text();
-    panel.KeepSelectionVisible();
+    const bool wholeSelected = panel.selectedText() == panel.text();
+    panel.keepSelectionVisible();
     if (wholeSelected) {
-        panel.SelectNone();
-        panel.SetSelectAllCaption(kSelectAll);
+        panel.selectNone();
+        panel.setSelectAllCaption(kSelectAll);
     } else {
-        panel.SelectAll();
-        panel.SetSelectAllCaption(kUnSelectAll);
+        panel.selectAll();
+        panel.setSelectAllCaption(kUnSelectAll);
     }
 }
 
-void ExportClick(ResultPanelView& panel)
+void exportResults(ResultPanelView& panel)
 {
-    const QString path = panel.AskExportFileName();
+    const QString path = panel.askExportFileName();
     if (path.isEmpty())
         return;
     // Every failure is silent: the user finds no file.
-    const QString selected = panel.SelectedText();
+    const QString selected = panel.selectedText();
     if (!selected.isEmpty())
-        WriteTextFile(selected, path);
+        writeTextFile(selected, path);
     else
-        WriteWholeText(panel.Text(), path);
+        writeWholeText(panel.text(), path);
 }
 
-void ClipboardClick(ResultPanelView& panel)
+void copyResults(ResultPanelView& panel)
 {
-    if (!panel.SelectedText().isEmpty())
-        panel.CopySelection();
+    if (!panel.selectedText().isEmpty())
+        panel.copySelection();
     else
-        panel.SetClipboardText(panel.Text());
+        panel.setClipboardText(panel.text());
 }
 
-void ClearClick(ResultPanelView& panel)
+void clearResults(ResultPanelView& panel)
 {
-    panel.Results().Clear();
-    UpdateResultButtons(panel);
-    panel.SetSelectAllCaption(kSelectAll);
+    panel.results().Clear();
+    updateResultButtons(panel);
+    panel.setSelectAllCaption(kSelectAll);
 }
 
-void TabShow(ResultPanelView& panel)
+void onTabShown(ResultPanelView& panel)
 {
-    UpdateResultButtons(panel);
-    if (panel.Results().Count() == 0)
+    updateResultButtons(panel);
+    if (panel.results().Count() == 0)
         return;
-    const QString selected = panel.SelectedText();
+    const QString selected = panel.selectedText();
     if (!selected.isEmpty())
-        panel.SetSelectAllCaption(selected == panel.Text() ? kUnSelectAll : kSelectAll);
+        panel.setSelectAllCaption(selected == panel.text() ? kUnSelectAll : kSelectAll);
 }
 
-void UpdateResultButtons(ResultPanelView& panel)
+void updateResultButtons(ResultPanelView& panel)
 {
-    panel.SetButtonsEnabled(panel.Results().Count() > 0);
+    panel.setButtonsEnabled(panel.results().Count() > 0);
 }

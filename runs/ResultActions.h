@@ -7,18 +7,18 @@
 #include <QString>
 
 // A toggle: selects the whole text unless it is selected already.
-void SelectAllClick(ResultPanelView& panel);
+void toggleSelectAll(ResultPanelView& panel);
 // The selection (with one CR LF added) or the whole text, to a file the user picks.
-void ExportClick(ResultPanelView& panel);
-void ClipboardClick(ResultPanelView& panel);
-void ClearClick(ResultPanelView& panel);
+void exportResults(ResultPanelView& panel);
+void copyResults(ResultPanelView& panel);
+void clearResults(ResultPanelView& panel);
 // The panel's tab was shown: the buttons and the Select All caption follow the box.
-void TabShow(ResultPanelView& panel);
+void onTabShown(ResultPanelView& panel);
 // Enables the panel's four buttons exactly when its box holds text.
-void UpdateResultButtons(ResultPanelView& panel);
+void updateResultButtons(ResultPanelView& panel);
 
 // Writes text and one CR LF as a file, replacing it. Returns false on any
 // failure, in which case an existing file is left as it was.
-bool WriteTextFile(const QString& text, const QString& path);
+bool writeTextFile(const QString& text, const QString& path);
 // Writes text exactly, with the same guarantee.
-bool WriteWholeText(const QString& text, const QString& path);
+bool writeWholeText(const QString& text, const QString& path);

@@ -2,7 +2,7 @@
 
 #include "core/RunFlags.h"
 
-StopToken ProcessStopToken()
+StopToken processStopToken()
 {
     return StopToken(StopScan, AppClosing);
 }

@@ -16,15 +16,15 @@ public:
     }
 
     // Every run starts with no Stop pending.
-    void Reset() const { m_stopRequested->store(false); }
-    void RequestStop() const { m_stopRequested->store(true); }
+    void reset() const { m_stopRequested->store(false); }
+    void requestStop() const { m_stopRequested->store(true); }
     // Ends every run for good, as the window's close does (the command line's
     // output has gone).
-    void RequestClose() const { m_closing->store(true); }
-    bool StopRequested() const { return m_stopRequested->load(); }
-    bool Closing() const { return m_closing->load(); }
+    void requestClose() const { m_closing->store(true); }
+    bool stopRequested() const { return m_stopRequested->load(); }
+    bool closing() const { return m_closing->load(); }
     // A Stop or the close: the run ends at its next check.
-    bool Stopping() const { return Closing() || StopRequested(); }
+    bool stopping() const { return closing() || stopRequested(); }
 
 private:
     std::atomic<bool>* m_stopRequested;
@@ -34,4 +34,4 @@ private:
 // The process's flags (core/RunFlags.h): the extraction, the folder walk and
 // the exclusion test read these at each match, so a run whose work goes
 // through them is handed this token.
-StopToken ProcessStopToken();
+StopToken processStopToken();

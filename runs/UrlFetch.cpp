@@ -36,7 +36,7 @@ private:
 
 } // namespace
 
-void UrlFetchThreadProc(UrlFetchJob& job)
+void runUrlFetch(UrlFetchJob& job)
 {
     try {
         const QString url = job.url;
@@ -49,14 +49,14 @@ void UrlFetchThreadProc(UrlFetchJob& job)
     job.ended.store(true, std::memory_order_release);
 }
 
-QString FetchUrlText(const QString& url, const StopToken& stop, std::chrono::milliseconds timeLimit)
+QString fetchUrlText(const QString& url, const StopToken& stop, std::chrono::milliseconds timeLimit)
 {
     UrlFetchJob job;
     job.url = url;
     job.timeLimit = timeLimit;
     std::thread worker;
     try {
-        worker = std::thread(UrlFetchThreadProc, std::ref(job));
+        worker = std::thread(runUrlFetch, std::ref(job));
     } catch (const std::system_error&) {
         return {};
     }
@@ -64,7 +64,7 @@ QString FetchUrlText(const QString& url, const StopToken& stop, std::chrono::mil
         WorkerGuard guard(worker, job);
         while (!job.ended.load(std::memory_order_acquire)) {
             ProcessMessages();
-            if (stop.Stopping())
+            if (stop.stopping())
                 job.abandoned = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

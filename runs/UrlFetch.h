@@ -26,7 +26,7 @@ struct UrlFetchJob
 
 // The page text of url (trimmed), or empty text when nothing was fetched, the
 // worker could not start, or the fetch was abandoned. Window's thread only.
-QString FetchUrlText(const QString& url, const StopToken& stop, std::chrono::milliseconds timeLimit = kHttpTotalLimit);
+QString fetchUrlText(const QString& url, const StopToken& stop, std::chrono::milliseconds timeLimit = kHttpTotalLimit);
 
 // The worker: stores GetUrlText's answer in job.result and ends.
-void UrlFetchThreadProc(UrlFetchJob& job);
+void runUrlFetch(UrlFetchJob& job);

@@ -9,51 +9,51 @@
 #include "core/Trim.h"
 #include "runs/UrlFetch.h"
 
-QString RunScanUrls(UrlScanView& view, const QString& listPath, const StopToken& stop,
+QString runScanUrls(UrlScanView& view, const QString& listPath, const StopToken& stop,
                     std::chrono::milliseconds pageTimeLimit)
 {
-    stop.Reset();
+    stop.reset();
     // Taken as typed: a path with blanks around it names another file.
     if (!IsExistingFile(listPath)) {
-        view.ShowWarning(QStringLiteral("File does not exist!"));
+        view.showWarning(QStringLiteral("File does not exist!"));
         return {};
     }
-    view.SetListing(true);
+    view.setListing(true);
 
     const LoadResult list = LoadFromFile(listPath);
     if (!list.Ok()) {
-        view.SetListing(false);
+        view.setListing(false);
         throw AppError(list.error);
     }
     if (list.lines.isEmpty()) {
-        view.SetListing(false);
+        view.setListing(false);
         return list.malformedUtf8 ? QString::fromLatin1(kMalformedAfterMarkProblem) : QString();
     }
 
-    view.SetRunning(true);
-    view.Results().Clear();
+    view.setRunning(true);
+    view.results().Clear();
 
     for (const QString& line : list.lines) {
         ProcessMessages();
-        if (stop.Stopping())
+        if (stop.stopping())
             break;
         const QString url = TrimControl(line);
         if (url.isEmpty())
             continue;
-        const QString text = TrimControl(FetchUrlText(url, stop, pageTimeLimit));
+        const QString text = TrimControl(fetchUrlText(url, stop, pageTimeLimit));
         if (!text.isEmpty())
-            ExtractIPsFromText(text, view.Results());
+            ExtractIPsFromText(text, view.results());
     }
 
-    view.UpdateResultButtons();
-    view.SetRunning(false);
-    view.SetListing(false);
-    view.ShowScanFinished(view.Results().Count());
+    view.updateResultButtons();
+    view.setRunning(false);
+    view.setListing(false);
+    view.showScanFinished(view.results().Count());
     return {};
 }
 
-void StopScanUrls(const StopToken& stop)
+void stopScanUrls(const StopToken& stop)
 {
-    stop.RequestStop();
+    stop.requestStop();
     ProcessMessages();
 }

@@ -26,7 +26,7 @@ inline const QString kUrlListDialogSuffix = QStringLiteral("txt");
 // and the run goes on with the next URL. Returns what the window leaves
 // unsaid, for the command line: kMalformedAfterMarkProblem when the list's
 // UTF-8 mark is followed by a malformed sequence (no URL is read); else empty.
-QString RunScanUrls(UrlScanView& view, const QString& listPath, const StopToken& stop,
-                 std::chrono::milliseconds pageTimeLimit = kHttpTotalLimit);
+QString runScanUrls(UrlScanView& view, const QString& listPath, const StopToken& stop,
+                    std::chrono::milliseconds pageTimeLimit = kHttpTotalLimit);
 // The tab's Stop: the run, and the fetch under way, stop at once.
-void StopScanUrls(const StopToken& stop);
+void stopScanUrls(const StopToken& stop);

@@ -9,7 +9,7 @@ class UrlScanView : public ScanView
 {
 public:
     // Listing: Scan disabled and Stop enabled; back: Scan enabled, Stop disabled.
-    virtual void SetListing(bool listing) = 0;
-    // SetRunning on this tab: the pages are fetched, so the list chooser
+    virtual void setListing(bool listing) = 0;
+    // setRunning on this tab: the pages are fetched, so the list chooser
     // ("...") is disabled and the activity bar moves; or the reverse.
 };

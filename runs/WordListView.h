@@ -11,14 +11,14 @@ public:
 
     // The word box's lines joined with CR LF, a final line break only when
     // the box ends with one (that text is what the word file holds).
-    virtual QString WordsText() const = 0;
-    virtual void SetWordsText(const QString& text) = 0;
+    virtual QString wordsText() const = 0;
+    virtual void setWordsText(const QString& text) = 0;
     // Appends word as a new last line of the word box, as a text box's line
     // list does: an empty box or one ending in a line break gets word + CR LF;
     // otherwise CR LF + word is appended to the last line.
-    virtual void AppendWord(const QString& word) = 0;
+    virtual void appendWord(const QString& word) = 0;
     // The text of the word box beside the Add button.
-    virtual QString AddWordText() const = 0;
+    virtual QString addWordText() const = 0;
     // The switch "Exclude IP Addresses that Contain Specific Words".
-    virtual bool FilterOn() const = 0;
+    virtual bool filterOn() const = 0;
 };

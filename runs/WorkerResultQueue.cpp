@@ -41,7 +41,7 @@ QueuedResultList::QueuedResultList(const StopToken& stop, ClearCounter uiClears)
 {
 }
 
-void QueuedResultList::FollowUiClears()
+void QueuedResultList::followUiClears()
 {
     const std::uint64_t clears = m_uiClears->load(std::memory_order_acquire);
     if (clears == m_seenClears)
@@ -51,38 +51,38 @@ void QueuedResultList::FollowUiClears()
     m_handedCount = 0;
     char count[sizeof clears];
     std::memcpy(count, &clears, sizeof clears);
-    Push(std::string_view(count, sizeof count), kClearsSeenMark);
+    push(std::string_view(count, sizeof count), kClearsSeenMark);
 }
 
 qsizetype QueuedResultList::IndexOf(std::string_view value)
 {
-    FollowUiClears();
+    followUiClears();
     return m_handed.Find(value);
 }
 
 void QueuedResultList::Add(std::string_view value)
 {
-    FollowUiClears();
+    followUiClears();
     m_handed.Insert(value, m_handedCount++);
-    Push(value, std::uint32_t(value.size()));
+    push(value, std::uint32_t(value.size()));
 }
 
 bool QueuedResultList::AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
 {
-    FollowUiClears();
+    followUiClears();
     if (m_handed.FindOrInsert(value, plainValue, m_handedCount) != -1)
         return false;
     ++m_handedCount;
-    Push(value, std::uint32_t(value.size()));
+    push(value, std::uint32_t(value.size()));
     return true;
 }
 
 void QueuedResultList::Clear()
 {
-    FollowUiClears();
+    followUiClears();
     m_handed.Clear();
     m_handedCount = 0;
-    Push(std::string_view(), kClearMark);
+    push(std::string_view(), kClearMark);
 }
 
 qsizetype QueuedResultList::Count() const
@@ -91,18 +91,18 @@ qsizetype QueuedResultList::Count() const
     return m_servedCount;
 }
 
-void QueuedResultList::MarkWorkerEnded()
+void QueuedResultList::markWorkerEnded()
 {
     std::lock_guard lock(m_mutex);
     m_workerEnded = true;
     m_uiWake.notify_all();
 }
 
-void QueuedResultList::Push(std::string_view value, std::uint32_t length)
+void QueuedResultList::push(std::string_view value, std::uint32_t length)
 {
     std::unique_lock lock(m_mutex);
     while (!m_detached && m_pending.size() >= kQueueLimit) {
-        if (m_stop.Closing())
+        if (m_stop.closing())
             return;
         m_workerWaiting = true;
         m_uiWake.notify_all();
@@ -147,7 +147,7 @@ WorkerResultQueue::WorkerResultQueue(ResultList& uiList, const StopToken& stop)
                         std::lock_guard lock(m_worker->m_mutex);
                         m_worker->m_servePosted = false;
                     }
-                    Serve(kEventServeBudget);
+                    serve(kEventServeBudget);
                 },
                 Qt::QueuedConnection);
         };
@@ -156,11 +156,11 @@ WorkerResultQueue::WorkerResultQueue(ResultList& uiList, const StopToken& stop)
 
 WorkerResultQueue::~WorkerResultQueue()
 {
-    Detach();
+    detach();
     // m_receiver goes after this: its pending serve requests are dropped with it.
 }
 
-bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
+bool WorkerResultQueue::serve(std::chrono::microseconds budget)
 {
     if (m_serving)
         return false; // an event processing inside an append: the outer serve goes on and asks again if need be
@@ -237,26 +237,26 @@ bool WorkerResultQueue::Serve(std::chrono::microseconds budget)
     return done;
 }
 
-bool WorkerResultQueue::Idle() const
+bool WorkerResultQueue::idle() const
 {
     std::lock_guard lock(m_worker->m_mutex);
     return m_batchPos >= m_batch.size() && m_worker->m_pending.empty();
 }
 
-void WorkerResultQueue::WaitForWorker(std::chrono::microseconds timeout)
+void WorkerResultQueue::waitForWorker(std::chrono::microseconds timeout)
 {
     std::unique_lock lock(m_worker->m_mutex);
     m_worker->m_uiWake.wait_for(lock, timeout,
                                 [this] { return m_worker->m_workerEnded || m_worker->m_pending.size() >= kWakeAt; });
 }
 
-bool WorkerResultQueue::WorkerEnded() const
+bool WorkerResultQueue::workerEnded() const
 {
     std::lock_guard lock(m_worker->m_mutex);
     return m_worker->m_workerEnded;
 }
 
-void WorkerResultQueue::Detach()
+void WorkerResultQueue::detach()
 {
     std::lock_guard lock(m_worker->m_mutex);
     m_worker->m_detached = true;

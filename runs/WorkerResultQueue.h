@@ -49,14 +49,14 @@ public:
     qsizetype Count() const override;
 
     // Called once by the worker as its last act.
-    void MarkWorkerEnded();
+    void markWorkerEnded();
 
 private:
     friend class WorkerResultQueue;
 
     // Forgets what was handed over when the UI list was cleared since the last look.
-    void FollowUiClears();
-    void Push(std::string_view value, std::uint32_t length);
+    void followUiClears();
+    void push(std::string_view value, std::uint32_t length);
 
     const StopToken m_stop;
     const ClearCounter m_uiClears;
@@ -88,20 +88,20 @@ public:
     WorkerResultQueue& operator=(const WorkerResultQueue&) = delete;
 
     // Hand this to the worker; it keeps the worker side alive as long as it needs.
-    std::shared_ptr<QueuedResultList> Worker() const { return m_worker; }
+    std::shared_ptr<QueuedResultList> worker() const { return m_worker; }
 
     // Carries out what is queued on the UI list, in order, for at most about
     // budget (so a worker far ahead never freezes the window); true when
     // nothing queued is left. What is left is served at the next call or the
     // next event processing.
-    bool Serve(std::chrono::microseconds budget = std::chrono::microseconds::max());
+    bool serve(std::chrono::microseconds budget = std::chrono::microseconds::max());
     // True when everything queued has been carried out.
-    bool Idle() const;
+    bool idle() const;
     // Sleeps up to timeout; wakes early when the worker ends or has queued a lot.
-    void WaitForWorker(std::chrono::microseconds timeout);
-    bool WorkerEnded() const;
+    void waitForWorker(std::chrono::microseconds timeout);
+    bool workerEnded() const;
     // From now on finds are dropped and the UI list is never touched again.
-    void Detach();
+    void detach();
 
 private:
     ResultList& m_uiList;

@@ -5,8 +5,8 @@
 #include "app/UpdateCheckUi.h"
 #include "app/WebPages.h"
 #include "app/dialogs/DialogParts.h"
+#include "app/widgets/ImageLabel.h"
 #include "app/widgets/LinkLabel.h"
-#include "app/widgets/PictureBox.h"
 #include "core/AppDir.h"
 
 #include <QFrame>
@@ -16,7 +16,7 @@
 namespace {
 
 // An etched rule two pixels high across the window.
-QFrame* MakeRule(QWidget* parent, const char* name, int top, int width)
+QFrame* makeRule(QWidget* parent, const char* name, int top, int width)
 {
     auto* rule = new QFrame(parent);
     rule->setObjectName(QLatin1String(name));
@@ -28,11 +28,11 @@ QFrame* MakeRule(QWidget* parent, const char* name, int top, int width)
     return rule;
 }
 
-PictureBox* MakeIcon(QWidget* parent, const char* name, const QString& resource, int left, int top)
+ImageLabel* makeIcon(QWidget* parent, const char* name, const QString& resource, int left, int top)
 {
-    auto* icon = new PictureBox(resource, QSize(32, 32), parent);
+    auto* icon = new ImageLabel(resource, QSize(32, 32), parent);
     icon->setObjectName(QLatin1String(name));
-    icon->SetClickable(true);
+    icon->setClickable(true);
     icon->setGeometry(left, top, 36, 33);
     return icon;
 }
@@ -42,20 +42,20 @@ PictureBox* MakeIcon(QWidget* parent, const char* name, const QString& resource,
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)
 {
-    InitPictures();
+    initPictures();
     setObjectName(QStringLiteral("aboutDialog"));
     // A fixed frame with the close box alone: no minimise, maximise or help.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("About"));
-    setFont(TahomaFont(11));
+    setFont(tahomaFont(11));
     setFixedSize(464, 298);
     // Key preview: no control of this window takes the focus, so every key
     // press reaches the window itself (keyPressEvent).
     setFocusPolicy(Qt::StrongFocus);
 
     // The white strip between two rules, with the logo.
-    m_upperRule = MakeRule(this, "upperRule", 0, width());
+    m_upperRule = makeRule(this, "upperRule", 0, width());
     m_logoStrip = new QWidget(this);
     m_logoStrip->setObjectName(QStringLiteral("logoStrip"));
     m_logoStrip->setGeometry(0, 2, width(), 53);
@@ -63,33 +63,33 @@ AboutDialog::AboutDialog(QWidget* parent)
     QPalette white = m_logoStrip->palette();
     white.setColor(QPalette::Window, Qt::white);
     m_logoStrip->setPalette(white);
-    m_logoImage = new PictureBox(QStringLiteral(":/res/logo.png"), QSize(154, 31), m_logoStrip);
+    m_logoImage = new ImageLabel(QStringLiteral(":/res/logo.png"), QSize(154, 31), m_logoStrip);
     m_logoImage->setObjectName(QStringLiteral("logoImage"));
     m_logoImage->setGeometry(42, 16, 154, 31);
-    m_lowerRule = MakeRule(this, "lowerRule", 55, width());
+    m_lowerRule = makeRule(this, "lowerRule", 55, width());
 
-    m_productLabel = MakePlainLabel(this, "productLabel", QStringLiteral("Lumbrake Quillon"), 42, 80);
+    m_productLabel = makePlainLabel(this, "productLabel", QStringLiteral("Lumbrake Quillon"), 42, 80);
     QFont title;
     title.setPixelSize(13);
     title.setBold(true);
     m_productLabel->setFont(title);
     m_versionLabel =
-        MakePlainLabel(this, "versionLabel", QStringLiteral("Version 1.0.0.0 (24 September 2018)"), 42, 111);
+        makePlainLabel(this, "versionLabel", QStringLiteral("Version 1.0.0.0 (24 September 2018)"), 42, 111);
     QFont bold;
     bold.setBold(true);
     m_versionLabel->setFont(bold);
     m_copyrightLabel =
-        MakePlainLabel(this, "copyrightLabel", QStringLiteral("Copyright (c) Lumbrake. All rights reserved."), 42, 137);
+        makePlainLabel(this, "copyrightLabel", QStringLiteral("Copyright (c) Lumbrake. All rights reserved."), 42, 137);
 
-    m_homepageLink = new LinkLabel(MakerWebAddress(), this);
+    m_homepageLink = new LinkLabel(makerWebAddress(), this);
     m_homepageLink->setObjectName(QStringLiteral("homepageLink"));
     m_homepageLink->move(42, 166);
     m_eulaLink = new LinkLabel(QStringLiteral("End User License Agreement"), this);
     m_eulaLink->setObjectName(QStringLiteral("eulaLink"));
     m_eulaLink->move(42, 195);
 
-    m_facebookIcon = MakeIcon(this, "facebookIcon", QStringLiteral(":/res/facebook-like.png"), 42, 231);
-    m_twitterIcon = MakeIcon(this, "twitterIcon", QStringLiteral(":/res/tweet.png"), 93, 231);
+    m_facebookIcon = makeIcon(this, "facebookIcon", QStringLiteral(":/res/facebook-like.png"), 42, 231);
+    m_twitterIcon = makeIcon(this, "twitterIcon", QStringLiteral(":/res/tweet.png"), 93, 231);
 
     for (QLabel* label : {m_productLabel, m_versionLabel, m_copyrightLabel, static_cast<QLabel*>(m_homepageLink),
                           static_cast<QLabel*>(m_eulaLink)})
@@ -97,8 +97,8 @@ AboutDialog::AboutDialog(QWidget* parent)
 
     connect(m_homepageLink, &LinkLabel::clicked, this, &AboutDialog::openHomepage);
     connect(m_eulaLink, &LinkLabel::clicked, this, &AboutDialog::openEula);
-    connect(m_twitterIcon, &PictureBox::clicked, this, &AboutDialog::openTwitter);
-    connect(m_facebookIcon, &PictureBox::clicked, this, &AboutDialog::openFacebook);
+    connect(m_twitterIcon, &ImageLabel::clicked, this, &AboutDialog::openTwitter);
+    connect(m_facebookIcon, &ImageLabel::clicked, this, &AboutDialog::openFacebook);
 }
 
 void AboutDialog::showCentredOver(QWidget* owner)
@@ -106,7 +106,7 @@ void AboutDialog::showCentredOver(QWidget* owner)
     if (isVisible())
         return;
     // Centred anew at every showing: the main window may have moved.
-    CentreOver(*this, owner);
+    centreOver(*this, owner);
     exec();
 }
 
@@ -122,20 +122,20 @@ void AboutDialog::keyPressEvent(QKeyEvent* event)
 
 void AboutDialog::openHomepage()
 {
-    OpenWithDesktop(AboutHomepageUrl());
+    openWithDesktop(aboutHomepageUrl());
 }
 
 void AboutDialog::openEula()
 {
-    OpenDocumentIfExists(DocumentDir() + QStringLiteral("Eula.txt"));
+    openDocumentIfExists(DocumentDir() + QStringLiteral("Eula.txt"));
 }
 
 void AboutDialog::openTwitter()
 {
-    OpenWithDesktop(TwitterUrl());
+    openWithDesktop(twitterUrl());
 }
 
 void AboutDialog::openFacebook()
 {
-    OpenWithDesktop(AboutFacebookUrl());
+    openWithDesktop(aboutFacebookUrl());
 }

@@ -8,7 +8,7 @@
 #include <QDialog>
 
 class LinkLabel;
-class PictureBox;
+class ImageLabel;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -36,13 +36,13 @@ private:
     // The white strip at the top, between two etched rules, with the logo.
     QFrame* m_upperRule = nullptr;
     QWidget* m_logoStrip = nullptr;
-    PictureBox* m_logoImage = nullptr;
+    ImageLabel* m_logoImage = nullptr;
     QFrame* m_lowerRule = nullptr;
     QLabel* m_productLabel = nullptr;   // "Lumbrake Quillon"
     QLabel* m_versionLabel = nullptr;   // "Version 1.0.0.0 (...)"
     QLabel* m_copyrightLabel = nullptr; // "Copyright (c) Lumbrake. All rights reserved."
     LinkLabel* m_homepageLink = nullptr;
     LinkLabel* m_eulaLink = nullptr; // "End User License Agreement"
-    PictureBox* m_facebookIcon = nullptr;
-    PictureBox* m_twitterIcon = nullptr;
+    ImageLabel* m_facebookIcon = nullptr;
+    ImageLabel* m_twitterIcon = nullptr;
 };

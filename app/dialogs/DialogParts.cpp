@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-QFont TahomaFont(int pixelSize, bool bold)
+QFont tahomaFont(int pixelSize, bool bold)
 {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(pixelSize);
@@ -10,7 +10,7 @@ QFont TahomaFont(int pixelSize, bool bold)
     return font;
 }
 
-QLabel* MakePlainLabel(QWidget* parent, const char* name, const QString& caption, int left, int top)
+QLabel* makePlainLabel(QWidget* parent, const char* name, const QString& caption, int left, int top)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));

@@ -8,8 +8,8 @@ class QLabel;
 class QWidget;
 
 // Tahoma where it exists; fontconfig picks its nearest substitute elsewhere.
-QFont TahomaFont(int pixelSize, bool bold = false);
+QFont tahomaFont(int pixelSize, bool bold = false);
 
 // A label at left,top sized to its caption. Plain text only: a caption is
 // never read as markup (the new-version heading carries text from a server).
-QLabel* MakePlainLabel(QWidget* parent, const char* name, const QString& caption, int left, int top);
+QLabel* makePlainLabel(QWidget* parent, const char* name, const QString& caption, int left, int top);

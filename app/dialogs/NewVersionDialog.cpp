@@ -10,7 +10,7 @@ namespace {
 
 constexpr QSize kDesignedSize(425, 191);
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
@@ -28,19 +28,19 @@ NewVersionDialog::NewVersionDialog(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("New Version Available"));
-    setFont(TahomaFont(11, false));
+    setFont(tahomaFont(11, false));
     setFixedSize(kDesignedSize);
 
-    m_headingLabel = MakePlainLabel(this, "headingLabel", QStringLiteral("New Version Available"), 24, 24);
-    m_headingLabel->setFont(TahomaFont(13, true));
+    m_headingLabel = makePlainLabel(this, "headingLabel", QStringLiteral("New Version Available"), 24, 24);
+    m_headingLabel->setFont(tahomaFont(13, true));
     m_headingLabel->adjustSize();
     m_oneLineHeadingHeight = m_headingLabel->height();
     m_messageLabel =
-        MakePlainLabel(this, "messageLabel", QStringLiteral("A new version of Quillon is available."), 24, 56);
-    m_questionLabel = MakePlainLabel(this, "questionLabel",
+        makePlainLabel(this, "messageLabel", QStringLiteral("A new version of Quillon is available."), 24, 56);
+    m_questionLabel = makePlainLabel(this, "questionLabel",
                                      QStringLiteral("Do you want to open the web page to download it?"), 24, 85);
-    m_downloadButton = MakeButton(this, "downloadButton", QStringLiteral("Yes"), QRect(24, 120, 105, 25));
-    m_dismissButton = MakeButton(this, "dismissButton", QStringLiteral("No"), QRect(140, 120, 105, 25));
+    m_downloadButton = makeButton(this, "downloadButton", QStringLiteral("Yes"), QRect(24, 120, 105, 25));
+    m_dismissButton = makeButton(this, "dismissButton", QStringLiteral("No"), QRect(140, 120, 105, 25));
     m_downloadButton->setDefault(true);
     setTabOrder(m_downloadButton, m_dismissButton);
     m_downloadButton->setFocus();

@@ -1,10 +1,10 @@
 #include "app/tabs/FiltersTab.h"
 
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
-#include "app/widgets/PageControl.h"
+#include "app/widgets/FixedHeightTabWidget.h"
+#include "app/widgets/PinnedPanel.h"
 #include "app/widgets/TextBoxText.h"
-#include "runs/FilterTab.h"
+#include "runs/WordListController.h"
 #include "settings/SettingsStore.h"
 
 #include <QCheckBox>
@@ -19,27 +19,27 @@ FiltersTab::FiltersTab(const TabContext& context, QWidget* parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("filtersTab"));
-    MakePageLayout(this);
-    PageLayout(this)->setContentsMargins(12, 12, 12, 12);
-    m_filterPages = new PageControl(23, this);
+    makePageLayout(this);
+    pageLayout(this)->setContentsMargins(12, 12, 12, 12);
+    m_filterPages = new FixedHeightTabWidget(23, this);
     m_filterPages->setObjectName(QStringLiteral("filterPages"));
-    PageLayout(this)->addWidget(m_filterPages, 1);
+    pageLayout(this)->addWidget(m_filterPages, 1);
 
     m_wordsPage = new QWidget;
     m_wordsPage->setObjectName(QStringLiteral("wordsPage"));
-    MakePageLayout(m_wordsPage);
-    AnchorPanel* band = AddFixedBand(m_wordsPage, 113);
+    makePageLayout(m_wordsPage);
+    PinnedPanel* band = addFixedBand(m_wordsPage, 113);
     m_filterSwitch =
-        MakeCheckBox(band, "filterSwitch", QStringLiteral("Exclude IP Addresses that Contain Specific Words"), true);
-    band->PlaceLeft(m_filterSwitch, 17, 15, 460, 19);
-    m_wordLabel = MakeLabel(band, "wordLabel", QStringLiteral("Add Word to Filter: (RegEx or WildCard)"));
-    band->PlaceLeft(m_wordLabel, 17, 48, 400, 16);
-    m_wordEdit = MakeEdit(band, "wordEdit", 25);
-    band->PlaceLeft(m_wordEdit, 17, 72, 457, 25);
-    m_addWordButton = MakeButton(band, "addWordButton", QStringLiteral("Add"));
-    band->PlaceLeft(m_addWordButton, 480, 72, kButtonWidth, kButtonHeight);
-    m_wordsBox = MakeTextBox(m_wordsPage, "wordsBox");
-    AddMarginBand(m_wordsPage, m_wordsBox, 15, 3, 18, 12, 0);
+        makeCheckBox(band, "filterSwitch", QStringLiteral("Exclude IP Addresses that Contain Specific Words"), true);
+    band->placeLeft(m_filterSwitch, 17, 15, 460, 19);
+    m_wordLabel = makeLabel(band, "wordLabel", QStringLiteral("Add Word to Filter: (RegEx or WildCard)"));
+    band->placeLeft(m_wordLabel, 17, 48, 400, 16);
+    m_wordEdit = makeEdit(band, "wordEdit", 25);
+    band->placeLeft(m_wordEdit, 17, 72, 457, 25);
+    m_addWordButton = makeButton(band, "addWordButton", QStringLiteral("Add"));
+    band->placeLeft(m_addWordButton, 480, 72, kButtonWidth, kButtonHeight);
+    m_wordsBox = makeTextBox(m_wordsPage, "wordsBox");
+    addMarginBand(m_wordsPage, m_wordsBox, 15, 3, 18, 12, 0);
     m_filterPages->addTab(m_wordsPage, QStringLiteral("  Exclude  "));
 
     // A change of state or text, by the user or by the program, runs the handler.
@@ -58,7 +58,7 @@ void FiltersTab::setFilterOn(bool on)
 
 void FiltersTab::loadWords()
 {
-    LoadFilterWords(*this);
+    loadFilterWords(*this);
 }
 
 void FiltersTab::showFirstPage()
@@ -68,40 +68,40 @@ void FiltersTab::showFirstPage()
 
 void FiltersTab::onFilterSwitchToggled()
 {
-    FilterSwitchChanged(*this, &RegWriteBool);
+    filterSwitchChanged(*this, &RegWriteBool);
 }
 
 void FiltersTab::onWordsEdited()
 {
-    FilterWordsChanged(*this);
+    filterWordsChanged(*this);
 }
 
 void FiltersTab::addWord()
 {
-    AddFilterWord(*this);
+    addFilterWord(*this);
 }
 
-QString FiltersTab::WordsText() const
+QString FiltersTab::wordsText() const
 {
-    return TextBoxText(*m_wordsBox);
+    return textBoxText(*m_wordsBox);
 }
 
-void FiltersTab::SetWordsText(const QString& text)
+void FiltersTab::setWordsText(const QString& text)
 {
     m_wordsBox->setPlainText(text);
 }
 
-void FiltersTab::AppendWord(const QString& word)
+void FiltersTab::appendWord(const QString& word)
 {
-    AppendTextBoxLine(*m_wordsBox, word);
+    appendTextBoxLine(*m_wordsBox, word);
 }
 
-QString FiltersTab::AddWordText() const
+QString FiltersTab::addWordText() const
 {
     return m_wordEdit->text();
 }
 
-bool FiltersTab::FilterOn() const
+bool FiltersTab::filterOn() const
 {
     return m_filterSwitch->isChecked();
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The Filters tab: the switch that turns the exclusion words on, the word to
-// add with its Add button, and the word box. Its logic is in runs/FilterTab.h.
+// add with its Add button, and the word box. Its logic is in runs/WordListController.h.
 
 #include "app/tabs/TabContext.h"
 #include "runs/WordListView.h"
 
 #include <QWidget>
 
-class PageControl;
+class FixedHeightTabWidget;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -28,11 +28,11 @@ public:
     void showFirstPage();
 
     // WordListView
-    QString WordsText() const override;
-    void SetWordsText(const QString& text) override;
-    void AppendWord(const QString& word) override;
-    QString AddWordText() const override;
-    bool FilterOn() const override;
+    QString wordsText() const override;
+    void setWordsText(const QString& text) override;
+    void appendWord(const QString& word) override;
+    QString addWordText() const override;
+    bool filterOn() const override;
 
 private:
     void onFilterSwitchToggled();
@@ -40,7 +40,7 @@ private:
     void addWord();
 
     TabContext m_context;
-    PageControl* m_filterPages = nullptr;
+    FixedHeightTabWidget* m_filterPages = nullptr;
     QWidget* m_wordsPage = nullptr;
     QCheckBox* m_filterSwitch = nullptr;
     QLabel* m_wordLabel = nullptr;

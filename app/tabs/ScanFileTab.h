@@ -1,6 +1,6 @@
 #pragma once
 // The Scan File tab: a file's path, its chooser, Scan and Stop, the activity
-// bar and the result panel. Its run is RunScanFile (runs/LocalScans.h).
+// bar and the result panel. Its run is runScanFile (runs/LocalScans.h).
 
 #include "app/tabs/ScanTab.h"
 #include "runs/ScanView.h"
@@ -24,7 +24,7 @@ public:
     void onShown();
 
     // ScanView
-    void SetRunning(bool running) override;
+    void setRunning(bool running) override;
 
 private:
     void browse();

@@ -3,7 +3,7 @@
 #include "app/tabs/ScanTabParts.h"
 #include "app/tabs/SettingsTab.h"
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 #include "app/widgets/ResultPanel.h"
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
@@ -20,32 +20,32 @@ ScanFoldersTab::ScanFoldersTab(const TabContext& context, QWidget* parent)
     : ScanTab(context, parent)
 {
     setObjectName(QStringLiteral("scanFoldersTab"));
-    MakePageLayout(this);
+    makePageLayout(this);
     // The right column is 362 wide here: browse, mask, Scan and Stop.
-    AnchorPanel* band = AddFixedBand(this, 89);
-    m_pathLabel = MakeLabel(band, "pathLabel", QStringLiteral("Select Folder"));
-    band->PlaceLeft(m_pathLabel, 16, 20, 400, 16);
-    m_pathEdit = MakeEdit(band, "pathEdit", 26);
-    band->PlaceStretched(m_pathEdit, 15, 362 + 3, 44, 26);
-    m_browseButton = MakeButton(band, "browseButton", QStringLiteral("..."));
-    band->PlaceRight(m_browseButton, 362 - 6 - kBrowseWidth, 44, kBrowseWidth, kButtonHeight);
-    m_maskLabel = MakeLabel(band, "maskLabel", QStringLiteral("Mask:"));
-    band->PlaceRight(m_maskLabel, 362 - 46 - 57, 24, 57, 16);
-    m_maskEdit = MakeEdit(band, "maskEdit", 25, QStringLiteral("*.*"));
-    band->PlaceRight(m_maskEdit, 362 - 46 - 57, 44, 57, 25);
-    m_scanButton = MakeButton(band, "scanButton", QStringLiteral("Scan"), true);
-    band->PlaceRight(m_scanButton, 362 - 109 - kButtonWidth, 44, kButtonWidth, kButtonHeight);
-    m_stopButton = MakeButton(band, "stopButton", QStringLiteral("Stop"), false, false);
-    band->PlaceRight(m_stopButton, 362 - 230 - kButtonWidth, 44, kButtonWidth, kButtonHeight);
+    PinnedPanel* band = addFixedBand(this, 89);
+    m_pathLabel = makeLabel(band, "pathLabel", QStringLiteral("Select Folder"));
+    band->placeLeft(m_pathLabel, 16, 20, 400, 16);
+    m_pathEdit = makeEdit(band, "pathEdit", 26);
+    band->placeStretched(m_pathEdit, 15, 362 + 3, 44, 26);
+    m_browseButton = makeButton(band, "browseButton", QStringLiteral("..."));
+    band->placeRight(m_browseButton, 362 - 6 - kBrowseWidth, 44, kBrowseWidth, kButtonHeight);
+    m_maskLabel = makeLabel(band, "maskLabel", QStringLiteral("Mask:"));
+    band->placeRight(m_maskLabel, 362 - 46 - 57, 24, 57, 16);
+    m_maskEdit = makeEdit(band, "maskEdit", 25, QStringLiteral("*.*"));
+    band->placeRight(m_maskEdit, 362 - 46 - 57, 44, 57, 25);
+    m_scanButton = makeButton(band, "scanButton", QStringLiteral("Scan"), true);
+    band->placeRight(m_scanButton, 362 - 109 - kButtonWidth, 44, kButtonWidth, kButtonHeight);
+    m_stopButton = makeButton(band, "stopButton", QStringLiteral("Stop"), false, false);
+    band->placeRight(m_stopButton, 362 - 230 - kButtonWidth, 44, kButtonWidth, kButtonHeight);
 
-    m_activityBar = MakeActivityBar(this, "activityBar");
-    AddActivityBand(this, m_activityBar);
+    m_activityBar = makeActivityBar(this, "activityBar");
+    addActivityBand(this, m_activityBar);
     m_resultPanel = new ResultPanel(context.exportDialog, context.handle, this);
-    PageLayout(this)->addWidget(m_resultPanel, 1);
+    pageLayout(this)->addWidget(m_resultPanel, 1);
 
-    OnClick(m_browseButton, &ScanFoldersTab::browse);
-    OnClick(m_scanButton, &ScanFoldersTab::startScan);
-    OnPress(m_stopButton, &ScanFoldersTab::stopScan);
+    onClick(m_browseButton, &ScanFoldersTab::browse);
+    onClick(m_scanButton, &ScanFoldersTab::startScan);
+    onPress(m_stopButton, &ScanFoldersTab::stopScan);
 }
 
 void ScanFoldersTab::setPath(const QString& path)
@@ -83,20 +83,20 @@ void ScanFoldersTab::startScan()
     FolderScanOptions options = m_context.settings->folderScanOptions();
     options.Folder = m_pathEdit->text();
     options.Mask = m_maskEdit->text();
-    RunFolderScan(*this, options, m_context.stop);
+    runFolderScan(*this, options, m_context.stop);
 }
 
 void ScanFoldersTab::stopScan()
 {
-    RequestStop(m_context.stop);
+    requestStop(m_context.stop);
 }
 
-void ScanFoldersTab::SetRunning(bool running)
+void ScanFoldersTab::setRunning(bool running)
 {
     if (running)
-        SetActivityMoving(*m_activityBar, true);
+        setActivityMoving(*m_activityBar, true);
     m_scanButton->setText(running ? QStringLiteral("Wait...") : QStringLiteral("Scan"));
-    SetScanAndStop(running);
+    setScanAndStop(running);
     if (!running)
-        SetActivityMoving(*m_activityBar, false);
+        setActivityMoving(*m_activityBar, false);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The Scan Folders tab: a folder's path, its chooser, the file mask, Scan
-// and Stop, the activity bar and the result panel. Its run is RunFolderScan
+// and Stop, the activity bar and the result panel. Its run is runFolderScan
 // (runs/FolderScan.h), over a snapshot of this tab's and the Settings tab's
 // options.
 
@@ -26,7 +26,7 @@ public:
     void focusPathBox();
 
     // ScanView
-    void SetRunning(bool running) override;
+    void setRunning(bool running) override;
 
 private:
     void browse();

@@ -19,10 +19,10 @@ template <typename View>
 class ScanTab : public QWidget, public View
 {
 public:
-    ResultList& Results() override { return m_resultPanel->Results(); }
-    void UpdateResultButtons() override { ::UpdateResultButtons(*m_resultPanel); }
-    void ShowWarning(const QString& text) override { ShowRunWarning(text); }
-    void ShowScanFinished(qsizetype count) override { ShowScanFinishedIfWanted(*m_context.settings, count); }
+    ResultList& results() override { return m_resultPanel->results(); }
+    void updateResultButtons() override { ::updateResultButtons(*m_resultPanel); }
+    void showWarning(const QString& text) override { showRunWarning(text); }
+    void showScanFinished(qsizetype count) override { showScanFinishedIfWanted(*m_context.settings, count); }
 
 protected:
     ScanTab(const TabContext& context, QWidget* parent)
@@ -33,7 +33,7 @@ protected:
 
     // A click on button runs handler as the window runs every handler.
     template <typename Tab>
-    void OnClick(QPushButton* button, void (Tab::*handler)())
+    void onClick(QPushButton* button, void (Tab::*handler)())
     {
         Tab* tab = static_cast<Tab*>(this);
         connect(button, &QPushButton::clicked, this,
@@ -44,7 +44,7 @@ protected:
     // a tenth of a second or so, and a run that ends between the press and
     // the release would otherwise never see it. Enter on it presses it too.
     template <typename Tab>
-    void OnPress(QPushButton* button, void (Tab::*handler)())
+    void onPress(QPushButton* button, void (Tab::*handler)())
     {
         Tab* tab = static_cast<Tab*>(this);
         connect(button, &QPushButton::pressed, this,
@@ -55,7 +55,7 @@ protected:
     // A disabled button hands the focus on, so a run started from the keyboard
     // would leave it elsewhere: the focus comes back to Scan at the end when
     // it is still where Scan handed it, or on Stop.
-    void SetScanAndStop(bool busy)
+    void setScanAndStop(bool busy)
     {
         if (busy) {
             const bool scanHadFocus = m_scanButton->hasFocus();

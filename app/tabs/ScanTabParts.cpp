@@ -6,7 +6,7 @@
 
 #include <QProgressBar>
 
-void SetActivityMoving(QProgressBar& bar, bool moving)
+void setActivityMoving(QProgressBar& bar, bool moving)
 {
     // A range of 0 to 0 is the endless (marquee) animation.
     if (moving) {
@@ -17,13 +17,13 @@ void SetActivityMoving(QProgressBar& bar, bool moving)
     }
 }
 
-void ShowRunWarning(const QString& text)
+void showRunWarning(const QString& text)
 {
-    ShowMessageBox(MessageIcon::Warning, text);
+    showMessageBox(MessageIcon::Warning, text);
 }
 
-void ShowScanFinishedIfWanted(const SettingsTab& settings, qsizetype count)
+void showScanFinishedIfWanted(const SettingsTab& settings, qsizetype count)
 {
     if (settings.finishMessageWanted())
-        ShowMessageBox(MessageIcon::Information, ScanFinishedText(count));
+        showMessageBox(MessageIcon::Information, scanFinishedText(count));
 }

@@ -8,8 +8,8 @@ class QProgressBar;
 class SettingsTab;
 
 // Moving (the endless marquee) or the normal style, an empty bar.
-void SetActivityMoving(QProgressBar& bar, bool moving);
+void setActivityMoving(QProgressBar& bar, bool moving);
 // An input the run refuses, as a warning box.
-void ShowRunWarning(const QString& text);
+void showRunWarning(const QString& text);
 // The finish message, when the Settings tab's option asks for it now.
-void ShowScanFinishedIfWanted(const SettingsTab& settings, qsizetype count);
+void showScanFinishedIfWanted(const SettingsTab& settings, qsizetype count);

@@ -2,7 +2,7 @@
 
 #include "app/tabs/ScanTabParts.h"
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 #include "app/widgets/ResultPanel.h"
 #include "app/widgets/TextBoxText.h"
 #include "runs/LocalScans.h"
@@ -18,26 +18,26 @@ ScanTextTab::ScanTextTab(const TabContext& context, QWidget* parent)
     : ScanTab(context, parent)
 {
     setObjectName(QStringLiteral("scanTextTab"));
-    MakePageLayout(this);
-    AnchorPanel* band = AddFixedBand(this, 177);
-    m_textLabel = MakeLabel(band, "textLabel", QStringLiteral("Insert Text:"));
-    band->PlaceLeft(m_textLabel, 17, 21, 400, 16);
-    m_textBox = MakeTextBox(band, "textBox");
-    band->PlaceStretched(m_textBox, 15, 18, 43, 122);
+    makePageLayout(this);
+    PinnedPanel* band = addFixedBand(this, 177);
+    m_textLabel = makeLabel(band, "textLabel", QStringLiteral("Insert Text:"));
+    band->placeLeft(m_textLabel, 17, 21, 400, 16);
+    m_textBox = makeTextBox(band, "textBox");
+    band->placeStretched(m_textBox, 15, 18, 43, 122);
 
-    m_activityBar = MakeActivityBar(this, "activityBar");
-    AddActivityBand(this, m_activityBar);
-    AnchorPanel* buttons = AddFixedBand(this, 39);
-    m_scanButton = MakeButton(buttons, "scanButton", QStringLiteral("Scan"), true);
-    buttons->PlaceLeft(m_scanButton, 16, 2, kButtonWidth, kButtonHeight);
-    m_stopButton = MakeButton(buttons, "stopButton", QStringLiteral("Stop"), false, false);
-    buttons->PlaceLeft(m_stopButton, 137, 2, kButtonWidth, kButtonHeight);
+    m_activityBar = makeActivityBar(this, "activityBar");
+    addActivityBand(this, m_activityBar);
+    PinnedPanel* buttons = addFixedBand(this, 39);
+    m_scanButton = makeButton(buttons, "scanButton", QStringLiteral("Scan"), true);
+    buttons->placeLeft(m_scanButton, 16, 2, kButtonWidth, kButtonHeight);
+    m_stopButton = makeButton(buttons, "stopButton", QStringLiteral("Stop"), false, false);
+    buttons->placeLeft(m_stopButton, 137, 2, kButtonWidth, kButtonHeight);
 
     m_resultPanel = new ResultPanel(context.exportDialog, context.handle, this);
-    PageLayout(this)->addWidget(m_resultPanel, 1);
+    pageLayout(this)->addWidget(m_resultPanel, 1);
 
-    OnClick(m_scanButton, &ScanTextTab::startScan);
-    OnPress(m_stopButton, &ScanTextTab::stopScan);
+    onClick(m_scanButton, &ScanTextTab::startScan);
+    onPress(m_stopButton, &ScanTextTab::stopScan);
 }
 
 void ScanTextTab::onShown()
@@ -47,16 +47,16 @@ void ScanTextTab::onShown()
 
 void ScanTextTab::startScan()
 {
-    RunScanText(*this, TextBoxText(*m_textBox), m_context.stop);
+    runScanText(*this, textBoxText(*m_textBox), m_context.stop);
 }
 
 void ScanTextTab::stopScan()
 {
-    RequestStop(m_context.stop);
+    requestStop(m_context.stop);
 }
 
-void ScanTextTab::SetRunning(bool running)
+void ScanTextTab::setRunning(bool running)
 {
-    SetActivityMoving(*m_activityBar, running);
-    SetScanAndStop(running);
+    setActivityMoving(*m_activityBar, running);
+    setScanAndStop(running);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The Scan Text tab: the text box, Scan and Stop, the activity bar and the
-// result panel. Its run is RunScanText (runs/LocalScans.h).
+// result panel. Its run is runScanText (runs/LocalScans.h).
 
 #include "app/tabs/ScanTab.h"
 #include "runs/ScanView.h"
@@ -19,7 +19,7 @@ public:
     void onShown();
 
     // ScanView
-    void SetRunning(bool running) override;
+    void setRunning(bool running) override;
 
 private:
     void startScan();

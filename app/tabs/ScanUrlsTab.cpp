@@ -2,7 +2,7 @@
 
 #include "app/tabs/ScanTabParts.h"
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 #include "app/widgets/ResultPanel.h"
 #include "runs/ResultActions.h"
 #include "runs/UrlListScan.h"
@@ -18,27 +18,27 @@ ScanUrlsTab::ScanUrlsTab(const TabContext& context, QWidget* parent)
     : ScanTab(context, parent)
 {
     setObjectName(QStringLiteral("scanUrlsTab"));
-    MakePageLayout(this);
-    AnchorPanel* band = AddFixedBand(this, 89);
-    m_pathLabel = MakeLabel(band, "pathLabel", QStringLiteral("Select Text File with URLs (One URL per Line):"));
-    band->PlaceLeft(m_pathLabel, 16, 20, 500, 16);
-    m_pathEdit = MakeEdit(band, "pathEdit", 26);
-    band->PlaceStretched(m_pathEdit, 15, 298 + 3, 44, 26);
-    m_browseButton = MakeButton(band, "browseButton", QStringLiteral("..."));
-    band->PlaceRight(m_browseButton, 298 - 7 - kBrowseWidth, 45, kBrowseWidth, kButtonHeight);
-    m_scanButton = MakeButton(band, "scanButton", QStringLiteral("Scan"), true);
-    band->PlaceRight(m_scanButton, 298 - 45 - kButtonWidth, 45, kButtonWidth, kButtonHeight);
-    m_stopButton = MakeButton(band, "stopButton", QStringLiteral("Stop"), false, false);
-    band->PlaceRight(m_stopButton, 298 - 166 - kButtonWidth, 45, kButtonWidth, kButtonHeight);
+    makePageLayout(this);
+    PinnedPanel* band = addFixedBand(this, 89);
+    m_pathLabel = makeLabel(band, "pathLabel", QStringLiteral("Select Text File with URLs (One URL per Line):"));
+    band->placeLeft(m_pathLabel, 16, 20, 500, 16);
+    m_pathEdit = makeEdit(band, "pathEdit", 26);
+    band->placeStretched(m_pathEdit, 15, 298 + 3, 44, 26);
+    m_browseButton = makeButton(band, "browseButton", QStringLiteral("..."));
+    band->placeRight(m_browseButton, 298 - 7 - kBrowseWidth, 45, kBrowseWidth, kButtonHeight);
+    m_scanButton = makeButton(band, "scanButton", QStringLiteral("Scan"), true);
+    band->placeRight(m_scanButton, 298 - 45 - kButtonWidth, 45, kButtonWidth, kButtonHeight);
+    m_stopButton = makeButton(band, "stopButton", QStringLiteral("Stop"), false, false);
+    band->placeRight(m_stopButton, 298 - 166 - kButtonWidth, 45, kButtonWidth, kButtonHeight);
 
-    m_activityBar = MakeActivityBar(this, "activityBar");
-    AddActivityBand(this, m_activityBar);
+    m_activityBar = makeActivityBar(this, "activityBar");
+    addActivityBand(this, m_activityBar);
     m_resultPanel = new ResultPanel(context.exportDialog, context.handle, this);
-    PageLayout(this)->addWidget(m_resultPanel, 1);
+    pageLayout(this)->addWidget(m_resultPanel, 1);
 
-    OnClick(m_browseButton, &ScanUrlsTab::browse);
-    OnClick(m_scanButton, &ScanUrlsTab::startScan);
-    OnPress(m_stopButton, &ScanUrlsTab::stopScan);
+    onClick(m_browseButton, &ScanUrlsTab::browse);
+    onClick(m_scanButton, &ScanUrlsTab::startScan);
+    onPress(m_stopButton, &ScanUrlsTab::stopScan);
 }
 
 void ScanUrlsTab::setPath(const QString& path)
@@ -65,26 +65,26 @@ void ScanUrlsTab::browse()
 
 void ScanUrlsTab::startScan()
 {
-    RunScanUrls(*this, m_pathEdit->text(), m_context.stop);
+    runScanUrls(*this, m_pathEdit->text(), m_context.stop);
 }
 
 void ScanUrlsTab::stopScan()
 {
-    StopScanUrls(m_context.stop);
+    stopScanUrls(m_context.stop);
 }
 
-void ScanUrlsTab::SetListing(bool listing)
+void ScanUrlsTab::setListing(bool listing)
 {
-    SetScanAndStop(listing);
+    setScanAndStop(listing);
 }
 
-void ScanUrlsTab::SetRunning(bool running)
+void ScanUrlsTab::setRunning(bool running)
 {
     if (running) {
         m_browseButton->setEnabled(false);
-        SetActivityMoving(*m_activityBar, true);
+        setActivityMoving(*m_activityBar, true);
     } else {
-        SetActivityMoving(*m_activityBar, false);
+        setActivityMoving(*m_activityBar, false);
         m_browseButton->setEnabled(true);
     }
 }

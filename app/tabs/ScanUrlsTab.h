@@ -1,6 +1,6 @@
 #pragma once
 // The Scan URLs tab: the path of a list of URLs, its chooser, Scan and Stop,
-// the activity bar and the result panel. Its run is RunScanUrls
+// the activity bar and the result panel. Its run is runScanUrls
 // (runs/UrlListScan.h).
 
 #include "app/tabs/ScanTab.h"
@@ -23,8 +23,8 @@ public:
     void onShown();
 
     // UrlScanView
-    void SetListing(bool listing) override;
-    void SetRunning(bool running) override;
+    void setListing(bool listing) override;
+    void setRunning(bool running) override;
 
 private:
     void browse();

@@ -1,8 +1,8 @@
 #include "app/tabs/SettingsTab.h"
 
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
-#include "app/widgets/SpinEdit.h"
+#include "app/widgets/FreeTypingSpinBox.h"
+#include "app/widgets/PinnedPanel.h"
 #include "settings/Options.h"
 
 #include <QCheckBox>
@@ -14,28 +14,28 @@ SettingsTab::SettingsTab(const HandlerRunner& handle, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("settingsTab"));
-    MakePageLayout(this);
-    auto* panel = new AnchorPanel(this);
-    PageLayout(this)->addWidget(panel, 1);
+    makePageLayout(this);
+    auto* panel = new PinnedPanel(this);
+    pageLayout(this)->addWidget(panel, 1);
     const auto check = [panel](QCheckBox*& box, const char* name, const char* caption, bool checked, int top) {
-        box = MakeCheckBox(panel, name, QLatin1String(caption), checked);
-        panel->PlaceLeft(box, 18, top - 1, 460, 19);
+        box = makeCheckBox(panel, name, QLatin1String(caption), checked);
+        panel->placeLeft(box, 18, top - 1, 460, 19);
     };
-    m_generalHeading = MakeLabel(panel, "generalHeading", QStringLiteral("General Options"), true);
-    panel->PlaceLeft(m_generalHeading, 18, 20, 400, 16);
+    m_generalHeading = makeLabel(panel, "generalHeading", QStringLiteral("General Options"), true);
+    panel->placeLeft(m_generalHeading, 18, 20, 400, 16);
     check(m_updateCheckBox, "updateCheckBox", "Notify me if there is a new version available", true, 53);
     check(m_finishMessageCheckBox, "finishMessageCheckBox", "Always show a message once scan has finished", true, 82);
     check(m_sendToCheckBox, "sendToCheckBox", "Add to SendTo Menu", false, 110);
-    m_folderHeading = MakeLabel(panel, "folderHeading", QStringLiteral("Scan Folders Options"), true);
-    panel->PlaceLeft(m_folderHeading, 18, 149, 400, 16);
+    m_folderHeading = makeLabel(panel, "folderHeading", QStringLiteral("Scan Folders Options"), true);
+    panel->placeLeft(m_folderHeading, 18, 149, 400, 16);
     check(m_recursiveCheckBox, "recursiveCheckBox", "Recursively scan sub-folders", true, 183);
     check(m_skipHiddenCheckBox, "skipHiddenCheckBox", "Skip files marked as hidden files", true, 210);
     check(m_skipSystemCheckBox, "skipSystemCheckBox", "Skip files marked as system files", true, 238);
     check(m_skipBigCheckBox, "skipBigCheckBox", "Skip files bigger than N MBs in size", true, 266);
     m_sizeLimitEdit =
-        new SpinEdit(kSizeLimitOption.minimum, kSizeLimitOption.maximum, kSizeLimitOption.defaultValue, panel);
+        new FreeTypingSpinBox(kSizeLimitOption.minimum, kSizeLimitOption.maximum, kSizeLimitOption.defaultValue, panel);
     m_sizeLimitEdit->setObjectName(QStringLiteral("sizeLimitEdit"));
-    m_sizeUnitLabel = MakeLabel(panel, "sizeUnitLabel", QStringLiteral("MB(s)"));
+    m_sizeUnitLabel = makeLabel(panel, "sizeUnitLabel", QStringLiteral("MB(s)"));
     m_panel = panel;
     placeSizeLimit();
 
@@ -51,16 +51,17 @@ SettingsTab::SettingsTab(const HandlerRunner& handle, QWidget* parent)
     store(m_skipBigCheckBox, kSkipBigOption);
     store(m_skipSystemCheckBox, kSkipSystemOption);
     store(m_skipHiddenCheckBox, kSkipHiddenOption);
-    connect(m_sizeLimitEdit, &SpinEdit::changed, this, [this, handle]() { handle([this]() { onSizeLimitEdited(); }); });
+    connect(m_sizeLimitEdit, &FreeTypingSpinBox::changed, this,
+            [this, handle]() { handle([this]() { onSizeLimitEdited(); }); });
 }
 
 void SettingsTab::placeSizeLimit()
 {
     // 57 wide as designed, or wider where the font and the arrows leave too
     // little room for 100000; the unit keeps its 7-pixel gap after the field.
-    const int width = m_sizeLimitEdit->WidthShowingEveryValue(57, 22);
-    m_panel->PlaceLeft(m_sizeLimitEdit, 34, 298, width, 22);
-    m_panel->PlaceLeft(m_sizeUnitLabel, 34 + width + 7, 301, 100, 16);
+    const int width = m_sizeLimitEdit->widthShowingEveryValue(57, 22);
+    m_panel->placeLeft(m_sizeLimitEdit, 34, 298, width, 22);
+    m_panel->placeLeft(m_sizeUnitLabel, 34 + width + 7, 301, 100, 16);
 }
 
 void SettingsTab::changeEvent(QEvent* event)
@@ -86,7 +87,7 @@ FolderScanOptions SettingsTab::folderScanOptions() const
     FolderScanOptions options;
     options.RecursiveScanFolders = m_recursiveCheckBox->isChecked();
     options.SkipFilesBiggerThan = m_skipBigCheckBox->isChecked();
-    options.MBsValue = m_sizeLimitEdit->Value();
+    options.MBsValue = m_sizeLimitEdit->value();
     options.SkipHiddenFiles = m_skipHiddenCheckBox->isChecked();
     options.SkipSystemFiles = m_skipSystemCheckBox->isChecked();
     return options;
@@ -115,7 +116,7 @@ bool SettingsTab::setStoredOption(const BoolOption& option, bool checked)
 
 void SettingsTab::setSizeLimit(int megabytes)
 {
-    m_sizeLimitEdit->SetValue(megabytes);
+    m_sizeLimitEdit->setValue(megabytes);
 }
 
 void SettingsTab::onSendToToggled()
@@ -128,5 +129,5 @@ void SettingsTab::onSendToToggled()
 
 void SettingsTab::onSizeLimitEdited()
 {
-    WriteOption(kSizeLimitOption, m_sizeLimitEdit->Value());
+    WriteOption(kSizeLimitOption, m_sizeLimitEdit->value());
 }

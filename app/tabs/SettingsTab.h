@@ -10,11 +10,11 @@
 
 #include <functional>
 
-class AnchorPanel;
+class PinnedPanel;
 class QCheckBox;
 class QEvent;
 class QLabel;
-class SpinEdit;
+class FreeTypingSpinBox;
 
 class SettingsTab : public QWidget
 {
@@ -47,7 +47,7 @@ private:
     void onSendToToggled();
     void onSizeLimitEdited();
 
-    AnchorPanel* m_panel = nullptr;
+    PinnedPanel* m_panel = nullptr;
     QLabel* m_generalHeading = nullptr;
     QCheckBox* m_updateCheckBox = nullptr;
     QCheckBox* m_finishMessageCheckBox = nullptr;
@@ -57,7 +57,7 @@ private:
     QCheckBox* m_skipHiddenCheckBox = nullptr;
     QCheckBox* m_skipSystemCheckBox = nullptr;
     QCheckBox* m_skipBigCheckBox = nullptr;
-    SpinEdit* m_sizeLimitEdit = nullptr;
+    FreeTypingSpinBox* m_sizeLimitEdit = nullptr;
     QLabel* m_sizeUnitLabel = nullptr;
     std::function<void(bool)> m_sendToEffect;
 };

@@ -1,6 +1,6 @@
 #include "app/tabs/TabLayout.h"
 
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,7 +13,7 @@
 namespace {
 
 template <typename T>
-T* Named(T* widget, const char* name)
+T* named(T* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -21,9 +21,9 @@ T* Named(T* widget, const char* name)
 
 } // namespace
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, bool bold, bool enabled)
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, bool bold, bool enabled)
 {
-    auto* button = Named(new QPushButton(caption, parent), name);
+    auto* button = named(new QPushButton(caption, parent), name);
     if (bold) {
         QFont font = button->font();
         font.setBold(true);
@@ -34,9 +34,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, bool underlined)
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, bool underlined)
 {
-    auto* label = Named(new QLabel(caption, parent), name);
+    auto* label = named(new QLabel(caption, parent), name);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (underlined) {
@@ -47,16 +47,16 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, boo
     return label;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int height, const QString& text)
+QLineEdit* makeEdit(QWidget* parent, const char* name, int height, const QString& text)
 {
-    auto* edit = Named(new QLineEdit(text, parent), name);
+    auto* edit = named(new QLineEdit(text, parent), name);
     edit->setFixedHeight(height);
     return edit;
 }
 
-QProgressBar* MakeActivityBar(QWidget* parent, const char* name)
+QProgressBar* makeActivityBar(QWidget* parent, const char* name)
 {
-    auto* bar = Named(new QProgressBar(parent), name);
+    auto* bar = named(new QProgressBar(parent), name);
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setTextVisible(false);
@@ -64,16 +64,16 @@ QProgressBar* MakeActivityBar(QWidget* parent, const char* name)
     return bar;
 }
 
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, bool checked)
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, bool checked)
 {
-    auto* box = Named(new QCheckBox(caption, parent), name);
+    auto* box = named(new QCheckBox(caption, parent), name);
     box->setChecked(checked);
     return box;
 }
 
-QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name)
+QPlainTextEdit* makeTextBox(QWidget* parent, const char* name)
 {
-    auto* box = Named(new QPlainTextEdit(parent), name);
+    auto* box = named(new QPlainTextEdit(parent), name);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -81,27 +81,27 @@ QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name)
     return box;
 }
 
-void MakePageLayout(QWidget* page)
+void makePageLayout(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 }
 
-QVBoxLayout* PageLayout(QWidget* page)
+QVBoxLayout* pageLayout(QWidget* page)
 {
     return static_cast<QVBoxLayout*>(page->layout());
 }
 
-AnchorPanel* AddFixedBand(QWidget* page, int height)
+PinnedPanel* addFixedBand(QWidget* page, int height)
 {
-    auto* band = new AnchorPanel(page);
+    auto* band = new PinnedPanel(page);
     band->setFixedHeight(height);
-    PageLayout(page)->addWidget(band);
+    pageLayout(page)->addWidget(band);
     return band;
 }
 
-void AddMarginBand(QWidget* page, QWidget* child, int left, int top, int right, int bottom, int fixedHeight)
+void addMarginBand(QWidget* page, QWidget* child, int left, int top, int right, int bottom, int fixedHeight)
 {
     auto* band = new QWidget(page);
     auto* layout = new QVBoxLayout(band);
@@ -111,13 +111,13 @@ void AddMarginBand(QWidget* page, QWidget* child, int left, int top, int right, 
     layout->addWidget(child);
     if (fixedHeight > 0) {
         band->setFixedHeight(fixedHeight);
-        PageLayout(page)->addWidget(band);
+        pageLayout(page)->addWidget(band);
     } else {
-        PageLayout(page)->addWidget(band, 1);
+        pageLayout(page)->addWidget(band, 1);
     }
 }
 
-void AddActivityBand(QWidget* page, QProgressBar* bar)
+void addActivityBand(QWidget* page, QProgressBar* bar)
 {
-    AddMarginBand(page, bar, 15, 5, 18, 12, 41);
+    addMarginBand(page, bar, 15, 5, 18, 12, 41);
 }

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class AnchorPanel;
+class PinnedPanel;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -19,21 +19,21 @@ constexpr int kButtonWidth = 115;
 constexpr int kButtonHeight = 25;
 constexpr int kBrowseWidth = 32;
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, bool bold = false,
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, bool bold = false,
                         bool enabled = true);
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, bool underlined = false);
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int height, const QString& text = QString());
-QProgressBar* MakeActivityBar(QWidget* parent, const char* name);
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, bool checked);
-QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name);
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, bool underlined = false);
+QLineEdit* makeEdit(QWidget* parent, const char* name, int height, const QString& text = QString());
+QProgressBar* makeActivityBar(QWidget* parent, const char* name);
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, bool checked);
+QPlainTextEdit* makeTextBox(QWidget* parent, const char* name);
 
 // A page's bands are stacked in a vertical layout without margins or spacing.
-void MakePageLayout(QWidget* page);
-QVBoxLayout* PageLayout(QWidget* page);
+void makePageLayout(QWidget* page);
+QVBoxLayout* pageLayout(QWidget* page);
 // A band of fixed height whose children keep designed positions.
-AnchorPanel* AddFixedBand(QWidget* page, int height);
+PinnedPanel* addFixedBand(QWidget* page, int height);
 // A band that holds one widget with the designed margins around it; a
 // fixedHeight of 0 lets the band take the height that is left.
-void AddMarginBand(QWidget* page, QWidget* child, int left, int top, int right, int bottom, int fixedHeight);
+void addMarginBand(QWidget* page, QWidget* child, int left, int top, int right, int bottom, int fixedHeight);
 // The activity bar's band under a tab's inputs.
-void AddActivityBand(QWidget* page, QProgressBar* bar);
+void addActivityBand(QWidget* page, QProgressBar* bar);

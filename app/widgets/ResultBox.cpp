@@ -26,32 +26,32 @@ ResultBox::ResultBox(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(kRefreshMs);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &ResultBox::Refresh);
-    Refresh();
+    connect(&m_refreshTimer, &QTimer::timeout, this, &ResultBox::refresh);
+    refresh();
 }
 
 ResultBox::~ResultBox() = default;
 
 qsizetype ResultBox::IndexOf(std::string_view value)
 {
-    return m_lines.IndexOf(value);
+    return m_lines.indexOf(value);
 }
 
 void ResultBox::Add(std::string_view value)
 {
-    const qsizetype length = m_lines.Add(value);
+    const qsizetype length = m_lines.add(value);
     if (length > m_longestLength) {
         // Digits share one width in common fonts, so the longest line is
         // (nearly always) the widest; only a new longest line is measured.
         m_longestLength = length;
-        m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(m_lines.Line(m_lines.Count() - 1)));
+        m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(m_lines.line(m_lines.count() - 1)));
     }
-    ScheduleRefresh();
+    scheduleRefresh();
 }
 
 void ResultBox::Clear()
 {
-    m_lines.Clear();
+    m_lines.clear();
     NoteCleared();
     m_longestLength = 0;
     m_widest = 0;
@@ -59,61 +59,61 @@ void ResultBox::Clear()
     m_anchor = m_caret = 0;
     m_followEnd = true;
     m_refreshTimer.stop();
-    Refresh();
+    refresh();
     if (hadSelection)
         emit selectionChanged();
 }
 
 qsizetype ResultBox::Count() const
 {
-    return m_lines.Count();
+    return m_lines.count();
 }
 
-QString ResultBox::SelectedText() const
+QString ResultBox::selectedText() const
 {
-    return m_lines.Mid(SelStart(), SelLength());
+    return m_lines.mid(selStart(), selLength());
 }
 
-void ResultBox::SetSelection(qsizetype start, qsizetype length)
+void ResultBox::setSelection(qsizetype start, qsizetype length)
 {
-    const qsizetype size = TextLength();
+    const qsizetype size = textLength();
     start = qBound<qsizetype>(0, start, size);
     length = qBound<qsizetype>(0, length, size - start);
-    SetAnchorAndCaret(start, start + length);
-    EnsureVisible(m_caret);
+    setAnchorAndCaret(start, start + length);
+    ensureVisible(m_caret);
 }
 
-void ResultBox::SelectAll()
+void ResultBox::selectAll()
 {
-    SetAnchorAndCaret(TextLength(), 0);
+    setAnchorAndCaret(textLength(), 0);
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
 }
 
-void ResultBox::SelectNone()
+void ResultBox::selectNone()
 {
-    SetAnchorAndCaret(0, 0);
+    setAnchorAndCaret(0, 0);
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
 }
 
-void ResultBox::Copy() const
+void ResultBox::copy() const
 {
-    if (SelLength() > 0)
-        QApplication::clipboard()->setText(SelectedText());
+    if (selLength() > 0)
+        QApplication::clipboard()->setText(selectedText());
 }
 
-void ResultBox::SetHideSelection(bool hide)
+void ResultBox::setHideSelection(bool hide)
 {
     m_hideSelection = hide;
     viewport()->update();
 }
 
-void ResultBox::SetAnchorAndCaret(qsizetype anchor, qsizetype caret)
+void ResultBox::setAnchorAndCaret(qsizetype anchor, qsizetype caret)
 {
     if (anchor == m_anchor && caret == m_caret)
         return;
-    const bool selectionChanges = SelStart() != qMin(anchor, caret) || SelLength() != qAbs(caret - anchor);
+    const bool selectionChanges = selStart() != qMin(anchor, caret) || selLength() != qAbs(caret - anchor);
     m_anchor = anchor;
     m_caret = caret;
     viewport()->update();
@@ -121,19 +121,19 @@ void ResultBox::SetAnchorAndCaret(qsizetype anchor, qsizetype caret)
         emit selectionChanged();
 }
 
-void ResultBox::ScheduleRefresh()
+void ResultBox::scheduleRefresh()
 {
     if (!m_refreshTimer.isActive())
         m_refreshTimer.start();
 }
 
-void ResultBox::Refresh()
+void ResultBox::refresh()
 {
     const bool follow = m_followEnd;
     QScrollBar* vertical = verticalScrollBar();
-    const int visible = VisibleLines();
+    const int visible = visibleLines();
     // Every line plus the empty one after the last line break.
-    const qsizetype lines = m_lines.Count() + 1;
+    const qsizetype lines = m_lines.count() + 1;
     vertical->setRange(0, int(qMin<qsizetype>(qMax<qsizetype>(0, lines - visible), INT_MAX)));
     vertical->setPageStep(qMax(1, visible));
     vertical->setSingleStep(1);
@@ -147,44 +147,44 @@ void ResultBox::Refresh()
     viewport()->update();
 }
 
-void ResultBox::MeasureWidest()
+void ResultBox::measureWidest()
 {
     m_widest = 0;
     m_longestLength = 0;
-    for (qsizetype i = 0; i < m_lines.Count(); ++i) {
-        const qsizetype length = m_lines.LineEnd(i) - m_lines.LineStart(i);
+    for (qsizetype i = 0; i < m_lines.count(); ++i) {
+        const qsizetype length = m_lines.lineEnd(i) - m_lines.lineStart(i);
         if (length > m_longestLength) {
             m_longestLength = length;
-            m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(m_lines.Line(i)));
+            m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(m_lines.line(i)));
         }
     }
 }
 
-int ResultBox::LineHeight() const
+int ResultBox::lineHeight() const
 {
     return qMax(1, fontMetrics().lineSpacing());
 }
 
-int ResultBox::VisibleLines() const
+int ResultBox::visibleLines() const
 {
-    return qMax(1, (viewport()->height() - kMargin) / LineHeight());
+    return qMax(1, (viewport()->height() - kMargin) / lineHeight());
 }
 
-int ResultBox::XOf(qsizetype line, qsizetype column) const
+int ResultBox::xOf(qsizetype line, qsizetype column) const
 {
-    const QString text = m_lines.Line(line);
+    const QString text = m_lines.line(line);
     return kMargin - horizontalScrollBar()->value()
            + fontMetrics().horizontalAdvance(text.first(qMin(column, text.size())));
 }
 
-qsizetype ResultBox::HitTest(QPoint point) const
+qsizetype ResultBox::hitTest(QPoint point) const
 {
     const qsizetype first = verticalScrollBar()->value();
-    qsizetype line = first + (point.y() - kMargin) / LineHeight();
+    qsizetype line = first + (point.y() - kMargin) / lineHeight();
     if (point.y() < kMargin)
         line = first - 1;
-    line = qBound<qsizetype>(0, line, m_lines.Count());
-    const QString text = m_lines.Line(line);
+    line = qBound<qsizetype>(0, line, m_lines.count());
+    const QString text = m_lines.line(line);
     const QFontMetrics metrics = fontMetrics();
     const int x = point.x() - kMargin + horizontalScrollBar()->value();
     qsizetype column = 0;
@@ -196,56 +196,56 @@ qsizetype ResultBox::HitTest(QPoint point) const
         left = right;
         ++column;
     }
-    return m_lines.LineStart(line) + column;
+    return m_lines.lineStart(line) + column;
 }
 
-void ResultBox::MoveCaret(qsizetype position, bool extend)
+void ResultBox::moveCaret(qsizetype position, bool extend)
 {
-    SetAnchorAndCaret(extend ? m_anchor : position, position);
-    EnsureVisible(position);
+    setAnchorAndCaret(extend ? m_anchor : position, position);
+    ensureVisible(position);
 }
 
-void ResultBox::EnsureVisible(qsizetype position)
+void ResultBox::ensureVisible(qsizetype position)
 {
-    const qsizetype line = m_lines.LineOf(position);
+    const qsizetype line = m_lines.lineOf(position);
     QScrollBar* vertical = verticalScrollBar();
-    const int visible = VisibleLines();
+    const int visible = visibleLines();
     if (line < vertical->value())
         vertical->setValue(int(line));
     else if (line >= vertical->value() + visible)
         vertical->setValue(int(line - visible + 1));
     QScrollBar* horizontal = horizontalScrollBar();
-    const int x = XOf(line, position - m_lines.LineStart(line)) + horizontal->value();
+    const int x = xOf(line, position - m_lines.lineStart(line)) + horizontal->value();
     if (x < horizontal->value() + kMargin)
         horizontal->setValue(x - kMargin);
     else if (x > horizontal->value() + viewport()->width() - kMargin)
         horizontal->setValue(x - viewport()->width() + kMargin);
 }
 
-qsizetype ResultBox::PreviousPosition(qsizetype position) const
+qsizetype ResultBox::previousPosition(qsizetype position) const
 {
     if (position <= 0)
         return 0;
-    const qsizetype line = m_lines.LineOf(position);
-    if (position <= m_lines.LineStart(line) && line > 0)
-        return m_lines.LineEnd(line - 1); // over the line break as one step
+    const qsizetype line = m_lines.lineOf(position);
+    if (position <= m_lines.lineStart(line) && line > 0)
+        return m_lines.lineEnd(line - 1); // over the line break as one step
     return position - 1;
 }
 
-qsizetype ResultBox::NextPosition(qsizetype position) const
+qsizetype ResultBox::nextPosition(qsizetype position) const
 {
-    const qsizetype line = m_lines.LineOf(position);
-    if (line < m_lines.Count() && position >= m_lines.LineEnd(line))
-        return m_lines.LineStart(line + 1);
-    return qMin(position + 1, TextLength());
+    const qsizetype line = m_lines.lineOf(position);
+    if (line < m_lines.count() && position >= m_lines.lineEnd(line))
+        return m_lines.lineStart(line + 1);
+    return qMin(position + 1, textLength());
 }
 
-qsizetype ResultBox::VerticalMove(qsizetype position, qsizetype lines) const
+qsizetype ResultBox::verticalMove(qsizetype position, qsizetype lines) const
 {
-    const qsizetype line = m_lines.LineOf(position);
-    const qsizetype column = position - m_lines.LineStart(line);
-    const qsizetype target = qBound<qsizetype>(0, line + lines, m_lines.Count());
-    return m_lines.LineStart(target) + qMin(column, m_lines.LineEnd(target) - m_lines.LineStart(target));
+    const qsizetype line = m_lines.lineOf(position);
+    const qsizetype column = position - m_lines.lineStart(line);
+    const qsizetype target = qBound<qsizetype>(0, line + lines, m_lines.count());
+    return m_lines.lineStart(target) + qMin(column, m_lines.lineEnd(target) - m_lines.lineStart(target));
 }
 
 void ResultBox::paintEvent(QPaintEvent*)
@@ -256,33 +256,33 @@ void ResultBox::paintEvent(QPaintEvent*)
     painter.setFont(font());
 
     const QFontMetrics metrics = fontMetrics();
-    const int lineHeight = LineHeight();
+    const int rowHeight = lineHeight();
     const int left = kMargin - horizontalScrollBar()->value();
     const qsizetype first = verticalScrollBar()->value();
-    const bool showSelection = SelLength() > 0 && (hasFocus() || !m_hideSelection);
-    const qsizetype selStart = SelStart();
-    const qsizetype selEnd = selStart + SelLength();
+    const bool showSelection = selLength() > 0 && (hasFocus() || !m_hideSelection);
+    const qsizetype selectionStart = selStart();
+    const qsizetype selEnd = selectionStart + selLength();
     const int height = viewport()->height();
 
     int top = kMargin;
-    for (qsizetype line = first; line <= m_lines.Count() && top < height; ++line, top += lineHeight) {
-        const QString text = m_lines.Line(line);
-        const qsizetype start = m_lines.LineStart(line);
-        const qsizetype end = m_lines.LineEnd(line);
+    for (qsizetype line = first; line <= m_lines.count() && top < height; ++line, top += rowHeight) {
+        const QString text = m_lines.line(line);
+        const qsizetype start = m_lines.lineStart(line);
+        const qsizetype end = m_lines.lineEnd(line);
         const int baseline = top + metrics.ascent();
         painter.setPen(pal.color(QPalette::Text));
         painter.drawText(left, baseline, text);
-        if (!showSelection || selEnd <= start || selStart > end)
+        if (!showSelection || selEnd <= start || selectionStart > end)
             continue;
-        const qsizetype from = qMax(selStart, start) - start;
+        const qsizetype from = qMax(selectionStart, start) - start;
         const qsizetype to = qMin(selEnd, end) - start;
         const int x1 = left + metrics.horizontalAdvance(text.first(from));
         int x2 = left + metrics.horizontalAdvance(text.first(to));
-        if (selEnd > end && line < m_lines.Count())
+        if (selEnd > end && line < m_lines.count())
             x2 += metrics.horizontalAdvance(QLatin1Char(' ')); // the selected line break
         if (x2 <= x1)
             continue;
-        const QRect band(x1, top, x2 - x1, lineHeight);
+        const QRect band(x1, top, x2 - x1, rowHeight);
         painter.fillRect(band, pal.brush(QPalette::Highlight));
         painter.save();
         painter.setClipRect(band);
@@ -292,12 +292,12 @@ void ResultBox::paintEvent(QPaintEvent*)
     }
 
     if (hasFocus()) {
-        const qsizetype line = m_lines.LineOf(m_caret);
+        const qsizetype line = m_lines.lineOf(m_caret);
         const qsizetype row = line - first;
-        if (row >= 0 && row * lineHeight < height) {
-            const int x = XOf(line, m_caret - m_lines.LineStart(line));
-            const int y = kMargin + int(row) * lineHeight;
-            painter.fillRect(QRect(x, y, 1, lineHeight), pal.brush(QPalette::Text));
+        if (row >= 0 && row * rowHeight < height) {
+            const int x = xOf(line, m_caret - m_lines.lineStart(line));
+            const int y = kMargin + int(row) * rowHeight;
+            painter.fillRect(QRect(x, y, 1, rowHeight), pal.brush(QPalette::Text));
         }
     }
 }
@@ -305,7 +305,7 @@ void ResultBox::paintEvent(QPaintEvent*)
 void ResultBox::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    Refresh();
+    refresh();
 }
 
 void ResultBox::scrollContentsBy(int, int)
@@ -318,48 +318,48 @@ void ResultBox::scrollContentsBy(int, int)
 void ResultBox::keyPressEvent(QKeyEvent* event)
 {
     if (event == QKeySequence::Copy || (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
-        Copy();
+        copy();
         return;
     }
     if (event == QKeySequence::SelectAll) {
-        SetAnchorAndCaret(0, TextLength());
-        EnsureVisible(m_caret);
+        setAnchorAndCaret(0, textLength());
+        ensureVisible(m_caret);
         return;
     }
     const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);
-    const qsizetype line = m_lines.LineOf(m_caret);
+    const qsizetype line = m_lines.lineOf(m_caret);
     qsizetype target = -1;
     switch (event->key()) {
     case Qt::Key_Left:
-        target = PreviousPosition(m_caret);
+        target = previousPosition(m_caret);
         break;
     case Qt::Key_Right:
-        target = NextPosition(m_caret);
+        target = nextPosition(m_caret);
         break;
     case Qt::Key_Up:
-        target = VerticalMove(m_caret, -1);
+        target = verticalMove(m_caret, -1);
         break;
     case Qt::Key_Down:
-        target = VerticalMove(m_caret, 1);
+        target = verticalMove(m_caret, 1);
         break;
     case Qt::Key_PageUp:
-        target = VerticalMove(m_caret, -VisibleLines());
+        target = verticalMove(m_caret, -visibleLines());
         break;
     case Qt::Key_PageDown:
-        target = VerticalMove(m_caret, VisibleLines());
+        target = verticalMove(m_caret, visibleLines());
         break;
     case Qt::Key_Home:
-        target = control ? 0 : m_lines.LineStart(line);
+        target = control ? 0 : m_lines.lineStart(line);
         break;
     case Qt::Key_End:
-        target = control ? TextLength() : m_lines.LineEnd(line);
+        target = control ? textLength() : m_lines.lineEnd(line);
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    MoveCaret(target, extend);
+    moveCaret(target, extend);
 }
 
 void ResultBox::mousePressEvent(QMouseEvent* event)
@@ -369,7 +369,7 @@ void ResultBox::mousePressEvent(QMouseEvent* event)
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    MoveCaret(HitTest(event->position().toPoint()), event->modifiers().testFlag(Qt::ShiftModifier));
+    moveCaret(hitTest(event->position().toPoint()), event->modifiers().testFlag(Qt::ShiftModifier));
     m_dragging = true;
 }
 
@@ -377,7 +377,7 @@ void ResultBox::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_dragging)
         return;
-    MoveCaret(HitTest(event->position().toPoint()), true);
+    moveCaret(hitTest(event->position().toPoint()), true);
 }
 
 void ResultBox::mouseReleaseEvent(QMouseEvent* event)
@@ -385,8 +385,8 @@ void ResultBox::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && m_dragging) {
         m_dragging = false;
         QClipboard* clipboard = QApplication::clipboard();
-        if (clipboard->supportsSelection() && SelLength() > 0)
-            clipboard->setText(SelectedText(), QClipboard::Selection);
+        if (clipboard->supportsSelection() && selLength() > 0)
+            clipboard->setText(selectedText(), QClipboard::Selection);
     }
 }
 
@@ -395,8 +395,8 @@ void ResultBox::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     // A line is one address: a double click takes the whole of it.
-    const qsizetype line = m_lines.LineOf(HitTest(event->position().toPoint()));
-    SetAnchorAndCaret(m_lines.LineStart(line), m_lines.LineEnd(line));
+    const qsizetype line = m_lines.lineOf(hitTest(event->position().toPoint()));
+    setAnchorAndCaret(m_lines.lineStart(line), m_lines.lineEnd(line));
 }
 
 void ResultBox::focusInEvent(QFocusEvent* event)
@@ -414,10 +414,10 @@ void ResultBox::focusOutEvent(QFocusEvent* event)
 void ResultBox::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    QAction* copy = menu.addAction(tr("Copy"), this, &ResultBox::Copy);
-    copy->setEnabled(SelLength() > 0);
-    QAction* all = menu.addAction(tr("Select All"), this, [this]() { SetAnchorAndCaret(0, TextLength()); });
-    all->setEnabled(TextLength() > 0);
+    QAction* copy = menu.addAction(tr("Copy"), this, &ResultBox::copy);
+    copy->setEnabled(selLength() > 0);
+    QAction* all = menu.addAction(tr("Select All"), this, [this]() { setAnchorAndCaret(0, textLength()); });
+    all->setEnabled(textLength() > 0);
     menu.exec(event->globalPos());
 }
 
@@ -425,7 +425,7 @@ void ResultBox::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        MeasureWidest();
-        Refresh();
+        measureWidest();
+        refresh();
     }
 }

@@ -30,26 +30,26 @@ public:
     qsizetype Count() const override;
 
     // Every line followed by CR LF; made once and shared until the lines change.
-    const QString& Text() const { return m_lines.Text(); }
+    const QString& text() const { return m_lines.text(); }
     // The text's length in UTF-16 units (without making the text).
-    qsizetype TextLength() const { return m_lines.Size(); }
-    QString Line(qsizetype line) const { return m_lines.Line(line); }
+    qsizetype textLength() const { return m_lines.size(); }
+    QString line(qsizetype line) const { return m_lines.line(line); }
 
-    qsizetype SelStart() const { return qMin(m_anchor, m_caret); }
-    qsizetype SelLength() const { return qAbs(m_caret - m_anchor); }
-    qsizetype CaretPosition() const { return m_caret; }
-    QString SelectedText() const;
+    qsizetype selStart() const { return qMin(m_anchor, m_caret); }
+    qsizetype selLength() const { return qAbs(m_caret - m_anchor); }
+    qsizetype caretPosition() const { return m_caret; }
+    QString selectedText() const;
     // Selects length units from start; the caret goes to the selection's end.
-    void SetSelection(qsizetype start, qsizetype length);
+    void setSelection(qsizetype start, qsizetype length);
     // The whole text selected with the caret at 0, and the view at the top.
-    void SelectAll();
+    void selectAll();
     // Nothing selected, the caret at 0, and the view at the top.
-    void SelectNone();
+    void selectNone();
     // The box's copy command: the selection to the clipboard as Unicode text.
-    void Copy() const;
+    void copy() const;
 
-    bool HideSelection() const { return m_hideSelection; }
-    void SetHideSelection(bool hide);
+    bool hideSelection() const { return m_hideSelection; }
+    void setHideSelection(bool hide);
 
 signals:
     void selectionChanged();
@@ -69,19 +69,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void ScheduleRefresh();
-    void Refresh();
-    void MeasureWidest();
-    int LineHeight() const;
-    int VisibleLines() const;
-    int XOf(qsizetype line, qsizetype column) const;
-    qsizetype HitTest(QPoint point) const;
-    void MoveCaret(qsizetype position, bool extend);
-    void SetAnchorAndCaret(qsizetype anchor, qsizetype caret);
-    void EnsureVisible(qsizetype position);
-    qsizetype PreviousPosition(qsizetype position) const;
-    qsizetype NextPosition(qsizetype position) const;
-    qsizetype VerticalMove(qsizetype position, qsizetype lines) const;
+    void scheduleRefresh();
+    void refresh();
+    void measureWidest();
+    int lineHeight() const;
+    int visibleLines() const;
+    int xOf(qsizetype line, qsizetype column) const;
+    qsizetype hitTest(QPoint point) const;
+    void moveCaret(qsizetype position, bool extend);
+    void setAnchorAndCaret(qsizetype anchor, qsizetype caret);
+    void ensureVisible(qsizetype position);
+    qsizetype previousPosition(qsizetype position) const;
+    qsizetype nextPosition(qsizetype position) const;
+    qsizetype verticalMove(qsizetype position, qsizetype lines) const;
 
     ResultLines m_lines;
     qsizetype m_anchor = 0;

@@ -8,12 +8,12 @@
 
 namespace {
 
-bool IsAscii(std::string_view value)
+bool isAscii(std::string_view value)
 {
     return std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool IsLatin1(const QString& text)
+bool isLatin1(const QString& text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
 }
@@ -25,7 +25,7 @@ constexpr qsizetype kFreeAsideFrom = 1000000;
 // lines the system takes a good part of a second to take the pages back,
 // which the UI thread (a run clearing its box) must not wait for.
 template <typename... Parts>
-void FreeAside(Parts&&... parts)
+void freeAside(Parts&&... parts)
 {
     auto held = std::make_shared<std::tuple<std::decay_t<Parts>...>>(std::move(parts)...);
     try {
@@ -37,30 +37,30 @@ void FreeAside(Parts&&... parts)
 
 } // namespace
 
-qsizetype ResultLines::Add(std::string_view value)
+qsizetype ResultLines::add(std::string_view value)
 {
-    m_index.Insert(value, Count());
+    m_index.Insert(value, count());
     m_textCacheValid = false;
-    m_starts.push_back(Size());
-    if (!m_wide && IsAscii(value)) {
+    m_starts.push_back(size());
+    if (!m_wide && isAscii(value)) {
         m_narrow.append(value.data(), value.size());
         m_narrow.append("\r\n", 2);
         return qsizetype(value.size());
     }
     const QString line = QString::fromUtf8(value.data(), qsizetype(value.size()));
-    if (!m_wide && IsLatin1(line)) {
+    if (!m_wide && isLatin1(line)) {
         const QByteArray latin1 = line.toLatin1();
         m_narrow.append(latin1.constData(), std::size_t(latin1.size()));
         m_narrow.append("\r\n", 2);
         return line.size();
     }
-    BecomeWide();
+    becomeWide();
     m_wideText.append(line);
     m_wideText.append(u"\r\n");
     return line.size();
 }
 
-void ResultLines::BecomeWide()
+void ResultLines::becomeWide()
 {
     if (m_wide)
         return;
@@ -70,10 +70,10 @@ void ResultLines::BecomeWide()
     m_wide = true;
 }
 
-void ResultLines::Clear()
+void ResultLines::clear()
 {
-    if (Count() >= kFreeAsideFrom) {
-        FreeAside(std::move(m_narrow), std::move(m_starts), std::move(m_index), std::move(m_wideText),
+    if (count() >= kFreeAsideFrom) {
+        freeAside(std::move(m_narrow), std::move(m_starts), std::move(m_index), std::move(m_wideText),
                   std::move(m_textCache));
         m_index = AddressIndex(AddressIndex::Growth::Spread);
     }
@@ -86,7 +86,7 @@ void ResultLines::Clear()
     m_textCacheValid = false;
 }
 
-const QString& ResultLines::Text() const
+const QString& ResultLines::text() const
 {
     if (m_wide)
         return m_wideText;
@@ -97,43 +97,43 @@ const QString& ResultLines::Text() const
     return m_textCache;
 }
 
-QString ResultLines::Mid(qsizetype start, qsizetype length) const
+QString ResultLines::mid(qsizetype start, qsizetype length) const
 {
-    start = qBound<qsizetype>(0, start, Size());
-    length = qBound<qsizetype>(0, length, Size() - start);
+    start = qBound<qsizetype>(0, start, size());
+    length = qBound<qsizetype>(0, length, size() - start);
     if (m_wide)
         return m_wideText.mid(start, length);
-    if (start == 0 && length == Size())
-        return Text(); // shared with the whole text
+    if (start == 0 && length == size())
+        return text(); // shared with the whole text
     return QString::fromLatin1(m_narrow.data() + start, length);
 }
 
-qsizetype ResultLines::LineStart(qsizetype line) const
+qsizetype ResultLines::lineStart(qsizetype line) const
 {
-    return line < Count() ? m_starts[std::size_t(line)] : Size();
+    return line < count() ? m_starts[std::size_t(line)] : size();
 }
 
-qsizetype ResultLines::LineEnd(qsizetype line) const
+qsizetype ResultLines::lineEnd(qsizetype line) const
 {
-    if (line >= Count())
-        return Size();
-    const qsizetype next = line + 1 < Count() ? m_starts[std::size_t(line + 1)] : Size();
+    if (line >= count())
+        return size();
+    const qsizetype next = line + 1 < count() ? m_starts[std::size_t(line + 1)] : size();
     return next - 2;
 }
 
-QString ResultLines::Line(qsizetype line) const
+QString ResultLines::line(qsizetype line) const
 {
-    return Mid(LineStart(line), LineEnd(line) - LineStart(line));
+    return mid(lineStart(line), lineEnd(line) - lineStart(line));
 }
 
-qsizetype ResultLines::LineOf(qsizetype position) const
+qsizetype ResultLines::lineOf(qsizetype position) const
 {
     const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), position);
     const qsizetype line = qsizetype(it - m_starts.begin()) - 1;
     if (line < 0)
         return 0;
     // Past the last line's break: the empty line after it.
-    if (line == Count() - 1 && position > LineEnd(line) + 1)
-        return Count();
+    if (line == count() - 1 && position > lineEnd(line) + 1)
+        return count();
     return line;
 }

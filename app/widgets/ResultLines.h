@@ -17,29 +17,29 @@
 class ResultLines
 {
 public:
-    qsizetype IndexOf(std::string_view value) const { return m_index.Find(value); }
+    qsizetype indexOf(std::string_view value) const { return m_index.Find(value); }
     // Appends value (UTF-8) as the last line; returns its length in UTF-16 units.
-    qsizetype Add(std::string_view value);
-    void Clear();
+    qsizetype add(std::string_view value);
+    void clear();
 
-    qsizetype Count() const { return qsizetype(m_starts.size()); }
+    qsizetype count() const { return qsizetype(m_starts.size()); }
     // The length of the text in UTF-16 units.
-    qsizetype Size() const { return m_wide ? m_wideText.size() : qsizetype(m_narrow.size()); }
+    qsizetype size() const { return m_wide ? m_wideText.size() : qsizetype(m_narrow.size()); }
     // The whole text; made once and shared until the lines change.
-    const QString& Text() const;
+    const QString& text() const;
     // length units of the text from start (both within the text).
-    QString Mid(qsizetype start, qsizetype length) const;
+    QString mid(qsizetype start, qsizetype length) const;
 
     // Start of line i in the text, and its end before the line break.
-    qsizetype LineStart(qsizetype line) const;
-    qsizetype LineEnd(qsizetype line) const;
-    QString Line(qsizetype line) const;
+    qsizetype lineStart(qsizetype line) const;
+    qsizetype lineEnd(qsizetype line) const;
+    QString line(qsizetype line) const;
     // The line a text position lies in; the position after the last line
-    // break lies in line Count() (the empty line after the last one).
-    qsizetype LineOf(qsizetype position) const;
+    // break lies in line count() (the empty line after the last one).
+    qsizetype lineOf(qsizetype position) const;
 
 private:
-    void BecomeWide();
+    void becomeWide();
 
     // Appends never copy what is there: a run's UI thread appends millions
     // of lines and must never stop for a growth (see MappedArray).

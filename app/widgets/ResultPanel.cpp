@@ -1,7 +1,7 @@
 #include "app/widgets/ResultPanel.h"
 
 #include "app/tabs/TabLayout.h"
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 #include "app/widgets/ResultBox.h"
 #include "runs/ResultActions.h"
 
@@ -16,22 +16,22 @@ ResultPanel::ResultPanel(QFileDialog* exportDialog, HandlerRunner handle, QWidge
     , m_exportDialog(exportDialog)
 {
     setObjectName(QStringLiteral("resultPanel"));
-    MakePageLayout(this);
+    makePageLayout(this);
     m_resultBox = new ResultBox(this);
     m_resultBox->setObjectName(QStringLiteral("resultBox"));
-    AddMarginBand(this, m_resultBox, 15, 5, 18, 12, 0);
+    addMarginBand(this, m_resultBox, 15, 5, 18, 12, 0);
 
     // The four action buttons under the box, all disabled until a run fills it.
-    m_selectAllButton = MakeButton(this, "selectAllButton", QStringLiteral("Select All"), false, false);
-    m_exportButton = MakeButton(this, "exportButton", QStringLiteral("Export"), false, false);
-    m_clipboardButton = MakeButton(this, "clipboardButton", QStringLiteral("Clipboard"), false, false);
-    m_clearButton = MakeButton(this, "clearButton", QStringLiteral("Clear"), false, false);
-    AnchorPanel* band = AddFixedBand(this, 43);
+    m_selectAllButton = makeButton(this, "selectAllButton", QStringLiteral("Select All"), false, false);
+    m_exportButton = makeButton(this, "exportButton", QStringLiteral("Export"), false, false);
+    m_clipboardButton = makeButton(this, "clipboardButton", QStringLiteral("Clipboard"), false, false);
+    m_clearButton = makeButton(this, "clearButton", QStringLiteral("Clear"), false, false);
+    PinnedPanel* band = addFixedBand(this, 43);
     const std::array<QPushButton*, 4> buttons{m_selectAllButton, m_exportButton, m_clipboardButton, m_clearButton};
-    const std::array<void (*)(ResultPanelView&), 4> actions{&SelectAllClick, &ExportClick, &ClipboardClick,
-                                                            &ClearClick};
+    const std::array<void (*)(ResultPanelView&), 4> actions{&toggleSelectAll, &exportResults, &copyResults,
+                                                            &clearResults};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        band->PlaceLeft(buttons[i], 15 + 121 * int(i), 3, kButtonWidth, kButtonHeight);
+        band->placeLeft(buttons[i], 15 + 121 * int(i), 3, kButtonWidth, kButtonHeight);
         const auto action = actions[i];
         connect(buttons[i], &QPushButton::clicked, this,
                 [this, handle, action]() { handle([&]() { action(*this); }); });
@@ -40,50 +40,50 @@ ResultPanel::ResultPanel(QFileDialog* exportDialog, HandlerRunner handle, QWidge
 
 void ResultPanel::refresh()
 {
-    TabShow(*this);
+    onTabShown(*this);
 }
 
-ResultList& ResultPanel::Results()
+ResultList& ResultPanel::results()
 {
     return *m_resultBox;
 }
 
-QString ResultPanel::Text() const
+QString ResultPanel::text() const
 {
-    return m_resultBox->Text();
+    return m_resultBox->text();
 }
 
-QString ResultPanel::SelectedText() const
+QString ResultPanel::selectedText() const
 {
-    return m_resultBox->SelectedText();
+    return m_resultBox->selectedText();
 }
 
-void ResultPanel::SelectAll()
+void ResultPanel::selectAll()
 {
-    m_resultBox->SelectAll();
+    m_resultBox->selectAll();
 }
 
-void ResultPanel::SelectNone()
+void ResultPanel::selectNone()
 {
-    m_resultBox->SelectNone();
+    m_resultBox->selectNone();
 }
 
-void ResultPanel::KeepSelectionVisible()
+void ResultPanel::keepSelectionVisible()
 {
-    m_resultBox->SetHideSelection(false);
+    m_resultBox->setHideSelection(false);
 }
 
-void ResultPanel::CopySelection()
+void ResultPanel::copySelection()
 {
-    m_resultBox->Copy();
+    m_resultBox->copy();
 }
 
-void ResultPanel::SetClipboardText(const QString& text)
+void ResultPanel::setClipboardText(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
 }
 
-QString ResultPanel::AskExportFileName()
+QString ResultPanel::askExportFileName()
 {
     m_exportDialog->setWindowTitle(QStringLiteral("Export IPs to File"));
     m_exportDialog->setNameFilter(QStringLiteral("Text file (*.txt)"));
@@ -95,13 +95,13 @@ QString ResultPanel::AskExportFileName()
     return path;
 }
 
-void ResultPanel::SetButtonsEnabled(bool enabled)
+void ResultPanel::setButtonsEnabled(bool enabled)
 {
     for (QPushButton* button : {m_selectAllButton, m_exportButton, m_clipboardButton, m_clearButton})
         button->setEnabled(enabled);
 }
 
-void ResultPanel::SetSelectAllCaption(const QString& caption)
+void ResultPanel::setSelectAllCaption(const QString& caption)
 {
     m_selectAllButton->setText(caption);
 }

@@ -29,17 +29,17 @@ public:
     void refresh();
 
     // ResultPanelView
-    ResultList& Results() override;
-    QString Text() const override;
-    QString SelectedText() const override;
-    void SelectAll() override;
-    void SelectNone() override;
-    void KeepSelectionVisible() override;
-    void CopySelection() override;
-    void SetClipboardText(const QString& text) override;
-    QString AskExportFileName() override;
-    void SetButtonsEnabled(bool enabled) override;
-    void SetSelectAllCaption(const QString& caption) override;
+    ResultList& results() override;
+    QString text() const override;
+    QString selectedText() const override;
+    void selectAll() override;
+    void selectNone() override;
+    void keepSelectionVisible() override;
+    void copySelection() override;
+    void setClipboardText(const QString& text) override;
+    QString askExportFileName() override;
+    void setButtonsEnabled(bool enabled) override;
+    void setSelectAllCaption(const QString& caption) override;
 
 private:
     QFileDialog* m_exportDialog;

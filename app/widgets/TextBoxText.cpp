@@ -10,7 +10,7 @@ namespace {
 // would turn no-break spaces into blanks and line separators into line
 // breaks; its raw text keeps them and marks only the ends of its lines, with
 // paragraph separators.
-QString TypedText(const QPlainTextEdit& box)
+QString typedText(const QPlainTextEdit& box)
 {
     QString text = box.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -19,16 +19,16 @@ QString TypedText(const QPlainTextEdit& box)
 
 } // namespace
 
-QString TextBoxText(const QPlainTextEdit& box)
+QString textBoxText(const QPlainTextEdit& box)
 {
-    QString text = TypedText(box);
+    QString text = typedText(box);
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return text;
 }
 
-void AppendTextBoxLine(QPlainTextEdit& box, const QString& text)
+void appendTextBoxLine(QPlainTextEdit& box, const QString& text)
 {
-    const QString current = TypedText(box);
+    const QString current = typedText(box);
     const QString addition = current.isEmpty() || current.endsWith(QLatin1Char('\n'))
                                  ? QString(text + QLatin1Char('\n'))
                                  : QString(QLatin1Char('\n') + text);

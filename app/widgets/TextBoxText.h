@@ -7,8 +7,8 @@
 class QPlainTextEdit;
 
 // The box's text as typed, with CR LF between its lines.
-QString TextBoxText(const QPlainTextEdit& box);
+QString textBoxText(const QPlainTextEdit& box);
 // Appends text as a new last line, as a text box's line list does: after a
 // final line break the text goes on a new line; otherwise a line break comes
 // first. Either way the box ends with a line break only in the first case.
-void AppendTextBoxLine(QPlainTextEdit& box, const QString& text);
+void appendTextBoxLine(QPlainTextEdit& box, const QString& text);

@@ -62,16 +62,16 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        QCOMPARE(ErrorReportText(text), shown);
+        QCOMPARE(errorReportText(text), shown);
     }
 
     void handlerErrorIsShownAndTheProgramGoesOn()
     {
         MessageRecorder messages;
         bool after = false;
-        RunGuarded([]() { throw AppError(QStringLiteral("Failed to set data for 'SendTo'")); });
-        RunGuarded([]() { throw std::runtime_error("plain failure"); });
-        RunGuarded([&after]() { after = true; });
+        runGuarded([]() { throw AppError(QStringLiteral("Failed to set data for 'SendTo'")); });
+        runGuarded([]() { throw std::runtime_error("plain failure"); });
+        runGuarded([&after]() { after = true; });
         QVERIFY(after);
         QCOMPARE(messages.Texts(),
                  (QStringList{QStringLiteral("Failed to set data for 'SendTo'"), QStringLiteral("plain failure.")}));
@@ -96,7 +96,7 @@ private slots:
     void errorOfAnotherThreadIsShownOnTheUiThread()
     {
         MessageRecorder messages;
-        std::thread worker([]() { ReportError(QStringLiteral("Worker failed")); });
+        std::thread worker([]() { reportError(QStringLiteral("Worker failed")); });
         worker.join();
         QVERIFY(messages.Messages().isEmpty()); // not shown from the worker itself
         QTRY_COMPARE(messages.Texts(), QStringList{QStringLiteral("Worker failed.")});

@@ -92,7 +92,7 @@ private slots:
 
     void cleanup()
     {
-        InstallUiPump();
+        installUiPump();
         m_ui.reset();
     }
 
@@ -250,7 +250,7 @@ private slots:
         // The next start reads them back as they were.
         m_ui->Discard();
         Start();
-        QStringList shown = TypedText(WordsBox()).split(QLatin1Char('\n'));
+        QStringList shown = typedText(WordsBox()).split(QLatin1Char('\n'));
         shown.sort();
         QCOMPARE(shown, words);
         QVERIFY(m_ui->Messages().Messages().isEmpty());
@@ -318,7 +318,7 @@ private slots:
             ScanText(kText);
             QVERIFY(typed);
         }
-        InstallUiPump();
+        installUiPump();
         QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1"));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(1)});
         QCOMPARE(WordFileBytes(), kMark + "a\r\n[0-]");
@@ -414,7 +414,7 @@ private slots:
             ScanText(kText);
             QVERIFY(pumps >= 7);
         }
-        InstallUiPump();
+        installUiPump();
         QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1"));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(1)});
         QVERIFY(TextScanButton()->isEnabled());

@@ -64,7 +64,7 @@ QString WalkLine(qsizetype n)
 qsizetype FirstLineOffTheWalk(const ResultBox* box)
 {
     for (qsizetype i = 0; i < box->Count(); ++i) {
-        if (box->Line(i) != WalkLine(i))
+        if (box->line(i) != WalkLine(i))
             return i;
     }
     return -1;
@@ -107,7 +107,7 @@ private:
         if (off >= 0)
             QFAIL(qPrintable(QStringLiteral("line %1: %2, the walk has %3")
                                  .arg(off)
-                                 .arg(FoldersResultBox()->Line(off), WalkLine(off))));
+                                 .arg(FoldersResultBox()->line(off), WalkLine(off))));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines)});
         QCOMPARE(FoldersScanButton()->text(), QStringLiteral("Scan"));
         QVERIFY(FoldersScanButton()->isEnabled());

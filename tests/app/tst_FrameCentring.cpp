@@ -34,7 +34,7 @@ private:
     // exposure on, and is kTitledFrame.
     static void FramedWhenExposed()
     {
-        SetFrameSource([](const QWidget& window) {
+        setFrameSource([](const QWidget& window) {
             const QWindow* handle = window.windowHandle();
             return handle && handle->isExposed() ? kTitledFrame : QMargins();
         });
@@ -45,7 +45,7 @@ private slots:
 
     void cleanup()
     {
-        SetFrameSource(nullptr);
+        setFrameSource(nullptr);
         m_ui.reset();
     }
 
@@ -92,7 +92,7 @@ private slots:
         QFETCH(QSize, client);
         QFETCH(QMargins, frame);
         QFETCH(QPoint, clientTopLeft);
-        QCOMPARE(CentredClientTopLeft(FramePlacement{reference, bounds, keepInside}, client, frame), clientTopLeft);
+        QCOMPARE(centredClientTopLeft(FramePlacement{reference, bounds, keepInside}, client, frame), clientTopLeft);
     }
 
     // Placed when shown, with no frame known yet; placed again, by its
@@ -104,10 +104,10 @@ private slots:
         MainWindow& form = m_ui->Make();
         const QRect area = form.screen()->availableGeometry();
         const FramePlacement inWorkArea{area, area, false};
-        form.ShowAtStart();
-        QCOMPARE(form.geometry().topLeft(), CentredClientTopLeft(inWorkArea, QSize(500, 300), QMargins()));
+        form.showAtStart();
+        QCOMPARE(form.geometry().topLeft(), centredClientTopLeft(inWorkArea, QSize(500, 300), QMargins()));
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE(form.geometry().topLeft(), CentredClientTopLeft(inWorkArea, QSize(500, 300), kTitledFrame));
+        QTRY_COMPARE(form.geometry().topLeft(), centredClientTopLeft(inWorkArea, QSize(500, 300), kTitledFrame));
         QCOMPARE(form.size(), QSize(500, 300));
     }
 
@@ -126,7 +126,7 @@ private slots:
             if (!QTest::qWaitForWindowExposed(about))
                 return;
             const QPoint expected =
-                CentredClientTopLeft(FramePlacement{form.frameGeometry(), screen, true}, about->size(), kTitledFrame);
+                centredClientTopLeft(FramePlacement{form.frameGeometry(), screen, true}, about->size(), kTitledFrame);
             if (QTest::qWaitFor([&]() { return about->geometry().topLeft() == expected; }, 2000))
                 framedAt = about->geometry().topLeft();
             QTest::keyClick(about, Qt::Key_Escape);

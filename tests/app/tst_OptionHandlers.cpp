@@ -3,7 +3,7 @@
 // typed, clamped when the field is left); a write that fails goes to the
 // general error report and the control keeps its new state.
 
-#include "app/widgets/SpinEdit.h"
+#include "app/widgets/FreeTypingSpinBox.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/WindowFixture.h"
 
@@ -21,7 +21,7 @@ private:
 
     // The controls the tests use, by tab and role.
     QCheckBox* RecursiveCheckBox() const { return m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox"); }
-    SpinEdit* SizeLimitEdit() const { return m_ui->Find<SpinEdit>("settingsTab", "sizeLimitEdit"); }
+    FreeTypingSpinBox* SizeLimitEdit() const { return m_ui->Find<FreeTypingSpinBox>("settingsTab", "sizeLimitEdit"); }
 
     void ShowSettings()
     {
@@ -86,7 +86,7 @@ private slots:
     void typingWritesEveryChange()
     {
         ShowSettings();
-        SpinEdit* field = SizeLimitEdit();
+        FreeTypingSpinBox* field = SizeLimitEdit();
         field->setFocus();
         field->selectAll();
         QList<int> written;
@@ -95,7 +95,7 @@ private slots:
             written.append(StoredMegabytes());
         }
         QCOMPARE(written, (QList<int>{1, 12, 120}));
-        QCOMPARE(field->Value(), 120);
+        QCOMPARE(field->value(), 120);
     }
 
     void everyAllowedValueShowsWhole_data()
@@ -110,7 +110,7 @@ private slots:
     {
         QFETCH(QString, typed);
         ShowSettings();
-        SpinEdit* field = SizeLimitEdit();
+        FreeTypingSpinBox* field = SizeLimitEdit();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();
@@ -157,7 +157,7 @@ private slots:
         QFETCH(QString, afterLeaving);
         QFETCH(int, stored);
         ShowSettings();
-        SpinEdit* field = SizeLimitEdit();
+        FreeTypingSpinBox* field = SizeLimitEdit();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();
@@ -196,7 +196,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, after);
         ShowSettings();
-        SizeLimitEdit()->SetValue(start);
+        SizeLimitEdit()->setValue(start);
         SizeLimitEdit()->setFocus();
         QTest::keyClick(SizeLimitEdit(), Qt::Key(key));
         QCOMPARE(SizeLimitEdit()->text(), after);
@@ -205,9 +205,9 @@ private slots:
 
     void programSetsAClampedValue()
     {
-        SizeLimitEdit()->SetValue(0);
+        SizeLimitEdit()->setValue(0);
         QCOMPARE(SizeLimitEdit()->text(), QStringLiteral("1"));
-        SizeLimitEdit()->SetValue(1000000);
+        SizeLimitEdit()->setValue(1000000);
         QCOMPARE(SizeLimitEdit()->text(), QStringLiteral("100000"));
         QCOMPARE(StoredMegabytes(), 100000);
     }

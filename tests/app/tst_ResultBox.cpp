@@ -52,13 +52,13 @@ private slots:
     {
         auto box = BoxWith(kThree);
         QCOMPARE(box->Count(), 3);
-        QCOMPARE(box->Text(), QStringLiteral("10.0.0.1\r\n192.168.1.20\r\n8.8.8.8\r\n"));
-        QCOMPARE(box->Line(1), QStringLiteral("192.168.1.20"));
+        QCOMPARE(box->text(), QStringLiteral("10.0.0.1\r\n192.168.1.20\r\n8.8.8.8\r\n"));
+        QCOMPARE(box->line(1), QStringLiteral("192.168.1.20"));
         QCOMPARE(box->IndexOf("8.8.8.8"), 2);
         QCOMPARE(box->IndexOf("08.8.8.8"), -1);
         box->Clear();
         QCOMPARE(box->Count(), 0);
-        QCOMPARE(box->Text(), QString());
+        QCOMPARE(box->text(), QString());
         QCOMPARE(box->IndexOf("8.8.8.8"), -1);
         box->Add("8.8.8.8");
         QCOMPARE(box->IndexOf("8.8.8.8"), 0);
@@ -81,20 +81,20 @@ private slots:
             length += qsizetype(line(n).size()) + 2;
         }
         QCOMPARE(box.Count(), qsizetype(kLines));
-        QCOMPARE(box.TextLength(), length);
+        QCOMPARE(box.textLength(), length);
         for (int n : {0, 1, 65535, 65536, 700001, kLines - 1}) {
-            QCOMPARE(box.Line(n), QString::fromStdString(line(n)));
+            QCOMPARE(box.line(n), QString::fromStdString(line(n)));
             QCOMPARE(box.IndexOf(line(n)), qsizetype(n));
         }
         QCOMPARE(box.IndexOf("200.0.0.9"), -1);
-        QVERIFY(box.Text().endsWith(QString::fromStdString(line(kLines - 1)) + QStringLiteral("\r\n")));
+        QVERIFY(box.text().endsWith(QString::fromStdString(line(kLines - 1)) + QStringLiteral("\r\n")));
         box.Clear();
         QCOMPARE(box.Count(), 0);
-        QCOMPARE(box.TextLength(), 0);
+        QCOMPARE(box.textLength(), 0);
         QCOMPARE(box.IndexOf(line(5)), -1);
         box.Add(line(5));
         QCOMPARE(box.IndexOf(line(5)), 0);
-        QCOMPARE(box.Text(), QString::fromStdString(line(5)) + QStringLiteral("\r\n"));
+        QCOMPARE(box.text(), QString::fromStdString(line(5)) + QStringLiteral("\r\n"));
     }
 
     void lookUpIgnoresLetterCase()
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(box->IndexOf("host-a"), 0);
         QCOMPARE(box->IndexOf("GRÜßE"), 1);
         QCOMPARE(box->IndexOf("grüsse"), -1);
-        QCOMPARE(box->Text().size(), 6 + 2 + 5 + 2); // UTF-16 units
+        QCOMPARE(box->text().size(), 6 + 2 + 5 + 2); // UTF-16 units
     }
 
     void linesBeyondLatin1()
@@ -111,21 +111,21 @@ private slots:
         // The store changes its form at the first line beyond Latin-1; the
         // text and its UTF-16 positions stay the same.
         auto box = BoxWith({QStringLiteral("10.0.0.1"), QStringLiteral("grüße")});
-        const QString before = box->Text();
-        box->SetSelection(5, 9);
-        QCOMPARE(box->SelectedText(), QStringLiteral("0.1\r\ngrüß"));
+        const QString before = box->text();
+        box->setSelection(5, 9);
+        QCOMPARE(box->selectedText(), QStringLiteral("0.1\r\ngrüß"));
         box->Add("日本 😀");
         box->Add("1.1.1.1");
-        QCOMPARE(box->Text(), before + QStringLiteral("日本 😀\r\n1.1.1.1\r\n"));
-        QCOMPARE(box->Line(2), QStringLiteral("日本 😀"));
-        QCOMPARE(box->SelectedText(), QStringLiteral("0.1\r\ngrüß"));
-        box->SetSelection(17, 8);
-        QCOMPARE(box->SelectedText(), QStringLiteral("日本 😀\r\n1"));
+        QCOMPARE(box->text(), before + QStringLiteral("日本 😀\r\n1.1.1.1\r\n"));
+        QCOMPARE(box->line(2), QStringLiteral("日本 😀"));
+        QCOMPARE(box->selectedText(), QStringLiteral("0.1\r\ngrüß"));
+        box->setSelection(17, 8);
+        QCOMPARE(box->selectedText(), QStringLiteral("日本 😀\r\n1"));
         QCOMPARE(box->IndexOf("1.1.1.1"), 3);
-        QCOMPARE(box->TextLength(), box->Text().size());
+        QCOMPARE(box->textLength(), box->text().size());
         box->Clear();
         box->Add("2.2.2.2");
-        QCOMPARE(box->Text(), QStringLiteral("2.2.2.2\r\n"));
+        QCOMPARE(box->text(), QStringLiteral("2.2.2.2\r\n"));
     }
 
     void selection_data()
@@ -158,38 +158,38 @@ private slots:
         QFETCH(qsizetype, selLength);
         QFETCH(QString, selected);
         auto box = BoxWith(kThree);
-        box->SetSelection(start, length);
-        QCOMPARE(box->SelStart(), selStart);
-        QCOMPARE(box->SelLength(), selLength);
-        QCOMPARE(box->SelectedText(), selected);
+        box->setSelection(start, length);
+        QCOMPARE(box->selStart(), selStart);
+        QCOMPARE(box->selLength(), selLength);
+        QCOMPARE(box->selectedText(), selected);
     }
 
     void selectAllAndNone()
     {
         auto box = BoxWith(kThree);
-        box->SetSelection(4, 2);
-        box->SelectAll();
-        QCOMPARE(box->SelStart(), 0);
-        QCOMPARE(box->SelLength(), box->Text().size());
-        QCOMPARE(box->SelectedText(), box->Text());
-        QCOMPARE(box->CaretPosition(), 0);
-        box->SelectNone();
-        QCOMPARE(box->SelLength(), 0);
-        QCOMPARE(box->CaretPosition(), 0);
-        QCOMPARE(box->SelectedText(), QString());
+        box->setSelection(4, 2);
+        box->selectAll();
+        QCOMPARE(box->selStart(), 0);
+        QCOMPARE(box->selLength(), box->text().size());
+        QCOMPARE(box->selectedText(), box->text());
+        QCOMPARE(box->caretPosition(), 0);
+        box->selectNone();
+        QCOMPARE(box->selLength(), 0);
+        QCOMPARE(box->caretPosition(), 0);
+        QCOMPARE(box->selectedText(), QString());
         // An empty box: selecting all selects nothing.
         auto empty = BoxWith({});
-        empty->SelectAll();
-        QCOMPARE(empty->SelectedText(), empty->Text());
+        empty->selectAll();
+        QCOMPARE(empty->selectedText(), empty->text());
     }
 
     void clearTakesTheSelectionAlong()
     {
         auto box = BoxWith(kThree);
-        box->SelectAll();
+        box->selectAll();
         box->Clear();
-        QCOMPARE(box->SelLength(), 0);
-        QCOMPARE(box->CaretPosition(), 0);
+        QCOMPARE(box->selLength(), 0);
+        QCOMPARE(box->caretPosition(), 0);
     }
 
     void keyboardSelection_data()
@@ -224,7 +224,7 @@ private slots:
         for (int key : keys)
             QTest::keyClick(box.get(), Qt::Key(key & ~Qt::KeyboardModifierMask),
                             Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
-        QCOMPARE(box->SelectedText(), selected);
+        QCOMPARE(box->selectedText(), selected);
     }
 
     void mouseSelection()
@@ -238,11 +238,11 @@ private slots:
         QTest::mousePress(view, Qt::LeftButton, {}, QPoint(1, 3 + line + line / 2));
         QTest::mouseMove(view, QPoint(250, 3 + 2 * line + line / 2));
         QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(250, 3 + 2 * line + line / 2));
-        QCOMPARE(box->SelectedText(), QStringLiteral("192.168.1.20\r\n8.8.8.8"));
+        QCOMPARE(box->selectedText(), QStringLiteral("192.168.1.20\r\n8.8.8.8"));
         QVERIFY(box->hasFocus());
         // A double click takes one whole line.
         QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(10, 3 + line / 2));
-        QCOMPARE(box->SelectedText(), QStringLiteral("10.0.0.1"));
+        QCOMPARE(box->selectedText(), QStringLiteral("10.0.0.1"));
     }
 
     void ctrlCCopiesTheSelection()
@@ -250,10 +250,10 @@ private slots:
         auto box = BoxWith(kThree);
         box->show();
         QApplication::clipboard()->setText(QStringLiteral("before"));
-        box->SetSelection(10, 12);
+        box->setSelection(10, 12);
         QTest::keyClick(box.get(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("192.168.1.20"));
-        box->SelectNone();
+        box->selectNone();
         QTest::keyClick(box.get(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("192.168.1.20"));
     }
@@ -270,14 +270,14 @@ private slots:
             box->Add(line.toStdString());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        box->SelectAll();
+        box->selectAll();
         other->setFocus();
         QTRY_VERIFY(other->hasFocus());
-        QVERIFY(box->HideSelection());
+        QVERIFY(box->hideSelection());
         QCOMPARE(HighlightPixels(*box), 0);
-        box->SetHideSelection(false);
+        box->setHideSelection(false);
         QVERIFY(HighlightPixels(*box) > 0);
-        box->SetHideSelection(true);
+        box->setHideSelection(true);
         box->setFocus();
         QTRY_VERIFY(box->hasFocus());
         QVERIFY(HighlightPixels(*box) > 0);

@@ -103,13 +103,13 @@ private slots:
         QFETCH(int, page);
         const Panel p = Filled(page);
         QVERIFY(p.selectAll->isEnabled());
-        QVERIFY(p.box->HideSelection());
+        QVERIFY(p.box->hideSelection());
         m_ui->Find<QLineEdit>("filtersTab", "wordEdit")->setFocus();
         p.selectAll->click();
-        QCOMPARE(p.box->SelectedText(), kThree);
-        QCOMPARE(p.box->CaretPosition(), 0);
+        QCOMPARE(p.box->selectedText(), kThree);
+        QCOMPARE(p.box->caretPosition(), 0);
         QCOMPARE(p.selectAll->text(), QStringLiteral("UnSelect All"));
-        QVERIFY(!p.box->HideSelection());
+        QVERIFY(!p.box->hideSelection());
         QVERIFY(!p.box->hasFocus());
 
         // Leaving the tab and coming back keeps the caption.
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(p.selectAll->text(), QStringLiteral("UnSelect All"));
 
         p.selectAll->click();
-        QCOMPARE(p.box->SelectedText(), QString());
+        QCOMPARE(p.box->selectedText(), QString());
         QCOMPARE(p.selectAll->text(), QStringLiteral("Select All"));
     }
 
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(Contents(path + QStringLiteral(".txt")), (kThree + QStringLiteral("\r\n")).toLatin1());
 
         // Cancel writes nothing.
-        p.box->SetSelection(0, 8);
+        p.box->setSelection(0, 8);
         WhenModalOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
         p.exportButton->click();
         QCOMPARE(Contents(path + QStringLiteral(".txt")), (kThree + QStringLiteral("\r\n")).toLatin1());
@@ -191,14 +191,14 @@ private slots:
         const Panel p = Filled(page);
         p.clipboard->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), kThree);
-        p.box->SetSelection(10, 8);
+        p.box->setSelection(10, 8);
         p.clipboard->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("10.0.0.2"));
 
         p.selectAll->click();
         p.clear->click();
         QCOMPARE(p.box->Count(), 0);
-        QCOMPARE(p.box->Text(), QString());
+        QCOMPARE(p.box->text(), QString());
         for (QPushButton* b : {p.selectAll, p.exportButton, p.clipboard, p.clear}) {
             QVERIFY(!b->isEnabled());
         }

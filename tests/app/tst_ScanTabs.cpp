@@ -163,7 +163,7 @@ private slots:
         ScanFile(around + path + around);
 
         QCOMPARE(LinesOf(FileResultBox()), lines);
-        QCOMPARE(FileResultBox()->Text(),
+        QCOMPARE(FileResultBox()->text(),
                  lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Information);
@@ -183,7 +183,7 @@ private slots:
         ExtractIPsFromFile(path, reference);
         ScanFile(path);
         QCOMPARE(FileResultBox()->Count(), reference.Count());
-        QCOMPARE(FileResultBox()->Text().toStdString(), reference.Text());
+        QCOMPARE(FileResultBox()->text().toStdString(), reference.Text());
     }
 
     void unusableFileKeepsThePreviousResults_data()
@@ -291,7 +291,7 @@ private slots:
         } else {
             QTest::keyClicks(TextBox(), text);
         }
-        QCOMPARE(TypedText(TextBox()), text);
+        QCOMPARE(typedText(TextBox()), text);
         QTest::mouseClick(TextScanButton(), Qt::LeftButton);
         // The run took place: its finish message came.
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
@@ -432,7 +432,7 @@ private slots:
         type("1.2.3.4");
         PressKey(Qt::Key_Return);
         type("5.6.7.8");
-        QCOMPARE(TypedText(TextBox()), QStringLiteral("1.2.3.4\n5.6.7.8"));
+        QCOMPARE(typedText(TextBox()), QStringLiteral("1.2.3.4\n5.6.7.8"));
         QCOMPARE(TextResultBox()->Count(), 0);
         QVERIFY(m_ui->Messages().Texts().isEmpty());
     }
@@ -657,7 +657,7 @@ private slots:
                  QStringLiteral("Select File to Scan"));
         // The file need not exist; no run starts.
         QCOMPARE(FilePathEdit()->text(), unborn);
-        QVERIFY(FileResultBox()->Text().isEmpty());
+        QVERIFY(FileResultBox()->text().isEmpty());
         QVERIFY(m_ui->Messages().Messages().isEmpty());
 
         AnswerFileDialog(FileBrowseButton(), existing, DialogAnswer::Cancel);

@@ -1,8 +1,8 @@
 // Closing the main window: the close box, "Exit" and Esc anywhere in the
 // window all set AppClosing and save the window's size and maximized state.
 
+#include "app/widgets/FreeTypingSpinBox.h"
 #include "app/widgets/ResultBox.h"
-#include "app/widgets/SpinEdit.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QAction>
@@ -61,7 +61,7 @@ private slots:
         QFETCH(Way, way);
         MainWindow& form = m_ui->Make();
         form.resize(640, 480);
-        form.ShowAtStart();
+        form.showAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const auto escIn = [&form](int page, QWidget* widget) {
             FindControl<QTabWidget>(form, nullptr, "tabs")->setCurrentIndex(page);
@@ -87,7 +87,7 @@ private slots:
             escIn(0, FindControl<QLineEdit>(form, "scanFileTab", "pathEdit"));
             break;
         case Way::EscInSizeLimit:
-            escIn(4, FindControl<SpinEdit>(form, "settingsTab", "sizeLimitEdit"));
+            escIn(4, FindControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit"));
             break;
         case Way::EscInResultBox:
             escIn(0, FindControl<ResultBox>(form, "scanFileTab", "resultBox"));
@@ -111,7 +111,7 @@ private slots:
 
         // The next start opens maximized again.
         MainWindow& next = m_ui->Make(); // the next start: the closed window goes first
-        next.ShowAtStart();
+        next.showAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&next));
         QTRY_VERIFY(next.isMaximized());
         next.close();
@@ -131,7 +131,7 @@ private slots:
     void escInAnotherWindowLeavesTheMainWindowOpen()
     {
         MainWindow& form = m_ui->Make();
-        form.ShowAtStart();
+        form.showAtStart();
         QDialog dialog(&form);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -145,7 +145,7 @@ private slots:
     void sizeThatCannotBeSavedIsReportedAndTheWindowStillCloses()
     {
         MainWindow& form = m_ui->Make();
-        form.ShowAtStart();
+        form.showAtStart();
         const QByteArray before = m_ui->Folder().Settings();
         {
             FileSizeLimit limit(std::max<rlim_t>(before.size(), 1)); // the key fits, one more line does not

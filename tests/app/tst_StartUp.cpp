@@ -4,9 +4,9 @@
 // timer; an error in a step ends the sequence there; damaged settings files
 // never stop the window.
 
-#include "app/widgets/PictureBox.h"
+#include "app/widgets/FreeTypingSpinBox.h"
+#include "app/widgets/ImageLabel.h"
 #include "app/widgets/ResultBox.h"
-#include "app/widgets/SpinEdit.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ Options OptionsOf(const QWidget& window)
              checked("filtersTab", "filterSwitch"), checked("settingsTab", "updateCheckBox"),
              checked("settingsTab", "finishMessageCheckBox"), checked("settingsTab", "skipBigCheckBox"),
              checked("settingsTab", "skipSystemCheckBox"), checked("settingsTab", "skipHiddenCheckBox")},
-            FindControl<SpinEdit>(window, "settingsTab", "sizeLimitEdit")->text()};
+            FindControl<FreeTypingSpinBox>(window, "settingsTab", "sizeLimitEdit")->text()};
 }
 
 const QList<bool> kDesigned{true, false, true, true, true, true, true, true};
@@ -94,14 +94,14 @@ private slots:
         QVERIFY(FindControl<QPushButton>(form, "filtersTab", "addWordButton")->isEnabled());
 
         QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "maskEdit")->text(), QStringLiteral("*.*"));
-        QCOMPARE(FindControl<SpinEdit>(form, "settingsTab", "sizeLimitEdit")->Minimum(), 1);
-        QCOMPARE(FindControl<SpinEdit>(form, "settingsTab", "sizeLimitEdit")->Maximum(), 100000);
+        QCOMPARE(FindControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit")->minimum(), 1);
+        QCOMPARE(FindControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit")->maximum(), 100000);
         // The update check waits a second after start-up.
         QCOMPARE(FindControl<QTimer>(form, nullptr, "updateCheckTimer")->interval(), 1000);
-        QCOMPARE(FindControl<PictureBox>(form, nullptr, "twitterLink")->toolTip(), QStringLiteral("Twitter"));
-        QCOMPARE(FindControl<PictureBox>(form, nullptr, "facebookLink")->toolTip(), QStringLiteral("Facebook"));
-        QCOMPARE(FindControl<PictureBox>(form, nullptr, "homepageLink")->toolTip(), QStringLiteral("Homepage"));
-        QCOMPARE(FindControl<PictureBox>(form, nullptr, "homepageLink")->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "twitterLink")->toolTip(), QStringLiteral("Twitter"));
+        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "facebookLink")->toolTip(), QStringLiteral("Facebook"));
+        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "homepageLink")->toolTip(), QStringLiteral("Homepage"));
+        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "homepageLink")->cursor().shape(), Qt::PointingHandCursor);
         QStringList menu;
         for (QAction* action : FindControl<QMenu>(form, nullptr, "fileMenu")->actions())
             menu.append(action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(), expand(folderPath));
         QVERIFY(FindControl<QPushButton>(form, "scanFileTab", "scanButton")->isEnabled()); // no scan started
         QVERIFY(!FindControl<QPushButton>(form, "scanFileTab", "stopButton")->isEnabled());
-        QVERIFY(FindControl<ResultBox>(form, "scanFileTab", "resultBox")->Text().isEmpty());
+        QVERIFY(FindControl<ResultBox>(form, "scanFileTab", "resultBox")->text().isEmpty());
     }
 
     void pathBoxOfThePageInFrontHasTheFocus_data()
@@ -415,7 +415,7 @@ private slots:
         m_ui->Folder().SetSettings(stored);
         MainWindow& form = Start();
         QVERIFY(m_ui->Messages().Messages().isEmpty());
-        form.ShowAtStart();
+        form.showAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect area = form.screen()->availableGeometry();
         QCOMPARE(form.isMaximized(), maximized);
@@ -447,7 +447,7 @@ private slots:
         QFETCH(QByteArray, stored);
         m_ui->Folder().SetSettings(stored);
         MainWindow& form = Start();
-        form.ShowAtStart();
+        form.showAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect area = form.screen()->availableGeometry();
         const QRect frame = form.frameGeometry();

@@ -97,7 +97,7 @@ private slots:
         prompts.showMessage = [this](const QString& caption, const QString& text, QMessageBox::Icon icon) {
             m_prompts.append({caption, text, icon});
         };
-        SetUpdatePrompts(prompts);
+        setUpdatePrompts(prompts);
         m_ui = std::make_unique<WindowFixture>();
     }
 
@@ -105,7 +105,7 @@ private slots:
     {
         QVERIFY(Settled());
         m_ui->Discard();
-        SetUpdatePrompts({});
+        setUpdatePrompts({});
         m_ui.reset();
     }
 
@@ -189,7 +189,7 @@ private slots:
         QFETCH(bool, serverUp);
         QFETCH(QString, caption);
         Start(false);
-        SetUpdatePrompts({});
+        setUpdatePrompts({});
         if (!serverUp)
             SetTestDefaultPorts(0, RefusingPort());
         QCOMPARE(Tabs()->currentIndex(), 0);

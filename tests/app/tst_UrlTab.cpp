@@ -201,7 +201,7 @@ private slots:
         const int connections = m_server.Connections();
         Scan(path);
 
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{ErrorReportText(readerError)});
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{errorReportText(readerError)});
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Error);
         QVERIFY(m_ui->Messages().Messages().first().onUiThread);
         QCOMPARE(UrlTab(m_ui->Window()), kIdle);

@@ -6,8 +6,8 @@
 #include "app/DesktopOpener.h"
 #include "app/MainWindow.h"
 #include "app/dialogs/AboutDialog.h"
+#include "app/widgets/ImageLabel.h"
 #include "app/widgets/LinkLabel.h"
-#include "app/widgets/PictureBox.h"
 #include "res/BuildSettings.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/WindowFixture.h"
@@ -107,12 +107,12 @@ private slots:
         // Made as at start-up: after the main window, hidden.
         m_about = new AboutDialog(m_mainWindow.get());
         m_opened.clear();
-        SetDesktopOpener([this](const QUrl& url) { m_opened.append(url); });
+        setDesktopOpener([this](const QUrl& url) { m_opened.append(url); });
     }
 
     void cleanup()
     {
-        SetDesktopOpener(nullptr);
+        setDesktopOpener(nullptr);
         m_mainWindow.reset();
         m_about = nullptr;
         m_messages.reset();
@@ -140,7 +140,7 @@ private slots:
         auto* const upperRule = ByRole<QFrame>(about, "upperRule");
         auto* const logoStrip = ByRole<QWidget>(about, "logoStrip");
         auto* const lowerRule = ByRole<QFrame>(about, "lowerRule");
-        auto* const logoImage = ByRole<PictureBox>(about, "logoImage");
+        auto* const logoImage = ByRole<ImageLabel>(about, "logoImage");
         QVERIFY(upperRule && logoStrip && lowerRule && logoImage);
         QCOMPARE(upperRule->geometry(), QRect(0, 0, 464, 2));
         QCOMPARE(logoStrip->geometry(), QRect(0, 2, 464, 53));
@@ -178,8 +178,8 @@ private slots:
             // Each link shows its whole text.
             QVERIFY(link->width() >= link->sizeHint().width());
         }
-        auto* const facebookIcon = ByRole<PictureBox>(about, "facebookIcon");
-        auto* const twitterIcon = ByRole<PictureBox>(about, "twitterIcon");
+        auto* const facebookIcon = ByRole<ImageLabel>(about, "facebookIcon");
+        auto* const twitterIcon = ByRole<ImageLabel>(about, "twitterIcon");
         QVERIFY(facebookIcon && twitterIcon);
         QCOMPARE(facebookIcon->geometry(), QRect(42, 231, 36, 33));
         QCOMPARE(twitterIcon->geometry(), QRect(93, 231, 36, 33));

@@ -4,7 +4,7 @@
 // exist, and the maker's pages.
 
 #include "app/DesktopOpener.h"
-#include "app/widgets/PictureBox.h"
+#include "app/widgets/ImageLabel.h"
 #include "res/BuildSettings.h"
 #include "tests/support/WindowFixture.h"
 
@@ -62,12 +62,12 @@ private slots:
     {
         m_ui = std::make_unique<WindowFixture>();
         m_opened.clear();
-        SetDesktopOpener([this](const QUrl& url) { m_opened.append(url); });
+        setDesktopOpener([this](const QUrl& url) { m_opened.append(url); });
     }
 
     void cleanup()
     {
-        SetDesktopOpener(nullptr);
+        setDesktopOpener(nullptr);
         m_ui.reset();
     }
 
@@ -207,9 +207,9 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         FindControl<QAction>(form, nullptr, "homepageAction")->trigger();
-        QTest::mouseClick(FindControl<PictureBox>(form, nullptr, "homepageLink"), Qt::LeftButton);
-        QTest::mouseClick(FindControl<PictureBox>(form, nullptr, "facebookLink"), Qt::LeftButton);
-        QTest::mouseClick(FindControl<PictureBox>(form, nullptr, "twitterLink"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<ImageLabel>(form, nullptr, "homepageLink"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<ImageLabel>(form, nullptr, "facebookLink"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<ImageLabel>(form, nullptr, "twitterLink"), Qt::LeftButton);
         const QUrl home(QStringLiteral(QUILLON_HOMEPAGE_URL));
         QCOMPARE(m_opened, (QList<QUrl>{home, home, QUrl(QStringLiteral(QUILLON_FACEBOOK_URL)),
                                         QUrl(QStringLiteral(QUILLON_TWITTER_URL))}));
@@ -220,14 +220,14 @@ private slots:
         QCOMPARE(m_opened[0].path(), QStringLiteral("/"));
         QVERIFY(m_opened[2].path().endsWith(QLatin1Char('/')));
         // The header icons name themselves.
-        QCOMPARE(FindControl<PictureBox>(form, nullptr, "twitterLink")->toolTip(), QStringLiteral("Twitter"));
-        QCOMPARE(FindControl<PictureBox>(form, nullptr, "facebookLink")->toolTip(), QStringLiteral("Facebook"));
-        QCOMPARE(FindControl<PictureBox>(form, nullptr, "homepageLink")->toolTip(), QStringLiteral("Homepage"));
+        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "twitterLink")->toolTip(), QStringLiteral("Twitter"));
+        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "facebookLink")->toolTip(), QStringLiteral("Facebook"));
+        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "homepageLink")->toolTip(), QStringLiteral("Homepage"));
     }
 
     void anOpenerThatFailsIsNotReported()
     {
-        SetDesktopOpener([](const QUrl&) { throw std::runtime_error("no browser"); });
+        setDesktopOpener([](const QUrl&) { throw std::runtime_error("no browser"); });
         m_ui->Folder().WriteFile(QStringLiteral("Changelog.txt"), "text\n");
         MainWindow& form = m_ui->Make();
         FindControl<QAction>(form, nullptr, "homepageAction")->trigger();

@@ -100,7 +100,7 @@ private slots:
         QFETCH(QStringList, items);
         QFETCH(std::optional<DropTarget>, target);
         QFETCH(QString, text);
-        const DropFill fill = DropRule(page, Items(items));
+        const DropFill fill = dropRule(page, Items(items));
         QVERIFY(fill.target == target);
         QCOMPARE(fill.text, text);
     }
@@ -129,7 +129,7 @@ private slots:
         QVERIFY(QFile::link(folder, link));
 
         const QList<DroppedItem> items =
-            ClassifyDroppedPaths({file, folder, dir.filePath(QStringLiteral("gone.txt")), longFile, longFolder, link});
+            classifyDroppedPaths({file, folder, dir.filePath(QStringLiteral("gone.txt")), longFile, longFolder, link});
         QList<DroppedKind> kinds;
         QStringList paths;
         for (const DroppedItem& item : items) {

@@ -51,7 +51,7 @@ private slots:
         const QString path = m_home.filePath(QStringLiteral("applications/Quillon.desktop"));
         QCOMPARE(SendToEntryPath(QStringLiteral("Quillon")), path);
 
-        CreateSendToEntry(QStringLiteral("Quillon")); // the folder is made when missing
+        WriteSendToDesktopEntry(QStringLiteral("Quillon")); // the folder is made when missing
         QFile entry(path);
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(entry.readAll());
@@ -65,14 +65,14 @@ private slots:
         QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
         entry.write("stale");
         entry.close();
-        CreateSendToEntry(QStringLiteral("Quillon"));
+        WriteSendToDesktopEntry(QStringLiteral("Quillon"));
         QVERIFY(entry.open(QIODevice::ReadOnly));
         QVERIFY(entry.readAll().startsWith("[Desktop Entry]"));
         entry.close();
 
-        RemoveSendToEntry(QStringLiteral("Quillon"));
+        RemoveSendToDesktopEntry(QStringLiteral("Quillon"));
         QVERIFY(!QFile::exists(path));
-        RemoveSendToEntry(QStringLiteral("Quillon")); // already gone: nothing more happens
+        RemoveSendToDesktopEntry(QStringLiteral("Quillon")); // already gone: nothing more happens
         QVERIFY(!QFile::exists(path));
     }
 

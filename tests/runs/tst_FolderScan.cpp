@@ -39,7 +39,7 @@ FolderScanOptions Defaults(const QString& folder)
 }
 
 // The walk and the worker's queue read the process's flags.
-const StopToken kStop = ProcessStopToken();
+const StopToken kStop = processStopToken();
 
 // The same walk on this thread, for comparison.
 QStringList DirectWalk(const QString& folder)
@@ -106,7 +106,7 @@ private slots:
         FakeScanView view;
         view.Box().Add("9.9.9.9");
         StopScan = true;
-        RunFolderScan(view, Defaults(edit2), kStop);
+        runFolderScan(view, Defaults(edit2), kStop);
         QVERIFY(!StopScan);
         QCOMPARE(view.Warnings(), QStringList{QStringLiteral("Directory does not exist!")});
         QCOMPARE(view.Lines(), Addresses("9.9.9.9"));
@@ -127,7 +127,7 @@ private slots:
                 WorkerGate::Open();
             }
         };
-        RunFolderScan(view, Defaults(QStringLiteral("  ") + m_root + QStringLiteral("/ \t")), kStop);
+        runFolderScan(view, Defaults(QStringLiteral("  ") + m_root + QStringLiteral("/ \t")), kStop);
 
         const QStringList expected = DirectWalk(m_root);
         QCOMPARE(expected.size(), 10 * 20 * 2 + 2);
@@ -143,8 +143,8 @@ private slots:
     {
         FakeScanView view;
         view.SetFinishMessage(false);
-        view.Panel().SetButtonsEnabled(true);
-        RunFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("empty"))), kStop);
+        view.Panel().setButtonsEnabled(true);
+        runFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("empty"))), kStop);
         QCOMPARE(view.Box().Count(), 0);
         QVERIFY(!view.ResultButtonsEnabled());
         QVERIFY(view.Infos().isEmpty()); // the finish-message option off: no message
@@ -167,7 +167,7 @@ private slots:
             options.SkipHiddenFiles = true;
             WorkerGate::Open();
         };
-        RunFolderScan(view, options, kStop);
+        runFolderScan(view, options, kStop);
         const QStringList found = view.Lines();
         QCOMPARE(found.size(), 10 * 20 * 2 + 3);
         QVERIFY(found.contains(QStringLiteral("6.6.6.6")));
@@ -191,7 +191,7 @@ private slots:
                 WorkerGate::Open();
             }
         };
-        RunFolderScan(view, Defaults(m_root), kStop);
+        runFolderScan(view, Defaults(m_root), kStop);
         QVERIFY(cleared);
         QCOMPARE(view.Lines(), QStringList{QStringLiteral("7.7.7.7")} + walk.mid(2 + 50 * 2));
     }
@@ -212,7 +212,7 @@ private slots:
                 WorkerGate::Open();
             }
         };
-        RunFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("repeat"))), kStop);
+        runFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("repeat"))), kStop);
         QVERIFY(cleared);
         QCOMPARE(view.Lines(), (QStringList{QStringLiteral("6.6.6.6"), QStringLiteral("5.5.5.5")}));
     }
@@ -227,11 +227,11 @@ private slots:
         FakeScanView view;
         g_pump = [&] {
             if (WorkerGate::Holding()) {
-                RequestStop(kStop); // the tab's Stop
+                requestStop(kStop); // the tab's Stop
                 WorkerGate::Open();
             }
         };
-        RunFolderScan(view, Defaults(m_root), kStop);
+        runFolderScan(view, Defaults(m_root), kStop);
         QCOMPARE(view.Lines(), walk.mid(0, 2 + 50 * 2 + 1));
         QVERIFY(!view.Running());
         QCOMPARE(view.Infos(), QStringList{QStringLiteral("Scan finished. 103 IP(s) were found.")});
@@ -258,7 +258,7 @@ private slots:
             }
             reachedInside = view.Box().Count();
         };
-        RunFolderScan(view, Defaults(m_root), kStop);
+        runFolderScan(view, Defaults(m_root), kStop);
         QVERIFY(nested);
         QCOMPARE(reachedInside, total);
         QCOMPARE(view.Lines(), DirectWalk(m_root));

@@ -72,7 +72,7 @@ private slots:
                 AppClosing = true; // the window's close
         };
         // The walk reads the process's flags.
-        RunFolderScan(*view, options, ProcessStopToken());
+        runFolderScan(*view, options, processStopToken());
 
         // The run performed its closing steps with the four finds served.
         QCOMPARE(view->Box().Count(), 4);

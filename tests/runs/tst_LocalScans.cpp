@@ -21,7 +21,7 @@ void TestPump()
 }
 
 // The extraction reads the process's flags at each match.
-const StopToken kStop = ProcessStopToken();
+const StopToken kStop = processStopToken();
 } // namespace
 
 class TestLocalScans : public QObject
@@ -46,7 +46,7 @@ private slots:
         FakeScanView v;
         const QString path = m_dir.Write(QStringLiteral("a.txt"), "1.2.3.4 x 5.6.7.8\n1.2.3.4");
         StopScan = true; // a stop left from an earlier run does not carry over
-        RunScanFile(v, QStringLiteral("  ") + path + QStringLiteral(" \t"), kStop);
+        runScanFile(v, QStringLiteral("  ") + path + QStringLiteral(" \t"), kStop);
         QCOMPARE(v.Lines(), Addresses("1.2.3.4 5.6.7.8"));
         QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
         QVERIFY(v.Warnings().isEmpty());
@@ -66,7 +66,7 @@ private slots:
         QFETCH(QString, edit);
         FakeScanView v;
         v.Box().Add("9.9.9.9");
-        RunScanFile(v, edit, kStop);
+        runScanFile(v, edit, kStop);
         QCOMPARE(v.Warnings(), QStringList{QStringLiteral("File does not exist!")});
         QVERIFY(v.Infos().isEmpty());
         QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
@@ -77,9 +77,9 @@ private slots:
     void fileWithoutAddressesDisablesButtonsAndCountsZero()
     {
         FakeScanView v;
-        v.Panel().SetButtonsEnabled(true);
+        v.Panel().setButtonsEnabled(true);
         v.Box().Add("9.9.9.9"); // an earlier run's results go
-        RunScanFile(v, m_dir.Write(QStringLiteral("none.txt"), "no addresses here 1.2.3"), kStop);
+        runScanFile(v, m_dir.Write(QStringLiteral("none.txt"), "no addresses here 1.2.3"), kStop);
         QCOMPARE(v.Box().Count(), 0);
         QVERIFY(!v.ResultButtonsEnabled());
         QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 0 IP(s) were found.")});
@@ -91,7 +91,7 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             bytes += "seen 10.20.30.40 again\r\n";
         FakeScanView v;
-        RunScanFile(v, m_dir.Write(QStringLiteral("repeat.txt"), bytes), kStop);
+        runScanFile(v, m_dir.Write(QStringLiteral("repeat.txt"), bytes), kStop);
         QCOMPARE(v.Lines(), Addresses("10.20.30.40"));
         QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 1 IP(s) were found.")});
     }
@@ -104,7 +104,7 @@ private slots:
             seen = true;
             QVERIFY(v.Running());
         };
-        RunScanFile(v, m_dir.Write(QStringLiteral("b.txt"), "1.1.1.1"), kStop);
+        runScanFile(v, m_dir.Write(QStringLiteral("b.txt"), "1.1.1.1"), kStop);
         QVERIFY(seen);
         QVERIFY(!v.Running());
     }
@@ -117,9 +117,9 @@ private slots:
         FakeScanView v;
         g_pumpAction = [&] {
             if (v.Box().Count() == 3)
-                RequestStop(kStop);
+                requestStop(kStop);
         };
-        RunScanFile(v, m_dir.Write(QStringLiteral("long.txt"), bytes), kStop);
+        runScanFile(v, m_dir.Write(QStringLiteral("long.txt"), bytes), kStop);
         QCOMPARE(v.Lines(), Addresses("10.0.0.0 10.0.0.1 10.0.0.2"));
         QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 3 IP(s) were found.")});
         QVERIFY(!v.Running());
@@ -129,10 +129,10 @@ private slots:
     {
         FakeScanView file;
         file.SetFinishMessage(false);
-        RunScanFile(file, m_dir.Write(QStringLiteral("c.txt"), "1.1.1.1"), kStop);
+        runScanFile(file, m_dir.Write(QStringLiteral("c.txt"), "1.1.1.1"), kStop);
         FakeScanView text;
         text.SetFinishMessage(false);
-        RunScanText(text, QStringLiteral("2.2.2.2"), kStop);
+        runScanText(text, QStringLiteral("2.2.2.2"), kStop);
         QVERIFY(file.Infos().isEmpty());
         QVERIFY(text.Infos().isEmpty());
         QVERIFY(file.ResultButtonsEnabled());
@@ -142,14 +142,14 @@ private slots:
     void scanTextUsesTheWholeText()
     {
         FakeScanView v;
-        RunScanText(v, QStringLiteral("\r\n  1.2.3.4\r\n5.6.7.8  \r\n"), kStop);
+        runScanText(v, QStringLiteral("\r\n  1.2.3.4\r\n5.6.7.8  \r\n"), kStop);
         QCOMPARE(v.Lines(), Addresses("1.2.3.4 5.6.7.8"));
         QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
         QVERIFY(v.ResultButtonsEnabled());
         QVERIFY(!v.Running());
 
         // A second run starts from an empty box.
-        RunScanText(v, QStringLiteral("9.9.9.9"), kStop);
+        runScanText(v, QStringLiteral("9.9.9.9"), kStop);
         QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
     }
 
@@ -158,7 +158,7 @@ private slots:
         FakeScanView v;
         v.Box().Add("9.9.9.9");
         StopScan = true;
-        RunScanText(v, QStringLiteral(" \r\n\t \n "), kStop);
+        runScanText(v, QStringLiteral(" \r\n\t \n "), kStop);
         QVERIFY(!StopScan); // cleared even though nothing else happens
         QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
         QVERIFY(v.Messages().isEmpty());
@@ -177,10 +177,10 @@ private slots:
         g_pumpAction = [&] {
             if (!nested) {
                 nested = true;
-                RunScanText(text, QStringLiteral("7.7.7.7"), kStop);
+                runScanText(text, QStringLiteral("7.7.7.7"), kStop);
             }
         };
-        RunScanFile(file, m_dir.Write(QStringLiteral("n.txt"), "1.1.1.1 2.2.2.2"), kStop);
+        runScanFile(file, m_dir.Write(QStringLiteral("n.txt"), "1.1.1.1 2.2.2.2"), kStop);
         QCOMPARE(text.Lines(), Addresses("7.7.7.7"));
         QCOMPARE(file.Lines(), Addresses("1.1.1.1 2.2.2.2"));
         QCOMPARE(infos, (QStringList{QStringLiteral("Scan finished. 1 IP(s) were found."),

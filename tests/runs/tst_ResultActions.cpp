@@ -42,23 +42,23 @@ private slots:
     {
         FakeResultPanelView w;
         Fill(w);
-        SelectAllClick(w);
-        QCOMPARE(w.SelectedText(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
+        toggleSelectAll(w);
+        QCOMPARE(w.selectedText(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
         QVERIFY(w.SelectionVisible());
-        SelectAllClick(w);
-        QCOMPARE(w.SelectedText(), QString());
+        toggleSelectAll(w);
+        QCOMPARE(w.selectedText(), QString());
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
 
         // A part selected counts as "not all": the whole text gets selected.
         w.Select(2, 5);
-        SelectAllClick(w);
+        toggleSelectAll(w);
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
 
         // An empty box: its (empty) selection equals its (empty) text.
         FakeResultPanelView empty;
-        empty.SetSelectAllCaption(QStringLiteral("UnSelect All"));
-        SelectAllClick(empty);
+        empty.setSelectAllCaption(QStringLiteral("UnSelect All"));
+        toggleSelectAll(empty);
         QCOMPARE(empty.SelectAllCaption(), QStringLiteral("Select All"));
     }
 
@@ -66,9 +66,9 @@ private slots:
     {
         FakeResultPanelView w;
         Fill(w);
-        w.SetButtonsEnabled(true);
-        w.SetSelectAllCaption(QStringLiteral("UnSelect All"));
-        ClearClick(w);
+        w.setButtonsEnabled(true);
+        w.setSelectAllCaption(QStringLiteral("UnSelect All"));
+        clearResults(w);
         QCOMPARE(w.Box().Count(), 0);
         QVERIFY(!w.ButtonsEnabled());
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
@@ -78,25 +78,25 @@ private slots:
     {
         FakeResultPanelView w;
         Fill(w);
-        w.SelectAll();
-        TabShow(w);
+        w.selectAll();
+        onTabShown(w);
         QVERIFY(w.ButtonsEnabled());
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
 
         w.Select(0, 3);
-        TabShow(w);
+        onTabShown(w);
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
 
         // Nothing selected: the caption stays as it was.
-        w.SetSelectAllCaption(QStringLiteral("UnSelect All"));
-        w.SelectNone();
-        TabShow(w);
+        w.setSelectAllCaption(QStringLiteral("UnSelect All"));
+        w.selectNone();
+        onTabShown(w);
         QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
 
         // An empty box: the buttons go off.
         FakeResultPanelView empty;
-        empty.SetButtonsEnabled(true);
-        TabShow(empty);
+        empty.setButtonsEnabled(true);
+        onTabShown(empty);
         QVERIFY(!empty.ButtonsEnabled());
     }
 
@@ -107,22 +107,22 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("export.txt"));
         w.SetExportAnswer(path);
 
-        ExportClick(w);
+        exportResults(w);
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
 
         // Select All, then Export: one more CR LF, so the file ends with an empty line.
-        w.SelectAll();
-        ExportClick(w);
+        w.selectAll();
+        exportResults(w);
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n\r\n"));
 
         // Part of one line, onto the existing file: replaced without a question.
         w.Select(2, 3);
-        ExportClick(w);
+        exportResults(w);
         QCOMPARE(Contents(path), QByteArray(".0.\r\n"));
 
         // Cancel writes nothing.
         w.SetExportAnswer(QString());
-        ExportClick(w);
+        exportResults(w);
         QCOMPARE(Contents(path), QByteArray(".0.\r\n"));
         QCOMPARE(w.ExportDialogsShown(), 4);
     }
@@ -145,8 +145,8 @@ private slots:
         // A file the user may write is written in place, as the shell would
         // write it; a new file cannot be made there.
         const auto attempt = [&] {
-            return WriteWholeText(QStringLiteral("1.2.3.4\r\n"), old)
-                   && !WriteTextFile(QStringLiteral("1.2.3.4"), folder + QStringLiteral("/new.txt"));
+            return writeWholeText(QStringLiteral("1.2.3.4\r\n"), old)
+                   && !writeTextFile(QStringLiteral("1.2.3.4"), folder + QStringLiteral("/new.txt"));
         };
         const std::optional<bool> done = ::geteuid() == 0 ? RunUnprivileged(attempt) : std::optional<bool>(attempt());
         if (!done)
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(!QFile::exists(folder + QStringLiteral("/new.txt")));
 
         // A path too long is refused without touching anything.
-        QVERIFY(!WriteWholeText(QStringLiteral("x"), m_dir.filePath(QString(300, QLatin1Char('a')))));
+        QVERIFY(!writeWholeText(QStringLiteral("x"), m_dir.filePath(QString(300, QLatin1Char('a')))));
     }
 
     void exportOntoAFileItMayNotReplaceIsSilent_data()
@@ -196,7 +196,7 @@ private slots:
             FakeResultPanelView w;
             Fill(w);
             w.SetExportAnswer(path);
-            ExportClick(w);
+            exportResults(w);
             // The panel has no way to show a message: silence is the file left as it was.
             return w.ExportDialogsShown() == 1;
         });
@@ -222,7 +222,7 @@ private slots:
         FakeResultPanelView w;
         Fill(w);
         w.SetExportAnswer(path);
-        ExportClick(w);
+        exportResults(w);
         QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
         QVERIFY(!QFile::exists(stale));
     }
@@ -231,15 +231,15 @@ private slots:
     {
         FakeResultPanelView w;
         Fill(w);
-        ClipboardClick(w);
+        copyResults(w);
         QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
         w.Select(0, 8);
-        ClipboardClick(w);
+        copyResults(w);
         QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1"));
 
         FakeResultPanelView empty;
-        empty.SetClipboardText(QStringLiteral("before"));
-        ClipboardClick(empty);
+        empty.setClipboardText(QStringLiteral("before"));
+        copyResults(empty);
         QCOMPARE(empty.Clipboard(), QString());
     }
 };

@@ -47,7 +47,7 @@ char* toString(const TabState& state)
 }
 
 // The extraction reads the process's flags at each match.
-const StopToken kStop = ProcessStopToken();
+const StopToken kStop = processStopToken();
 
 } // namespace
 
@@ -68,7 +68,7 @@ private:
     static void HoldEarlierResults(FakeUrlScanView& view)
     {
         view.Box().Add("9.9.9.9");
-        view.Panel().SetButtonsEnabled(true);
+        view.Panel().setButtonsEnabled(true);
     }
 
 private slots:
@@ -114,7 +114,7 @@ private slots:
         FakeUrlScanView window;
         HoldEarlierResults(window);
         const int connections = m_server.Connections();
-        RunScanUrls(window, path, kStop);
+        runScanUrls(window, path, kStop);
         QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("File does not exist!")});
         QCOMPARE(window.Messages().first().kind, FakeMessage::Kind::Warning);
         QCOMPARE(StateOf(window), kIdle);
@@ -137,7 +137,7 @@ private slots:
         FakeUrlScanView window;
         HoldEarlierResults(window);
         const QString listPath = m_dir.Write(QStringLiteral("empty.txt"), content);
-        RunScanUrls(window, listPath, kStop);
+        runScanUrls(window, listPath, kStop);
         QVERIFY(window.Messages().isEmpty());
         QCOMPARE(StateOf(window), kIdle);
         QCOMPARE(window.Lines(), QStringList{QStringLiteral("9.9.9.9")});
@@ -152,7 +152,7 @@ private slots:
         const int connections = m_server.Connections();
         QList<TabState> during;
         TestPump pump([&] { during.append(StateOf(window)); });
-        RunScanUrls(window, listPath, kStop);
+        runScanUrls(window, listPath, kStop);
         QVERIFY(!during.isEmpty());
         QCOMPARE(during.first(), kRunning);
         QCOMPARE(StateOf(window), kIdle);
@@ -194,7 +194,7 @@ private slots:
             during.append(StateOf(window));
             resultButtonsDuring.append(window.ResultButtonsEnabled());
         });
-        RunScanUrls(window, listPath, kStop);
+        runScanUrls(window, listPath, kStop);
 
         QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
         QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/two", "/error", "/one"}));
@@ -214,7 +214,7 @@ private slots:
         FakeUrlScanView window;
         window.SetFinishMessage(false);
         const QString listPath = m_dir.Write(QStringLiteral("one.txt"), Url("/one"));
-        RunScanUrls(window, listPath, kStop);
+        runScanUrls(window, listPath, kStop);
         QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2"));
         QVERIFY(window.Messages().isEmpty());
     }
@@ -246,9 +246,9 @@ private slots:
             if (close)
                 AppClosing = true;
             else
-                StopScanUrls(kStop);
+                stopScanUrls(kStop);
         });
-        RunScanUrls(window, listPath, kStop);
+        runScanUrls(window, listPath, kStop);
 
         QVERIFY(sinceStop.isValid());
         QVERIFY2(sinceStop.elapsed() < 2000, QByteArray::number(sinceStop.elapsed()).constData());
@@ -273,7 +273,7 @@ private slots:
             if (timer.elapsed() > 15000)
                 StopScan = true;
         });
-        RunScanUrls(window, listPath, kStop, std::chrono::seconds(1));
+        runScanUrls(window, listPath, kStop, std::chrono::seconds(1));
 
         QVERIFY(!StopScan);
         QVERIFY2(timer.elapsed() >= 1000, QByteArray::number(timer.elapsed()).constData());
@@ -293,7 +293,7 @@ private slots:
             if (timer.elapsed() > 300)
                 StopScan = true;
         });
-        QVERIFY(FetchUrlText(QString::fromLatin1(Url("/slow")), kStop).isEmpty());
+        QVERIFY(fetchUrlText(QString::fromLatin1(Url("/slow")), kStop).isEmpty());
         // Pumped about every millisecond; a plain join would pump not at all.
         QVERIFY2(pumps >= 30, QByteArray::number(pumps).constData());
         QVERIFY(timer.elapsed() < 2000);
@@ -301,8 +301,8 @@ private slots:
 
     void fetchHandsOverThePageText()
     {
-        QCOMPARE(FetchUrlText(QString::fromLatin1(Url("/two")), kStop), QStringLiteral("10.0.0.2\n10.0.0.3\n10.0.0.1"));
-        QVERIFY(FetchUrlText(QStringLiteral("no scheme here"), kStop).isEmpty());
+        QCOMPARE(fetchUrlText(QString::fromLatin1(Url("/two")), kStop), QStringLiteral("10.0.0.2\n10.0.0.3\n10.0.0.1"));
+        QVERIFY(fetchUrlText(QStringLiteral("no scheme here"), kStop).isEmpty());
     }
 
     void unreadableListReachesTheErrorReport_data()
@@ -329,7 +329,7 @@ private slots:
         QVERIFY(expected.contains(path));
         QString reported;
         try {
-            RunScanUrls(window, path, kStop);
+            runScanUrls(window, path, kStop);
         } catch (const AppError& error) {
             reported = error.Text();
         }

@@ -76,37 +76,37 @@ private slots:
         MemoryResultList ui;
         ui.Add("3.3.3.3"); // already listed before the worker starts
         WorkerResultQueue queue(ui, m_stop);
-        std::thread worker([list = queue.Worker()] {
+        std::thread worker([list = queue.worker()] {
             for (const char* a : {"1.1.1.1", "2.2.2.2", "1.1.1.1", "3.3.3.3", "4.4.4.4", "2.2.2.2"})
                 Offer(*list, a);
-            list->MarkWorkerEnded();
+            list->markWorkerEnded();
         });
-        while (!queue.WorkerEnded())
-            queue.WaitForWorker(std::chrono::milliseconds(1));
+        while (!queue.workerEnded())
+            queue.waitForWorker(std::chrono::milliseconds(1));
         worker.join();
-        queue.Serve();
+        queue.serve();
         QCOMPARE(LinesOf(ui), Addresses("3.3.3.3 1.1.1.1 2.2.2.2 4.4.4.4"));
-        QCOMPARE(queue.Worker()->Count(), 4);
+        QCOMPARE(queue.worker()->Count(), 4);
     }
 
     void serveWithinItsBudgetKeepsTheRestInOrder()
     {
         MemoryResultList ui;
         WorkerResultQueue queue(ui, m_stop);
-        const auto list = queue.Worker();
+        const auto list = queue.worker();
         for (int i = 0; i < 3000; ++i)
             Offer(*list, NthAddress(i));
         // A spent budget still serves a slice, and leaves the rest queued.
-        QVERIFY(!queue.Serve(std::chrono::microseconds(0)));
+        QVERIFY(!queue.serve(std::chrono::microseconds(0)));
         QVERIFY(ui.Count() > 0 && ui.Count() < 3000);
-        QVERIFY(!queue.Idle());
+        QVERIFY(!queue.idle());
         Offer(*list, NthAddress(7)); // queued behind the rest: a duplicate by then
         Offer(*list, "9.9.9.9");
         int serves = 1;
-        while (!queue.Serve(std::chrono::microseconds(0)))
+        while (!queue.serve(std::chrono::microseconds(0)))
             ++serves;
         QVERIFY(serves > 2);
-        QVERIFY(queue.Idle());
+        QVERIFY(queue.idle());
         QCOMPARE(ui.Count(), 3001);
         for (int i = 0; i < 3000; ++i)
             QCOMPARE(ui.Lines()[std::size_t(i)], NthAddress(i));
@@ -117,15 +117,15 @@ private slots:
     {
         MemoryResultList ui;
         WorkerResultQueue queue(ui, m_stop);
-        const auto list = queue.Worker();
+        const auto list = queue.worker();
         Offer(*list, "1.1.1.1");
         Offer(*list, "2.2.2.2");
-        queue.Serve();
+        queue.serve();
         ui.Clear(); // the user's Clear
         Offer(*list, "2.2.2.2");
         Offer(*list, "5.5.5.5");
         Offer(*list, "2.2.2.2");
-        queue.Serve();
+        queue.serve();
         QCOMPARE(LinesOf(ui), Addresses("2.2.2.2 5.5.5.5"));
     }
 
@@ -136,14 +136,14 @@ private slots:
         // in a walk on the UI thread with the Clear made at that find.
         MemoryResultList ui;
         WorkerResultQueue queue(ui, m_stop);
-        const auto list = queue.Worker();
+        const auto list = queue.worker();
         Offer(*list, "1.1.1.1");
         Offer(*list, "2.2.2.2");
         ui.Clear(); // the user's Clear before anything was served
         Offer(*list, "2.2.2.2");
         Offer(*list, "3.3.3.3");
         Offer(*list, "1.1.1.1");
-        queue.Serve();
+        queue.serve();
         QCOMPARE(LinesOf(ui), Addresses("2.2.2.2 3.3.3.3 1.1.1.1"));
         QCOMPARE(list->Count(), 3);
     }
@@ -156,21 +156,21 @@ private slots:
         MemoryResultList ui;
         WorkerResultQueue queue(ui, m_stop);
         std::atomic<bool> done{false};
-        std::thread worker([list = queue.Worker(), &done] {
+        std::thread worker([list = queue.worker(), &done] {
             for (int i = 0; i < 1000000; ++i)
                 Offer(*list, NthAddress(i % 100));
             done = true;
-            list->MarkWorkerEnded();
+            list->markWorkerEnded();
         });
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const bool endedUnserved = done;
         if (!endedUnserved)
-            queue.Detach(); // releases a worker held at the bound
+            queue.detach(); // releases a worker held at the bound
         worker.join();
         QVERIFY2(endedUnserved, "the worker waited for room with only 100 distinct finds");
-        queue.Serve();
+        queue.serve();
         QCOMPARE(ui.Count(), 100);
         for (int i = 0; i < 100; ++i)
             QCOMPARE(ui.Lines()[std::size_t(i)], NthAddress(i));
@@ -184,22 +184,22 @@ private slots:
         MemoryResultList ui;
         WorkerResultQueue queue(ui, m_stop);
         std::atomic<int> pushed{0};
-        std::thread worker([list = queue.Worker(), &pushed] {
+        std::thread worker([list = queue.worker(), &pushed] {
             for (int i = 0; i < kFinds; ++i) {
                 Offer(*list, NthAddress(i));
                 pushed = i + 1;
             }
-            list->MarkWorkerEnded();
+            list->markWorkerEnded();
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const int aheadUnserved = pushed;
         QVERIFY2(aheadUnserved < kFinds, "the worker ran on without bound");
-        while (!queue.WorkerEnded()) {
-            queue.WaitForWorker(std::chrono::milliseconds(1));
-            queue.Serve();
+        while (!queue.workerEnded()) {
+            queue.waitForWorker(std::chrono::milliseconds(1));
+            queue.serve();
         }
         worker.join();
-        queue.Serve();
+        queue.serve();
         QCOMPARE(ui.Count(), qsizetype(kFinds));
         QCOMPARE(ui.Lines().front(), NthAddress(0));
         QCOMPARE(ui.Lines().back(), NthAddress(kFinds - 1));
@@ -210,14 +210,14 @@ private slots:
         MemoryResultList ui;
         auto queue = std::make_unique<WorkerResultQueue>(ui, m_stop);
         std::atomic<bool> done{false};
-        std::thread worker([list = queue->Worker(), &done] {
+        std::thread worker([list = queue->worker(), &done] {
             for (int i = 0; i < 200000; ++i)
                 Offer(*list, NthAddress(i));
             done = true;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         QVERIFY(!done); // held at the bound
-        queue->Detach();
+        queue->detach();
         queue.reset(); // the run is over; the worker still holds its side
         worker.join();
         QVERIFY(done);
@@ -233,13 +233,13 @@ private slots:
         WorkerResultQueue queue(ui, m_stop);
         std::atomic<bool> stop{false};
         std::atomic<bool> finding{true};
-        std::thread worker([list = queue.Worker(), &stop, &finding] {
+        std::thread worker([list = queue.worker(), &stop, &finding] {
             // Bounded, so a processing that never returns fails the test instead of hanging it.
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             for (int i = 0; !stop && std::chrono::steady_clock::now() < until; ++i)
                 Offer(*list, NthAddress(i));
             finding = false;
-            list->MarkWorkerEnded();
+            list->markWorkerEnded();
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         QCoreApplication::processEvents();
@@ -248,7 +248,7 @@ private slots:
         QCoreApplication::processEvents();
         const qsizetype afterSecond = ui.Count();
         stop = true;
-        queue.Detach(); // lets a worker that waits for room go
+        queue.detach(); // lets a worker that waits for room go
         worker.join();
         QVERIFY(returnedWhileFinding);
         QVERIFY(afterFirst > 0);
@@ -265,10 +265,10 @@ private slots:
     {
         MemoryResultList ui;
         WorkerResultQueue queue(ui, m_stop);
-        const auto list = queue.Worker();
+        const auto list = queue.worker();
         for (int i = 0; i < 20; ++i) {
             Offer(*list, NthAddress(i));
-            queue.Serve();
+            queue.serve();
         }
         QCOMPARE(ui.Count(), 20);
         QueuedCallCounter requests;
@@ -285,7 +285,7 @@ private slots:
     {
         MemoryResultList ui;
         WorkerResultQueue queue(ui, m_stop);
-        std::thread worker([list = queue.Worker()] {
+        std::thread worker([list = queue.worker()] {
             Offer(*list, "8.8.8.8");
             Offer(*list, "9.9.9.9");
         });

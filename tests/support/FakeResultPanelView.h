@@ -11,21 +11,21 @@
 class FakeResultPanelView final : public ResultPanelView
 {
 public:
-    ResultList& Results() override { return m_box; }
-    QString Text() const override { return QString::fromStdString(m_box.Text()); }
-    QString SelectedText() const override { return Text().mid(m_selectionStart, m_selectionLength); }
-    void SelectAll() override { Select(0, int(Text().size())); }
-    void SelectNone() override { Select(0, 0); }
-    void KeepSelectionVisible() override { m_selectionVisible = true; }
-    void CopySelection() override { m_clipboard = SelectedText(); }
-    void SetClipboardText(const QString& text) override { m_clipboard = text; }
-    QString AskExportFileName() override
+    ResultList& results() override { return m_box; }
+    QString text() const override { return QString::fromStdString(m_box.Text()); }
+    QString selectedText() const override { return text().mid(m_selectionStart, m_selectionLength); }
+    void selectAll() override { Select(0, int(text().size())); }
+    void selectNone() override { Select(0, 0); }
+    void keepSelectionVisible() override { m_selectionVisible = true; }
+    void copySelection() override { m_clipboard = selectedText(); }
+    void setClipboardText(const QString& text) override { m_clipboard = text; }
+    QString askExportFileName() override
     {
         ++m_exportDialogs;
         return m_exportAnswer;
     }
-    void SetButtonsEnabled(bool enabled) override { m_buttonsEnabled = enabled; }
-    void SetSelectAllCaption(const QString& caption) override { m_selectAllCaption = caption; }
+    void setButtonsEnabled(bool enabled) override { m_buttonsEnabled = enabled; }
+    void setSelectAllCaption(const QString& caption) override { m_selectAllCaption = caption; }
 
     MemoryResultList& Box() { return m_box; }
     QStringList Lines() const { return LinesOf(m_box); }

@@ -24,18 +24,18 @@ template <class View>
 class FakeScanViewOf : public View
 {
 public:
-    ResultList& Results() override { return m_panel.Results(); }
-    void SetRunning(bool running) override
+    ResultList& results() override { return m_panel.results(); }
+    void setRunning(bool running) override
     {
         m_running = running;
         ++m_stateChanges;
     }
-    void UpdateResultButtons() override { ::UpdateResultButtons(m_panel); }
-    void ShowWarning(const QString& text) override { Record(FakeMessage::Kind::Warning, text); }
-    void ShowScanFinished(qsizetype count) override
+    void updateResultButtons() override { ::updateResultButtons(m_panel); }
+    void showWarning(const QString& text) override { Record(FakeMessage::Kind::Warning, text); }
+    void showScanFinished(qsizetype count) override
     {
         if (m_finishMessage)
-            Record(FakeMessage::Kind::Info, ScanFinishedText(count));
+            Record(FakeMessage::Kind::Info, scanFinishedText(count));
     }
 
     FakeResultPanelView& Panel() { return m_panel; }
@@ -92,12 +92,12 @@ private:
 
 using FakeScanView = FakeScanViewOf<ScanView>;
 
-// The Scan URLs tab: Scan and Stop switch with SetListing; SetRunning is the
+// The Scan URLs tab: Scan and Stop switch with setListing; setRunning is the
 // list chooser disabled and the bar moving.
 class FakeUrlScanView final : public FakeScanViewOf<UrlScanView>
 {
 public:
-    void SetListing(bool listing) override
+    void setListing(bool listing) override
     {
         m_listing = listing;
         ++m_stateChanges;

@@ -1,23 +1,23 @@
 #pragma once
 // A plain Filters tab for run-logic tests: the word box's text, the word to
 // add and the switch (designed on). Like the window, it runs the word box's
-// change handler (FilterWordsChanged) after every change of the box's text.
+// change handler (filterWordsChanged) after every change of the box's text.
 
-#include "runs/FilterTab.h"
+#include "runs/WordListController.h"
 #include "runs/WordListView.h"
 
 class FakeWordListView final : public WordListView
 {
 public:
-    QString WordsText() const override { return m_words; }
-    void SetWordsText(const QString& text) override
+    QString wordsText() const override { return m_words; }
+    void setWordsText(const QString& text) override
     {
         const bool changed = m_words != text;
         m_words = text;
         if (changed)
             WordsChanged();
     }
-    void AppendWord(const QString& word) override
+    void appendWord(const QString& word) override
     {
         if (m_words.isEmpty() || m_words.endsWith(QLatin1Char('\n')))
             m_words += word + QStringLiteral("\r\n");
@@ -25,8 +25,8 @@ public:
             m_words += QStringLiteral("\r\n") + word;
         WordsChanged();
     }
-    QString AddWordText() const override { return m_addWord; }
-    bool FilterOn() const override { return m_filterOn; }
+    QString addWordText() const override { return m_addWord; }
+    bool filterOn() const override { return m_filterOn; }
 
     void SetAddWordText(const QString& word) { m_addWord = word; }
     void SetFilterOn(bool on) { m_filterOn = on; }
@@ -37,7 +37,7 @@ private:
     void WordsChanged()
     {
         ++wordsChanges;
-        FilterWordsChanged(*this);
+        filterWordsChanged(*this);
     }
 
     QString m_words;

@@ -36,13 +36,13 @@ public:
 
     MessageRecorder()
     {
-        SetMessagePresenter([this](MessageIcon icon, const QString& text) {
+        setMessagePresenter([this](MessageIcon icon, const QString& text) {
             m_messages.append({icon, text, QThread::currentThread() == qApp->thread()});
             if (m_whileShown)
                 m_whileShown(m_messages.last());
         });
     }
-    ~MessageRecorder() { SetMessagePresenter(nullptr); }
+    ~MessageRecorder() { setMessagePresenter(nullptr); }
 
     const QList<Message>& Messages() const { return m_messages; }
     QStringList Texts() const

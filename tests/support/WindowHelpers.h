@@ -15,14 +15,14 @@ inline QStringList LinesOf(const ResultBox* box)
 {
     QStringList lines;
     for (qsizetype i = 0; i < box->Count(); ++i)
-        lines.append(box->Line(i));
+        lines.append(box->line(i));
     return lines;
 }
 
 // A text box's text as typed: no-break spaces and line separators stay what
 // they are (toPlainText() makes blanks and line breaks of them), lines end
 // with '\n'.
-inline QString TypedText(const QPlainTextEdit* box)
+inline QString typedText(const QPlainTextEdit* box)
 {
     QString text = box->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));

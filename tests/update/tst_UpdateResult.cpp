@@ -83,7 +83,7 @@ private:
             return m_answer;
         };
         prompts.openUrl = [this](const QUrl& url) { m_opened.append(url); };
-        SetUpdatePrompts(prompts);
+        setUpdatePrompts(prompts);
     }
 
     void CompareMessages(const QList<Message>& expected)
@@ -107,7 +107,7 @@ private slots:
         m_mainWindow.setGeometry(20, 40, 500, 360); // inside the offscreen screen, off its centre
         m_mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_mainWindow));
-        SetUpdateWindows(&m_mainWindow, &m_window);
+        setUpdateWindows(&m_mainWindow, &m_window);
     }
 
     void init()
@@ -118,7 +118,7 @@ private slots:
         m_opened.clear();
         m_answer = QDialog::Rejected;
         m_whileShowing = nullptr;
-        SetUpdateWindows(&m_mainWindow, &m_window);
+        setUpdateWindows(&m_mainWindow, &m_window);
     }
 
     void cleanup() { Settle(); }
@@ -137,7 +137,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, text);
         QFETCH(int, icon);
-        const std::unique_ptr<QMessageBox> box = MakeUpdateMessageBox(caption, text, QMessageBox::Icon(icon));
+        const std::unique_ptr<QMessageBox> box = makeUpdateMessageBox(caption, text, QMessageBox::Icon(icon));
         QCOMPARE(box->windowTitle(), caption);
         QCOMPARE(box->text(), text);
         QCOMPARE(int(box->icon()), icon);
@@ -169,7 +169,7 @@ private slots:
         QFETCH(bool, showMessages);
         QFETCH(QString, caption);
         QFETCH(bool, offered);
-        OnUpdateCheckResult(outcome, QStringLiteral("2.0.0.0"), showMessages);
+        onUpdateCheckResult(outcome, QStringLiteral("2.0.0.0"), showMessages);
         if (caption.isEmpty())
             CompareMessages({});
         else
@@ -194,7 +194,7 @@ private slots:
         QFETCH(bool, opened);
         SetUpdateSettings();
         m_answer = answer;
-        OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("1.2.3.4"), false);
+        onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("1.2.3.4"), false);
         QCOMPARE(m_opened.size(), opened ? 1 : 0);
         if (opened) {
             QCOMPARE(m_opened.first(), QUrl(ProductPageUrl));
@@ -208,8 +208,8 @@ private slots:
         UpdatePrompts prompts;
         prompts.showModal = [](NewVersionDialog&) { return int(QDialog::Accepted); };
         prompts.openUrl = [](const QUrl&) { throw std::runtime_error("no browser"); };
-        SetUpdatePrompts(prompts);
-        OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("1.2.3.4"), true);
+        setUpdatePrompts(prompts);
+        onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("1.2.3.4"), true);
         // Nothing escaped, and the window is ready for the next offer.
         QVERIFY(!m_window.isVisible());
     }
@@ -219,7 +219,7 @@ private slots:
     {
         UpdatePrompts prompts;
         prompts.openUrl = [this](const QUrl& url) { m_opened.append(url); };
-        SetUpdatePrompts(prompts);
+        setUpdatePrompts(prompts);
         QString heading;
         QPoint windowCentre;
         QTimer::singleShot(0, &m_window, [&] {
@@ -230,7 +230,7 @@ private slots:
             QTest::mouseClick(m_window.findChild<QPushButton*>(QStringLiteral("downloadButton")), Qt::LeftButton);
         });
         QTimer::singleShot(5000, &m_window, [this] { m_window.done(-1); });
-        OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("1.0.0.7"), false);
+        onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("1.0.0.7"), false);
         QCOMPARE(heading, QStringLiteral("New Version Available: v1.0.0.7"));
         QVERIFY2((windowCentre - m_mainWindow.frameGeometry().center()).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(windowCentre.x()).arg(windowCentre.y())));
@@ -244,12 +244,12 @@ private slots:
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         NewVersionDialog window;
-        CentreOver(window, &owner);
+        centreOver(window, &owner);
         const QRect screen = owner.screen()->availableGeometry();
         QVERIFY(screen.contains(QRect(window.pos(), window.frameGeometry().size())));
         // Without a visible owner: the middle of the screen.
         owner.hide();
-        CentreOver(window, &owner);
+        centreOver(window, &owner);
         QVERIFY((QRect(window.pos(), window.frameGeometry().size()).center() - screen.center()).manhattanLength() <= 2);
     }
 
@@ -257,20 +257,20 @@ private slots:
     {
         UpdatePrompts prompts;
         prompts.openUrl = [this](const QUrl& url) { m_opened.append(url); };
-        SetUpdatePrompts(prompts);
+        setUpdatePrompts(prompts);
         QString headingAfterSecond;
         bool secondReturned = false;
         QTimer::singleShot(0, &m_window, [&] {
             if (!QTest::qWaitForWindowExposed(&m_window))
                 return;
             // A second offer while the first is on screen comes back at once.
-            OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("3.0.0.0"), true);
+            onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("3.0.0.0"), true);
             secondReturned = true;
             headingAfterSecond = Heading(m_window);
             QTest::mouseClick(m_window.findChild<QPushButton*>(QStringLiteral("dismissButton")), Qt::LeftButton);
         });
         QTimer::singleShot(5000, &m_window, [this] { m_window.done(-1); });
-        OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("2.0.0.0"), true);
+        onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("2.0.0.0"), true);
         QVERIFY(secondReturned);
         QCOMPARE(headingAfterSecond, QStringLiteral("New Version Available: v2.0.0.0"));
         QVERIFY(m_opened.isEmpty());
@@ -279,8 +279,8 @@ private slots:
 
     void noWindowNoOffer()
     {
-        SetUpdateWindows(&m_mainWindow, nullptr);
-        OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("2.0.0.0"), true);
+        setUpdateWindows(&m_mainWindow, nullptr);
+        onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("2.0.0.0"), true);
         QVERIFY(m_headings.isEmpty());
         CompareMessages({});
     }
@@ -292,7 +292,7 @@ private slots:
         QTimer timer;
         timer.setInterval(1000);
         timer.start();
-        RunAutomaticUpdateCheck(timer, false);
+        runAutomaticUpdateCheck(timer, false);
         QVERIFY(!timer.isActive());
         QCOMPARE(RunningUpdateChecks(), 0);
         Settle();
@@ -301,7 +301,7 @@ private slots:
         CompareMessages({});
 
         timer.start();
-        RunAutomaticUpdateCheck(timer, true);
+        runAutomaticUpdateCheck(timer, true);
         QVERIFY(!timer.isActive());
         Settle();
         QCOMPARE(m_tls.Requests().size(), before + 1);
@@ -314,7 +314,7 @@ private slots:
         UpdatePath = "/elsewhere";
         UpdateUseHttps = false;
         ProductPageUrl.clear();
-        RunMenuUpdateCheck();
+        runMenuUpdateCheck();
         QCOMPARE(UpdateHost, QByteArray("127.0.0.1"));
         QCOMPARE(UpdatePath, QByteArray("/updates/quillon/version.ini"));
         QVERIFY(UpdateUseHttps);
@@ -352,11 +352,11 @@ private slots:
         QFETCH(QString, heading);
         m_tls.Route(kUpdatePath, TestHttpServer::Page(body));
         if (fromMenu) {
-            RunMenuUpdateCheck();
+            runMenuUpdateCheck();
         } else {
             QTimer timer;
             timer.start(1000);
-            RunAutomaticUpdateCheck(timer, true);
+            runAutomaticUpdateCheck(timer, true);
         }
         Settle();
         if (caption.isEmpty())
@@ -377,7 +377,7 @@ private slots:
     {
         QFETCH(bool, fromMenu);
         SetTestDefaultPorts(0, RefusingPort());
-        StartUpdateCheckWithMessages(fromMenu);
+        startUpdateCheckWithMessages(fromMenu);
         Settle();
         SetTestDefaultPorts(0, m_tls.Port());
         CompareMessages(fromMenu ? QList<Message>{kFailed} : QList<Message>{});
@@ -399,8 +399,8 @@ private slots:
         m_tls.Route(kUpdatePath, TestHttpServer::Page(body));
         QTimer timer;
         timer.start(1000);
-        RunAutomaticUpdateCheck(timer, true);
-        RunMenuUpdateCheck();
+        runAutomaticUpdateCheck(timer, true);
+        runMenuUpdateCheck();
         Settle();
         QCOMPARE(m_messages.size(), messages);
         QVERIFY(m_headings.isEmpty());
@@ -409,8 +409,8 @@ private slots:
     void twoMenuClicksTwoAnswers()
     {
         m_tls.Route(kUpdatePath, TestHttpServer::Page("1.0.0.0"));
-        RunMenuUpdateCheck();
-        RunMenuUpdateCheck();
+        runMenuUpdateCheck();
+        runMenuUpdateCheck();
         Settle();
         CompareMessages({kUpToDate, kUpToDate});
     }
@@ -422,9 +422,9 @@ private slots:
         m_whileShowing = [] { Settle(); };
         QTimer timer;
         timer.start(1000);
-        RunAutomaticUpdateCheck(timer, true);
-        RunMenuUpdateCheck();
-        RunMenuUpdateCheck();
+        runAutomaticUpdateCheck(timer, true);
+        runMenuUpdateCheck();
+        runMenuUpdateCheck();
         Settle();
         QCOMPARE(m_headings, QStringList{QStringLiteral("New Version Available: v4.0.0.0")});
         CompareMessages({});
@@ -434,8 +434,8 @@ private slots:
     void nothingShownOnceClosing()
     {
         AppClosing = true;
-        OnUpdateCheckResult(UpdateCheckOutcome::Failed, QString(), true);
-        OnUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("2.0.0.0"), true);
+        onUpdateCheckResult(UpdateCheckOutcome::Failed, QString(), true);
+        onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("2.0.0.0"), true);
         CompareMessages({});
         QVERIFY(m_headings.isEmpty());
     }

@@ -1,9 +1,9 @@
-#include "app/widgets/PictureBox.h"
+#include "app/widgets/ImageLabel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-PictureBox::PictureBox(const QString& resource, QSize pictureSize, QWidget* parent)
+ImageLabel::ImageLabel(const QString& resource, QSize pictureSize, QWidget* parent)
     : QWidget(parent)
     , m_picture(resource)
     , m_pictureSize(pictureSize)
@@ -11,7 +11,7 @@ PictureBox::PictureBox(const QString& resource, QSize pictureSize, QWidget* pare
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void PictureBox::SetClickable(bool clickable)
+void ImageLabel::setClickable(bool clickable)
 {
     m_clickable = clickable;
     if (clickable)
@@ -20,20 +20,20 @@ void PictureBox::SetClickable(bool clickable)
         unsetCursor();
 }
 
-void PictureBox::paintEvent(QPaintEvent*)
+void ImageLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QPixmap pixmap = m_picture.pixmap(m_pictureSize, devicePixelRatioF());
     painter.drawPixmap(QRect(QPoint(0, 0), m_pictureSize), pixmap);
 }
 
-void PictureBox::mousePressEvent(QMouseEvent* event)
+void ImageLabel::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = m_clickable && event->button() == Qt::LeftButton;
     QWidget::mousePressEvent(event);
 }
 
-void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+void ImageLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;

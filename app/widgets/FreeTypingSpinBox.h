@@ -9,20 +9,20 @@
 
 #include <QAbstractSpinBox>
 
-class SpinEdit : public QAbstractSpinBox
+class FreeTypingSpinBox : public QAbstractSpinBox
 {
     Q_OBJECT
 
 public:
-    SpinEdit(int minimum, int maximum, int value, QWidget* parent = nullptr);
+    FreeTypingSpinBox(int minimum, int maximum, int value, QWidget* parent = nullptr);
 
-    int Value() const;
-    void SetValue(int value);
-    int Minimum() const { return m_minimum; }
-    int Maximum() const { return m_maximum; }
+    int value() const;
+    void setValue(int value);
+    int minimum() const { return m_minimum; }
+    int maximum() const { return m_maximum; }
     // The least width, from leastWidth up, at which every value of the range
     // shows whole beside the arrows in the field's present font and style.
-    int WidthShowingEveryValue(int leastWidth, int height) const;
+    int widthShowingEveryValue(int leastWidth, int height) const;
 
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
@@ -36,7 +36,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    int Clamp(qint64 value) const;
+    int clamp(qint64 value) const;
 
     int m_minimum;
     int m_maximum;

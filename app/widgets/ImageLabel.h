@@ -6,14 +6,14 @@
 #include <QIcon>
 #include <QWidget>
 
-class PictureBox : public QWidget
+class ImageLabel : public QWidget
 {
     Q_OBJECT
 
 public:
-    PictureBox(const QString& resource, QSize pictureSize, QWidget* parent = nullptr);
+    ImageLabel(const QString& resource, QSize pictureSize, QWidget* parent = nullptr);
 
-    void SetClickable(bool clickable);
+    void setClickable(bool clickable);
 
 signals:
     void clicked();

@@ -1,4 +1,4 @@
-#include "app/widgets/SpinEdit.h"
+#include "app/widgets/FreeTypingSpinBox.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
-SpinEdit::SpinEdit(int minimum, int maximum, int value, QWidget* parent)
+FreeTypingSpinBox::FreeTypingSpinBox(int minimum, int maximum, int value, QWidget* parent)
     : QAbstractSpinBox(parent)
     , m_minimum(minimum)
     , m_maximum(maximum)
@@ -14,25 +14,25 @@ SpinEdit::SpinEdit(int minimum, int maximum, int value, QWidget* parent)
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
-    lineEdit()->setText(QString::number(Clamp(value)));
-    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::changed);
+    lineEdit()->setText(QString::number(clamp(value)));
+    connect(lineEdit(), &QLineEdit::textChanged, this, &FreeTypingSpinBox::changed);
 }
 
-int SpinEdit::Value() const
+int FreeTypingSpinBox::value() const
 {
     bool ok = false;
     const int value = text().toInt(&ok);
     return ok ? value : m_minimum;
 }
 
-void SpinEdit::SetValue(int value)
+void FreeTypingSpinBox::setValue(int value)
 {
-    const QString text = QString::number(Clamp(value));
+    const QString text = QString::number(clamp(value));
     if (lineEdit()->text() != text)
         lineEdit()->setText(text);
 }
 
-int SpinEdit::WidthShowingEveryValue(int leastWidth, int height) const
+int FreeTypingSpinBox::widthShowingEveryValue(int leastWidth, int height) const
 {
     // The widest value: the maximum, or one digit fewer of the widest digit
     // (digits need not share one width in every font).
@@ -57,7 +57,7 @@ int SpinEdit::WidthShowingEveryValue(int leastWidth, int height) const
     return leastWidth + needed;
 }
 
-QValidator::State SpinEdit::validate(QString& input, int&) const
+QValidator::State FreeTypingSpinBox::validate(QString& input, int&) const
 {
     const QChar decimal = locale().decimalPoint().front();
     for (QChar c : input) {
@@ -69,39 +69,39 @@ QValidator::State SpinEdit::validate(QString& input, int&) const
     return QValidator::Acceptable;
 }
 
-void SpinEdit::fixup(QString&) const
+void FreeTypingSpinBox::fixup(QString&) const
 {
     // The text stays as typed; leaving the field clamps it (focusOutEvent).
 }
 
-void SpinEdit::stepBy(int steps)
+void FreeTypingSpinBox::stepBy(int steps)
 {
-    SetValue(Clamp(qint64(Value()) + steps));
+    setValue(clamp(qint64(value()) + steps));
     selectAll();
 }
 
-QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const
+QAbstractSpinBox::StepEnabled FreeTypingSpinBox::stepEnabled() const
 {
     if (isReadOnly())
         return StepNone;
-    const int value = Value();
+    const int current = value();
     StepEnabled enabled = StepNone;
-    if (value < m_maximum)
+    if (current < m_maximum)
         enabled |= StepUpEnabled;
-    if (value > m_minimum)
+    if (current > m_minimum)
         enabled |= StepDownEnabled;
     return enabled;
 }
 
-void SpinEdit::focusOutEvent(QFocusEvent* event)
+void FreeTypingSpinBox::focusOutEvent(QFocusEvent* event)
 {
     QAbstractSpinBox::focusOutEvent(event);
-    const int value = Value();
-    if (Clamp(value) != value)
-        SetValue(value);
+    const int current = value();
+    if (clamp(current) != current)
+        setValue(current);
 }
 
-int SpinEdit::Clamp(qint64 value) const
+int FreeTypingSpinBox::clamp(qint64 value) const
 {
     return int(qBound(qint64(m_minimum), value, qint64(m_maximum)));
 }

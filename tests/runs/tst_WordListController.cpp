@@ -6,8 +6,8 @@
 #include "core/Exclusion.h"
 #include "core/ExclusionFilter.h"
 #include "core/RunFlags.h"
-#include "runs/FilterTab.h"
 #include "runs/LocalScans.h"
+#include "runs/WordListController.h"
 #include "tests/support/FakeScanView.h"
 #include "tests/support/FakeWordListView.h"
 #include "tests/support/FixtureFolder.h"
@@ -38,7 +38,7 @@ QByteArray Marked(const char* text)
 
 } // namespace
 
-class TestFilterTab : public QObject
+class TestWordListController : public QObject
 {
     Q_OBJECT
 
@@ -61,8 +61,8 @@ private:
     // A fresh start of the program: an empty list, then the words loaded.
     void StartUp(FakeWordListView& window)
     {
-        StartFilterWords();
-        LoadFilterWords(window);
+        startFilterWords();
+        loadFilterWords(window);
     }
 
 private slots:
@@ -89,7 +89,7 @@ private slots:
         WriteFile("delta\r\n  Bravo\n\nalpha\r\nALPHA\rcharlie  \r\n\r\n");
         FakeWordListView window;
         StartUp(window);
-        QCOMPARE(window.WordsText(), QStringLiteral("Bravo\r\nalpha\r\ncharlie  \r\ndelta"));
+        QCOMPARE(window.wordsText(), QStringLiteral("Bravo\r\nalpha\r\ncharlie  \r\ndelta"));
         QCOMPARE(window.wordsChanges, 1);
         QCOMPARE(FileBytes(), Marked("Bravo\r\nalpha\r\ncharlie  \r\ndelta"));
         QCOMPARE(GlobalExcludeList().Words(), (QStringList{QStringLiteral("alpha"), QStringLiteral("Bravo"),
@@ -97,7 +97,7 @@ private slots:
         // The next start shows the words in the list's order.
         FakeWordListView again;
         StartUp(again);
-        QCOMPARE(again.WordsText(), QStringLiteral("alpha\r\nBravo\r\ncharlie  \r\ndelta"));
+        QCOMPARE(again.wordsText(), QStringLiteral("alpha\r\nBravo\r\ncharlie  \r\ndelta"));
         QCOMPARE(FileBytes(), Marked("alpha\r\nBravo\r\ncharlie  \r\ndelta"));
     }
 
@@ -113,7 +113,7 @@ private slots:
         FakeWordListView blank;
         StartUp(blank);
         QCOMPARE(blank.wordsChanges, 0);
-        QCOMPARE(blank.WordsText(), QString());
+        QCOMPARE(blank.wordsText(), QString());
         QCOMPARE(FileBytes(), QByteArray(" \r\n\t\r\n"));
     }
 
@@ -122,13 +122,13 @@ private slots:
         FakeWordListView window;
         StartUp(window);
         for (const char* typed : {"b", "b\r\n", "b\r\na"}) {
-            window.SetWordsText(QString::fromLatin1(typed));
+            window.setWordsText(QString::fromLatin1(typed));
             QCOMPARE(FileBytes(), Marked(typed));
         }
         QCOMPARE(GlobalExcludeList().Words(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         FakeWordListView again;
         StartUp(again);
-        QCOMPARE(again.WordsText(), QStringLiteral("a\r\nb"));
+        QCOMPARE(again.wordsText(), QStringLiteral("a\r\nb"));
         QCOMPARE(FileBytes(), Marked("a\r\nb"));
     }
 
@@ -136,12 +136,12 @@ private slots:
     {
         FakeWordListView window;
         StartUp(window);
-        window.SetWordsText(QStringLiteral("x\r\n\r\ny"));
+        window.setWordsText(QStringLiteral("x\r\n\r\ny"));
         QCOMPARE(GlobalExcludeList().Words(), (QStringList{QString(), QStringLiteral("x"), QStringLiteral("y")}));
         QCOMPARE(IsExcluded("1.2.3.4"), false);
         FakeWordListView again;
         StartUp(again);
-        QCOMPARE(again.WordsText(), QStringLiteral("x\r\ny"));
+        QCOMPARE(again.wordsText(), QStringLiteral("x\r\ny"));
     }
 
     void addAppendsANewLastLineAndKeepsTheWord()
@@ -149,16 +149,16 @@ private slots:
         FakeWordListView window;
         StartUp(window);
         window.SetAddWordText(QStringLiteral("10.*"));
-        AddFilterWord(window);
-        QCOMPARE(window.WordsText(), QStringLiteral("10.*\r\n"));
-        QCOMPARE(window.AddWordText(), QStringLiteral("10.*"));
+        addFilterWord(window);
+        QCOMPARE(window.wordsText(), QStringLiteral("10.*\r\n"));
+        QCOMPARE(window.addWordText(), QStringLiteral("10.*"));
         QCOMPARE(FileBytes(), Marked("10.*\r\n"));
         QCOMPARE(GlobalExcludeList().Words(), QStringList{QStringLiteral("10.*")});
         QCOMPARE(IsExcluded("10.1.1.1"), true);
 
         window.SetAddWordText(QStringLiteral(" x "));
-        AddFilterWord(window);
-        QCOMPARE(window.WordsText(), QStringLiteral("10.*\r\n x \r\n"));
+        addFilterWord(window);
+        QCOMPARE(window.wordsText(), QStringLiteral("10.*\r\n x \r\n"));
         QCOMPARE(GlobalExcludeList().Words(), (QStringList{QStringLiteral(" x"), QStringLiteral("10.*")}));
     }
 
@@ -166,11 +166,11 @@ private slots:
     {
         FakeWordListView window;
         StartUp(window);
-        window.SetWordsText(QStringLiteral("abc"));
+        window.setWordsText(QStringLiteral("abc"));
         const int changes = window.wordsChanges;
         window.SetAddWordText(QStringLiteral("ABC"));
-        AddFilterWord(window);
-        QCOMPARE(window.WordsText(), QStringLiteral("abc"));
+        addFilterWord(window);
+        QCOMPARE(window.wordsText(), QStringLiteral("abc"));
         QCOMPARE(window.wordsChanges, changes);
         QCOMPARE(FileBytes(), Marked("abc"));
     }
@@ -179,22 +179,22 @@ private slots:
     {
         FakeWordListView window;
         StartUp(window);
-        window.SetWordsText(QStringLiteral("x"));
-        AddFilterWord(window); // the word to add is empty
-        QCOMPARE(window.WordsText(), QStringLiteral("x\r\n"));
+        window.setWordsText(QStringLiteral("x"));
+        addFilterWord(window); // the word to add is empty
+        QCOMPARE(window.wordsText(), QStringLiteral("x\r\n"));
         QCOMPARE(FileBytes(), Marked("x\r\n"));
         QCOMPARE(GlobalExcludeList().Words(), QStringList{QStringLiteral("x")});
         // Once the list holds the empty word, an empty Add does nothing.
-        window.SetWordsText(QStringLiteral("x\r\n\r\ny"));
-        AddFilterWord(window);
-        QCOMPARE(window.WordsText(), QStringLiteral("x\r\n\r\ny"));
+        window.setWordsText(QStringLiteral("x\r\n\r\ny"));
+        addFilterWord(window);
+        QCOMPARE(window.wordsText(), QStringLiteral("x\r\n\r\ny"));
     }
 
     void failedWriteKeepsTheOldFileAndTheNewWordsAct()
     {
         FakeWordListView window;
         StartUp(window);
-        window.SetWordsText(QStringLiteral("old"));
+        window.setWordsText(QStringLiteral("old"));
         {
             // A full disk: no file may grow beyond a few bytes.
             rlimit old{};
@@ -203,7 +203,7 @@ private slots:
             rlimit small = old;
             small.rlim_cur = 8;
             ::setrlimit(RLIMIT_FSIZE, &small);
-            window.SetWordsText(QStringLiteral("1.2.3.4\r\n5.6.7.8"));
+            window.setWordsText(QStringLiteral("1.2.3.4\r\n5.6.7.8"));
             ::setrlimit(RLIMIT_FSIZE, &old);
             std::signal(SIGXFSZ, handler);
         }
@@ -217,7 +217,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         SetAppDirOverride(plain);
-        window.SetWordsText(QStringLiteral("9.*"));
+        window.setWordsText(QStringLiteral("9.*"));
         QCOMPARE(IsExcluded("9.9.9.9"), true);
         QCOMPARE(FileBytes(), Marked("old"));
     }
@@ -226,19 +226,19 @@ private slots:
     {
         FakeWordListView window;
         StartUp(window);
-        window.SetWordsText(QStringLiteral("*"));
+        window.setWordsText(QStringLiteral("*"));
         QStringList stored;
         const auto store = [&](const QString& name, bool value) {
             stored.append(name + QLatin1Char('=') + (value ? QLatin1Char('1') : QLatin1Char('0')));
         };
         window.SetFilterOn(false);
-        FilterSwitchChanged(window, store);
+        filterSwitchChanged(window, store);
         QCOMPARE(IsExcluded("1.2.3.4"), false);
         window.SetFilterOn(true);
-        FilterSwitchChanged(window, store);
+        filterSwitchChanged(window, store);
         QCOMPARE(IsExcluded("1.2.3.4"), true);
         QCOMPARE(stored, (QStringList{QStringLiteral("ExcludeIPs=0"), QStringLiteral("ExcludeIPs=1")}));
-        QCOMPARE(window.WordsText(), QStringLiteral("*"));
+        QCOMPARE(window.wordsText(), QStringLiteral("*"));
         QCOMPARE(FileBytes(), Marked("*"));
     }
 
@@ -246,23 +246,23 @@ private slots:
     {
         FakeWordListView window;
         StartUp(window);
-        window.SetWordsText(QStringLiteral("a\r\nb\r\nc"));
+        window.setWordsText(QStringLiteral("a\r\nb\r\nc"));
         const QString text = QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4");
         FakeScanView scanText;
         int pumps = 0;
         // The user deletes two lines of the word box while the second address is tested.
         g_pumpAction = [&] {
             if (++pumps == 7)
-                window.SetWordsText(QStringLiteral("a"));
+                window.setWordsText(QStringLiteral("a"));
         };
-        RunScanText(scanText, text, ProcessStopToken());
+        runScanText(scanText, text, processStopToken());
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1"));
         QVERIFY(!scanText.Running()); // the run finished its closing steps
         QCOMPARE(FileBytes(), Marked("a"));
 
         // The next run goes through with the shorter list.
         g_pumpAction = nullptr;
-        RunScanText(scanText, text, ProcessStopToken());
+        runScanText(scanText, text, processStopToken());
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4"));
     }
 
@@ -270,27 +270,27 @@ private slots:
     {
         FakeWordListView window;
         StartUp(window);
-        window.SetWordsText(QStringLiteral("a"));
+        window.setWordsText(QStringLiteral("a"));
         const QString text = QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3");
         FakeScanView scanText;
         int pumps = 0;
         g_pumpAction = [&] {
             if (++pumps == 3) // after the first address was added
-                window.SetWordsText(QStringLiteral("a\r\n[b"));
+                window.setWordsText(QStringLiteral("a\r\n[b"));
         };
-        RunScanText(scanText, text, ProcessStopToken());
+        runScanText(scanText, text, processStopToken());
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1"));
         // While the word stays, every run stops at its first address.
         g_pumpAction = nullptr;
-        RunScanText(scanText, text, ProcessStopToken());
+        runScanText(scanText, text, processStopToken());
         QCOMPARE(scanText.Lines(), QStringList());
         // Turned off, the filter lets everything through.
         window.SetFilterOn(false);
-        FilterSwitchChanged(window, nullptr);
-        RunScanText(scanText, text, ProcessStopToken());
+        filterSwitchChanged(window, nullptr);
+        runScanText(scanText, text, processStopToken());
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
     }
 };
 
-QTEST_GUILESS_MAIN(TestFilterTab)
-#include "tst_FilterTab.moc"
+QTEST_GUILESS_MAIN(TestWordListController)
+#include "tst_WordListController.moc"

@@ -1,10 +1,10 @@
-#include "runs/FilterTab.h"
+#include "runs/WordListController.h"
 
 #include "core/ExcludeList.h"
 #include "core/ExclusionFilter.h"
 #include "core/WordFile.h"
 
-void StartFilterWords()
+void startFilterWords()
 {
     StartExclusionFilter();
     // The switch as it is designed, checked: the box is new, and a stored
@@ -14,32 +14,32 @@ void StartFilterWords()
     SetExclusionEnabled(true);
 }
 
-void LoadFilterWords(WordListView& view)
+void loadFilterWords(WordListView& view)
 {
     // A file that cannot be read leaves the list empty, without a message.
     const WordFileLoad load = LoadWordFile(WordFilePath(), GlobalExcludeList());
-    if (load.text != view.WordsText())
-        view.SetWordsText(load.text);
+    if (load.text != view.wordsText())
+        view.setWordsText(load.text);
 }
 
-void FilterWordsChanged(WordListView& view)
+void filterWordsChanged(WordListView& view)
 {
-    const QString text = view.WordsText();
+    const QString text = view.wordsText();
     // The words act even when the file cannot be written.
     WriteWordFile(WordFilePath(), text);
     RebuildFromBoxText(GlobalExcludeList(), text);
 }
 
-void AddFilterWord(WordListView& view)
+void addFilterWord(WordListView& view)
 {
-    const QString word = view.AddWordText();
+    const QString word = view.addWordText();
     if (GlobalExcludeList().IndexOf(word) == -1)
-        view.AppendWord(word);
+        view.appendWord(word);
 }
 
-void FilterSwitchChanged(WordListView& view, const StoreBoolOption& store)
+void filterSwitchChanged(WordListView& view, const StoreBoolOption& store)
 {
-    const bool checked = view.FilterOn();
+    const bool checked = view.filterOn();
     SetExclusionEnabled(checked);
     if (store)
         store(QStringLiteral("ExcludeIPs"), checked);

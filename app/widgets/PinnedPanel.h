@@ -7,17 +7,17 @@
 #include <QList>
 #include <QWidget>
 
-class AnchorPanel : public QWidget
+class PinnedPanel : public QWidget
 {
 public:
-    explicit AnchorPanel(QWidget* parent = nullptr);
+    explicit PinnedPanel(QWidget* parent = nullptr);
 
     // Pinned to the left edge: x from the left, fixed width.
-    void PlaceLeft(QWidget* child, int x, int y, int width, int height);
+    void placeLeft(QWidget* child, int x, int y, int width, int height);
     // Pinned to the right edge: rightGap from the right edge to the child's right side.
-    void PlaceRight(QWidget* child, int rightGap, int y, int width, int height);
+    void placeRight(QWidget* child, int rightGap, int y, int width, int height);
     // Pinned to both: x from the left, rightGap from the right; the width follows the panel.
-    void PlaceStretched(QWidget* child, int x, int rightGap, int y, int height);
+    void placeStretched(QWidget* child, int x, int rightGap, int y, int height);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -35,8 +35,8 @@ private:
         int height;
     };
 
-    void Place(const Placement& placement);
-    void Apply(const Placement& placement);
+    void place(const Placement& placement);
+    void apply(const Placement& placement);
 
     QList<Placement> m_placements;
 };

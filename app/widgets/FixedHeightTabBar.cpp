@@ -1,4 +1,4 @@
-#include "app/widgets/PageControl.h"
+#include "app/widgets/FixedHeightTabBar.h"
 
 FixedHeightTabBar::FixedHeightTabBar(int tabHeight, QWidget* parent)
     : QTabBar(parent)
@@ -14,11 +14,4 @@ QSize FixedHeightTabBar::tabSizeHint(int index) const
     QSize size = QTabBar::tabSizeHint(index);
     size.setHeight(m_tabHeight);
     return size;
-}
-
-PageControl::PageControl(int tabHeight, QWidget* parent)
-    : QTabWidget(parent)
-{
-    setTabBar(new FixedHeightTabBar(tabHeight, this));
-    setDocumentMode(false);
 }

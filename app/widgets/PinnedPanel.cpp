@@ -1,38 +1,38 @@
-#include "app/widgets/AnchorPanel.h"
+#include "app/widgets/PinnedPanel.h"
 
 #include <QResizeEvent>
 
-AnchorPanel::AnchorPanel(QWidget* parent)
+PinnedPanel::PinnedPanel(QWidget* parent)
     : QWidget(parent)
 {
 }
 
-void AnchorPanel::PlaceLeft(QWidget* child, int x, int y, int width, int height)
+void PinnedPanel::placeLeft(QWidget* child, int x, int y, int width, int height)
 {
-    Place({child, Pin::Left, x, 0, y, width, height});
+    place({child, Pin::Left, x, 0, y, width, height});
 }
 
-void AnchorPanel::PlaceRight(QWidget* child, int rightGap, int y, int width, int height)
+void PinnedPanel::placeRight(QWidget* child, int rightGap, int y, int width, int height)
 {
-    Place({child, Pin::Right, 0, rightGap, y, width, height});
+    place({child, Pin::Right, 0, rightGap, y, width, height});
 }
 
-void AnchorPanel::PlaceStretched(QWidget* child, int x, int rightGap, int y, int height)
+void PinnedPanel::placeStretched(QWidget* child, int x, int rightGap, int y, int height)
 {
-    Place({child, Pin::Both, x, rightGap, y, 0, height});
+    place({child, Pin::Both, x, rightGap, y, 0, height});
 }
 
-void AnchorPanel::Place(const Placement& placement)
+void PinnedPanel::place(const Placement& placement)
 {
     if (placement.child->parentWidget() != this)
         placement.child->setParent(this);
     // A child placed again keeps only its new placement.
     m_placements.removeIf([&](const Placement& earlier) { return earlier.child == placement.child; });
     m_placements.append(placement);
-    Apply(placement);
+    apply(placement);
 }
 
-void AnchorPanel::Apply(const Placement& p)
+void PinnedPanel::apply(const Placement& p)
 {
     const int panelWidth = width();
     switch (p.pin) {
@@ -48,9 +48,9 @@ void AnchorPanel::Apply(const Placement& p)
     }
 }
 
-void AnchorPanel::resizeEvent(QResizeEvent* event)
+void PinnedPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     for (const Placement& placement : m_placements)
-        Apply(placement);
+        apply(placement);
 }
