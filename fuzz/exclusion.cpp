@@ -362,7 +362,8 @@ void CheckEnumeration(const QString& word, const QList<std::string>& names)
     for (const std::string& name : names) {
         const bool expected = ReferenceEnumeration(word, name);
         FUZZ_CHECK(mask.Matches(std::string_view(name)) == expected, Shown(word, name));
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         const QString text = decoder.decode(QByteArrayView(name.data(), qsizetype(name.size())));
         if (!decoder.hasError())
             FUZZ_CHECK(mask.Matches(QStringView(text)) == expected, Shown(word, name));
