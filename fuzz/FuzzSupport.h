@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringBuilder>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +51,16 @@ private:
 
 [[noreturn]] inline void FuzzFail(const char* what, QByteArrayView detail)
 {
-    std::fprintf(stderr, "fuzz check failed: %s\n  %s\n", what, detail.toByteArray().toHex(' ').constData());
+    // Printable bytes as they are, others as \xNN, so text stays readable.
+    QByteArray shown;
+    for (char c : detail) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\')
+            shown += c;
+        else
+            shown.append("\\x").append(QByteArray::number(byte, 16).rightJustified(2, '0'));
+    }
+    std::fprintf(stderr, "fuzz check failed: %s\n  %s\n", what, shown.constData());
     std::fflush(stderr);
     std::abort();
 }

@@ -93,30 +93,32 @@ QList<Entry> Entries(const QByteArray& bytes)
     return entries;
 }
 
-// The bytes of before that after does not keep: empty, or within one value
-// line named name.
+// Whether after keeps every byte of before, in place, but those of one value
+// line named name (with the lines it continues on); only insertions when
+// name is null. Bytes that repeat make the changed stretch ambiguous, so any
+// entry whose outside after keeps will do.
 void CheckOnlyTheLineChanged(const QByteArray& before, const QByteArray& after, const QString* name)
 {
-    qsizetype prefix = 0;
     const qsizetype shorter = qMin(before.size(), after.size());
+    qsizetype prefix = 0;
     while (prefix < shorter && before[prefix] == after[prefix])
         ++prefix;
     qsizetype suffix = 0;
-    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    while (suffix < shorter && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
-    const qsizetype lostBegin = prefix;
-    const qsizetype lostEnd = before.size() - suffix;
-    if (lostBegin == lostEnd)
-        return;
-    FUZZ_CHECK(name != nullptr, before);
+    if (prefix + suffix >= before.size() && before.size() <= after.size())
+        return; // bytes were only added
+    const QByteArray shown = before + QByteArrayLiteral("\n=>\n") + after;
+    FUZZ_CHECK(name != nullptr, shown);
     for (const Entry& entry : Entries(before)) {
-        if (entry.begin <= lostBegin && lostEnd <= entry.end) {
-            const std::optional<RegValueLine> value = ParseValueLine(entry.text);
-            FUZZ_CHECK(value && QString::compare(value->name, *name, Qt::CaseInsensitive) == 0, before);
+        const qsizetype tail = before.size() - entry.end;
+        if (entry.begin > prefix || tail > suffix || entry.begin + tail > after.size())
+            continue;
+        const std::optional<RegValueLine> value = ParseValueLine(entry.text);
+        if (value && QString::compare(value->name, *name, Qt::CaseInsensitive) == 0)
             return;
-        }
     }
-    FUZZ_CHECK(!"the changed bytes lie within one entry", before);
+    FUZZ_CHECK(!"the changed bytes lie within one value line of the name", shown);
 }
 
 QByteArray Utf16(const QByteArray& latin1, bool little)
