@@ -1,5 +1,6 @@
 #include "core/PathTests.h"
 
+#include "core/Utf8Text.h"
 #include "core/Utf8Validator.h"
 
 #include <QFile>
@@ -58,7 +59,7 @@ QString PathFromNative(QByteArrayView bytes)
     while (i < bytes.size()) {
         const qsizetype length = WellFormedCharacter(bytes.sliced(i));
         if (length > 0) {
-            path += QString::fromUtf8(bytes.sliced(i, length));
+            path += Utf8Text(bytes.sliced(i, length));
             i += length;
         } else {
             path += QChar(char16_t(kEscapeBase + static_cast<unsigned char>(bytes[i])));

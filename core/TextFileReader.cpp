@@ -3,6 +3,7 @@
 #include "core/BoundedFile.h"
 #include "core/PathTests.h"
 #include "core/UniqueFd.h"
+#include "core/Utf8Text.h"
 #include "core/Utf8Validator.h"
 
 #include <cerrno>
@@ -115,7 +116,7 @@ int ReadUtf8Lines(BoundedFile& file, bool strict, LineCollector& lines, bool& va
         const void* nul = std::memchr(fresh, 0, std::size_t(n));
         if (nul || n == 0) {
             const std::size_t text = carried + (nul ? std::size_t(static_cast<const char*>(nul) - fresh) : 0);
-            lines.Add(QString::fromUtf8(buffer.get(), qsizetype(text)));
+            lines.Add(Utf8Text(QByteArrayView(buffer.get(), qsizetype(text))));
             if (!strict)
                 return 0;
             // Nothing after the NUL is kept, but all of it is checked.
@@ -133,7 +134,7 @@ int ReadUtf8Lines(BoundedFile& file, bool strict, LineCollector& lines, bool& va
         }
         const std::size_t held = carried + std::size_t(n);
         const std::size_t open = OpenTail(buffer.get(), held);
-        lines.Add(QString::fromUtf8(buffer.get(), qsizetype(held - open)));
+        lines.Add(Utf8Text(QByteArrayView(buffer.get(), qsizetype(held - open))));
         std::memmove(buffer.get(), buffer.get() + held - open, open);
         carried = open;
     }

@@ -80,10 +80,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
     transfer->Received();
-    // A status line opens a new response (after a redirect or a proxy's
-    // CONNECT answer): only the final response's body is the page.
-    if (bytes >= 5 && qstrncmp(data, "HTTP/", 5) == 0)
-        transfer->body.Restart();
+    transfer->body.Header(data, qint64(bytes));
     return bytes;
 }
 

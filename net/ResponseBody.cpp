@@ -38,6 +38,12 @@ void ResponseBody::Restart()
     m_text.clear();
 }
 
+void ResponseBody::Header(const char* data, qint64 size)
+{
+    if (size >= 5 && std::memcmp(data, "HTTP/", 5) == 0)
+        Restart();
+}
+
 QByteArray ResponseBody::TakeText()
 {
     return std::exchange(m_text, QByteArray());

@@ -19,6 +19,10 @@ public:
     bool Append(const char* data, qint64 size);
     // A new response begins (a redirect was followed): the text starts over.
     void Restart();
+    // Takes one received header line: a status line ("HTTP/...") opens a new
+    // response (after a redirect or a proxy's CONNECT answer), so only the
+    // final response's body is the page.
+    void Header(const char* data, qint64 size);
 
     qint64 Received() const { return m_received; }
     const QByteArray& Text() const { return m_text; }

@@ -282,6 +282,10 @@ void RegDocument::InsertLine(qsizetype offset, const QString& text)
 {
     if (offset == m_bytes.size()) {
         EnsureLastLineEnds();
+        // A value that asks for one more line at the end of the file would
+        // take the new line in; a blank line ends it and leaves its data as it is.
+        if (!m_entries.isEmpty() && m_entries.last().open)
+            Replace(m_bytes.size(), m_bytes.size(), Encode(NewLineText()));
         offset = m_bytes.size();
     }
     Replace(offset, offset, MakeLine(text));

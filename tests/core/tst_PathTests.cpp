@@ -33,6 +33,11 @@ private slots:
         QTest::newRow("surrogate in UTF-8")
             << QByteArray("\xED\xB3\xA9") << QString(QChar(0xDCED)) + QChar(0xDCB3) + QChar(0xDCA9);
         QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QString(QChar(0xDCC0)) + QChar(0xDCAF);
+        // U+FEFF is a character of the name, not a byte-order mark to drop.
+        QTest::newRow("zero-width no-break space")
+            << QByteArray("\xEF\xBB\xBF"
+                          "a\xEF\xBB\xBF")
+            << QChar(0xFEFF) + QStringLiteral("a") + QChar(0xFEFF);
     }
     void bytesComeBackAsTheyWere()
     {

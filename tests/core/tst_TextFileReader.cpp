@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +45,14 @@ QByteArray Utf16(const QString& text, bool littleEndian, bool mark)
     return bytes;
 }
 
+// fromUtf8 would drop a U+FEFF that the text begins with (after the mark).
+QString DecodeKeepingFeff(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // The reader as it first was: every byte in memory, decoded in one piece (a
 // malformed byte after a UTF-8 mark empties the whole text), then cut into
 // lines at the first NUL. The streaming reader must give the same lines.
@@ -61,7 +70,7 @@ QStringList WholeFileLines(const QString& path)
         Utf8Validator validator;
         validator.Feed(reinterpret_cast<const unsigned char*>(body.data()), std::size_t(body.size()));
         if (validator.Finish())
-            text = QString::fromUtf8(body);
+            text = DecodeKeepingFeff(body);
         break;
     }
     case TextEncoding::Utf16LE:
@@ -76,7 +85,7 @@ QStringList WholeFileLines(const QString& path)
         break;
     }
     case TextEncoding::SystemCodePage:
-        text = QString::fromUtf8(body);
+        text = DecodeKeepingFeff(body);
         break;
     }
     return SplitTextLines(text);
@@ -259,6 +268,34 @@ private slots:
         const LoadResult result = LoadFromFile(path);
         QVERIFY(result.Ok());
         QCOMPARE(result.lines, (QStringList{QStringLiteral("\u00e9t\u00e9"), QStringLiteral("*.1")}));
+    }
+
+    // U+FEFF after the mark, or where a read piece (128 KiB) begins, is a
+    // character of the text: dropped, it joined "1.2.3" and ".4" into an
+    // address the file does not hold.
+    void zeroWidthNoBreakSpaceIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        const QByteArray feff("\xEF\xBB\xBF");
+        const QString kept = QStringLiteral("1.2.3") + QChar(0xFEFF) + QStringLiteral(".4");
+        const int piece = 1 << 17;
+        QTest::newRow("after the UTF-8 mark") << feff + feff + "a" << QStringList{QChar(0xFEFF) + QStringLiteral("a")};
+        QTest::newRow("first in a later piece, no mark")
+            << QByteArray(piece - 6, 'x') + "\n1.2.3" + feff + ".4" << QStringList{QString(piece - 6, u'x'), kept};
+        QTest::newRow("first in a later piece, UTF-8 mark")
+            << feff + QByteArray(piece - 6, 'x') + "\n1.2.3" + feff + ".4"
+            << QStringList{QString(piece - 6, u'x'), kept};
+        QTest::newRow("cut by a piece border")
+            << QByteArray(piece - 7, 'x') + "\n1.2.3" + feff + ".4" << QStringList{QString(piece - 7, u'x'), kept};
+    }
+    void zeroWidthNoBreakSpaceIsKept()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        const LoadResult result = LoadFromFile(m_dir.Write(QStringLiteral("feff.txt"), bytes));
+        QVERIFY(result.Ok());
+        QCOMPARE(result.lines, lines);
     }
 
     void loadFromFileNamesFileAndReason()

@@ -91,6 +91,28 @@ private slots:
         collector.Append(second.constData(), second.size());
         QCOMPARE(collector.TakeText(), second);
     }
+
+    void onlyAStatusLineOpensANewResponse_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("restarts");
+        QTest::newRow("status line") << QByteArray("HTTP/1.1 301 Moved Permanently\r\n") << true;
+        QTest::newRow("HTTP/2 status line") << QByteArray("HTTP/2 200\r\n") << true;
+        QTest::newRow("other header") << QByteArray("Location: http://h/\r\n") << false;
+        QTest::newRow("blank line ending the headers") << QByteArray("\r\n") << false;
+        QTest::newRow("too short") << QByteArray("HTTP") << false;
+        QTest::newRow("lower case") << QByteArray("http/1.1 200 OK\r\n") << false;
+    }
+    void onlyAStatusLineOpensANewResponse()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, restarts);
+        ResponseBody collector(1 << 20);
+        collector.Append("before", 6);
+        collector.Header(line.constData(), line.size());
+        QCOMPARE(collector.Text(), restarts ? QByteArray() : QByteArray("before"));
+        QCOMPARE(collector.Received(), restarts ? 0 : 6);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestResponseBody)

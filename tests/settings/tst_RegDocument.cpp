@@ -110,6 +110,36 @@ private slots:
                                                          {QStringLiteral("b"), QStringLiteral("dword:00000002")}});
     }
 
+    // A hand-edited or damaged file may end in a value that asks for one more
+    // line. A value set next must not become that line: it was lost once.
+    void valueSetAfterAnUnfinishedContinuationIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray head = "Windows Registry Editor Version 5.00\r\n\r\n[" + kKey.toUtf8() + "]\r\n";
+        QTest::newRow("no final line break") << head + "\"X\"=hex:01,\\";
+        QTest::newRow("final CR LF") << head + "\"X\"=hex:01,\\\r\n";
+        QTest::newRow("final LF, blanks after the backslash") << head + "\"X\"=hex:01,\\  \n";
+        QTest::newRow("UTF-16 LE") << Utf16(head + "\"X\"=hex:01,\\", true);
+        QTest::newRow("UTF-16 BE, odd last byte") << Utf16(head + "\"X\"=hex:01,\\", false) + "B";
+    }
+    void valueSetAfterAnUnfinishedContinuationIsKept()
+    {
+        QFETCH(QByteArray, bytes);
+        RegDocument doc = RegDocument::FromBytes(bytes);
+        const QString other = QStringLiteral("HKEY_CURRENT_USER\\Other");
+        doc.SetValue(kKey, QStringLiteral("New"), QStringLiteral("dword:00000001"));
+        doc.SetValue(other, QStringLiteral("A"), QStringLiteral("dword:00000002"));
+        const RegDocument fresh = RegDocument::FromBytes(doc.ToBytes());
+        for (const RegDocument* d : std::initializer_list<const RegDocument*>{&doc, &fresh}) {
+            QCOMPARE(Describe(d->Find(kKey, QStringLiteral("New"))), QByteArray("\"New\" type 4 data 01000000"));
+            QCOMPARE(Describe(d->Find(other, QStringLiteral("A"))), QByteArray("\"A\" type 4 data 02000000"));
+        }
+        // The unfinished line itself is left as it was.
+        QVERIFY(doc.ToBytes().startsWith(bytes.endsWith('B') ? bytes.chopped(1) : bytes));
+        QCOMPARE(Describe(doc.Find(kKey, QStringLiteral("X"))),
+                 Describe(RegDocument::FromBytes(bytes).Find(kKey, QStringLiteral("X"))));
+    }
+
     // Random files made of the pieces the format has, changed at random.
     void randomChangesMatchAFreshRead()
     {

@@ -1,0 +1,400 @@
+// Exclusion words against addresses, each kind with its own reference
+// written here from the documented rules: wildcard masks (validity and
+// matching, by a table of what each part of the mask can take, where the
+// program backs up to the last "*"), regular expressions (PCRE2 called
+// directly with the documented options and bounds; the word's machine-code
+// form and its prefilter must agree), network blocks (parsed by hand and
+// tested by shifting the 32-bit values), and folder-listing masks (names
+// decoded and folded per code point, matched by a table). Every prefilter
+// that says no must be right.
+// Input: a byte choosing the kind, a byte for the word's length, the word
+// (UTF-8), then the addresses, one a line.
+
+#include "core/EnumerationMask.h"
+#include "core/ExcludeWord.h"
+#include "core/InvalidMaskError.h"
+#include "core/MaskMatches.h"
+#include "core/NetworkBlock.h"
+#include "core/RegExMatches.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <pcre2.h>
+
+#include <QList>
+#include <QStringDecoder>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+char16_t Upper(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+// One part of a wildcard mask: "*", "?", a set or a literal.
+struct Part
+{
+    enum Kind { Star, Any, Set, Literal };
+
+    Part(Kind k, char16_t c = 0)
+        : kind(k)
+        , literal(c)
+    {
+    }
+
+    Kind kind;
+    char16_t literal = 0;
+    bool negated = false;
+    std::vector<std::pair<char16_t, char16_t>> ranges;
+
+    bool Takes(char16_t c) const
+    {
+        const char16_t u = Upper(c);
+        switch (kind) {
+        case Any:
+            return true;
+        case Literal:
+            return u == literal;
+        case Set: {
+            bool member = false;
+            for (const auto& [low, high] : ranges)
+                member = member || (low <= u && u <= high);
+            return member != negated;
+        }
+        case Star:
+            break;
+        }
+        return false;
+    }
+};
+
+// The parts of a mask, or nothing when it breaks a rule.
+std::optional<std::vector<Part>> ReferenceMask(const QString& mask)
+{
+    std::vector<Part> parts;
+    int starPlaces = 0;
+    const auto place = [&](Part part) {
+        if (!parts.empty() && parts.back().kind == Part::Star)
+            ++starPlaces;
+        parts.push_back(std::move(part));
+    };
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const char16_t c = mask[i].unicode();
+        if (c == u'*') {
+            if (parts.empty() || parts.back().kind != Part::Star)
+                parts.push_back(Part(Part::Star));
+        } else if (c == u'?') {
+            if (parts.empty() || parts.back().kind != Part::Star)
+                place(Part(Part::Any));
+        } else if (c == u'[') {
+            Part set(Part::Set);
+            ++i;
+            if (i < mask.size() && mask[i] == u'!') {
+                set.negated = true;
+                ++i;
+            }
+            std::optional<char16_t> last;
+            for (; i < mask.size() && mask[i] != u']'; ++i) {
+                if (mask[i] == u'-') {
+                    if (!last || i + 1 >= mask.size())
+                        return std::nullopt;
+                    const char16_t high = Upper(mask[++i].unicode());
+                    if (*last <= high)
+                        set.ranges.emplace_back(*last, high);
+                } else {
+                    last = Upper(mask[i].unicode());
+                    set.ranges.emplace_back(*last, *last);
+                }
+            }
+            if (i >= mask.size() || set.ranges.empty())
+                return std::nullopt;
+            place(std::move(set));
+        } else {
+            place(Part(Part::Literal, Upper(c)));
+        }
+    }
+    if (!parts.empty() && parts.back().kind == Part::Star)
+        ++starPlaces;
+    if (starPlaces > WildcardMask::kMaxStarPlaces)
+        return std::nullopt;
+    return parts;
+}
+
+// can[p][t]: parts p.. match text t..
+bool ReferenceMatches(const std::vector<Part>& parts, const std::u16string& text)
+{
+    const std::size_t P = parts.size();
+    const std::size_t T = text.size();
+    std::vector<std::vector<char>> can(P + 1, std::vector<char>(T + 1, 0));
+    can[P][T] = 1;
+    for (std::size_t p = P; p-- > 0;) {
+        for (std::size_t t = T + 1; t-- > 0;) {
+            if (parts[p].kind == Part::Star)
+                can[p][t] = can[p + 1][t] || (t < T && can[p][t + 1]);
+            else
+                can[p][t] = t < T && parts[p].Takes(text[t]) && can[p + 1][t + 1];
+        }
+    }
+    return can[0][0];
+}
+
+std::u16string Latin1(std::string_view bytes)
+{
+    std::u16string out;
+    for (char c : bytes)
+        out.push_back(char16_t(static_cast<unsigned char>(c)));
+    return out;
+}
+
+QByteArray Shown(const QString& word, std::string_view address)
+{
+    return word.toUtf8() + " | " + QByteArray(address.data(), qsizetype(address.size()));
+}
+
+void CheckMask(const QString& word, const QList<std::string>& addresses)
+{
+    const std::optional<std::vector<Part>> reference = ReferenceMask(word);
+    std::optional<WildcardMask> mask;
+    try {
+        mask.emplace(word);
+    } catch (const InvalidMaskError&) {
+    }
+    FUZZ_CHECK(mask.has_value() == reference.has_value(), word.toUtf8());
+    const ExcludeWord exclude(word);
+    for (const std::string& address : addresses) {
+        if (!mask) {
+            bool threw = false;
+            try {
+                MaskMatches(address, word);
+            } catch (const InvalidMaskError&) {
+                threw = true;
+            }
+            FUZZ_CHECK(threw, Shown(word, address));
+            continue;
+        }
+        const bool expected = ReferenceMatches(*reference, Latin1(address));
+        FUZZ_CHECK(mask->Matches(std::string_view(address)) == expected, Shown(word, address));
+        FUZZ_CHECK(mask->Matches(QString::fromLatin1(address.data(), qsizetype(address.size()))) == expected,
+                   Shown(word, address));
+        FUZZ_CHECK(MaskMatches(address, word) == expected, Shown(word, address));
+        FUZZ_CHECK(mask->Prefilter().MayPass(address) || !expected, Shown(word, address));
+        if (!exclude.Block()) {
+            FUZZ_CHECK(exclude.MaskMatches(address) == expected, Shown(word, address));
+            FUZZ_CHECK(exclude.MaskFilter().MayPass(address) || !expected, Shown(word, address));
+        }
+    }
+}
+
+bool ReferenceRegEx(const QByteArray& pattern, std::string_view subject)
+{
+    pcre2_compile_context* compile = pcre2_compile_context_create(nullptr);
+    pcre2_set_newline(compile, PCRE2_NEWLINE_ANY);
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.constData()), PCRE2_SIZE(pattern.size()),
+                                     PCRE2_UTF, &error, &offset, compile);
+    pcre2_compile_context_free(compile);
+    if (!code)
+        return false;
+    pcre2_match_context* limits = pcre2_match_context_create(nullptr);
+    pcre2_set_match_limit(limits, RegExWord::kMatchLimit);
+    pcre2_set_depth_limit(limits, RegExWord::kDepthLimit);
+    pcre2_set_heap_limit(limits, RegExWord::kHeapLimitKiB);
+    pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
+                               PCRE2_NOTEMPTY | PCRE2_NO_JIT, data, limits);
+    pcre2_match_data_free(data);
+    pcre2_match_context_free(limits);
+    pcre2_code_free(code);
+    return rc >= 0;
+}
+
+void CheckRegEx(const QString& word, const QList<std::string>& addresses)
+{
+    const QByteArray pattern = word.toUtf8();
+    const RegExWord interpreted(word, RegExWord::Jit::Never);
+    const RegExWord compiled(word, RegExWord::Jit::Now);
+    const ExcludeWord exclude(word);
+    for (const std::string& address : addresses) {
+        const bool expected = !word.isEmpty() && ReferenceRegEx(pattern, address);
+        const QByteArray shown = Shown(word, address);
+        FUZZ_CHECK(interpreted.Matches(address) == expected, shown);
+        FUZZ_CHECK(compiled.Matches(address) == expected, shown);
+        FUZZ_CHECK(RegExMatches(address, word) == expected, shown);
+        FUZZ_CHECK(exclude.RegExMatches(address) == expected, shown);
+        if (!IsAscii(address))
+            continue;
+        FUZZ_CHECK(compiled.MatchesAscii(address) == expected, shown);
+        const bool passes = compiled.Prefilter().MayPass(address);
+        FUZZ_CHECK(passes || !expected, shown);
+        if (passes)
+            FUZZ_CHECK(compiled.MatchesPrefiltered(address) == expected, shown);
+        if (exclude.RegExFilter().MayPass(address))
+            FUZZ_CHECK(exclude.RegExMatchesFiltered(address) == expected, shown);
+        else
+            FUZZ_CHECK(!expected, shown);
+    }
+}
+
+// Four groups of one to three ASCII digits up to 255, dot-separated.
+std::optional<uint32_t> ReferenceAddress(QStringView text)
+{
+    const QList<QStringView> groups = text.split(u'.');
+    if (groups.size() != 4)
+        return std::nullopt;
+    uint32_t value = 0;
+    for (QStringView group : groups) {
+        if (group.isEmpty() || group.size() > 3)
+            return std::nullopt;
+        unsigned number = 0;
+        for (QChar c : group) {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            number = number * 10 + unsigned(c.unicode() - u'0');
+        }
+        if (number > 255)
+            return std::nullopt;
+        value = value << 8 | number;
+    }
+    return value;
+}
+
+void CheckBlock(const QString& word, const QList<std::string>& addresses)
+{
+    std::optional<std::pair<uint32_t, int>> reference;
+    const QList<QStringView> halves = QStringView(word).split(u'/');
+    if (halves.size() == 2 && !halves[1].isEmpty() && halves[1].size() <= 2) {
+        int prefix = 0;
+        bool digits = true;
+        for (QChar c : halves[1]) {
+            digits = digits && c >= u'0' && c <= u'9';
+            prefix = prefix * 10 + (c.unicode() - u'0');
+        }
+        const std::optional<uint32_t> base = ReferenceAddress(halves[0]);
+        if (digits && base && prefix <= 32)
+            reference.emplace(*base, prefix);
+    }
+    const std::optional<NetworkBlock> block = NetworkBlock::Parse(word);
+    FUZZ_CHECK(block.has_value() == reference.has_value(), word.toUtf8());
+    const ExcludeWord exclude(word);
+    FUZZ_CHECK(exclude.Block().has_value() == reference.has_value(), word.toUtf8());
+    const auto inBlock = [&](uint32_t value) {
+        const int shift = 32 - reference->second;
+        return shift == 32 || (value >> shift) == (reference->first >> shift);
+    };
+    if (block) {
+        const int shift = 32 - reference->second;
+        FUZZ_CHECK(block->PrefixLength() == reference->second, word.toUtf8());
+        FUZZ_CHECK(block->Base() == (shift == 32 ? 0 : reference->first >> shift << shift), word.toUtf8());
+    }
+    for (const std::string& address : addresses) {
+        const std::optional<uint32_t> value =
+            ReferenceAddress(QString::fromLatin1(address.data(), qsizetype(address.size())));
+        FUZZ_CHECK(NetworkBlock::AddressValue(address) == value, Shown(word, address));
+        if (!block)
+            continue;
+        const bool expected = value && inBlock(*value);
+        FUZZ_CHECK(block->Contains(address) == expected, Shown(word, address));
+        FUZZ_CHECK(exclude.MaskMatches(address) == expected, Shown(word, address));
+        FUZZ_CHECK(exclude.MaskFilter().MayPass(address) || !expected, Shown(word, address));
+        if (value)
+            FUZZ_CHECK(block->Contains(*value) == inBlock(*value), Shown(word, address));
+    }
+}
+
+// A name's bytes as code points: each well-formed UTF-8 sequence one, any
+// other byte a replacement character; folded one by one.
+std::u32string FoldedName(std::string_view bytes)
+{
+    std::u32string out;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        char32_t character = U'\uFFFD';
+        std::size_t length = 1;
+        for (std::size_t n = 1; n <= 4 && i + n <= bytes.size(); ++n) {
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            const QString text = decoder.decode(QByteArrayView(bytes.data() + i, qsizetype(n)));
+            const QList<uint> ucs = text.toUcs4();
+            if (!decoder.hasError() && ucs.size() == 1) {
+                character = QChar::toCaseFolded(char32_t(ucs[0]));
+                length = n;
+                break;
+            }
+        }
+        out.push_back(character);
+        i += length;
+    }
+    return out;
+}
+
+bool ReferenceEnumeration(const QString& mask, std::string_view name)
+{
+    if (mask.isEmpty())
+        return false;
+    if (mask == QStringLiteral("*.*"))
+        return true;
+    std::u32string pattern;
+    for (uint c : mask.toUcs4())
+        pattern.push_back(QChar::toCaseFolded(char32_t(c)));
+    const std::u32string text = FoldedName(name);
+    const std::size_t P = pattern.size();
+    const std::size_t T = text.size();
+    std::vector<std::vector<char>> can(P + 1, std::vector<char>(T + 1, 0));
+    can[P][T] = 1;
+    for (std::size_t p = P; p-- > 0;) {
+        for (std::size_t t = T + 1; t-- > 0;) {
+            if (pattern[p] == U'*')
+                can[p][t] = can[p + 1][t] || (t < T && can[p][t + 1]);
+            else
+                can[p][t] = t < T && (pattern[p] == U'?' || pattern[p] == text[t]) && can[p + 1][t + 1];
+        }
+    }
+    return can[0][0];
+}
+
+void CheckEnumeration(const QString& word, const QList<std::string>& names)
+{
+    const EnumerationMask mask(word);
+    for (const std::string& name : names) {
+        const bool expected = ReferenceEnumeration(word, name);
+        FUZZ_CHECK(mask.Matches(std::string_view(name)) == expected, Shown(word, name));
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString text = decoder.decode(QByteArrayView(name.data(), qsizetype(name.size())));
+        if (!decoder.hasError())
+            FUZZ_CHECK(mask.Matches(QStringView(text)) == expected, Shown(word, name));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput input(data, size);
+    const uint8_t kind = input.Byte();
+    const QString word = QString::fromUtf8(input.Take(input.Byte()));
+    QList<std::string> addresses;
+    for (const QByteArray& line : input.Rest().split('\n'))
+        addresses.append(line.toStdString());
+    if (addresses.size() > 64)
+        addresses.resize(64);
+    switch (kind % 4) {
+    case 0:
+        CheckMask(word, addresses);
+        break;
+    case 1:
+        CheckRegEx(word, addresses);
+        break;
+    case 2:
+        CheckBlock(word, addresses);
+        break;
+    case 3:
+        CheckEnumeration(word, addresses);
+        break;
+    }
+    return 0;
+}
