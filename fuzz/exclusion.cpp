@@ -23,6 +23,7 @@
 #include <QList>
 #include <QStringDecoder>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,7 +164,8 @@ void CheckMask(const QString& word, const QList<std::string>& addresses)
     } catch (const InvalidMaskError&) {
     }
     FUZZ_CHECK(mask.has_value() == reference.has_value(), word.toUtf8());
-    const ExcludeWord exclude(word);
+    const std::shared_ptr<const ExcludeWord> held = ExcludeWord::Make(word);
+    const ExcludeWord& exclude = *held;
     for (const std::string& address : addresses) {
         if (!mask) {
             bool threw = false;
@@ -217,7 +219,8 @@ void CheckRegEx(const QString& word, const QList<std::string>& addresses)
     const QByteArray pattern = word.toUtf8();
     const RegExWord interpreted(word, RegExWord::Jit::Never);
     const RegExWord compiled(word, RegExWord::Jit::Now);
-    const ExcludeWord exclude(word);
+    const std::shared_ptr<const ExcludeWord> held = ExcludeWord::Make(word);
+    const ExcludeWord& exclude = *held;
     for (const std::string& address : addresses) {
         const bool expected = !word.isEmpty() && ReferenceRegEx(pattern, address);
         const QByteArray shown = Shown(word, address);
@@ -279,7 +282,8 @@ void CheckBlock(const QString& word, const QList<std::string>& addresses)
     }
     const std::optional<NetworkBlock> block = NetworkBlock::Parse(word);
     FUZZ_CHECK(block.has_value() == reference.has_value(), word.toUtf8());
-    const ExcludeWord exclude(word);
+    const std::shared_ptr<const ExcludeWord> held = ExcludeWord::Make(word);
+    const ExcludeWord& exclude = *held;
     FUZZ_CHECK(exclude.Block().has_value() == reference.has_value(), word.toUtf8());
     const auto inBlock = [&](uint32_t value) {
         const int shift = 32 - reference->second;
