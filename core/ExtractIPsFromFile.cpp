@@ -529,16 +529,7 @@ public:
     // Fills buffer as far as the input goes.
     ssize_t ReadFull(void* buffer, std::size_t len) const
     {
-        std::size_t got = 0;
-        while (got < len) {
-            const ssize_t n = Read(static_cast<char*>(buffer) + got, len - got);
-            if (n < 0)
-                return got > 0 ? ssize_t(got) : -1;
-            if (n == 0)
-                break;
-            got += std::size_t(n);
-        }
-        return ssize_t(got);
+        return ReadFullThrough([this](char* at, std::size_t n) { return Read(at, n); }, buffer, len);
     }
 
 private:

@@ -28,3 +28,21 @@ public:
 private:
     int m_fd;
 };
+
+// Fills buffer through read (a call that reads up to n bytes: the count, 0 at
+// the end, -1 on error) as far as the input goes; the bytes read, or -1 when
+// the first read fails.
+template <typename Read>
+ssize_t ReadFullThrough(const Read& read, void* buffer, std::size_t len)
+{
+    std::size_t got = 0;
+    while (got < len) {
+        const ssize_t n = read(static_cast<char*>(buffer) + got, len - got);
+        if (n < 0)
+            return got > 0 ? ssize_t(got) : -1;
+        if (n == 0)
+            break;
+        got += std::size_t(n);
+    }
+    return ssize_t(got);
+}
