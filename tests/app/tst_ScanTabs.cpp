@@ -478,7 +478,7 @@ private slots:
             if (!rest.empty()) {
                 input.PostWhen([] { return true; }, rest);
                 QTRY_VERIFY(input.Posted());
-                QCoreApplication::processEvents();
+                QTest::qWait(0); // the release is delivered before the next run
             }
         }
     }
