@@ -74,9 +74,21 @@ void MainWindow::handle(const std::function<void()>& handler)
         else if (!m_programChange)
             reportCurrentException();
     }
-    // A close that came while a handler ran (a run pumps events) ends the
-    // message loop only now, so the run could finish with its closing steps.
-    if (--m_handlersUnderWay == 0 && m_quitWhenHandled)
+    // A close that came while a handler ran (a modal dialog's loop) ends the
+    // message loop only now.
+    --m_handlersUnderWay;
+    quitWhenIdle();
+}
+
+void MainWindow::onRunUnderWay(bool underWay)
+{
+    m_runsUnderWay += underWay ? 1 : -1;
+    quitWhenIdle();
+}
+
+void MainWindow::quitWhenIdle()
+{
+    if (m_quitWhenHandled && m_handlersUnderWay == 0 && m_runsUnderWay == 0)
         QCoreApplication::quit();
 }
 
@@ -271,13 +283,16 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // A size that cannot be saved is reported, and the window closes all the same.
     handle([this]() { onClosed(); });
     event->accept();
-    // The message loop ends once the message in hand has been handled: a run
-    // under way still shows its finish message, in a loop of its own that an
-    // earlier quit would end at once.
-    if (m_handlersUnderWay > 0)
-        m_quitWhenHandled = true;
-    else
-        QCoreApplication::quit();
+    // The message loop ends once the message in hand has been handled and
+    // every run under way has finished: each lists what its work handed over,
+    // and shows its finish message, in a loop of its own that an earlier quit
+    // would end at once. Their workers see the close by themselves.
+    m_quitWhenHandled = true;
+    m_scanFileTab->finishRunNow();
+    m_scanFoldersTab->finishRunNow();
+    m_scanTextTab->finishRunNow();
+    m_scanUrlsTab->finishRunNow();
+    quitWhenIdle();
 }
 
 void MainWindow::onKeyPressed(QKeyEvent* event)

@@ -77,6 +77,10 @@ private:
     // report, or, while the program changes a control itself (start-up),
     // back to the code that made the change.
     void handle(const std::function<void()>& handler);
+    // A tab's run started, or finished with its finishing steps.
+    void onRunUnderWay(bool underWay);
+    // After a close: ends the message loop once no handler and no run is under way.
+    void quitWhenIdle();
     // Makes a change whose handler runs at once, and passes its error on.
     void changeFromProgram(const std::function<void()>& change);
 
@@ -131,8 +135,10 @@ private:
     bool m_programChange = false;
     std::exception_ptr m_handlerError;
     bool m_maximizeAtStart = false;
-    // Handlers running now, nested ones included (runs process events).
+    // Handlers running now, nested ones included (a modal dialog's loop).
     int m_handlersUnderWay = 0;
-    // The window closed while a handler ran: quit when the outermost returns.
+    // Runs whose work or finishing steps are still to come.
+    int m_runsUnderWay = 0;
+    // The window closed: quit once the handlers and runs under way are done.
     bool m_quitWhenHandled = false;
 };

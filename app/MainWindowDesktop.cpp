@@ -63,7 +63,7 @@ bool acceptWithoutMove(QDropEvent* event)
 } // namespace
 
 // Sees every event of the application before its receiver, in the message
-// loop and in the pumps inside runs, and passes drags and drops to the main
+// loop and in the loops of modal dialogs, and passes drags and drops to the main
 // window's hook. Other events are let through here already: they also
 // arrive while the window is being destroyed, and the hook is its child.
 class AppMessageHook : public QObject

@@ -65,7 +65,8 @@ void MainWindow::createControls()
     m_tabs = named(new FixedHeightTabWidget(28, client), "tabs");
     const HandlerRunner handle = [this](const std::function<void()>& handler) { this->handle(handler); };
     m_settingsTab = new SettingsTab(handle);
-    const TabContext context{handle, processStopToken(), m_exportDialog, m_settingsTab};
+    const auto runUnderWay = [this](bool underWay) { onRunUnderWay(underWay); };
+    const TabContext context{handle, processStopToken(), runUnderWay, m_exportDialog, m_settingsTab};
     m_scanFileTab = new ScanFileTab(context);
     m_scanFoldersTab = new ScanFoldersTab(context);
     m_scanTextTab = new ScanTextTab(context);

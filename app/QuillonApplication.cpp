@@ -3,8 +3,6 @@
 #include "app/AppTitle.h"
 #include "app/ErrorReport.h"
 #include "app/Pictures.h"
-#include "app/UiPump.h"
-#include "core/RunFlags.h"
 #include "res/BuildSettings.h"
 
 QuillonApplication::QuillonApplication(int& argc, char** argv)
@@ -16,13 +14,9 @@ QuillonApplication::QuillonApplication(int& argc, char** argv)
     setDesktopFileName(QStringLiteral(QUILLON_APP_ID)); // the applications-menu entry
     initPictures();
     setWindowIcon(appIcon());
-    installUiPump();
 }
 
-QuillonApplication::~QuillonApplication()
-{
-    SetMessagePump(nullptr);
-}
+QuillonApplication::~QuillonApplication() = default;
 
 bool QuillonApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The application object: the application title, the message pump, and the
+// The application object: the application title, the icon, and the
 // last net of the general error report around every event delivery.
 
 #include <QApplication>

@@ -152,7 +152,7 @@ int main(int argc, char** argv)
                                                                     scanButton->mapToGlobal(QPointF(5, 5)),
                                                                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         });
-        // The scan pumps events itself while it runs, so only its whole time is told.
+        // The scan runs as a job; the time until the window is idle again is told.
         std::printf("paste: %.0f ms until idle, longest step %.0f ms | scan: %.0f ms, %lld addresses\n", paste.totalMs,
                     paste.longestMs, scan.totalMs, qlonglong(resultBox->Count()));
     }

@@ -91,7 +91,6 @@ void Setup()
     if (!qEnvironmentVariableIsSet("BM_SYSTEM_LOCALE"))
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     StartExclusionFilter();
-    SetMessagePump(nullptr);
 }
 
 void BM_LoadWords(benchmark::State& state)

@@ -76,40 +76,32 @@ using AddressKey = std::optional<uint32_t>;
 
 void Remember(ThreadWords& state, AddressKey key, uint64_t generation, qsizetype verdict)
 {
-    // A nested run inside a pump may have moved the cache on to newer words.
+    // A test that met newer words keeps nothing for the old ones.
     if (key && state.verdicts.Generation() == generation)
         state.verdicts.Insert(*key, verdict);
 }
 
 // The test itself from position `from` on. The block words are looked up:
 // the first one at or after `from` that holds the address ends the words to
-// try; the other words before it are tried in order, the pump before each
-// (never for a block word). pumped: the pump for `from` has run already.
-// remember: the words before `from` are known not to decide the test for this
+// try; the other words before it are tried in order. remember: the words before `from` are known not to decide the test for this
 // generation, so the verdict may be kept if every word read belongs to it as
 // well. sieve: rule words out in bulk first (not worth it when the word at
 // `from` is known to decide). A test that stops remembers nothing. A change
 // of the words starts over at the position reached, in the new words.
 Verdict TryWords(ThreadWords& state, std::string_view address, AddressKey key, uint64_t generation, qsizetype count,
-                 qsizetype from, bool pumped, bool remember, bool sieve = true)
+                 qsizetype from, bool remember, bool sieve = true)
 {
     const bool ascii = key || IsAscii(address); // an address value means digits and dots
     const AsciiChars chars(ascii ? address : std::string_view());
     const AddressShape shape(sieve ? address : std::string_view());
-    const bool pump = MessagePumpInstalled();
     const ExcludeList& list = GlobalExcludeList();
     std::optional<uint32_t> value = key;
     bool valueKnown = bool(key);
 
     for (;;) {
-        // A nested run inside a pump may move the thread on to newer words:
-        // these stay alive until the test is done with them.
-        std::shared_ptr<const WordIndex> kept;
         const WordIndex* index = &CurrentWords(state);
-        if (pump)
-            kept = state.index;
         remember = remember && index->Generation() == generation;
-        if (!pump && StopRequested())
+        if (StopRequested())
             return Verdict::Stopped;
 
         qsizetype blockAt = count; // the first block word holding the address, or count
@@ -137,56 +129,39 @@ Verdict TryWords(ThreadWords& state, std::string_view address, AddressKey key, u
             const qsizetype i = index->OtherPosition(k);
             if (i >= end)
                 break;
-            if (pump) {
-                if (!pumped || i != from)
-                    ProcessMessages();
-                pumped = false;
-                if (StopRequested())
-                    return Verdict::Stopped;
-                if (list.Generation() != index->Generation()) {
-                    from = i;
-                    pumped = true;
-                    changed = true;
-                    break;
-                }
-            }
             if (sieved) {
                 if (k / 64 != block) {
                     block = k / 64;
                     candidates = state.sieve.Candidates(block, shape);
                 }
                 if (!(candidates >> (k % 64) & 1)) {
-                    // Without a pump to call, the next candidate is the next word to try.
-                    if (!pump) {
-                        std::size_t next = k + 1;
-                        while (next < others.size()) {
-                            if (next / 64 != block) {
-                                if (StopRequested())
-                                    return Verdict::Stopped;
-                                block = next / 64;
-                                candidates = state.sieve.Candidates(block, shape);
-                            }
-                            const unsigned at = WordSieve::NextIn(candidates, unsigned(next % 64));
-                            if (at < 64) {
-                                next = block * 64 + at;
-                                break;
-                            }
-                            next = (block + 1) * 64;
+                    // The next candidate is the next word to try.
+                    std::size_t next = k + 1;
+                    while (next < others.size()) {
+                        if (next / 64 != block) {
+                            if (StopRequested())
+                                return Verdict::Stopped;
+                            block = next / 64;
+                            candidates = state.sieve.Candidates(block, shape);
                         }
-                        k = std::min(next, others.size()) - 1;
+                        const unsigned at = WordSieve::NextIn(candidates, unsigned(next % 64));
+                        if (at < 64) {
+                            next = block * 64 + at;
+                            break;
+                        }
+                        next = (block + 1) * 64;
                     }
+                    k = std::min(next, others.size()) - 1;
                     continue;
                 }
             }
-            if (!pump) {
-                if (StopRequested())
-                    return Verdict::Stopped;
-                // Another thread changed the words: go on by position in the new ones.
-                if (list.Generation() != index->Generation()) {
-                    from = i;
-                    changed = true;
-                    break;
-                }
+            if (StopRequested())
+                return Verdict::Stopped;
+            // Another thread changed the words: go on by position in the new ones.
+            if (list.Generation() != index->Generation()) {
+                from = i;
+                changed = true;
+                break;
             }
             const ExcludeWord* word = others[k].get();
             bool hit = false;
@@ -210,7 +185,6 @@ Verdict TryWords(ThreadWords& state, std::string_view address, AddressKey key, u
                     hit = !NetworkBlock::Parse(again.Text()) && again.RegExMatches(address);
                     if (!hit) {
                         from = i + 1;
-                        pumped = false;
                         changed = true;
                         break;
                     }
@@ -234,20 +208,7 @@ Verdict TryWords(ThreadWords& state, std::string_view address, AddressKey key, u
         }
         if (size < count) {
             // The list shrank under the test: the next position is past its end.
-            const qsizetype past = std::max(from, size);
-            if (pump) {
-                if (!pumped || past != from)
-                    ProcessMessages();
-                pumped = false;
-                if (StopRequested())
-                    return Verdict::Stopped;
-                if (list.Generation() != index->Generation()) {
-                    from = past;
-                    pumped = true;
-                    continue;
-                }
-            }
-            throw ExcludeList::IndexError(past);
+            throw ExcludeList::IndexError(std::max(from, size));
         }
         if (remember)
             Remember(state, key, generation, count);
@@ -286,33 +247,19 @@ ExclusionVerdict TestWords(std::string_view address)
     const AddressKey key = AddressIndex::PlainAddressValue(address);
     const qsizetype verdict = key ? state.verdicts.Find(*key) : -1;
     if (verdict < 0)
-        return TryWords(state, address, key, generation, count, 0, false, true);
+        return TryWords(state, address, key, generation, count, 0, true);
 
-    // The words before the verdict's word are known misses: only the pump
-    // calls of the words tried (not the block words) are seen from outside,
-    // and a Stop or close that one of them brings. A change of the words in
-    // between means a fresh test from that position on, by position in the
-    // new list.
-    if (MessagePumpInstalled()) {
-        const std::shared_ptr<const WordIndex> index = state.index; // a pump may move the thread on
-        const std::size_t before = index->OthersBefore(verdict);
-        for (std::size_t k = 0; k < before; ++k) {
-            ProcessMessages();
-            if (StopRequested())
-                return Verdict::Stopped;
-            if (list.Generation() != generation)
-                return TryWords(state, address, key, generation, count, index->OtherPosition(k), true, false);
-        }
-    } else if (StopRequested()) {
+    // The words before the verdict's word are known misses.
+    if (StopRequested())
         return Verdict::Stopped;
-    } else if (list.Generation() != generation) {
+    if (list.Generation() != generation) {
         // Changed by another thread since the count was taken.
-        return TryWords(state, address, key, generation, count, 0, false, false);
+        return TryWords(state, address, key, generation, count, 0, false);
     }
     if (verdict >= count)
         return Verdict::Kept; // no word decided: nothing more happens
     // The deciding word is tested for real: its hit, or its failure as a mask.
-    return TryWords(state, address, key, generation, count, verdict, false, false, false);
+    return TryWords(state, address, key, generation, count, verdict, false, false);
 }
 
 bool IsExcludedByWords(std::string_view address)

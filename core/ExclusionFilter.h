@@ -2,20 +2,19 @@
 // The exclusion test that the filter installs: while the switch is on, an
 // address is left out when any word of the global ExcludeList matches it as a
 // wildcard mask or as a regular expression. The words are tried in list
-// order, the pump before each; the number of words is taken once per test.
-// Network-block words (A.B.C.D/N) are looked up instead of tried, so they
-// cost the same however many there are, and there is no pump for them: the
-// first block word that holds the address ends the words to try.
+// order; the number of words is taken once per test. Network-block words
+// (A.B.C.D/N) are looked up instead of tried, so they cost the same however
+// many there are: the first block word that holds the address ends the words
+// to try.
 //
 // Verdicts are remembered per address for the words in force (one cache per
-// thread), and a remembered verdict replays what a fresh test would do that
-// anyone can see: the same pump calls, the same answer, the same failure at
-// the same word. A change of the words through a pump falls back to a fresh
-// test from that word on.
+// thread), and a remembered verdict gives what a fresh test would give: the
+// same answer, the same failure at the same word. The words may change on
+// another thread (the word box) during a test: it then goes on by position
+// in the new words.
 //
-// Stop and close are checked between words too: after each pump, and at each
-// word tried where there is no pump. A test that sees one gives up (Stopped),
-// and the extraction run ends there without listing the address.
+// Stop and close are checked between words too. A test that sees one gives
+// up (Stopped), and the extraction run ends there without listing the address.
 
 #include "core/Exclusion.h"
 

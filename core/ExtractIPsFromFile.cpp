@@ -148,8 +148,7 @@ void StreamText(Source& source, TextEncoding encoding, MatchSink& sink, std::siz
 }
 
 // A text of plain bytes at least this long is scanned in parts on several
-// threads, when the machine has more than one core and no window waits on
-// the run's thread (its pump must keep turning).
+// threads, when the machine has more than one core.
 constexpr std::uint64_t kPartsFrom = std::uint64_t(32) << 20;
 constexpr std::uint64_t kPartSize = std::uint64_t(8) << 20;
 constexpr std::uint64_t kMostParts = 1024;
@@ -217,7 +216,7 @@ bool ScanPart(BoundedFile file, std::uint64_t from, std::uint64_t to, MatchSink&
 bool PartsPay(const BoundedFile& file, std::uint64_t textStart)
 {
     return file.End() != std::numeric_limits<std::uint64_t>::max() && file.End() > textStart
-           && file.End() - textStart >= kPartsFrom && !MessagePumpInstalled() && !OrderedScans::OnReaderThread()
+           && file.End() - textStart >= kPartsFrom && !OrderedScans::OnReaderThread()
            && OrderedScans::DefaultReaders() > 1;
 }
 

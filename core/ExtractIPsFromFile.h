@@ -51,7 +51,7 @@ QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, std::o
                        bool decompress);
 
 // The same with each match handed to sink as it is found, before any of a
-// run's steps (exclusion, duplicate test, pump): a folder walk's readers
+// run's steps (exclusion, duplicate test): a folder walk's readers
 // record the matches of files ahead so they pass those steps later, in order.
 QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::optional<std::uint64_t> byteLimit,
                            bool decompress);

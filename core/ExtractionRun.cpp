@@ -11,7 +11,6 @@ bool ExtractionRun::Offer(std::string_view address)
 
 bool ExtractionRun::Offer(std::string_view address, std::optional<uint32_t> plainValue)
 {
-    ProcessMessages();
     if (AppClosing.load(std::memory_order_relaxed) || StopScan.load(std::memory_order_relaxed))
         return false;
     switch (RunExclusionTest(address)) {
@@ -22,10 +21,8 @@ bool ExtractionRun::Offer(std::string_view address, std::optional<uint32_t> plai
     case ExclusionVerdict::Kept:
         break;
     }
-    // The list is asked afresh every time: a Clear made through the pump
-    // lets later finds be listed again.
-    if (!m_results.AddIfMissing(address, plainValue))
-        return true;
-    ProcessMessages();
+    // The list is asked afresh every time: a Clear made meanwhile lets later
+    // finds be listed again.
+    m_results.AddIfMissing(address, plainValue);
     return true;
 }

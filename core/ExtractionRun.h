@@ -1,8 +1,8 @@
 #pragma once
-// The steps every found address goes through, in this order: the pump, the
-// stop test, the exclusion test (which may see a stop between its words: then
-// the run ends there too), the duplicate test against the list's current
-// lines, the append and a second pump after it.
+// The steps every found address goes through, in this order: the stop test,
+// the exclusion test (which may see a stop between its words: then the run
+// ends there too), the duplicate test against the list's current lines, and
+// the append.
 
 #include "core/Exclusion.h"
 #include "core/MatchSink.h"
@@ -33,9 +33,9 @@ public:
         m_results.Prefetch(plainValue);
     }
     // A repeat finds its address listed, or excluded again (the words give
-    // the same text the same verdict), unless a Clear or a change of the
-    // words came in between through the message pump, or the list counts finds.
-    bool RepeatsMatter() const override { return MessagePumpInstalled() || m_results.NotesRepeats(); }
+    // the same text the same verdict), unless the list counts finds, or a
+    // Clear or a change of the words may come in between (a window's run).
+    bool RepeatsMatter() const override { return m_results.NotesRepeats() || m_results.MayChangeDuringRun(); }
 
 private:
     ResultList& m_results;

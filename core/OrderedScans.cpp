@@ -81,6 +81,7 @@ struct OrderedScansState
     OrderedScans::Pieces pieces = OrderedScans::Pieces::Files;
     std::optional<SettledAddresses> settled; // when readers drop repeats
     std::size_t maxInFlight = 1;
+    bool besideWindow = false; // readers give way to a window's thread
 
     std::mutex mutex;
     std::condition_variable offererWakes;            // the first piece has a chunk or has ended, or the end
@@ -364,8 +365,6 @@ constexpr int kNiceWhileWindowShown = 5;
 
 void GiveWayToTheWindow()
 {
-    if (!MessagePumpInstalled())
-        return;
     const id_t thread = id_t(::gettid());
     errno = 0;
     const int nice = ::getpriority(PRIO_PROCESS, thread);
@@ -376,7 +375,8 @@ void GiveWayToTheWindow()
 void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
 {
     t_onReaderThread = true;
-    GiveWayToTheWindow();
+    if (shared->besideWindow)
+        GiveWayToTheWindow();
     std::optional<RepeatFilter> repeats;
     if (shared->settled)
         repeats.emplace();
@@ -454,13 +454,15 @@ bool OfferChunk(MatchSink& run, const Chunk& chunk, SettledAddresses* settled)
 
 } // namespace
 
-OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, bool dropRepeats)
+OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, bool dropRepeats,
+                           bool besideWindow)
     : m_shared(std::make_shared<OrderedScansState>())
 {
     m_shared->pieces = pieces;
     if (dropRepeats)
         m_shared->settled.emplace(kSharedSettledBits);
     m_shared->maxInFlight = std::max<std::size_t>(piecesAhead, 1);
+    m_shared->besideWindow = besideWindow;
     readers = std::max(readers, 1U);
     try {
         for (unsigned i = 0; i < readers; ++i)

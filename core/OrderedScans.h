@@ -6,7 +6,7 @@
 //
 // A reader records the matches of its piece in chunks; the calling thread
 // hands them to the sink as they come, so the run's steps (the exclusion
-// test, the duplicate test, the list and the pump) are only ever taken there.
+// test, the duplicate test and the list) are only ever taken there.
 // Memory is bounded: a piece holds at most a few chunks, and the pieces after
 // the one being offered hold a few megabytes of chunks together before their
 // readers wait.
@@ -46,8 +46,10 @@ public:
     // dropRepeats (for a sink whose RepeatsMatter is false): readers leave out
     // a plain address met before in the same piece, or one that an earlier
     // find has already taken through every step of the sink. Throws
-    // std::system_error when no reader thread can be started.
-    OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, bool dropRepeats);
+    // std::system_error when no reader thread can be started. besideWindow:
+    // a window's thread shares the cores, and the readers give way to it.
+    OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, bool dropRepeats,
+                 bool besideWindow = false);
     // Ends the readers and waits for them; what is still queued is dropped.
     ~OrderedScans();
     OrderedScans(const OrderedScans&) = delete;

@@ -42,6 +42,9 @@ public:
     // Whether the list notes every find, not only the first of each address
     // (it counts them).
     virtual bool NotesRepeats() const { return false; }
+    // Whether the list may be cleared, or the words change, while a run adds
+    // to it (a window's box): a repeat must then go through every step again.
+    virtual bool MayChangeDuringRun() const { return false; }
 
     // How often the list has been cleared, readable from any thread and for
     // as long as the reader holds it (the list may be gone by then): a worker

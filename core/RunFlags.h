@@ -1,6 +1,5 @@
 #pragma once
-// Process-wide run state shared by every scan: the two stop flags and the
-// message pump that keeps a window responsive while a run holds the UI thread.
+// Process-wide run state shared by every scan: the two stop flags.
 
 #include <atomic>
 
@@ -8,12 +7,3 @@
 extern std::atomic<bool> AppClosing;
 // Set by every Stop button; cleared by every run at its start.
 extern std::atomic<bool> StopScan;
-
-using MessagePump = void (*)();
-
-// Installs the pump that ProcessMessages calls; nullptr restores the default,
-// which does nothing (a build without a window, or a worker thread).
-void SetMessagePump(MessagePump pump);
-void ProcessMessages();
-// False while ProcessMessages does nothing, so a caller may skip calls to it.
-bool MessagePumpInstalled();

@@ -261,8 +261,10 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
     std::optional<OrderedScans> scans;
     std::thread lister;
     try {
-        const std::size_t ahead = MessagePumpInstalled() ? kFilesAheadPerReaderInWindow : kFilesAheadPerReader;
-        scans.emplace(OrderedScans::Pieces::Files, readers, ahead * readers, !run.RepeatsMatter());
+        // A list that may change during the run is a window's.
+        const bool window = results.MayChangeDuringRun();
+        const std::size_t ahead = window ? kFilesAheadPerReaderInWindow : kFilesAheadPerReader;
+        scans.emplace(OrderedScans::Pieces::Files, readers, ahead * readers, !run.RepeatsMatter(), window);
         lister = std::thread([&scans, &base, &options, recurse, decompress] {
             try {
                 FolderWalk walk(

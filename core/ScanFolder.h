@@ -17,7 +17,7 @@
 // the command line installs.
 //
 // Files are read several at once on threads of the walk's own, but their
-// finds pass the run's steps (exclusion, the list, the pump) on the calling
+// finds pass the run's steps (exclusion, the list) on the calling
 // thread, file by file in walk order: the list ends exactly as if each file
 // were scanned there in turn.
 

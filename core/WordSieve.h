@@ -3,7 +3,7 @@
 // sets over word positions, 64 words to a block. A block is built from the
 // quick conditions of its words' two tests the first time an address reaches
 // it, compiling those words then: a new list costs nothing until it is used,
-// and a long one is compiled a block at a time, between the pumps of a test.
+// and a long one is compiled a block at a time, as tests reach it.
 //
 // It knows only texts of 1 to 15 digits and full stops (what the extraction
 // finds), so a block takes a few hundred bytes; other texts are not sieved.

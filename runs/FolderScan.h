@@ -1,7 +1,6 @@
 #pragma once
-// The Scan Folders run. The walk runs on one worker thread from a snapshot of
-// the options; the UI thread waits for it in a loop that sleeps a millisecond,
-// processes events and serves the worker's finds into the tab's result box.
+// The Scan Folders run: the walk of a snapshot of the options, done as the
+// view's work (ScanView::runWork).
 
 #include "core/FolderScanOptions.h"
 #include "runs/ScanView.h"
@@ -15,5 +14,5 @@ class ResultList;
 // requestStop (LocalScans.h): the walk ends at its next check.
 void runFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop);
 
-// The worker's entry: the walk of the snapshot's folder.
+// The run's work: the walk of the snapshot's folder.
 void runFolderWalk(const FolderScanOptions& options, ResultList& results);

@@ -7,21 +7,20 @@
 #include "core/StreamedText.h"
 #include "core/Trim.h"
 
-#include <functional>
+#include <utility>
 
 namespace {
 
-// The Scan Text run's steps around the extraction.
-void scanTextRun(ScanView& view, const std::function<void(ResultList&)>& extract)
+// The Scan File and Scan Text runs' steps around the extraction.
+void extractionRun(ScanView& view, RunWork extract)
 {
     view.setRunning(true);
     view.results().Clear();
-
-    extract(view.results());
-
-    view.updateResultButtons();
-    view.setRunning(false);
-    view.showScanFinished(view.results().Count());
+    view.runWork(std::move(extract), [&view] {
+        view.updateResultButtons();
+        view.setRunning(false);
+        view.showScanFinished(view.results().Count());
+    });
 }
 
 } // namespace
@@ -34,15 +33,8 @@ void runScanFile(ScanView& view, const QString& path, const StopToken& stop)
         view.showWarning(QStringLiteral("File does not exist!"));
         return;
     }
-    view.setRunning(true);
-    view.results().Clear();
-
     // The extraction sees Stop and the close through the process's flags.
-    ExtractIPsFromFile(file, view.results());
-
-    view.updateResultButtons();
-    view.setRunning(false);
-    view.showScanFinished(view.results().Count());
+    extractionRun(view, [file](ResultList& results) { ExtractIPsFromFile(file, results); });
 }
 
 void runScanText(ScanView& view, const QString& text, const StopToken& stop)
@@ -51,7 +43,7 @@ void runScanText(ScanView& view, const QString& text, const StopToken& stop)
     if (TrimmedView(text).isEmpty())
         return;
     // The whole text as typed: blanks around it change nothing that is found.
-    scanTextRun(view, [&](ResultList& results) { ExtractIPsFromText(text, results); });
+    extractionRun(view, [text](ResultList& results) { ExtractIPsFromText(text, results); });
 }
 
 void runScanTextStream(ScanView& view, StreamedText& input, const StopToken& stop)
@@ -59,7 +51,7 @@ void runScanTextStream(ScanView& view, StreamedText& input, const StopToken& sto
     stop.reset();
     if (!input.HasText())
         return;
-    scanTextRun(view, [&](ResultList& results) { input.Extract(results); });
+    extractionRun(view, [&input](ResultList& results) { input.Extract(results); });
 }
 
 void requestStop(const StopToken& stop)

@@ -1,6 +1,6 @@
 #pragma once
-// The Scan File and Scan Text runs. Both run on the calling (UI) thread and
-// stay responsive through the pump that the extraction calls at each match.
+// The Scan File and Scan Text runs: the tab's steps around the extraction,
+// which the view runs as its work (ScanView::runWork).
 
 #include "runs/ScanView.h"
 #include "runs/StopToken.h"
@@ -15,6 +15,7 @@ void runScanText(ScanView& view, const QString& text, const StopToken& stop);
 // The same run over text that arrives in pieces (standard input) instead of
 // the text box's: it starts once a character above code 32 has come, so a
 // text that trims to nothing does nothing, and it scans the text as it comes.
+// input must last until the run has finished.
 void runScanTextStream(ScanView& view, StreamedText& input, const StopToken& stop);
 // Every Stop button: the running scan ends at its next check.
 void requestStop(const StopToken& stop);

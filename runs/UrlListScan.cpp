@@ -4,7 +4,6 @@
 #include "core/ExtractIPs.h"
 #include "core/PathTests.h"
 #include "core/ResultList.h"
-#include "core/RunFlags.h"
 #include "core/TextFileReader.h"
 #include "core/Trim.h"
 #include "runs/UrlFetch.h"
@@ -33,27 +32,30 @@ QString runScanUrls(UrlScanView& view, const QString& listPath, const StopToken&
     view.setRunning(true);
     view.results().Clear();
 
-    for (const QString& line : list.lines) {
-        ProcessMessages();
-        if (stop.stopping())
-            break;
-        const QString url = TrimControl(line);
-        if (url.isEmpty())
-            continue;
-        const QString text = TrimControl(fetchUrlText(url, stop, pageTimeLimit));
-        if (!text.isEmpty())
-            ExtractIPsFromText(text, view.results());
-    }
-
-    view.updateResultButtons();
-    view.setRunning(false);
-    view.setListing(false);
-    view.showScanFinished(view.results().Count());
+    const QStringList lines = list.lines;
+    view.runWork(
+        [lines, stop, pageTimeLimit](ResultList& results) {
+            for (const QString& line : lines) {
+                if (stop.stopping())
+                    break;
+                const QString url = TrimControl(line);
+                if (url.isEmpty())
+                    continue;
+                const QString text = TrimControl(fetchUrlText(url, stop, pageTimeLimit));
+                if (!text.isEmpty())
+                    ExtractIPsFromText(text, results);
+            }
+        },
+        [&view] {
+            view.updateResultButtons();
+            view.setRunning(false);
+            view.setListing(false);
+            view.showScanFinished(view.results().Count());
+        });
     return {};
 }
 
 void stopScanUrls(const StopToken& stop)
 {
     stop.requestStop();
-    ProcessMessages();
 }

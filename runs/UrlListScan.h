@@ -1,8 +1,8 @@
 #pragma once
 // The Scan URLs run: every page named in a list file, one URL per line, is
-// fetched in turn and its addresses go into the tab's result box. Runs on the
-// calling (UI) thread; the window stays responsive through the pump between
-// URLs and while each page is fetched.
+// fetched in turn and its addresses go into the tab's result box. The list
+// is read at once; the fetches and the extraction are the view's work
+// (ScanView::runWork).
 
 #include "net/HttpGet.h"
 #include "runs/StopToken.h"

@@ -16,9 +16,6 @@
 //     filterSwitchChanged, with the settings store's RegWriteBool. The
 //     filter's switch starts on, as the box is designed checked; the stored
 //     option put into the box at start-up reaches it through this handler.
-//   - The pump: a scan with words calls ProcessMessages once per word tried
-//     for every match (the cache replays those calls), so a pump that ran a
-//     moment ago should return at once.
 
 #include "runs/WordListView.h"
 

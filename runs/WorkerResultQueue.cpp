@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -96,6 +97,11 @@ void QueuedResultList::markWorkerEnded()
     std::lock_guard lock(m_mutex);
     m_workerEnded = true;
     m_uiWake.notify_all();
+    // The UI thread hears of the end at its next event processing.
+    if (!m_servePosted && m_postServe) {
+        m_servePosted = true;
+        m_postServe();
+    }
 }
 
 void QueuedResultList::push(std::string_view value, std::uint32_t length)
@@ -227,12 +233,21 @@ bool WorkerResultQueue::serve(std::chrono::microseconds budget)
         m_batchPos = 0;
     }
     m_serving = false;
-    std::lock_guard lock(m_worker->m_mutex);
-    m_worker->m_servedCount = m_uiList.Count();
-    if (!done && !m_worker->m_servePosted && m_worker->m_postServe) {
-        // Finish the rest at the next event processing, wherever it happens.
-        m_worker->m_servePosted = true;
-        m_worker->m_postServe();
+    bool finished = false;
+    {
+        std::lock_guard lock(m_worker->m_mutex);
+        m_worker->m_servedCount = m_uiList.Count();
+        if (!done && !m_worker->m_servePosted && m_worker->m_postServe) {
+            // Finish the rest at the next event processing, wherever it happens.
+            m_worker->m_servePosted = true;
+            m_worker->m_postServe();
+        }
+        finished = done && m_worker->m_workerEnded && !m_worker->m_detached;
+    }
+    if (finished && m_whenDone) {
+        // The last act: whoever is told may end the run and free this queue.
+        const std::function<void()> whenDone = std::exchange(m_whenDone, nullptr);
+        whenDone();
     }
     return done;
 }

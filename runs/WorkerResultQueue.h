@@ -47,6 +47,8 @@ public:
     void Clear() override;
     // The UI list's count when the queue was last served.
     qsizetype Count() const override;
+    // The UI list may be cleared, and the words changed, while the worker runs.
+    bool MayChangeDuringRun() const override { return true; }
 
     // Called once by the worker as its last act.
     void markWorkerEnded();
@@ -102,6 +104,10 @@ public:
     bool workerEnded() const;
     // From now on finds are dropped and the UI list is never touched again.
     void detach();
+    // Called once on this thread, by the serve that finds the worker ended
+    // and everything it queued carried out, as that serve's last act (it may
+    // destroy the queue). The worker's end asks for such a serve.
+    void setWhenDone(std::function<void()> whenDone) { m_whenDone = std::move(whenDone); }
 
 private:
     ResultList& m_uiList;
@@ -115,4 +121,5 @@ private:
     std::uint64_t m_floor = 0;
     std::uint64_t m_uiSeenClears = 0; // the list's count at the last look
     bool m_serving = false;
+    std::function<void()> m_whenDone;
 };

@@ -7,11 +7,15 @@
 #include "app/tabs/TabContext.h"
 #include "app/widgets/ResultPanel.h"
 #include "runs/ResultActions.h"
+#include "runs/RunJob.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+
+#include <memory>
+#include <utility>
 
 class QProgressBar;
 
@@ -23,6 +27,30 @@ public:
     void updateResultButtons() override { ::updateResultButtons(*m_resultPanel); }
     void showWarning(const QString& text) override { showRunWarning(text); }
     void showScanFinished(qsizetype count) override { showScanFinishedIfWanted(*m_context.settings, count); }
+    // The work goes on a thread of its own while the window goes on; the
+    // window hears when a run starts and when its finishing steps are done.
+    void runWork(RunWork work, std::function<void()> finish) override
+    {
+        if (!m_job)
+            m_job = std::make_unique<RunJob>(results(), m_context.stop);
+        // Taken as every handler is: an error goes to the error report.
+        const auto finishRun = [this, finish]() {
+            m_context.handle(finish);
+            m_context.runUnderWay(false);
+        };
+        if (m_job->start(work, finishRun)) {
+            m_context.runUnderWay(true);
+            return;
+        }
+        // No thread to be had: the work is done here, the window waiting.
+        View::runWork(std::move(work), finish);
+    }
+    // The window closes: a run under way lists what was handed over and finishes.
+    void finishRunNow()
+    {
+        if (m_job)
+            m_job->finishNow();
+    }
 
 protected:
     ScanTab(const TabContext& context, QWidget* parent)
@@ -76,6 +104,7 @@ protected:
     }
 
     TabContext m_context;
+    std::unique_ptr<RunJob> m_job;
     QPushButton* m_scanButton = nullptr;
     QPushButton* m_stopButton = nullptr;
     QProgressBar* m_activityBar = nullptr;

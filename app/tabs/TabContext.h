@@ -19,6 +19,9 @@ struct TabContext
     HandlerRunner handle;
     // Every run's Stop and the window's close.
     StopToken stop;
+    // A run's work started (true), or its finishing steps are done (false):
+    // the window ends the program after a close only once no run is under way.
+    std::function<void(bool underWay)> runUnderWay;
     // The one export dialog of the four result panels.
     QFileDialog* exportDialog = nullptr;
     // The options the scan tabs read as a run starts or ends.

@@ -107,6 +107,7 @@ private:
     {
         FoldersPathEdit()->setText(path);
         QTest::mouseClick(m_ui->Find<QPushButton>("scanFoldersTab", "scanButton"), Qt::LeftButton);
+        QVERIFY(m_ui->WaitForRunEnd("scanFoldersTab"));
     }
 
 private slots:
@@ -222,6 +223,8 @@ private slots:
         QTimer watcher;
         watcher.setInterval(1);
         connect(&watcher, &QTimer::timeout, this, [&]() {
+            if (!m_ui->Messages().Texts().isEmpty())
+                return; // the run has finished
             during.append(FolderTab(m_ui->Window()));
             if (!clicked && WorkerGate::Holding()) {
                 clicked = true;

@@ -147,7 +147,8 @@ private slots:
     {
         QueuedInput input;
         input.PostWhen([] { return g_found.load() >= kQueueAfter; }, input.ClickOn(FoldersStopButton()));
-        QTest::mouseClick(FoldersScanButton(), Qt::LeftButton); // the whole run
+        QTest::mouseClick(FoldersScanButton(), Qt::LeftButton);
+        QVERIFY(m_ui->WaitForRunEnd("scanFoldersTab", 120000));
         input.Join();
         QVERIFY(input.Posted());
         CheckStoppedEarly(FoldersResultBox()->Count());

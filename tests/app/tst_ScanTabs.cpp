@@ -32,6 +32,11 @@
 
 namespace {
 
+// After a Stop the window still lists what the run had handed over to it and
+// it had not listed yet: at most two batches of a quarter megabyte, each
+// address taking its length (at least 7) and 4 bytes.
+constexpr qsizetype kHandedOverAtMost = 2 * (qsizetype(256) << 10) / (7 + 4);
+
 struct PanelState
 {
     bool scan;
@@ -118,12 +123,14 @@ private:
     {
         FilePathEdit()->setText(path);
         QTest::mouseClick(m_ui->Find<QPushButton>("scanFileTab", "scanButton"), Qt::LeftButton);
+        QVERIFY(m_ui->WaitForRunEnd("scanFileTab"));
     }
 
     void ScanText(const QString& text)
     {
         TextBox()->setPlainText(text);
         QTest::mouseClick(TextScanButton(), Qt::LeftButton);
+        QVERIFY(m_ui->WaitForRunEnd("scanTextTab"));
     }
 
 private slots:
@@ -169,7 +176,7 @@ private slots:
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Information);
         QCOMPARE(FileTab(m_ui->Window()), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
         if (content.size() > 0 && !lines.isEmpty()) {
-            // Seen from inside the run (the timer fires at the run's first pump).
+            // Seen while the run is under way (the timer fires as the window waits for it).
             QCOMPARE(during, (PanelState{false, true, true, {false, false, false, false}}));
         }
     }
@@ -293,6 +300,7 @@ private slots:
         }
         QCOMPARE(typedText(TextBox()), text);
         QTest::mouseClick(TextScanButton(), Qt::LeftButton);
+        QVERIFY(m_ui->WaitForRunEnd("scanTextTab"));
         // The run took place: its finish message came.
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
         QCOMPARE(LinesOf(TextResultBox()), lines);
@@ -321,10 +329,11 @@ private slots:
         else
             ScanText(QString::fromLatin1(content));
         ResultBox* box = file ? FileResultBox() : TextResultBox();
+        // The click takes effect at the run's next match; what it had handed
+        // over to the window is still listed.
         QVERIFY(atStop >= 0);
-        // The click takes effect at the next match: at most one more address.
-        QVERIFY2(box->Count() <= atStop + 1, qPrintable(QString::number(box->Count())));
-        QVERIFY(box->Count() < total);
+        QVERIFY2(box->Count() <= atStop + kHandedOverAtMost && box->Count() < total,
+                 qPrintable(QString::number(box->Count())));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(box->Count())});
         QCOMPARE(file ? FileTab(m_ui->Window()) : TextTab(m_ui->Window()), box->Count() ? kIdleFilled : kIdleEmpty);
         QVERIFY(StopScan); // stays set until the next run clears it
@@ -365,7 +374,7 @@ private slots:
             TextBox()->setPlainText(QStringLiteral("10.0.0.1 10.0.0.2"));
         }
         QVERIFY(Focus(scan));
-        // Seen at the run's first pump.
+        // Seen while the run is under way.
         QWidget* focusDuringRun = nullptr;
         QPushButton* stop = m_ui->Find<QPushButton>(file ? "scanFileTab" : "scanTextTab", "stopButton");
         QTimer watch;
@@ -375,6 +384,9 @@ private slots:
         });
         watch.start(0);
         PressKey(key);
+        if (stop->isEnabled() && !focusDuringRun)
+            focusDuringRun = QApplication::focusWidget();
+        QVERIFY(m_ui->WaitForRunEnd(file ? "scanFileTab" : "scanTextTab"));
         watch.stop();
         QCOMPARE(LinesOf(file ? FileResultBox() : TextResultBox()), lines);
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(2)});
@@ -397,6 +409,7 @@ private slots:
             PressKey(Qt::Key_Return);
         });
         PressKey(Qt::Key_Return);
+        QVERIFY(m_ui->WaitForRunEnd("scanFileTab"));
         QVERIFY(stopFocused);
         QVERIFY(FileResultBox()->Count() < total);
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
@@ -441,7 +454,8 @@ private slots:
     // a random number of finds), as a person's click waits in the event
     // queue while the run holds the window: pressStop gives the click to the
     // queue, releaseStop (after the run) whatever of it is left. The click
-    // must end the run at the next match after the window takes its press.
+    // must end the run at the next match after the window takes its press,
+    // with no more listed than the run had handed over to the window.
     void RunWithQueuedStop(const std::function<QueuedInput::Postings(QueuedInput&, QPushButton*)>& pressStop,
                            const std::function<QueuedInput::Postings(QueuedInput&, QPushButton*)>& releaseStop)
     {
@@ -472,7 +486,7 @@ private slots:
                                       .arg(FileResultBox()->Count());
             QVERIFY2(input.Posted(), qPrintable(where));
             QVERIFY2(atPress >= after, qPrintable(where));
-            QVERIFY2(FileResultBox()->Count() <= atPress + 1, qPrintable(where));
+            QVERIFY2(FileResultBox()->Count() <= atPress + kHandedOverAtMost, qPrintable(where));
             QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
             const QueuedInput::Postings rest = releaseStop(input, stop);
             if (!rest.empty()) {
@@ -498,7 +512,7 @@ private slots:
             [](QueuedInput& input, QPushButton* stop) { return QueuedInput::Postings{input.ClickOn(stop).back()}; });
     }
 
-    void runStartedFromAnotherTabFinishesFirst()
+    void shortRunStartedFromAnotherTabFinishesFirst()
     {
         const int total = 50000;
         bool innerRan = false;
@@ -516,7 +530,7 @@ private slots:
         QCOMPARE(TextTab(m_ui->Window()), kIdleFilled);
     }
 
-    void stopInTheInnerRunEndsBothRuns()
+    void stopOnOneTabEndsBothRuns()
     {
         const int total = 100000;
         QTimer::singleShot(0, &m_ui->Window(), [&]() {
@@ -526,8 +540,13 @@ private slots:
         ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
         QVERIFY(TextResultBox()->Count() < total);
         QVERIFY(FileResultBox()->Count() < total);
-        QCOMPARE(m_ui->Messages().Texts(),
-                 (QStringList{FinishedText(TextResultBox()->Count()), FinishedText(FileResultBox()->Count())}));
+        // The two runs go side by side: each ends with its own message, in
+        // the order they end.
+        QStringList messages = m_ui->Messages().Texts();
+        QStringList expected{FinishedText(TextResultBox()->Count()), FinishedText(FileResultBox()->Count())};
+        messages.sort();
+        expected.sort();
+        QCOMPARE(messages, expected);
     }
 
     void closingDuringARunStopsItAndSavesTheSize()
@@ -615,7 +634,7 @@ private slots:
 
         bool scanReturned = false;
         QTimer::singleShot(0, &m_ui->Window(), [&]() {
-            // Fires at the run's first pump, while it is busy.
+            // Fires while the run is busy, as the window waits for it.
             QTimer::singleShot(0, &m_ui->Window(), [&]() {
                 if (byEsc) {
                     QTest::keyClick(m_ui->Window().windowHandle(), Qt::Key_Escape);

@@ -104,6 +104,7 @@ private:
     {
         UrlsPathEdit()->setText(listPath);
         QTest::mouseClick(m_ui->Find<QPushButton>("scanUrlsTab", "scanButton"), Qt::LeftButton);
+        QVERIFY(m_ui->WaitForRunEnd("scanUrlsTab"));
     }
 
 private slots:
@@ -136,6 +137,8 @@ private slots:
         QTimer watcher;
         watcher.setInterval(1);
         connect(&watcher, &QTimer::timeout, this, [&]() {
+            if (!m_ui->Messages().Texts().isEmpty())
+                return; // the run has finished
             during.append(UrlTab(m_ui->Window()));
             clearDuring.append(UrlsClearButton()->isEnabled());
         });

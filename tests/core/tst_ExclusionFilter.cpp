@@ -1,6 +1,6 @@
 // The exclusion test as the extraction sees it: which addresses each word
-// keeps out, what an invalid mask does to a run, the pump before each word,
-// and the verdict cache against a plain test that compiles every word afresh.
+// keeps out, what an invalid mask does to a run, a Stop between words, and
+// the verdict cache against a plain test that compiles every word afresh.
 
 #include "core/AddressIndex.h"
 #include "core/AppError.h"
@@ -26,15 +26,6 @@
 
 namespace {
 
-std::function<void()> g_pumpAction;
-int g_pumpCalls = 0;
-void CountingPump()
-{
-    ++g_pumpCalls;
-    if (g_pumpAction)
-        g_pumpAction();
-}
-
 ExcludeList& Words()
 {
     return GlobalExcludeList();
@@ -54,8 +45,8 @@ bool WordMaskMatches(std::string_view address, QStringView word)
 }
 
 // The test exactly as described, every word compiled afresh, a Stop or a
-// close seen after a pump ending it: the reference the cached test must agree
-// with. A block word is looked up, not tried: no pump for it.
+// close seen before it ending it: the reference the cached test must agree
+// with.
 ExclusionVerdict PlainTestWords(std::string_view address)
 {
     if (!IsExclusionEnabled())
@@ -64,6 +55,8 @@ ExclusionVerdict PlainTestWords(std::string_view address)
     if (list.Count() == 0)
         return ExclusionVerdict::Kept;
     const qsizetype count = list.Count();
+    if (AppClosing || StopScan)
+        return ExclusionVerdict::Stopped;
     for (qsizetype i = 0; i < count; ++i) {
         if (i < list.Count()) {
             if (const std::optional<NetworkBlock> block = NetworkBlock::Parse(list.WordAt(i)->Text())) {
@@ -72,9 +65,6 @@ ExclusionVerdict PlainTestWords(std::string_view address)
                 continue;
             }
         }
-        ProcessMessages();
-        if (AppClosing || StopScan)
-            return ExclusionVerdict::Stopped;
         if (WordMaskMatches(address, list.WordAt(i)->Text()))
             return ExclusionVerdict::Excluded;
         if (RegExMatches(address, list.WordAt(i)->Text()))
@@ -87,13 +77,11 @@ ExclusionVerdict PlainTestWords(std::string_view address)
 struct Outcome
 {
     QString answer; // "true", "false" or the text of the failure
-    int pumps = 0;
     bool operator==(const Outcome&) const = default;
 };
 
 Outcome Observe(const std::function<ExclusionVerdict(std::string_view)>& test, std::string_view address)
 {
-    const int before = g_pumpCalls;
     Outcome outcome;
     try {
         switch (test(address)) {
@@ -112,7 +100,6 @@ Outcome Observe(const std::function<ExclusionVerdict(std::string_view)>& test, s
     } catch (const AppError& error) {
         outcome.answer = QStringLiteral("error: ") + error.Text();
     }
-    outcome.pumps = g_pumpCalls - before;
     return outcome;
 }
 
@@ -179,16 +166,8 @@ private slots:
     {
         StopScan = false;
         AppClosing = false;
-        g_pumpAction = nullptr;
-        g_pumpCalls = 0;
-        SetMessagePump(CountingPump);
         SetExclusionEnabled(true);
         Words().Clear();
-    }
-    void cleanup()
-    {
-        SetMessagePump(nullptr);
-        g_pumpAction = nullptr;
     }
 
     void wordsKeepAddressesOut_data()
@@ -307,30 +286,12 @@ private slots:
         QCOMPARE(IsExcluded("1.2.3.4"), false);
     }
 
-    void filterOffOrNoWordsExcludesNothingAndNeverPumps()
+    void filterOffOrNoWordsExcludesNothing()
     {
         QCOMPARE(IsExcluded("1.2.3.4"), false);
-        QCOMPARE(g_pumpCalls, 0);
         SetWords({QStringLiteral("*")});
         SetExclusionEnabled(false);
         QCOMPARE(IsExcluded("1.2.3.4"), false);
-        QCOMPARE(g_pumpCalls, 0);
-    }
-
-    void pumpsBeforeEachWordTriedUpToTheHit()
-    {
-        SetWords({QStringLiteral("1.*"), QStringLiteral("2.*"), QStringLiteral("3.*")});
-        for (int round = 0; round < 2; ++round) { // the second round from the cache
-            const auto pumps = [](const char* address) {
-                const int before = g_pumpCalls;
-                IsExcluded(address);
-                return g_pumpCalls - before;
-            };
-            QCOMPARE(pumps("1.0.0.0"), 1);
-            QCOMPARE(pumps("2.0.0.0"), 2);
-            QCOMPARE(pumps("3.0.0.0"), 3);
-            QCOMPARE(pumps("4.0.0.0"), 3);
-        }
     }
 
     // A block word decides in list order like any word: the first word that
@@ -379,26 +340,8 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, answer);
         SetWords(words);
-        for (MessagePump pump : {MessagePump(CountingPump), MessagePump(nullptr)}) {
-            SetMessagePump(pump);
-            for (int round = 0; round < 2; ++round) // the second from the remembered verdict
-                QCOMPARE(Observe(TestWords, address.toStdString()).answer.section(QLatin1Char(':'), 0, 0), answer);
-        }
-    }
-
-    // Only the words tried are pumped for: a block word is looked up.
-    void blockWordsAreNotPumped()
-    {
-        SetWords({QStringLiteral("1.*"), QStringLiteral("2.0.0.0/8"), QStringLiteral("3.*"),
-                  QStringLiteral("4.0.0.0/8")});
-        for (int round = 0; round < 2; ++round) { // the second round from the cache
-            const auto pumps = [](const char* address) { return Observe(TestWords, address).pumps; };
-            QCOMPARE(pumps("1.0.0.0"), 1);
-            QCOMPARE(pumps("2.0.0.0"), 1);
-            QCOMPARE(pumps("3.0.0.0"), 2);
-            QCOMPARE(pumps("4.0.0.0"), 2);
-            QCOMPARE(pumps("5.0.0.0"), 2);
-        }
+        for (int round = 0; round < 2; ++round) // the second from the remembered verdict
+            QCOMPARE(Observe(TestWords, address.toStdString()).answer.section(QLatin1Char(':'), 0, 0), answer);
     }
 
     // A test after a change of the words reads the new words' blocks only.
@@ -417,92 +360,10 @@ private slots:
         QCOMPARE(IsExcluded("11.1.1.1"), false);
     }
 
-    void switchIsReadOncePerTest()
+    // The flags are read at every word tried: a test that finds them set
+    // tries no word, so here it never reaches the word that is no valid mask.
+    void stopSeenBetweenWordsEndsTheTest()
     {
-        SetWords({QStringLiteral("9.*"), QStringLiteral("8.*")});
-        // Turned off during the first pump: this test still runs to its end.
-        g_pumpAction = [] { SetExclusionEnabled(false); };
-        QCOMPARE(IsExcluded("9.0.0.0"), false == false);
-        QCOMPARE(IsExcluded("9.0.0.0"), false);
-    }
-
-    void wordsChangedByThePumpAreReadByPosition()
-    {
-        SetWords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-        QCOMPARE(IsExcluded("5.5.5.5"), false); // a verdict to replay
-        int calls = 0;
-        g_pumpAction = [&] {
-            if (++calls == 2)
-                SetWords({QStringLiteral("a"), QStringLiteral("b|5"), QStringLiteral("c")});
-        };
-        QCOMPARE(IsExcluded("5.5.5.5"), true);
-        QCOMPARE(calls, 2);
-    }
-
-    void listShrinkingUnderATestEndsTheRun()
-    {
-        SetWords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-        int calls = 0;
-        g_pumpAction = [&] {
-            if (++calls == 8)
-                SetWords({QStringLiteral("a")});
-        };
-        MemoryResultList results;
-        // Each address: one pump in the run, three in the test, one after the add.
-        ExtractIPs(u"1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4", results);
-        QCOMPARE(LinesOf(results), Addresses("1.1.1.1"));
-        QVERIFY_THROWS_EXCEPTION(AppError, [&] {
-            SetWords({QStringLiteral("a"), QStringLiteral("b")});
-            g_pumpAction = [] { SetWords({}); };
-            IsExcluded("1.1.1.1");
-        }());
-    }
-
-    // A Stop or a close that a pump brings between two words ends the test
-    // at once, and with it the run: the address in hand is not listed. The
-    // same when the test replays a remembered verdict.
-    void stopOrCloseBetweenWordsEndsTheRun_data()
-    {
-        QTest::addColumn<bool>("close");
-        QTest::addColumn<bool>("remembered");
-        QTest::newRow("Stop") << false << false;
-        QTest::newRow("close") << true << false;
-        QTest::newRow("Stop, remembered verdict") << false << true;
-        QTest::newRow("close, remembered verdict") << true << true;
-    }
-    void stopOrCloseBetweenWordsEndsTheRun()
-    {
-        QFETCH(bool, close);
-        QFETCH(bool, remembered);
-        // 500 words that match no address here, then one for 9.x.x.x.
-        QStringList words;
-        for (int i = 0; i < 500; ++i)
-            words.append(QStringLiteral("a%1").arg(i, 3, 10, QLatin1Char('0')));
-        words.append(QStringLiteral("^9"));
-        SetWords(words);
-        if (remembered) // verdicts to replay: no word decides
-            QCOMPARE(IsExcluded("5.5.5.5"), false);
-        // Pumps: 1.1.1.1 has one at its match, 501 for the words and one
-        // after it is listed; 5.5.5.5 one at its match, then one per word.
-        const int stopAt = 503 + 1 + 48;
-        g_pumpCalls = 0;
-        g_pumpAction = [&] {
-            if (g_pumpCalls == stopAt)
-                (close ? AppClosing : StopScan) = true;
-        };
-        MemoryResultList results;
-        results.Add("7.7.7.7");
-        ExtractIPs(u"1.1.1.1 5.5.5.5 2.2.2.2", results);
-        QCOMPARE(g_pumpCalls, stopAt);
-        QCOMPARE(LinesOf(results), Addresses("7.7.7.7 1.1.1.1"));
-    }
-
-    // Without a pump (the command line, a folder worker) the flags are read
-    // at every word tried: a test that finds them set tries no word, so
-    // here it never reaches the word that is no valid mask.
-    void stopSeenWithoutAPumpEndsTheTest()
-    {
-        SetMessagePump(nullptr);
         SetWords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("[0-")});
         QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
         StopScan = true;
@@ -540,19 +401,16 @@ private slots:
         words.append(QStringLiteral("^9\\."));
         words.append(QStringLiteral("z[0-"));
         SetWords(words);
-        for (MessagePump pump : {MessagePump(CountingPump), MessagePump(nullptr)}) {
-            SetMessagePump(pump);
-            MemoryResultList results;
-            // 9.9.9.9 is excluded by the word before the invalid one.
-            ExtractIPs(u"9.9.9.9 9.8.7.6 1.2.3.4 5.6.7.8", results);
-            QCOMPARE(LinesOf(results), QStringList());
-            QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
-            QCOMPARE(IsExcluded("9.8.7.6"), true);
-        }
+        MemoryResultList results;
+        // 9.9.9.9 is excluded by the word before the invalid one.
+        ExtractIPs(u"9.9.9.9 9.8.7.6 1.2.3.4 5.6.7.8", results);
+        QCOMPARE(LinesOf(results), QStringList());
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
+        QCOMPARE(IsExcluded("9.8.7.6"), true);
     }
 
     // Verdicts of a list of more than 255 words are remembered with their
-    // full position: a remembered test pumps as often as a fresh one.
+    // full position.
     void verdictsOfLongListsAreRemembered()
     {
         QStringList words;
@@ -561,13 +419,13 @@ private slots:
         words.append(QStringLiteral("z|1"));
         SetWords(words);
         for (int round = 0; round < 2; ++round) {
-            g_pumpCalls = 0;
             QCOMPARE(IsExcluded("1.1.1.1"), true);
-            QCOMPARE(g_pumpCalls, 401);
-            g_pumpCalls = 0;
             QCOMPARE(IsExcluded("2.2.2.2"), false);
-            QCOMPARE(g_pumpCalls, 401);
         }
+        // The remembered position is the word's: words before it no longer decide.
+        words[399] = QStringLiteral("^2");
+        SetWords(words);
+        QCOMPARE(IsExcluded("2.2.2.2"), true);
     }
 
     void cacheAgreesWithThePlainTest_data()
@@ -579,7 +437,8 @@ private slots:
     void cacheAgreesWithThePlainTest()
     {
         // Random words (many of them invalid masks or patterns), random
-        // addresses with repeats, and pumps that now and then replace the words.
+        // addresses with repeats, and now and then the words replaced, the
+        // switch turned or a Stop between two tests.
         QFETCH(bool, blocks);
         QRandomGenerator random(20240605);
         int compared = 0;
@@ -592,38 +451,30 @@ private slots:
             std::vector<std::string> addresses;
             for (int i = 0; i < 40; ++i)
                 addresses.push_back(pool[random.bounded(int(pool.size()))]);
-            // The changes happen at fixed pump calls, so both runs meet them at
-            // the same point as long as they pump alike.
-            std::vector<std::pair<int, QStringList>> changes;
+            // The changes come before given tests, so both runs meet them alike.
+            std::vector<std::pair<std::size_t, QStringList>> changes;
             for (int i = 0; i < 3; ++i)
                 if (random.bounded(3) == 0)
-                    changes.emplace_back(int(random.bounded(60)), RandomWords(random, blocks));
+                    changes.emplace_back(std::size_t(random.bounded(40)), RandomWords(random, blocks));
             const bool toggles = random.bounded(5) == 0;
-            // A Stop at one pump call; the flag is cleared again before every
+            // A Stop before one test; the flag is cleared again before every
             // fifth address, as the next run would.
-            const int stopAt = random.bounded(4) == 0 ? int(random.bounded(60)) : -1;
-            // Without a pump (a terminal run, a worker) the cache skips
-            // straight between the words that can decide.
-            const bool pumpless = random.bounded(4) == 0;
+            const std::size_t stopAt = random.bounded(4) == 0 ? std::size_t(random.bounded(40)) : SIZE_MAX;
 
             const auto runAll = [&](const std::function<ExclusionVerdict(std::string_view)>& test) {
                 SetWords(initial);
                 SetExclusionEnabled(true);
-                SetMessagePump(pumpless ? nullptr : CountingPump);
-                g_pumpCalls = 0;
-                g_pumpAction = [&] {
-                    for (const auto& change : changes)
-                        if (change.first == g_pumpCalls)
-                            SetWords(change.second);
-                    if (toggles && g_pumpCalls % 17 == 0)
-                        SetExclusionEnabled(!IsExclusionEnabled());
-                    if (g_pumpCalls == stopAt)
-                        StopScan = true;
-                };
                 std::vector<Outcome> outcomes;
                 for (std::size_t i = 0; i < addresses.size(); ++i) {
                     if (i % 5 == 0)
                         StopScan = false;
+                    for (const auto& change : changes)
+                        if (change.first == i)
+                            SetWords(change.second);
+                    if (toggles && i % 7 == 3)
+                        SetExclusionEnabled(!IsExclusionEnabled());
+                    if (i == stopAt)
+                        StopScan = true;
                     outcomes.push_back(Observe(test, addresses[i]));
                 }
                 StopScan = false;
@@ -631,17 +482,12 @@ private slots:
             };
             const std::vector<Outcome> plain = runAll(PlainTestWords);
             const std::vector<Outcome> cached = runAll(TestWords);
-            SetMessagePump(CountingPump);
             for (std::size_t i = 0; i < plain.size(); ++i) {
                 if (!(plain[i] == cached[i]))
-                    QFAIL(qPrintable(QStringLiteral("round %1, words [%2], address %3: "
-                                                    "plain %4 (%5 pumps), cached %6 (%7 pumps)")
+                    QFAIL(qPrintable(QStringLiteral("round %1, words [%2], address %3: plain %4, cached %5")
                                          .arg(round)
                                          .arg(initial.join(QStringLiteral(" | ")), QString::fromStdString(addresses[i]),
-                                              plain[i].answer)
-                                         .arg(plain[i].pumps)
-                                         .arg(cached[i].answer)
-                                         .arg(cached[i].pumps)));
+                                              plain[i].answer, cached[i].answer)));
                 ++compared;
             }
             // Only addresses written the usual way have verdicts to remember.
@@ -659,7 +505,6 @@ private slots:
         // A folder scan tests on its own thread while the UI thread rebuilds the
         // list. The number of words and each word may come from different
         // lists, so every word of every list excludes 9.9.9.9 and spares 1.1.1.1.
-        SetMessagePump(nullptr);
         const QStringList lists[] = {{QStringLiteral("9.*")},
                                      {QStringLiteral("^9"), QStringLiteral("*.9"), QStringLiteral("9.9.*")},
                                      {QStringLiteral("*9"), QStringLiteral("9\\.9")}};

@@ -13,15 +13,6 @@
 
 namespace {
 
-std::function<void()> g_pumpAction;
-int g_pumpCalls = 0;
-void TestPump()
-{
-    ++g_pumpCalls;
-    if (g_pumpAction)
-        g_pumpAction();
-}
-
 std::function<bool(std::string_view)> g_exclusion;
 bool TestExclusion(std::string_view address)
 {
@@ -39,15 +30,11 @@ private slots:
     {
         StopScan = false;
         AppClosing = false;
-        g_pumpAction = nullptr;
-        g_pumpCalls = 0;
         g_exclusion = nullptr;
-        SetMessagePump(TestPump);
         SetExclusionTest(TestExclusion);
     }
     void cleanup()
     {
-        SetMessagePump(nullptr);
         SetExclusionTest(nullptr);
         StopScan = false;
         AppClosing = false;
@@ -114,16 +101,6 @@ private slots:
         QCOMPARE(LinesOf(list), Addresses("1.2.3.4 5.6.7.8 9.9.9.9"));
     }
 
-    void pumpRunsAtEachMatchAndAfterEachAdd()
-    {
-        MemoryResultList list;
-        // Three matches: a new one, a duplicate, an excluded one.
-        g_exclusion = [](std::string_view a) { return a == "9.9.9.9"; };
-        ExtractIPs(QStringLiteral("1.2.3.4 1.2.3.4 9.9.9.9"), list);
-        QCOMPARE(LinesOf(list), Addresses("1.2.3.4"));
-        QCOMPARE(g_pumpCalls, 2 + 1 + 1);
-    }
-
     void stopSetBeforeFirstMatchListsNothing()
     {
         StopScan = true;
@@ -132,18 +109,18 @@ private slots:
         QCOMPARE(list.Count(), 0);
     }
 
-    void stopOrCloseThroughThePumpEndsTheRun_data()
+    void stopOrCloseDuringTheRunEndsIt_data()
     {
         QTest::addColumn<bool>("close");
         QTest::newRow("Stop") << false;
         QTest::newRow("close") << true;
     }
-    void stopOrCloseThroughThePumpEndsTheRun()
+    void stopOrCloseDuringTheRunEndsIt()
     {
         QFETCH(bool, close);
-        MemoryResultList list;
-        // The pump after the second add delivers the click.
-        g_pumpAction = [&] {
+        HookedResultList list;
+        // The click comes as the second address is listed.
+        list.onAdd = [&](std::string_view) {
             if (list.Count() == 2)
                 (close ? AppClosing : StopScan) = true;
         };
@@ -172,9 +149,10 @@ private slots:
 
     void clearDuringRunListsLaterFindsAgain()
     {
-        MemoryResultList list;
+        HookedResultList list;
         bool cleared = false;
-        g_pumpAction = [&] {
+        // Cleared as the second address is listed.
+        list.onAdd = [&](std::string_view) {
             if (!cleared && list.Count() == 2) {
                 cleared = true;
                 list.Clear();
@@ -182,22 +160,6 @@ private slots:
         };
         ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 1.1.1.1 3.3.3.3 2.2.2.2"), list);
         QCOMPARE(LinesOf(list), Addresses("1.1.1.1 3.3.3.3 2.2.2.2"));
-    }
-
-    void nestedRunThroughThePumpIsSafe()
-    {
-        MemoryResultList outer;
-        MemoryResultList inner;
-        bool nested = false;
-        g_pumpAction = [&] {
-            if (!nested) {
-                nested = true;
-                ExtractIPs(QStringLiteral("7.7.7.7 8.8.8.8"), inner);
-            }
-        };
-        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2"), outer);
-        QCOMPARE(LinesOf(outer), Addresses("1.1.1.1 2.2.2.2"));
-        QCOMPARE(LinesOf(inner), Addresses("7.7.7.7 8.8.8.8"));
     }
 
     void longTextCrossesPieces()

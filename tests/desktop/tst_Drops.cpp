@@ -305,8 +305,8 @@ private slots:
         QCOMPARE(Edits(), (QStringList{kFilePathBefore, kFolderPathBefore, kListPathBefore}));
     }
 
-    // The pumps inside a run pass drops through: the path box changes at
-    // once, and the run keeps the path it started with.
+    // A drop during a run is taken at once: the path box changes, and the
+    // run keeps the path it started with.
     void dropDuringAScan()
     {
         QByteArray content;
@@ -327,6 +327,7 @@ private slots:
             pathAtDrop = FilePathEdit()->text();
         });
         QTest::mouseClick(FileScanButton(), Qt::LeftButton);
+        QVERIFY(m_ui->WaitForRunEnd("scanFileTab"));
         QVERIFY(runningAtDrop);
         QCOMPARE(pathAtDrop, Path(QStringLiteral("b.log")));
         QCOMPARE(FileResultBox()->Count(), total);

@@ -7,27 +7,18 @@
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
 #include "tests/support/FakeScanView.h"
+#include "tests/support/JobScanView.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/support/TreeFixture.h"
 #include "tests/support/WorkerGate.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace {
-
-std::function<void()> g_pump;
-void TestPump()
-{
-    if (g_pump)
-        g_pump();
-}
 
 // The options as the tabs are designed, for the folder as typed.
 FolderScanOptions Defaults(const QString& folder)
@@ -83,13 +74,11 @@ private slots:
         m_tree.File("plain-file.txt", "1.2.3.4");
         m_tree.Folder("empty");
         m_root = m_dir.filePath(QStringLiteral("tree"));
-        SetMessagePump(&TestPump);
     }
 
     void init()
     {
         StopScan = false;
-        g_pump = nullptr;
         WorkerGate::Remove();
     }
 
@@ -116,18 +105,19 @@ private slots:
 
     void runListsWhatAWalkOnOneThreadFinds()
     {
-        FakeScanView view;
+        JobScanView view(kStop);
         view.Box().Add("9.9.9.9"); // from an earlier run: cleared
         StopScan = true;           // a Stop on another tab earlier: cleared
         bool busySeen = false;
         WorkerGate::Install(1); // the worker waits at its first match until the busy state is seen
-        g_pump = [&] {
+        const auto user = [&] {
             if (!busySeen && WorkerGate::Holding()) {
                 busySeen = view.Running();
                 WorkerGate::Open();
             }
         };
         runFolderScan(view, Defaults(QStringLiteral("  ") + m_root + QStringLiteral("/ \t")), kStop);
+        QVERIFY(view.WaitForFinish(user));
 
         const QStringList expected = DirectWalk(m_root);
         QCOMPARE(expected.size(), 10 * 20 * 2 + 2);
@@ -154,11 +144,11 @@ private slots:
     {
         // The run keeps the snapshot it was given; the caller's options
         // changed while it runs reach only the next run.
-        FakeScanView view;
+        JobScanView view(kStop);
         FolderScanOptions options = Defaults(m_root);
         options.SkipHiddenFiles = false; // hidden files scanned in this run
         WorkerGate::Install(1);
-        g_pump = [&] {
+        const auto user = [&] {
             if (!WorkerGate::Holding())
                 return;
             options.Folder = m_dir.filePath(QStringLiteral("empty"));
@@ -168,6 +158,7 @@ private slots:
             WorkerGate::Open();
         };
         runFolderScan(view, options, kStop);
+        QVERIFY(view.WaitForFinish(user));
         const QStringList found = view.Lines();
         QCOMPARE(found.size(), 10 * 20 * 2 + 3);
         QVERIFY(found.contains(QStringLiteral("6.6.6.6")));
@@ -182,9 +173,9 @@ private slots:
         // held 7.7.7.7 and all later finds are then listed as new.
         const QStringList walk = DirectWalk(m_root);
         WorkerGate::Install(2 + 3 * 50 + 1);
-        FakeScanView view;
+        JobScanView view(kStop);
         bool cleared = false;
-        g_pump = [&] {
+        const auto user = [&] {
             if (!cleared && WorkerGate::Holding() && view.Box().Count() == 2 + 50 * 2) {
                 view.Box().Clear();
                 cleared = true;
@@ -192,6 +183,7 @@ private slots:
             }
         };
         runFolderScan(view, Defaults(m_root), kStop);
+        QVERIFY(view.WaitForFinish(user));
         QVERIFY(cleared);
         QCOMPARE(view.Lines(), QStringList{QStringLiteral("7.7.7.7")} + walk.mid(2 + 50 * 2));
     }
@@ -203,9 +195,9 @@ private slots:
         // 5.5.5.5 is then listed as new, as in a walk on the UI thread.
         m_tree.File("repeat/r.txt", "5.5.5.5 6.6.6.6 5.5.5.5\n");
         WorkerGate::Install(2);
-        FakeScanView view;
+        JobScanView view(kStop);
         bool cleared = false;
-        g_pump = [&] {
+        const auto user = [&] {
             if (!cleared && WorkerGate::Holding() && view.Box().Count() == 1) {
                 view.Box().Clear();
                 cleared = true;
@@ -213,6 +205,7 @@ private slots:
             }
         };
         runFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("repeat"))), kStop);
+        QVERIFY(view.WaitForFinish(user));
         QVERIFY(cleared);
         QCOMPARE(view.Lines(), (QStringList{QStringLiteral("6.6.6.6"), QStringLiteral("5.5.5.5")}));
     }
@@ -224,44 +217,18 @@ private slots:
         // ends at the next match.
         const QStringList walk = DirectWalk(m_root);
         WorkerGate::Install(2 + 3 * 50 + 2);
-        FakeScanView view;
-        g_pump = [&] {
+        JobScanView view(kStop);
+        const auto user = [&] {
             if (WorkerGate::Holding()) {
                 requestStop(kStop); // the tab's Stop
                 WorkerGate::Open();
             }
         };
         runFolderScan(view, Defaults(m_root), kStop);
+        QVERIFY(view.WaitForFinish(user));
         QCOMPARE(view.Lines(), walk.mid(0, 2 + 50 * 2 + 1));
         QVERIFY(!view.Running());
         QCOMPARE(view.Infos(), QStringList{QStringLiteral("Scan finished. 103 IP(s) were found.")});
-    }
-
-    void anyEventProcessingServesTheWorker()
-    {
-        // Another tab's run processes events while the folder run waits
-        // inside it: the worker's finds reach the result box there too.
-        FakeScanView view;
-        const qsizetype total = DirectWalk(m_root).size();
-        qsizetype reachedInside = -1;
-        WorkerGate::Install(1);
-        bool nested = false;
-        g_pump = [&] {
-            if (nested || !WorkerGate::Holding())
-                return;
-            nested = true;
-            WorkerGate::Open();
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (view.Box().Count() < total && std::chrono::steady_clock::now() < until) {
-                QCoreApplication::processEvents();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            reachedInside = view.Box().Count();
-        };
-        runFolderScan(view, Defaults(m_root), kStop);
-        QVERIFY(nested);
-        QCOMPARE(reachedInside, total);
-        QCOMPARE(view.Lines(), DirectWalk(m_root));
     }
 };
 

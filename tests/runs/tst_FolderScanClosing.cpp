@@ -1,11 +1,11 @@
-// Closing the window during a folder run: the run ends at the next pass of
-// its wait without waiting for the worker, and the worker, still running,
-// never reaches the window that is gone. Its own executable, because the
+// Closing the window during a folder run: the run lists what the worker
+// handed over and finishes without waiting for it, and the worker, still
+// running, never reaches the window that is gone. Its own executable, because the
 // close flag is never cleared.
 
 #include "core/RunFlags.h"
 #include "runs/FolderScan.h"
-#include "tests/support/FakeScanView.h"
+#include "tests/support/JobScanView.h"
 #include "tests/support/TreeFixture.h"
 #include "tests/support/WorkerGate.h"
 
@@ -15,18 +15,10 @@
 #include <QTest>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <thread>
 
 namespace {
-
-std::function<void()> g_pump;
-void TestPump()
-{
-    if (g_pump)
-        g_pump();
-}
 
 qsizetype ThreadCount()
 {
@@ -59,20 +51,25 @@ private slots:
             tree.File("tree/f" + QByteArray::number(i) + ".txt",
                       "10.0.0." + QByteArray::number(i) + " 10.0.1." + QByteArray::number(i));
 
-        SetMessagePump(&TestPump);
         const qsizetype threadsBefore = ThreadCount();
         // The worker is held at its fifth match: the window closes meanwhile.
         WorkerGate::Install(5);
-        auto view = std::make_unique<FakeScanView>();
+        // The walk reads the process's flags.
+        auto view = std::make_unique<JobScanView>(processStopToken());
         FolderScanOptions options;
         options.Folder = dir.filePath(QStringLiteral("tree"));
         options.Mask = QStringLiteral("*.*");
-        g_pump = [] {
-            if (WorkerGate::Holding())
-                AppClosing = true; // the window's close
+        bool closed = false;
+        const auto user = [&] {
+            if (closed || !WorkerGate::Holding())
+                return;
+            // The window's close: the flag, then every run finishes at once.
+            closed = true;
+            AppClosing = true;
+            view->Job().finishNow();
         };
-        // The walk reads the process's flags.
         runFolderScan(*view, options, processStopToken());
+        QVERIFY(view->WaitForFinish(user));
 
         // The run performed its closing steps with the four finds served.
         QCOMPARE(view->Box().Count(), 4);

@@ -10,16 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
 
 namespace {
-std::function<void()> g_pumpAction;
-void TestPump()
-{
-    if (g_pumpAction)
-        g_pumpAction();
-}
-
 // The extraction reads the process's flags at each match.
 const StopToken kStop = processStopToken();
 } // namespace
@@ -36,10 +28,7 @@ private slots:
     {
         StopScan = false;
         AppClosing = false;
-        g_pumpAction = nullptr;
-        SetMessagePump(TestPump);
     }
-    void cleanup() { SetMessagePump(nullptr); }
 
     void scanFileListsAndReports()
     {
@@ -100,7 +89,7 @@ private slots:
     {
         FakeScanView v;
         bool seen = false;
-        g_pumpAction = [&] {
+        v.OnAdd() = [&](std::string_view) {
             seen = true;
             QVERIFY(v.Running());
         };
@@ -115,7 +104,7 @@ private slots:
         for (int i = 0; i < 200; ++i)
             bytes += "10.0.0." + QByteArray::number(i) + " ";
         FakeScanView v;
-        g_pumpAction = [&] {
+        v.OnAdd() = [&](std::string_view) {
             if (v.Box().Count() == 3)
                 requestStop(kStop);
         };
@@ -163,28 +152,6 @@ private slots:
         QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
         QVERIFY(v.Messages().isEmpty());
         QVERIFY(!v.AnyStateSwitched());
-    }
-
-    void nestedRunFromAnotherTab()
-    {
-        // A Scan Text click handled inside a Scan File run finishes first;
-        // then the file run resumes with its own results.
-        FakeScanView file;
-        FakeScanView text;
-        QStringList infos;
-        file.onMessage = text.onMessage = [&](const FakeMessage& message) { infos.append(message.text); };
-        bool nested = false;
-        g_pumpAction = [&] {
-            if (!nested) {
-                nested = true;
-                runScanText(text, QStringLiteral("7.7.7.7"), kStop);
-            }
-        };
-        runScanFile(file, m_dir.Write(QStringLiteral("n.txt"), "1.1.1.1 2.2.2.2"), kStop);
-        QCOMPARE(text.Lines(), Addresses("7.7.7.7"));
-        QCOMPARE(file.Lines(), Addresses("1.1.1.1 2.2.2.2"));
-        QCOMPARE(infos, (QStringList{QStringLiteral("Scan finished. 1 IP(s) were found."),
-                                     QStringLiteral("Scan finished. 2 IP(s) were found.")}));
     }
 };
 

@@ -12,7 +12,7 @@
 #include "tests/support/FixtureFolder.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/support/TestHttpServer.h"
-#include "tests/support/TestPump.h"
+#include "tests/support/ActFromThread.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -151,7 +151,7 @@ private slots:
         const QString listPath = m_dir.Write(QStringLiteral("blank.txt"), "\r\n   \r\n\t\n \x0B\x0C \r\r\n");
         const int connections = m_server.Connections();
         QList<TabState> during;
-        TestPump pump([&] { during.append(StateOf(window)); });
+        window.duringWork = [&] { during.append(StateOf(window)); };
         runScanUrls(window, listPath, kStop);
         QVERIFY(!during.isEmpty());
         QCOMPARE(during.first(), kRunning);
@@ -190,10 +190,12 @@ private slots:
 
         QList<TabState> during;
         QList<bool> resultButtonsDuring;
-        TestPump pump([&] {
+        const auto look = [&] {
             during.append(StateOf(window));
             resultButtonsDuring.append(window.ResultButtonsEnabled());
-        });
+        };
+        window.duringWork = look;
+        window.OnAdd() = [&](std::string_view) { look(); };
         runScanUrls(window, listPath, kStop);
 
         QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
@@ -237,18 +239,18 @@ private slots:
             m_dir.Write(QStringLiteral("slow.txt"), Url("/one") + "\n" + Url("/slow") + "\n" + Url("/after") + "\n");
         const qsizetype before = m_server.Targets().size();
         QElapsedTimer sinceStop;
-        TestPump pump([&] {
-            if (sinceStop.isValid() || !m_server.Targets().mid(before).contains("/slow"))
-                return;
-            // Give the page's first bytes time to arrive, then act as the user.
-            QThread::msleep(100);
-            sinceStop.start();
-            if (close)
-                AppClosing = true;
-            else
-                stopScanUrls(kStop);
-        });
+        ActFromThread user([&] { return m_server.Targets().mid(before).contains("/slow"); },
+                           [&] {
+                               // Give the page's first bytes time to arrive, then act.
+                               QThread::msleep(100);
+                               sinceStop.start();
+                               if (close)
+                                   AppClosing = true;
+                               else
+                                   stopScanUrls(kStop);
+                           });
         runScanUrls(window, listPath, kStop);
+        QVERIFY(user.Acted());
 
         QVERIFY(sinceStop.isValid());
         QVERIFY2(sinceStop.elapsed() < 2000, QByteArray::number(sinceStop.elapsed()).constData());
@@ -269,10 +271,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         // Stands in for a user who gives up, so a limit that fails shows as a failed check.
-        TestPump pump([&] {
-            if (timer.elapsed() > 15000)
-                StopScan = true;
-        });
+        ActFromThread user([&] { return timer.elapsed() > 15000; }, [] { StopScan = true; });
         runScanUrls(window, listPath, kStop, std::chrono::seconds(1));
 
         QVERIFY(!StopScan);
@@ -281,22 +280,6 @@ private slots:
         QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/trickle", "/after"}));
         QCOMPARE(StateOf(window), kIdle);
         QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
-    }
-
-    void waitingKeepsTheWindowResponsive()
-    {
-        int pumps = 0;
-        QElapsedTimer timer;
-        timer.start();
-        TestPump pump([&] {
-            ++pumps;
-            if (timer.elapsed() > 300)
-                StopScan = true;
-        });
-        QVERIFY(fetchUrlText(QString::fromLatin1(Url("/slow")), kStop).isEmpty());
-        // Pumped about every millisecond; a plain join would pump not at all.
-        QVERIFY2(pumps >= 30, QByteArray::number(pumps).constData());
-        QVERIFY(timer.elapsed() < 2000);
     }
 
     void fetchHandsOverThePageText()

@@ -24,13 +24,6 @@
 
 namespace {
 
-std::function<void()> g_pumpAction;
-void TestPump()
-{
-    if (g_pumpAction)
-        g_pumpAction();
-}
-
 QByteArray Marked(const char* text)
 {
     return QByteArray("\xEF\xBB\xBF") + text;
@@ -73,12 +66,9 @@ private slots:
         QVERIFY(m_dir->isValid());
         SetAppDirOverride(m_dir->path());
         SetExclusionEnabled(true);
-        g_pumpAction = nullptr;
-        SetMessagePump(TestPump);
     }
     void cleanup()
     {
-        SetMessagePump(nullptr);
         SetExclusionTest(nullptr);
         SetAppDirOverride(QString());
         m_dir.reset();
@@ -242,28 +232,27 @@ private slots:
         QCOMPARE(FileBytes(), Marked("*"));
     }
 
-    void wordsEditedDuringAScanEndTheRunWhenTheListShrinks()
+    void wordsEditedDuringAScanApplyToLaterFinds()
     {
         FakeWordListView window;
         StartUp(window);
-        window.setWordsText(QStringLiteral("a\r\nb\r\nc"));
-        const QString text = QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4");
+        window.setWordsText(QStringLiteral("a\r\nb\r\n^2"));
+        const QString text = QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4 2.2.2.2");
         FakeScanView scanText;
-        int pumps = 0;
-        // The user deletes two lines of the word box while the second address is tested.
-        g_pumpAction = [&] {
-            if (++pumps == 7)
-                window.setWordsText(QStringLiteral("a"));
+        // The user deletes two lines of the word box and adds one as the first address is listed.
+        scanText.OnAdd() = [&](std::string_view address) {
+            if (address == "1.1.1.1")
+                window.setWordsText(QStringLiteral("a\r\n^4"));
         };
         runScanText(scanText, text, processStopToken());
-        QCOMPARE(scanText.Lines(), Addresses("1.1.1.1"));
+        QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
         QVERIFY(!scanText.Running()); // the run finished its closing steps
-        QCOMPARE(FileBytes(), Marked("a"));
+        QCOMPARE(FileBytes(), Marked("a\r\n^4"));
 
-        // The next run goes through with the shorter list.
-        g_pumpAction = nullptr;
+        // The next run goes through with the new list.
+        scanText.OnAdd() = nullptr;
         runScanText(scanText, text, processStopToken());
-        QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4"));
+        QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
     }
 
     void invalidMaskTypedDuringAScanEndsIt()
@@ -273,15 +262,12 @@ private slots:
         window.setWordsText(QStringLiteral("a"));
         const QString text = QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3");
         FakeScanView scanText;
-        int pumps = 0;
-        g_pumpAction = [&] {
-            if (++pumps == 3) // after the first address was added
-                window.setWordsText(QStringLiteral("a\r\n[b"));
-        };
+        // Typed as the first address is listed.
+        scanText.OnAdd() = [&](std::string_view) { window.setWordsText(QStringLiteral("a\r\n[b")); };
         runScanText(scanText, text, processStopToken());
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1"));
         // While the word stays, every run stops at its first address.
-        g_pumpAction = nullptr;
+        scanText.OnAdd() = nullptr;
         runScanText(scanText, text, processStopToken());
         QCOMPARE(scanText.Lines(), QStringList());
         // Turned off, the filter lets everything through.

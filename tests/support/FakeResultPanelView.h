@@ -28,6 +28,8 @@ public:
     void setSelectAllCaption(const QString& caption) override { m_selectAllCaption = caption; }
 
     MemoryResultList& Box() { return m_box; }
+    // The box, for a test that acts as an address is appended during a run.
+    HookedResultList& HookedBox() { return m_box; }
     QStringList Lines() const { return LinesOf(m_box); }
     void Select(int start, int length)
     {
@@ -43,7 +45,7 @@ public:
     QString SelectAllCaption() const { return m_selectAllCaption; }
 
 private:
-    MemoryResultList m_box;
+    HookedResultList m_box;
     int m_selectionStart = 0;
     int m_selectionLength = 0;
     bool m_selectionVisible = false;

@@ -37,9 +37,18 @@ public:
         if (m_finishMessage)
             Record(FakeMessage::Kind::Info, scanFinishedText(count));
     }
+    // The work is done here, before this returns; duringWork is called first.
+    void runWork(RunWork work, std::function<void()> finish) override
+    {
+        if (duringWork)
+            duringWork();
+        View::runWork(std::move(work), std::move(finish));
+    }
 
     FakeResultPanelView& Panel() { return m_panel; }
     MemoryResultList& Box() { return m_panel.Box(); }
+    // Called with each address the run appends, as it is appended.
+    std::function<void(std::string_view)>& OnAdd() { return m_panel.HookedBox().onAdd; }
     QStringList Lines() const { return m_panel.Lines(); }
     bool ResultButtonsEnabled() const { return m_panel.ButtonsEnabled(); }
     // Busy: Scan disabled, Stop enabled, the bar moving.
@@ -63,6 +72,8 @@ public:
     }
 
     std::function<void(const FakeMessage&)> onMessage;
+    // Called as the run's work starts.
+    std::function<void()> duringWork;
 
 protected:
     int m_stateChanges = 0;

@@ -15,6 +15,7 @@
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/WindowHelpers.h"
 
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
@@ -110,6 +111,16 @@ public:
 
     // Brings the tab with object name tab forward.
     void ShowTab(const char* tab) const { ::ShowTab(*m_window, tab); }
+
+    // Runs the event loop until the tab's run has ended: its Scan enabled
+    // and its Stop disabled, as the finishing steps leave them (at once when
+    // no run started). False after timeoutMs.
+    [[nodiscard]] bool WaitForRunEnd(const char* tab, int timeoutMs = 60000) const
+    {
+        const QPushButton* scan = Find<QPushButton>(tab, "scanButton");
+        const QPushButton* stop = Find<QPushButton>(tab, "stopButton");
+        return QTest::qWaitFor([scan, stop] { return scan->isEnabled() && !stop->isEnabled(); }, timeoutMs);
+    }
 
 private:
     std::unique_ptr<ProgramFolder> m_folder = std::make_unique<ProgramFolder>();
