@@ -471,7 +471,11 @@ private:
             m_finish = box->text();
             MarkEnd(now);
         } else if (FoundCount(box->text()) < 0) {
+            // The generated inputs give no cause for any other box: a run
+            // that shows one ("File does not exist!") may never start.
             m_others.append(box->text());
+            if (m_armed)
+                MarkEnd(now);
         }
         m_pending = box;
         m_sightings = 0;
@@ -630,7 +634,7 @@ struct WindowRun
     qint64 found = -1;
 };
 
-constexpr int kRunTimeoutMs = 30 * 60 * 1000;
+constexpr int kRunTimeoutMs = 10 * 60 * 1000;
 
 // One run: the click on Scan, then the event loop until the end is seen (when
 // the click did not return after it), then until the window is idle. With
@@ -671,6 +675,8 @@ WindowRun RunOnce(BenchWindow& window, GapProbe* probe, std::optional<int> stopA
         Fail(QStringLiteral("the window was not idle 60 s after a run's end"));
     input.Join();
     window.Stop()->removeEventFilter(&spy);
+    if (watch.Finish().isEmpty() && !watch.Others().isEmpty())
+        Fail(QStringLiteral("a run ended with the message \"%1\"").arg(watch.Others().last()));
     watch.onEnd = nullptr;
 
     WindowRun run;
