@@ -24,6 +24,7 @@
 //                    (default: a temporary folder, deleted at the end)
 //   --only LIST      some of file,folder,text,stop,close (default: all)
 //   --cli PATH       the command line to compare with (default: the build's)
+//   QUILLON_WINDOW_BENCH_TRACE=1 in the environment prints each Stop run.
 //
 // What it reports:
 // - Scan File and Scan Folders: the median over --reps of the time from the
@@ -39,8 +40,9 @@
 //   event that the text box handles), not as a gap.
 // - Stop: during a run a click on Stop is posted to the window from another
 //   thread, as the window system queues a person's click, at a quarter of
-//   the median run (a run that ended before it is tried again); times from the posting to the press reaching the button
-//   (queued), to the run's end, and to Scan enabled.
+//   the median run (a run that ended before it is tried again); times from
+//   the posting to the press reaching the button (its wait in the queue), to
+//   the run's end, and to Scan enabled.
 // - Close: the same moment, a close event posted to the window (the close
 //   box), each in a fresh process of this program (a close ends the program);
 //   times from the posting to the window hidden, to the application's event
