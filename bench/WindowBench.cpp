@@ -51,7 +51,6 @@
 // The machine is shared: run it on a quiet machine, and compare builds only
 // within one run of window_bench.sh. Not a test: never run by CTest.
 
-#include "app/MainWindow.h"
 #include "app/QuillonApplication.h"
 #include "tests/support/QueuedInput.h"
 #include "tests/support/WindowFixture.h"
@@ -580,7 +579,7 @@ public:
         m_ui.Discard();
     }
 
-    MainWindow& Window() { return m_ui.Window(); }
+    QWidget& Window() { return m_ui.Window(); }
     QPushButton* Scan() const { return m_scan; }
     QPushButton* Stop() const { return m_stop; }
     RunWatch& Watch() { return *m_watch; }

@@ -17,7 +17,9 @@
 # The inputs are generated once into QUILLON_BENCH_DIR (default
 # /tmp/quillon-window-bench, never inside the repository) and kept for the
 # next run. Run it at normal priority on a machine as quiet as can be had:
-# the load average before and after is printed with each table.
+# the load average before and after is printed with each table. ROUNDS=N
+# (default 1) runs the builds in turn N times (A B A B ...), so that a change
+# in the machine's load falls on both alike.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,9 +40,11 @@ for build in "${builds[@]}"; do
 done
 
 status=0
-for build in "${builds[@]}"; do
-  echo "== $build ($(git -C "$build/.." log -1 --format='%h %s' 2>/dev/null || echo 'no git'))"
-  QT_QPA_PLATFORM=offscreen "$build/bench/quillon-window-bench" --cli "$build/quillon-cli" --inputs "$INPUTS" "$@" ||
-    status=1
+for ((round = 1; round <= ${ROUNDS:-1}; round++)); do
+  for build in "${builds[@]}"; do
+    echo "== round $round: $build ($(git -C "$build/.." log -1 --format='%h %s' 2>/dev/null || echo 'no git'))"
+    QT_QPA_PLATFORM=offscreen "$build/bench/quillon-window-bench" --cli "$build/quillon-cli" --inputs "$INPUTS" "$@" ||
+      status=1
+  done
 done
 exit $status
