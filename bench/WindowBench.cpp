@@ -33,7 +33,7 @@
 //   options) with their output to /dev/null, taking turns; a first untimed
 //   command-line run with --summary warms the page cache and gives the count
 //   the finish message must show. Scan Text against `quillon-cli text`.
-// - Event gaps: during every timed run a 5 ms timer on the UI thread records
+// - Event gaps: during every timed run and every Stop run a 5 ms timer on the UI thread records
 //   the time between its firings as the event loop delivers them. A gap of G
 //   ms means that some event waited about G - 5 ms, so a gap over 55 ms means
 //   an event waited more than 50 ms. The paste itself is timed apart (one
@@ -780,13 +780,14 @@ void PrintReport(const Report& report, const Options& options, const QString& lo
     }
 
     if (!report.gaps.empty()) {
-        std::printf("\nEvent gaps: a 5 ms timer on the UI thread during the timed runs; a gap of G ms means an event "
+        std::printf("\nEvent gaps: a 5 ms timer on the UI thread during the runs (timed, and with a Stop click); a gap "
+                    "of G ms means an event "
                     "waited about G - 5 ms,\nso a gap over 55 ms means an event waited more than 50 ms (goal: max "
                     "<= 55)\n");
-        std::printf("  %-14s %8s %8s %8s %10s\n", "run", "firings", "p99 ms", "max ms", "gaps>55ms");
+        std::printf("  %-26s %8s %8s %8s %10s\n", "run", "firings", "p99 ms", "max ms", "gaps>55ms");
         for (const GapRow& row : report.gaps) {
             const auto over = std::count_if(row.gaps.begin(), row.gaps.end(), [](double g) { return g > 55; });
-            std::printf("  %-14s %8zu %8s %8s %10lld\n", qPrintable(row.name), row.gaps.size(),
+            std::printf("  %-26s %8zu %8s %8s %10lld\n", qPrintable(row.name), row.gaps.size(),
                         qPrintable(Cell(Percentile(row.gaps, 99))), qPrintable(Cell(Max(row.gaps))),
                         static_cast<long long>(over));
         }
@@ -882,9 +883,10 @@ void Stops(Kind kind, const QString& label, const QString& input, int atMs, cons
     row.name = label;
     row.atMs = atMs;
     BenchWindow window(kind, input);
+    GapProbe probe;
     // A run that ended before its Stop click is tried again, up to twice as many runs in all.
     for (int i = 0; i < 2 * options.acts && static_cast<int>(row.b.size()) < options.acts; ++i) {
-        const WindowRun run = RunOnce(window, nullptr, atMs);
+        const WindowRun run = RunOnce(window, &probe, atMs);
         if (qEnvironmentVariableIsSet("QUILLON_WINDOW_BENCH_TRACE"))
             std::fprintf(stderr, "  run %d: end %.1f ms, found %lld, Stop posted %d\n", i + 1, run.endMs,
                          static_cast<long long>(run.found), run.stopPosted ? 1 : 0);
@@ -899,6 +901,7 @@ void Stops(Kind kind, const QString& label, const QString& input, int atMs, cons
             row.c.push_back(*run.stopIdleMs);
     }
     report.stops.push_back(row);
+    report.gaps.push_back({label + QStringLiteral(", Stop runs"), probe.Gaps()});
 }
 
 // One close trial in this process, for the parent: prints one line
