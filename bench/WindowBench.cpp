@@ -16,7 +16,7 @@
 //   --files N        Scan Folders input: N files ... (default 2000)
 //   --tree-mb N      ... of N MB in all, 100 files a folder (default 256)
 //   --text-mb N      Scan Text input, pasted into the text box (default 8)
-//   --distinct N     addresses that the lines take turns with (default 200000;
+//   --distinct N     addresses that the lines take turns with (default 1000000;
 //                    every 64th address is a new one besides)
 //   --reps N         timed runs of each, median (default 5)
 //   --acts N         Stop clicks and closes per tab (default 5)
@@ -106,7 +106,7 @@ struct Options
     int files = 2000;
     qint64 treeMb = 256;
     qint64 textMb = 8;
-    int distinct = 200000;
+    int distinct = 1000000;
     int reps = 5;
     int acts = 5;
     QString inputs;
