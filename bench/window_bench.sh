@@ -8,7 +8,8 @@
 #   bench/window_bench.sh build                       # this build only
 #   bench/window_bench.sh /tmp/before/build build -- --reps 5 --size-mb 256
 #
-# BUILD: build folders (default: build), each holding bench/quillon-window-bench
+# BUILD: build folders (default: build; a relative one is taken from the
+# repository's top), each holding bench/quillon-window-bench
 # and quillon-cli; each bench compares its window with its own quillon-cli.
 # Builds nothing: build both first, e.g. for the commit before a change
 #   git worktree add /tmp/before COMMIT
