@@ -8,7 +8,7 @@
 # and peak memory (/usr/bin/time), checks that all three find the same SET of
 # addresses (their orders differ: each walks the tree in its own order), times
 # runs the real
-# window's Scan Folders run against quillon-cli (quillon-window-bench --folder:
+# window's Scan Folders run against quillon-cli (quillon-window-scan-bench --folder:
 # at most twice its time, the same lines in the same order), and checks that
 # the walk's memory does not grow with the number of files.
 #
@@ -33,7 +33,7 @@ for tool in rg grep awk /usr/bin/time; do
 done
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j2 --target quillon-cli quillon-make-folder-tree quillon-window-bench >/dev/null
+cmake --build "$BUILD" -j2 --target quillon-cli quillon-make-folder-tree quillon-window-scan-bench >/dev/null
 CLI=$BUILD/quillon-cli
 mkdir -p "$WORK"
 
@@ -133,7 +133,7 @@ echo "Peak RSS, 2,000 files: $(( small_kb / 1024 )) MB; 20,000 files: $(( large_
 
 # The real window, headless: its Scan Folders run against quillon-cli on the same tree.
 window_status=0
-"$BUILD/quillon-window-bench" --folder "$TREE" --runs "$ROUNDS" || window_status=1
+"$BUILD/quillon-window-scan-bench" --folder "$TREE" --runs "$ROUNDS" || window_status=1
 
 status=0
 [ "$same" = yes ] || status=1
