@@ -7,7 +7,7 @@
 // (Scan enabled again and the finish message). Covered: the result box and
 // the busy and idle states of a full run, Stop, closing by the close box or
 // Esc, Clear and the repeats after it, the filter's words or its switch
-// changed, and the warnings about unusable input.
+// changed, the finish option off, and the messages about unusable input.
 
 #include "app/widgets/ResultBox.h"
 #include "net/InitNetwork.h"
@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,15 +69,15 @@ QString StateOf(const QWidget& window, Kind kind)
         results += button(role)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     // The Scan Text tab has no chooser.
     const bool chooser = kind == Kind::Text || button("browseButton")->isEnabled();
-    return Describe(button("scanButton")->isEnabled(), button("scanButton")->text(),
-                    button("stopButton")->isEnabled(), IsMoving(FindControl<QProgressBar>(window, tab, "activityBar")),
-                    chooser, results);
+    return Describe(button("scanButton")->isEnabled(), button("scanButton")->text(), button("stopButton")->isEnabled(),
+                    IsMoving(FindControl<QProgressBar>(window, tab, "activityBar")), chooser, results);
 }
 
 // Idle: Scan on, Stop off, the bar still, the result buttons on exactly when the box holds lines.
 QString Idle(bool filled)
 {
-    return Describe(true, QStringLiteral("Scan"), false, false, true, filled ? QStringLiteral("1111") : QStringLiteral("0000"));
+    return Describe(true, QStringLiteral("Scan"), false, false, true,
+                    filled ? QStringLiteral("1111") : QStringLiteral("0000"));
 }
 
 // Busy: Scan off (reading "Wait..." on the Scan Folders tab), Stop on, the bar
@@ -98,11 +100,8 @@ QStringList Family(int family, int count)
     QStringList addresses;
     addresses.reserve(count);
     for (int i = 0; i < count; ++i)
-        addresses.append(QStringLiteral("%1.%2.%3.%4")
-                             .arg(family)
-                             .arg(i / (254 * 256) % 256)
-                             .arg(i / 254 % 256)
-                             .arg(i % 254 + 1));
+        addresses.append(
+            QStringLiteral("%1.%2.%3.%4").arg(family).arg(i / (254 * 256) % 256).arg(i / 254 % 256).arg(i % 254 + 1));
     return addresses;
 }
 
@@ -229,6 +228,7 @@ enum class Change { WordAdded, SwitchOn, SwitchOff };
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(Closing)
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(MessageIcon)
 
 class TestRunsThroughEvents : public QObject
 {
@@ -509,7 +509,8 @@ private slots:
             QCOMPARE(lines, addresses);
             QVERIFY(!LastPageFetched());
         } else {
-            QVERIFY2(lines.size() >= atStop && lines.size() < addresses.size(), qPrintable(QString::number(lines.size())));
+            QVERIFY2(lines.size() >= atStop && lines.size() < addresses.size(),
+                     qPrintable(QString::number(lines.size())));
             QCOMPARE(lines, addresses.mid(0, lines.size()));
         }
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
@@ -527,8 +528,10 @@ private slots:
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<Closing>("closing");
-        const std::pair<const char*, Kind> kinds[] = {
-            {"Scan File", Kind::File}, {"Scan Folders", Kind::Folders}, {"Scan Text", Kind::Text}, {"Scan URLs", Kind::Urls}};
+        const std::pair<const char*, Kind> kinds[] = {{"Scan File", Kind::File},
+                                                      {"Scan Folders", Kind::Folders},
+                                                      {"Scan Text", Kind::Text},
+                                                      {"Scan URLs", Kind::Urls}};
         for (const auto& [name, kind] : kinds) {
             QTest::addRow("%s, close box", name) << kind << Closing::CloseBox;
             QTest::addRow("%s, Esc", name) << kind << Closing::Esc;
@@ -560,7 +563,8 @@ private slots:
         RecordAtMessage(kind, atMessage);
         Enter(kind, input);
         m_ui->Messages().Clear();
-        QTimer::singleShot(0, &m_ui->Window(), [&]() { QTest::mouseClick(Button(kind, "scanButton"), Qt::LeftButton); });
+        QTimer::singleShot(0, &m_ui->Window(),
+                           [&]() { QTest::mouseClick(Button(kind, "scanButton"), Qt::LeftButton); });
         // A watchdog turns a hang into a failure.
         QTimer watchdog;
         watchdog.setSingleShot(true);
@@ -613,11 +617,10 @@ private slots:
         QVERIFY(clear.Fired());
         QVERIFY(emptiedAtOnce);
         const QStringList lines = Lines(kind);
-        QVERIFY2(ListedAfterAClear(lines, addresses, atClear),
-                 qPrintable(QStringLiteral("%1 lines from %2, cleared at %3")
-                                .arg(lines.size())
-                                .arg(lines.value(0))
-                                .arg(atClear)));
+        QVERIFY2(
+            ListedAfterAClear(lines, addresses, atClear),
+            qPrintable(
+                QStringLiteral("%1 lines from %2, cleared at %3").arg(lines.size()).arg(lines.value(0)).arg(atClear)));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
         QCOMPARE(State(kind), Idle(!lines.isEmpty()));
     }
@@ -672,15 +675,19 @@ private slots:
         const QStringList sequence = Alternating(LongCount(kind) / 2);
         const QString input = Input(kind, sequence);
         qsizetype atChange = -1;
+        QString stateOnReturn;
         WhenTrue changeNow([&]() { return Button(kind, "stopButton")->isEnabled() && Box(kind)->Count() > 0; },
                            [&]() {
                                atChange = Box(kind)->Count();
                                MakeChange(change, kind);
+                               stateOnReturn = State(kind);
                            });
         Scan(kind, input);
         QVERIFY(WaitForTheEnd(kind));
 
         QVERIFY(changeNow.Fired());
+        // Still busy on the way back; showing the tab enabled the result buttons, its box holding lines.
+        QCOMPARE(stateOnReturn, Busy(kind, true));
         const QStringList lines = Lines(kind);
         QStringList before;
         for (const QString& address : sequence)
@@ -715,45 +722,117 @@ private slots:
         HeldPage held;
         const QString list = HeldList(held, "10.0.0.1 and 11.0.0.1", "10.0.0.3 11.0.0.3");
         const qsizetype firstPage = change == Change::SwitchOff ? 1 : 2;
+        QString stateOnReturn;
         WhenTrue changeNow([&]() { return held.Requests() > 0 && Box(kind)->Count() == firstPage; },
                            [&]() {
                                MakeChange(change, kind);
+                               stateOnReturn = State(kind);
                                held.Release("10.0.0.2 11.0.0.2 10.0.0.1");
                            });
         Scan(kind, list);
         QVERIFY(WaitForTheEnd(kind));
 
         QVERIFY(changeNow.Fired());
+        // Still busy on the way back; showing the tab enabled the result buttons, its box holding lines.
+        QCOMPARE(stateOnReturn, Busy(kind, true));
         QCOMPARE(Lines(kind), lines);
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
         QCOMPARE(State(kind), Idle(true));
     }
 
-    // An input the run refuses: a warning, and the box keeps the previous
-    // run's lines, the tab idle.
+    // With the finish option off a run ends without a message, Stop or not.
+    void noFinishMessageWithTheOptionOff_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("stop");
+        const std::pair<const char*, Kind> kinds[] = {{"Scan File", Kind::File},
+                                                      {"Scan Folders", Kind::Folders},
+                                                      {"Scan Text", Kind::Text},
+                                                      {"Scan URLs", Kind::Urls}};
+        for (const auto& [name, kind] : kinds) {
+            QTest::addRow("%s", name) << kind << false;
+            QTest::addRow("%s, Stop", name) << kind << true;
+        }
+    }
+
+    void noFinishMessageWithTheOptionOff()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, stop);
+        m_ui->ShowTab("settingsTab");
+        auto* option = m_ui->Find<QCheckBox>("settingsTab", "finishMessageCheckBox");
+        QVERIFY(option->isChecked());
+        QTest::mouseClick(option, Qt::LeftButton);
+        QVERIFY(!option->isChecked());
+        const QStringList addresses = !stop                ? Family(10, 30)
+                                      : kind == Kind::Urls ? Addresses("10.0.0.1 10.0.0.2")
+                                                           : Family(10, LongCount(kind));
+        HeldPage held;
+        const QString input =
+            stop && kind == Kind::Urls ? HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : Input(kind, addresses);
+        bool stopped = false;
+        WhenTrue clickStop(
+            [&]() {
+                return stop && Button(kind, "stopButton")->isEnabled() && Box(kind)->Count() > 0
+                       && (kind != Kind::Urls || (held.Requests() > 0 && Box(kind)->Count() == 2));
+            },
+            [&]() {
+                QTest::mouseClick(Button(kind, "stopButton"), Qt::LeftButton);
+                stopped = true;
+            });
+        Scan(kind, input);
+        // The end: Scan enabled again with lines listed (after the Stop, when there is one).
+        QVERIFY(QTest::qWaitFor(
+            [&]() { return Button(kind, "scanButton")->isEnabled() && Box(kind)->Count() > 0 && stopped == stop; },
+            30000));
+        QTest::qWait(50);
+
+        const QStringList lines = Lines(kind);
+        if (stop && kind != Kind::Urls) {
+            QVERIFY(lines.size() < addresses.size());
+            QCOMPARE(lines, addresses.mid(0, lines.size()));
+        } else {
+            QCOMPARE(lines, addresses);
+        }
+        QCOMPARE(m_ui->Messages().Texts(), QStringList());
+        QCOMPARE(State(kind), Idle(true));
+    }
+
+    // An input the run refuses: a warning (a list that cannot be read: the
+    // general error report), and the box keeps the previous run's lines, the
+    // tab idle.
     void unusableInput_data()
     {
         QTest::addColumn<Kind>("kind");
-        QTest::addColumn<QString>("path"); // @: the program folder, which holds file.txt
-        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("path"); // @: the program folder, which holds file.txt and pipe
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<MessageIcon>("icon");
         const QString noFile = QStringLiteral("File does not exist!");
         const QString noFolder = QStringLiteral("Directory does not exist!");
-        QTest::newRow("Scan File, missing file") << Kind::File << QStringLiteral("@/missing.txt") << noFile;
-        QTest::newRow("Scan File, a folder") << Kind::File << QStringLiteral("@") << noFile;
-        QTest::newRow("Scan File, blank") << Kind::File << QStringLiteral(" \t ") << noFile;
-        QTest::newRow("Scan Folders, missing folder") << Kind::Folders << QStringLiteral("@/missing") << noFolder;
-        QTest::newRow("Scan Folders, a file") << Kind::Folders << QStringLiteral("@/file.txt") << noFolder;
-        QTest::newRow("Scan URLs, missing list") << Kind::Urls << QStringLiteral("@/missing.txt") << noFile;
+        const MessageIcon warning = MessageIcon::Warning;
+        QTest::newRow("Scan File, missing file") << Kind::File << QStringLiteral("@/missing.txt") << noFile << warning;
+        QTest::newRow("Scan File, a folder") << Kind::File << QStringLiteral("@") << noFile << warning;
+        QTest::newRow("Scan File, blank") << Kind::File << QStringLiteral(" \t ") << noFile << warning;
+        QTest::newRow("Scan Folders, missing folder")
+            << Kind::Folders << QStringLiteral("@/missing") << noFolder << warning;
+        QTest::newRow("Scan Folders, a file") << Kind::Folders << QStringLiteral("@/file.txt") << noFolder << warning;
+        QTest::newRow("Scan URLs, missing list") << Kind::Urls << QStringLiteral("@/missing.txt") << noFile << warning;
         // The list's path is taken as typed.
-        QTest::newRow("Scan URLs, blanks around the list's path") << Kind::Urls << QStringLiteral(" @/file.txt") << noFile;
+        QTest::newRow("Scan URLs, a blank before the list's path")
+            << Kind::Urls << QStringLiteral(" @/file.txt") << noFile << warning;
+        QTest::newRow("Scan URLs, a list that cannot be read")
+            << Kind::Urls << QStringLiteral("@/pipe")
+            << QStringLiteral("Cannot open file \"@/pipe\". Not a regular file.") << MessageIcon::Error;
     }
 
     void unusableInput()
     {
         QFETCH(Kind, kind);
         QFETCH(QString, path);
-        QFETCH(QString, warning);
+        QFETCH(QString, text);
+        QFETCH(MessageIcon, icon);
         m_ui->Folder().WriteFile(QStringLiteral("file.txt"), "10.9.9.9");
+        QVERIFY(::mkfifo(QFile::encodeName(m_ui->Folder().Path(QStringLiteral("pipe"))).constData(), 0600) == 0);
         QVERIFY(FillTheBox(kind));
         AtMessage atMessage;
         RecordAtMessage(kind, atMessage);
@@ -761,8 +840,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&]() { return !m_ui->Messages().Messages().isEmpty(); }, 30000));
         QTest::qWait(50);
 
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{warning});
-        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Warning);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{text.replace(QLatin1Char('@'), m_ui->Folder().Folder())});
+        QCOMPARE(m_ui->Messages().Messages().first().icon, icon);
         QCOMPARE(atMessage.state, Idle(true));
         QCOMPARE(Lines(kind), Family(12, 3));
         QCOMPARE(State(kind), Idle(true));
