@@ -219,6 +219,15 @@ int LongCount(Kind kind)
 // order whatever order the file system lists a folder in.
 constexpr int kTreeDepth = 40;
 
+struct NamedKind
+{
+    const char* name;
+    Kind kind;
+};
+
+const NamedKind kKinds[] = {
+    {"Scan File", Kind::File}, {"Scan Folders", Kind::Folders}, {"Scan Text", Kind::Text}, {"Scan URLs", Kind::Urls}};
+
 enum class Closing { CloseBox, Esc };
 
 enum class Change { WordAdded, SwitchOn, SwitchOff };
@@ -305,6 +314,14 @@ private:
         return m_ui->Folder().Path(file);
     }
 
+    // The run is busy and has listed its first lines; a Scan URLs run waits
+    // at the held page, the first page's two lines listed.
+    bool FirstLinesListed(Kind kind, const HeldPage& held) const
+    {
+        return Button(kind, "stopButton")->isEnabled() && Box(kind)->Count() > 0
+               && (kind != Kind::Urls || (held.Requests() > 0 && Box(kind)->Count() == 2));
+    }
+
     // Whether the last page of the last HeldList was asked for.
     bool LastPageFetched() const { return m_server.Targets().contains(m_heldList + "/last"); }
 
@@ -367,6 +384,17 @@ private:
         });
     }
 
+    // The finish option clicked off on the Settings tab.
+    void TurnFinishMessageOff()
+    {
+        m_ui->ShowTab("settingsTab");
+        auto* option = m_ui->Find<QCheckBox>("settingsTab", "finishMessageCheckBox");
+        if (option->isChecked())
+            QTest::mouseClick(option, Qt::LeftButton);
+        if (option->isChecked())
+            qFatal("the finish option did not turn off");
+    }
+
     void AddWord(const QString& word)
     {
         m_ui->ShowTab("filtersTab");
@@ -410,12 +438,13 @@ private:
         return change == Change::SwitchOff ? &Any : &NotTen;
     }
 
-    static void AddLocalKinds()
+    // A row for each run; the Scan URLs run only when urls.
+    static void AddKinds(bool urls)
     {
         QTest::addColumn<Kind>("kind");
-        QTest::newRow("Scan File") << Kind::File;
-        QTest::newRow("Scan Folders") << Kind::Folders;
-        QTest::newRow("Scan Text") << Kind::Text;
+        for (const auto& [name, kind] : kKinds)
+            if (urls || kind != Kind::Urls)
+                QTest::newRow(name) << kind;
     }
 
 private slots:
@@ -436,11 +465,7 @@ private slots:
     // A second run on a tab: its box starts empty, the result buttons keep
     // their state while it runs, every address is listed once in first-found
     // order; the tab is idle when the finish message comes.
-    void fullRun_data()
-    {
-        AddLocalKinds();
-        QTest::newRow("Scan URLs") << Kind::Urls;
-    }
+    void fullRun_data() { AddKinds(true); }
 
     void fullRun()
     {
@@ -476,7 +501,7 @@ private slots:
     // the first page's lines): the run ends, keeps the first lines in order,
     // shows the finish message with their count once the tab is idle, and
     // the next run is not stopped by it.
-    void stopDuringARun_data() { fullRun_data(); }
+    void stopDuringARun_data() { AddKinds(true); }
 
     void stopDuringARun()
     {
@@ -486,15 +511,11 @@ private slots:
         const QString input =
             kind == Kind::Urls ? HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : Input(kind, addresses);
         qsizetype atStop = -1;
-        WhenTrue stop(
-            [&]() {
-                return Button(kind, "stopButton")->isEnabled() && Box(kind)->Count() > 0
-                       && (kind != Kind::Urls || (held.Requests() > 0 && Box(kind)->Count() == 2));
-            },
-            [&]() {
-                atStop = Box(kind)->Count();
-                QTest::mouseClick(Button(kind, "stopButton"), Qt::LeftButton);
-            });
+        WhenTrue stop([&]() { return FirstLinesListed(kind, held); },
+                      [&]() {
+                          atStop = Box(kind)->Count();
+                          QTest::mouseClick(Button(kind, "stopButton"), Qt::LeftButton);
+                      });
         AtMessage atMessage;
         RecordAtMessage(kind, atMessage);
         Enter(kind, input);
@@ -528,13 +549,11 @@ private slots:
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<Closing>("closing");
-        const std::pair<const char*, Kind> kinds[] = {{"Scan File", Kind::File},
-                                                      {"Scan Folders", Kind::Folders},
-                                                      {"Scan Text", Kind::Text},
-                                                      {"Scan URLs", Kind::Urls}};
-        for (const auto& [name, kind] : kinds) {
-            QTest::addRow("%s, close box", name) << kind << Closing::CloseBox;
-            QTest::addRow("%s, Esc", name) << kind << Closing::Esc;
+        QTest::addColumn<bool>("message"); // the finish option
+        for (const auto& [name, kind] : kKinds) {
+            QTest::addRow("%s, close box", name) << kind << Closing::CloseBox << true;
+            QTest::addRow("%s, Esc", name) << kind << Closing::Esc << true;
+            QTest::addRow("%s, close box, finish option off", name) << kind << Closing::CloseBox << false;
         }
     }
 
@@ -542,23 +561,22 @@ private slots:
     {
         QFETCH(Kind, kind);
         QFETCH(Closing, closing);
+        QFETCH(bool, message);
+        if (!message)
+            TurnFinishMessageOff();
         const QStringList addresses = kind == Kind::Urls ? Addresses("10.0.0.1 10.0.0.2") : Family(10, LongCount(kind));
         HeldPage held;
         const QString input =
             kind == Kind::Urls ? HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : Input(kind, addresses);
-        WhenTrue close(
-            [&]() {
-                return Button(kind, "stopButton")->isEnabled() && Box(kind)->Count() > 0
-                       && (kind != Kind::Urls || (held.Requests() > 0 && Box(kind)->Count() == 2));
-            },
-            [&]() {
-                if (closing == Closing::Esc) {
-                    QTest::keyClick(m_ui->Window().windowHandle(), Qt::Key_Escape);
-                } else {
-                    QCloseEvent event;
-                    QCoreApplication::sendEvent(m_ui->Window().windowHandle(), &event);
-                }
-            });
+        WhenTrue close([&]() { return FirstLinesListed(kind, held); },
+                       [&]() {
+                           if (closing == Closing::Esc) {
+                               QTest::keyClick(m_ui->Window().windowHandle(), Qt::Key_Escape);
+                           } else {
+                               QCloseEvent event;
+                               QCoreApplication::sendEvent(m_ui->Window().windowHandle(), &event);
+                           }
+                       });
         AtMessage atMessage;
         RecordAtMessage(kind, atMessage);
         Enter(kind, input);
@@ -579,10 +597,14 @@ private slots:
         QVERIFY(close.Fired());
         QVERIFY(!m_ui->Window().isVisible());
         const QStringList lines = Lines(kind);
-        QCOMPARE(texts, QStringList{FinishedText(lines.size())});
-        QVERIFY(!atMessage.windowVisible);
-        QCOMPARE(atMessage.lines, lines.size());
-        QCOMPARE(atMessage.state, Idle(!lines.isEmpty()));
+        if (message) {
+            QCOMPARE(texts, QStringList{FinishedText(lines.size())});
+            QVERIFY(!atMessage.windowVisible);
+            QCOMPARE(atMessage.lines, lines.size());
+            QCOMPARE(atMessage.state, Idle(!lines.isEmpty()));
+        } else {
+            QCOMPARE(texts, QStringList());
+        }
         if (kind == Kind::Urls) {
             QCOMPARE(lines, addresses);
             QVERIFY(!LastPageFetched());
@@ -595,7 +617,7 @@ private slots:
     // Clear as the first lines appear, over a text that holds every address
     // twice: the box starts over and lists what is found after the Clear,
     // the addresses it removed included when they come again.
-    void clearDuringARun_data() { AddLocalKinds(); }
+    void clearDuringARun_data() { AddKinds(false); } // see clearWhileAPageIsHeld
 
     void clearDuringARun()
     {
@@ -657,9 +679,9 @@ private slots:
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<Change>("change");
-        const std::pair<const char*, Kind> kinds[] = {
-            {"Scan File", Kind::File}, {"Scan Folders", Kind::Folders}, {"Scan Text", Kind::Text}};
-        for (const auto& [name, kind] : kinds) {
+        for (const auto& [name, kind] : kKinds) {
+            if (kind == Kind::Urls)
+                continue; // see filterChangedWhileAPageIsHeld
             QTest::addRow("%s, word added", name) << kind << Change::WordAdded;
             QTest::addRow("%s, switch on", name) << kind << Change::SwitchOn;
             QTest::addRow("%s, switch off", name) << kind << Change::SwitchOff;
@@ -745,11 +767,7 @@ private slots:
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("stop");
-        const std::pair<const char*, Kind> kinds[] = {{"Scan File", Kind::File},
-                                                      {"Scan Folders", Kind::Folders},
-                                                      {"Scan Text", Kind::Text},
-                                                      {"Scan URLs", Kind::Urls}};
-        for (const auto& [name, kind] : kinds) {
+        for (const auto& [name, kind] : kKinds) {
             QTest::addRow("%s", name) << kind << false;
             QTest::addRow("%s, Stop", name) << kind << true;
         }
@@ -759,11 +777,7 @@ private slots:
     {
         QFETCH(Kind, kind);
         QFETCH(bool, stop);
-        m_ui->ShowTab("settingsTab");
-        auto* option = m_ui->Find<QCheckBox>("settingsTab", "finishMessageCheckBox");
-        QVERIFY(option->isChecked());
-        QTest::mouseClick(option, Qt::LeftButton);
-        QVERIFY(!option->isChecked());
+        TurnFinishMessageOff();
         const QStringList addresses = !stop                ? Family(10, 30)
                                       : kind == Kind::Urls ? Addresses("10.0.0.1 10.0.0.2")
                                                            : Family(10, LongCount(kind));
@@ -771,15 +785,11 @@ private slots:
         const QString input =
             stop && kind == Kind::Urls ? HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : Input(kind, addresses);
         bool stopped = false;
-        WhenTrue clickStop(
-            [&]() {
-                return stop && Button(kind, "stopButton")->isEnabled() && Box(kind)->Count() > 0
-                       && (kind != Kind::Urls || (held.Requests() > 0 && Box(kind)->Count() == 2));
-            },
-            [&]() {
-                QTest::mouseClick(Button(kind, "stopButton"), Qt::LeftButton);
-                stopped = true;
-            });
+        WhenTrue clickStop([&]() { return stop && FirstLinesListed(kind, held); },
+                           [&]() {
+                               QTest::mouseClick(Button(kind, "stopButton"), Qt::LeftButton);
+                               stopped = true;
+                           });
         Scan(kind, input);
         // The end: Scan enabled again with lines listed (after the Stop, when there is one).
         QVERIFY(QTest::qWaitFor(
