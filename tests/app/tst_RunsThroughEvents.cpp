@@ -7,7 +7,8 @@
 // (Scan enabled again and the finish message). Covered: the result box and
 // the busy and idle states of a full run, Stop, closing by the close box or
 // Esc, Clear and the repeats after it, the filter's words or its switch
-// changed, the finish option off, and the messages about unusable input.
+// changed or an invalid mask added, the finish option off, and the
+// messages about unusable input.
 
 #include "app/widgets/ResultBox.h"
 #include "net/InitNetwork.h"
@@ -760,6 +761,45 @@ private slots:
         QCOMPARE(Lines(kind), lines);
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
         QCOMPARE(State(kind), Idle(true));
+    }
+
+    // A word that is no valid mask ("[0-]") added as the first lines appear
+    // (Scan URLs: while a page is held): the run ends at the next address it
+    // tests, keeping what it listed, with its finish message and no other;
+    // while the word stays, a run ends at its first address.
+    void invalidMaskAddedDuringARun_data() { AddKinds(true); }
+
+    void invalidMaskAddedDuringARun()
+    {
+        QFETCH(Kind, kind);
+        const QStringList addresses =
+            kind == Kind::Urls ? Addresses("10.0.0.1 10.0.0.2") : Family(10, LongCount(kind) / 2);
+        HeldPage held;
+        const QString input =
+            kind == Kind::Urls ? HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : Input(kind, addresses);
+        qsizetype atChange = -1;
+        WhenTrue addWord([&]() { return FirstLinesListed(kind, held); },
+                         [&]() {
+                             atChange = Box(kind)->Count();
+                             AddWord(QStringLiteral("[0-]"));
+                             m_ui->ShowTab(TabOf(kind));
+                             held.Release("10.0.0.3 10.0.0.4");
+                         });
+        Scan(kind, input);
+        QVERIFY(WaitForTheEnd(kind));
+
+        QVERIFY(addWord.Fired());
+        const QStringList lines = Lines(kind);
+        QVERIFY(lines.size() >= atChange);
+        // Scan URLs: nothing of the held page (nor of the page after it).
+        QCOMPARE(lines, kind == Kind::Urls ? addresses : addresses.mid(0, lines.size()));
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
+        QCOMPARE(State(kind), Idle(!lines.isEmpty()));
+
+        Scan(kind, Input(kind, Family(12, 3)));
+        QVERIFY(WaitForTheEnd(kind));
+        QCOMPARE(Lines(kind), QStringList());
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(0)});
     }
 
     // With the finish option off a run ends without a message, Stop or not.
