@@ -848,6 +848,36 @@ private slots:
         QCOMPARE(State(kind), Idle(true));
     }
 
+    // Input that holds nothing to scan (a blank text, an empty list file):
+    // nothing happens, no message, the box keeps its lines; the next
+    // run goes as usual.
+    void inputWithNothingToScan_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("Scan Text, blanks and line breaks") << Kind::Text << QByteArray(" \r\n\t \n");
+        QTest::newRow("Scan URLs, an empty list") << Kind::Urls << QByteArray();
+    }
+
+    void inputWithNothingToScan()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QByteArray, input);
+        QVERIFY(FillTheBox(kind));
+        m_ui->Folder().WriteFile(QStringLiteral("blank.txt"), input);
+        Scan(kind, kind == Kind::Text ? QString::fromLatin1(input) : m_ui->Folder().Path(QStringLiteral("blank.txt")));
+        QVERIFY(QTest::qWaitFor([&]() { return Button(kind, "scanButton")->isEnabled(); }, 30000));
+        QCOMPARE(Lines(kind), Family(12, 3));
+        QCOMPARE(State(kind), Idle(true));
+
+        // The messages since the first click: the next run's only.
+        Enter(kind, Input(kind, Family(13, 2)));
+        QTest::mouseClick(Button(kind, "scanButton"), Qt::LeftButton);
+        QVERIFY(WaitForTheEnd(kind));
+        QCOMPARE(Lines(kind), Family(13, 2));
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(2)});
+    }
+
     // An input the run refuses: a warning (a list that cannot be read: the
     // general error report), and the box keeps the previous run's lines, the
     // tab idle.
