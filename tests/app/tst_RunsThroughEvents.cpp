@@ -300,7 +300,7 @@ private:
         return path + QStringLiteral(".txt");
     }
 
-    // A list of three URLs: a page of two addresses, the held page, a page of one.
+    // A list of three URLs: a page holding first, the held page, a page holding last.
     QString HeldList(const HeldPage& held, const QByteArray& first, const QByteArray& last)
     {
         const QByteArray name = "/held-" + QByteArray::number(++m_inputs);
@@ -385,15 +385,14 @@ private:
         });
     }
 
-    // The finish option clicked off on the Settings tab.
-    void TurnFinishMessageOff()
+    // The finish option clicked off on the Settings tab; true once it is off.
+    [[nodiscard]] bool TurnFinishMessageOff()
     {
         m_ui->ShowTab("settingsTab");
         auto* option = m_ui->Find<QCheckBox>("settingsTab", "finishMessageCheckBox");
         if (option->isChecked())
             QTest::mouseClick(option, Qt::LeftButton);
-        if (option->isChecked())
-            qFatal("the finish option did not turn off");
+        return !option->isChecked();
     }
 
     void AddWord(const QString& word)
@@ -564,7 +563,7 @@ private slots:
         QFETCH(Closing, closing);
         QFETCH(bool, message);
         if (!message)
-            TurnFinishMessageOff();
+            QVERIFY(TurnFinishMessageOff());
         const QStringList addresses = kind == Kind::Urls ? Addresses("10.0.0.1 10.0.0.2") : Family(10, LongCount(kind));
         HeldPage held;
         const QString input =
@@ -817,7 +816,7 @@ private slots:
     {
         QFETCH(Kind, kind);
         QFETCH(bool, stop);
-        TurnFinishMessageOff();
+        QVERIFY(TurnFinishMessageOff());
         const QStringList addresses = !stop                ? Family(10, 30)
                                       : kind == Kind::Urls ? Addresses("10.0.0.1 10.0.0.2")
                                                            : Family(10, LongCount(kind));
