@@ -143,11 +143,12 @@ QStringList FirstFound(const QStringList& sequence)
     return lines;
 }
 
-// True when lines are what a run over all twice lists with its box cleared
-// at some point of the run, once from lines at least: what was found after
-// the Clear, each address once, those listed before it included. (Cleared in
-// the first pass, the box ends with the rest of that pass, then the repeats
-// of what the Clear removed.)
+// True when lines are what a run over all, twice, lists when its box is
+// cleared at some point of the run after its first `from` lines were listed:
+// what is found after the Clear, each address once, those the Clear removed
+// included. Cleared in the first pass, the box ends with the rest of that
+// pass, then the repeats of what came before; cleared in the second (a run
+// that had found ahead of what it listed), with the rest of the second pass.
 bool ListedAfterAClear(const QStringList& lines, const QStringList& all, qsizetype from)
 {
     if (lines.isEmpty())
@@ -199,7 +200,7 @@ bool Any(const QString&)
 }
 
 // The long runs: big enough that a Stop, a close or a Clear at the first
-// lines comes long before the end, however fast the run goes.
+// lines listed comes long before the end of the run.
 int LongCount(Kind kind)
 {
     switch (kind) {
@@ -510,16 +511,17 @@ private slots:
         HeldPage held;
         const QString input =
             kind == Kind::Urls ? HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : Input(kind, addresses);
+        Enter(kind, input);
+        ChangeLog<QString> states([&]() { return State(kind); });
         qsizetype atStop = -1;
         WhenTrue stop([&]() { return FirstLinesListed(kind, held); },
                       [&]() {
+                          states.Look();
                           atStop = Box(kind)->Count();
                           QTest::mouseClick(Button(kind, "stopButton"), Qt::LeftButton);
                       });
         AtMessage atMessage;
         RecordAtMessage(kind, atMessage);
-        Enter(kind, input);
-        ChangeLog<QString> states([&]() { return State(kind); });
         ClickScan(kind);
         QVERIFY(WaitForTheEnd(kind));
 
@@ -624,27 +626,31 @@ private slots:
         QFETCH(Kind, kind);
         QVERIFY(FillTheBox(kind)); // Clear is enabled, and stays so while the next run goes
         const QStringList addresses = Family(10, LongCount(kind) / 2);
-        const QString input = Input(kind, addresses + addresses);
+        Enter(kind, Input(kind, addresses + addresses));
+        ChangeLog<QString> states([&]() { return State(kind); });
         qsizetype atClear = -1;
         bool emptiedAtOnce = false;
         WhenTrue clear([&]() { return Button(kind, "stopButton")->isEnabled() && Box(kind)->Count() > 0; },
                        [&]() {
+                           states.Look();
                            atClear = Box(kind)->Count();
                            QTest::mouseClick(Button(kind, "clearButton"), Qt::LeftButton);
-                           emptiedAtOnce = Box(kind)->Count() == 0 && !Button(kind, "clearButton")->isEnabled();
+                           emptiedAtOnce = Box(kind)->Count() == 0;
+                           states.Look();
                        });
-        Scan(kind, input);
+        ClickScan(kind);
         QVERIFY(WaitForTheEnd(kind));
 
         QVERIFY(clear.Fired());
         QVERIFY(emptiedAtOnce);
         const QStringList lines = Lines(kind);
+        // The Clear turned the result buttons off until the end of the run.
+        QCOMPARE(states.Stop(), (QStringList{Idle(true), Busy(kind, true), Busy(kind, false), Idle(!lines.isEmpty())}));
         QVERIFY2(
             ListedAfterAClear(lines, addresses, atClear),
             qPrintable(
                 QStringLiteral("%1 lines from %2, cleared at %3").arg(lines.size()).arg(lines.value(0)).arg(atClear)));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
-        QCOMPARE(State(kind), Idle(!lines.isEmpty()));
     }
 
     // The same with the run held at a page: the Clear comes after the first
@@ -654,22 +660,25 @@ private slots:
         const Kind kind = Kind::Urls;
         QVERIFY(FillTheBox(kind));
         HeldPage held;
-        const QString list = HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.2 10.0.0.4");
+        Enter(kind, HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.2 10.0.0.4"));
+        ChangeLog<QString> states([&]() { return State(kind); });
         bool emptiedAtOnce = false;
         WhenTrue clear([&]() { return held.Requests() > 0 && Box(kind)->Count() == 2; },
                        [&]() {
+                           states.Look();
                            QTest::mouseClick(Button(kind, "clearButton"), Qt::LeftButton);
-                           emptiedAtOnce = Box(kind)->Count() == 0 && !Button(kind, "clearButton")->isEnabled();
+                           emptiedAtOnce = Box(kind)->Count() == 0;
+                           states.Look();
                            held.Release("10.0.0.3 10.0.0.1");
                        });
-        Scan(kind, list);
+        ClickScan(kind);
         QVERIFY(WaitForTheEnd(kind));
 
         QVERIFY(clear.Fired());
         QVERIFY(emptiedAtOnce);
         QCOMPARE(Lines(kind), Addresses("10.0.0.3 10.0.0.1 10.0.0.2 10.0.0.4"));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(4)});
-        QCOMPARE(State(kind), Idle(true));
+        QCOMPARE(states.Stop(), (QStringList{Idle(true), Busy(kind, true), Busy(kind, false), Idle(true)}));
     }
 
     // The filter changed as the first lines appear (a word added, or the

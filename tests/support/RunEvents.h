@@ -66,7 +66,15 @@ public:
     ChangeLog(const ChangeLog&) = delete;
     ChangeLog& operator=(const ChangeLog&) = delete;
 
-    // Takes a look now (say, once the run has ended) and stops watching.
+    // Takes a look now, as a person would just before acting.
+    void Look()
+    {
+        T value = m_read();
+        if (!(value == m_values.last()))
+            m_values.append(std::move(value));
+    }
+
+    // Takes a last look (say, once the run has ended) and stops watching.
     const QList<T>& Stop()
     {
         Look();
@@ -75,13 +83,6 @@ public:
     }
 
 private:
-    void Look()
-    {
-        T value = m_read();
-        if (!(value == m_values.last()))
-            m_values.append(std::move(value));
-    }
-
     std::function<T()> m_read;
     QList<T> m_values;
     QTimer m_timer;
