@@ -13,7 +13,6 @@
 #include "app/widgets/FixedHeightTabWidget.h"
 #include "app/widgets/ImageLabel.h"
 #include "core/PathTests.h"
-#include "core/RunFlags.h"
 #include "runs/WordListController.h"
 #include "settings/Options.h"
 
@@ -132,8 +131,7 @@ void MainWindow::startUp()
 {
     // 1. Key preview: every key press passes the window first (the Esc rule).
     qApp->installEventFilter(this);
-    // 2. ExcludeList made empty, before anything can read it.
-    startFilterWords();
+    // 2. The word list is empty from the Filters tab's making on, before anything can read it.
     // 3. Letting drops from less privileged programs through: nothing to do on this platform.
     // 4. Drop registration and the application-wide message hook.
     installDropHook();
@@ -266,7 +264,7 @@ void MainWindow::exit()
 void MainWindow::onClosed()
 {
     saveWindowPlacement();
-    AppClosing = true;
+    m_stop.requestClose();
 }
 
 void MainWindow::saveWindowPlacement()
@@ -278,8 +276,8 @@ void MainWindow::saveWindowPlacement()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The window always closes; runs under way see the flag at their next check.
-    AppClosing = true;
+    // The window always closes; runs under way see the close at their next check.
+    m_stop.requestClose();
     // A size that cannot be saved is reported, and the window closes all the same.
     handle([this]() { onClosed(); });
     event->accept();

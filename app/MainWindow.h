@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 class PinnedPanel;
 class FiltersTab;
@@ -38,6 +39,13 @@ public:
     // arguments: the program's command-line arguments without the program's name.
     explicit MainWindow(const QStringList& arguments, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // Every run's Stop and the window's close, for what else ends with the window.
+    const StopToken& stopToken() const { return m_stop; }
+    // The filter of the runs started from now on, in place of the Filters
+    // tab's words (null: the words again); for a test that holds a run at a
+    // chosen address or counts what it tests.
+    void setRunFilter(std::shared_ptr<const AddressFilter> filter) { m_runFilter = std::move(filter); }
 
     // Places the window as it opens: centred in the screen's work area but
     // never left of or above it, with its restored size or maximized.
@@ -132,6 +140,9 @@ private:
     QFileDialog* m_exportDialog = nullptr;
 
     QStringList m_arguments;
+    // Every run's Stop and the window's close.
+    StopToken m_stop;
+    std::shared_ptr<const AddressFilter> m_runFilter;
     bool m_programChange = false;
     std::exception_ptr m_handlerError;
     bool m_maximizeAtStart = false;

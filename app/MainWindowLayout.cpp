@@ -66,7 +66,13 @@ void MainWindow::createControls()
     const HandlerRunner handle = [this](const std::function<void()>& handler) { this->handle(handler); };
     m_settingsTab = new SettingsTab(handle);
     const auto runUnderWay = [this](bool underWay) { onRunUnderWay(underWay); };
-    const TabContext context{handle, processStopToken(), runUnderWay, m_exportDialog, m_settingsTab};
+    const auto runContext = [this] {
+        RunContext run;
+        run.stop = m_stop;
+        run.filter = m_runFilter ? m_runFilter : m_filtersTab->wordFilter();
+        return run;
+    };
+    const TabContext context{handle, m_stop, runContext, runUnderWay, m_exportDialog, m_settingsTab};
     m_scanFileTab = new ScanFileTab(context);
     m_scanFoldersTab = new ScanFoldersTab(context);
     m_scanTextTab = new ScanTextTab(context);

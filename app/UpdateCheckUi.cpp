@@ -2,7 +2,6 @@
 
 #include "app/FrameCentring.h"
 #include "app/dialogs/NewVersionDialog.h"
-#include "core/RunFlags.h"
 #include "net/UpdateCheck.h"
 
 #include <QDesktopServices>
@@ -17,6 +16,7 @@ namespace {
 UpdatePrompts g_prompts;
 QPointer<QWidget> g_mainWindow;
 QPointer<NewVersionDialog> g_newVersionDialog;
+StopToken g_closing; // the main window's close
 
 void showMessage(const QString& caption, const QString& text, QMessageBox::Icon icon)
 {
@@ -71,8 +71,9 @@ void setUpdatePrompts(const UpdatePrompts& prompts)
     g_prompts = prompts;
 }
 
-void setUpdateWindows(QWidget* mainWindow, NewVersionDialog* newVersionDialog)
+void setUpdateWindows(QWidget* mainWindow, NewVersionDialog* newVersionDialog, const StopToken& closing)
 {
+    g_closing = closing;
     g_mainWindow = mainWindow;
     g_newVersionDialog = newVersionDialog;
 }
@@ -99,7 +100,7 @@ void centreOver(QWidget& window, const QWidget* owner)
 
 void onUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText, bool showMessages)
 {
-    if (AppClosing)
+    if (g_closing.closing())
         return;
     switch (outcome) {
     case UpdateCheckOutcome::Failed:
@@ -121,9 +122,9 @@ void onUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText,
 void startUpdateCheckWithMessages(bool showMessages)
 {
     SetUpdateSettings();
-    StartUpdateCheck([showMessages](UpdateCheckOutcome outcome, const QString& versionText) {
-        onUpdateCheckResult(outcome, versionText, showMessages);
-    });
+    StartUpdateCheck([showMessages](UpdateCheckOutcome outcome,
+                                    const QString& versionText) { onUpdateCheckResult(outcome, versionText, showMessages); },
+                     g_closing);
 }
 
 void runAutomaticUpdateCheck(QTimer& timer, bool notifyOfNewVersions)

@@ -9,6 +9,8 @@
 // automatic check stays silent; a new version is offered in the new-version
 // window either way, unless that window is showing already.
 
+#include "core/StopToken.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -37,8 +39,10 @@ struct UpdatePrompts
 void setUpdatePrompts(const UpdatePrompts& prompts);
 
 // The windows the results refer to: the main window (the new-version window
-// is centred over it) and the new-version window. Either may be null.
-void setUpdateWindows(QWidget* mainWindow, NewVersionDialog* newVersionDialog);
+// is centred over it) and the new-version window. Either may be null. Once
+// closing tells of the main window's close, checks end and results are dropped.
+void setUpdateWindows(QWidget* mainWindow, NewVersionDialog* newVersionDialog,
+                      const StopToken& closing = StopToken());
 
 // A result message box: no owner, modal to nothing, on top of other windows,
 // one OK button.

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     // The About window and the new-version window, hidden until shown modally.
     AboutDialog aboutDialog(&window);
     NewVersionDialog newVersionDialog(&window);
-    setUpdateWindows(&window, &newVersionDialog);
+    setUpdateWindows(&window, &newVersionDialog, window.stopToken());
     window.showAtStart();
     return app.exec();
 }

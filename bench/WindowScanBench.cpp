@@ -38,7 +38,6 @@
 #include "app/widgets/ResultBox.h"
 #include "bench/WindowControls.h"
 #include "core/AppDir.h"
-#include "core/RunFlags.h"
 #include "tests/support/QueuedInput.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -52,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -257,6 +257,15 @@ struct Tab
 
 enum class Kind { File, Folder, Text, Urls };
 
+// Clicks the tab's Scan and runs the event loop until the run has finished
+// its steps (Scan enabled, Stop disabled), as the window's runs are jobs.
+void ScanAndWait(const Tab& tab)
+{
+    tab.scan->click();
+    if (!QTest::qWaitFor([&tab] { return tab.scan->isEnabled() && !tab.stop->isEnabled(); }, 600000))
+        std::printf("the run did not end within ten minutes\n");
+}
+
 Tab TabOf(MainWindow& form, Kind kind)
 {
     const auto tab = [&form](const char* name) {
@@ -334,7 +343,7 @@ WindowRun ScanThroughWindow(BenchWindow& window)
     QElapsedTimer clock;
     clock.start();
     probe.Start();
-    tab.scan->click();
+    ScanAndWait(tab);
     run.longestPauseMs = probe.StopMs();
     run.seconds = clock.nsecsElapsed() / 1e9;
     run.found = tab.box->Count();
@@ -407,7 +416,7 @@ ActRun RunWithAct(BenchWindow& window, Act act, int actAtMs, const QString& refe
                     act == Act::Stop ? input.ClickOn(tab.stop) : QueuedInput::CloseOf(&window.Form()));
     PauseProbe probe;
     probe.Start();
-    tab.scan->click();
+    ScanAndWait(tab);
     const Clock::time_point ended = Clock::now();
     run.longestPauseMs = probe.StopMs();
     input.Join();
@@ -440,10 +449,6 @@ bool ActRounds(Kind kind, const QString& input, const QString& reference, int ac
         for (int i = 0; i < acts; ++i) {
             if (!window || act == Act::Close) {
                 window.reset();
-                // A worker that a close left behind ends at its next check;
-                // give it that moment before the flag is cleared again.
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                AppClosing = false;
                 window = std::make_unique<BenchWindow>(kind, input);
             }
             const ActRun run = RunWithAct(*window, act, actAtMs, reference);
@@ -459,8 +464,6 @@ bool ActRounds(Kind kind, const QString& input, const QString& reference, int ac
             counted = counted && run.messageCountsBox;
         }
         window.reset();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        AppClosing = false;
         const char* what = act == Act::Stop ? "Stop click" : "close";
         std::printf("%s queued at %d ms: run ended %.1f ms after it was queued (median; runs:", what, actAtMs,
                     Median(toEnd));

@@ -26,7 +26,6 @@
 #include "app/widgets/ResultBox.h"
 #include "bench/WindowControls.h"
 #include "core/AppDir.h"
-#include "core/RunFlags.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -280,7 +279,6 @@ int StopBench(const Options& options)
     std::printf("Stop clicked after %d ms: the run ended %.1f ms after the click (%lld addresses listed)\n",
                 options.afterMs, stopMs, static_cast<long long>(listed));
     std::printf("window closed after %d ms: the run ended %.1f ms after the close\n", options.afterMs, closeMs);
-    AppClosing = false;
     return 0;
 }
 

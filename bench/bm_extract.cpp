@@ -52,11 +52,11 @@ void Run(benchmark::State& state, void (*extract)(QStringView, ResultList&))
 
 void BM_ExtractIPs(benchmark::State& state)
 {
-    Run(state, &ExtractIPs);
+    Run(state, [](QStringView text, ResultList& list) { ExtractIPs(text, list, RunContext()); });
 }
 void BM_ExtractIPsWithPcre2(benchmark::State& state)
 {
-    Run(state, &ExtractIPsWithPcre2);
+    Run(state, [](QStringView text, ResultList& list) { ExtractIPsWithPcre2(text, list, RunContext()); });
 }
 
 } // namespace

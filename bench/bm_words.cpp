@@ -18,7 +18,6 @@
 
 #include "core/ExcludeList.h"
 #include "core/ExclusionFilter.h"
-#include "core/RunFlags.h"
 #include "core/WordFile.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +32,18 @@
 #include <vector>
 
 namespace {
+
+// The words of the benchmarks and their filter.
+ExcludeList& Words()
+{
+    static const std::shared_ptr<ExcludeList> words = std::make_shared<ExcludeList>();
+    return *words;
+}
+const WordFilter& Filter()
+{
+    static const WordFilter filter(std::shared_ptr<const ExcludeList>(std::shared_ptr<ExcludeList>(), &Words()));
+    return filter;
+}
 
 enum Kind { Masks = 0, Hostile = 1, Blocks = 2 };
 
@@ -69,7 +80,7 @@ double StatusMb(const char* field)
 // The list as start-up leaves it.
 void Load(const QStringList& words)
 {
-    ExcludeList& list = GlobalExcludeList();
+    ExcludeList& list = Words();
     list.Clear();
     list.AddLines(words);
     RebuildFromBoxText(list, NormalisedWords(list));
@@ -90,7 +101,6 @@ void Setup()
     done = true;
     if (!qEnvironmentVariableIsSet("BM_SYSTEM_LOCALE"))
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    StartExclusionFilter();
 }
 
 void BM_LoadWords(benchmark::State& state)
@@ -99,25 +109,25 @@ void BM_LoadWords(benchmark::State& state)
     const QStringList words = MakeWords(int(state.range(0)), int(state.range(1)));
     for (auto _ : state)
         Load(words);
-    state.counters["words"] = double(GlobalExcludeList().Count());
+    state.counters["words"] = double(Words().Count());
     state.counters["rss_MB"] = StatusMb("VmRSS:");
-    GlobalExcludeList().Clear();
+    Words().Clear();
 }
 
 void BM_Keystroke(benchmark::State& state)
 {
     Setup();
     Load(MakeWords(int(state.range(0)), int(state.range(1))));
-    const QString text = NormalisedWords(GlobalExcludeList());
+    const QString text = NormalisedWords(Words());
     const QString typed = state.range(2) == 0 ? text + QStringLiteral("x") : QStringLiteral("z") + text;
     bool flip = false;
     for (auto _ : state) {
-        RebuildFromBoxText(GlobalExcludeList(), flip ? text : typed);
+        RebuildFromBoxText(Words(), flip ? text : typed);
         flip = !flip;
     }
-    state.counters["words"] = double(GlobalExcludeList().Count());
+    state.counters["words"] = double(Words().Count());
     state.counters["rss_MB"] = StatusMb("VmRSS:");
-    GlobalExcludeList().Clear();
+    Words().Clear();
 }
 
 void BM_FirstAddress(benchmark::State& state)
@@ -127,14 +137,14 @@ void BM_FirstAddress(benchmark::State& state)
     int n = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        GlobalExcludeList().Clear();
+        Words().Clear();
         Load(words);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(IsExcludedByWords(Address(n++)));
+        benchmark::DoNotOptimize(Filter().IsExcluded(Address(n++)));
     }
-    state.counters["words"] = double(GlobalExcludeList().Count());
+    state.counters["words"] = double(Words().Count());
     state.counters["rss_MB"] = StatusMb("VmRSS:");
-    GlobalExcludeList().Clear();
+    Words().Clear();
 }
 
 void BM_NextAddress(benchmark::State& state)
@@ -142,12 +152,12 @@ void BM_NextAddress(benchmark::State& state)
     Setup();
     Load(MakeWords(int(state.range(0)), int(state.range(1))));
     int n = 1;
-    IsExcludedByWords(Address(n++)); // the words compiled
+    Filter().IsExcluded(Address(n++)); // the words compiled
     for (auto _ : state)
-        benchmark::DoNotOptimize(IsExcludedByWords(Address(n++)));
-    state.counters["words"] = double(GlobalExcludeList().Count());
+        benchmark::DoNotOptimize(Filter().IsExcluded(Address(n++)));
+    state.counters["words"] = double(Words().Count());
     state.counters["rss_MB"] = StatusMb("VmRSS:");
-    GlobalExcludeList().Clear();
+    Words().Clear();
 }
 
 void Sizes(benchmark::internal::Benchmark* b, bool hostile, bool keystroke = false)

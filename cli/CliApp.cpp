@@ -117,9 +117,9 @@ void Warn(const QString& text)
 }
 
 // Tells of a word that is no valid mask having ended a scan; true when one did.
-bool TellScanEndedEarly()
+bool TellScanEndedEarly(const CliWordsFilter* words)
 {
-    const QString endedBy = CliScanEndedBy();
+    const QString endedBy = words ? words->EndedBy() : QString();
     if (!endedBy.isEmpty())
         Warn(QStringLiteral("scan ended early: ") + endedBy);
     return !endedBy.isEmpty();
@@ -127,10 +127,9 @@ bool TellScanEndedEarly()
 
 // The file and folder runs, and text with --count: every input into one list,
 // printed as it grows or, with --count, counted and printed at the end.
-int RunInputs(const CliArguments& args)
+int RunInputs(const CliArguments& args, const RunContext& context, const CliWordsFilter* words)
 {
-    // The process's flags: the extraction and the walk read them at each match.
-    const StopToken stop = processStopToken();
+    const StopToken& stop = context.stop;
     StdoutResultList plain(stdout, stop, args.lineBuffered);
     CountingResultList counted;
     ResultList& results = args.count ? static_cast<ResultList&>(counted) : plain;
@@ -141,7 +140,7 @@ int RunInputs(const CliArguments& args)
         OutputWatch watch(STDOUT_FILENO, stop);
         g_output = &plain;
         // What was found goes out before each read of a pipe, which may wait.
-        usable = ScanCliInputs(args, results, Warn, inputUsed, stop, [&](char* buffer, std::size_t len) {
+        usable = ScanCliInputs(args, results, Warn, inputUsed, context, [&](char* buffer, std::size_t len) {
             plain.Flush();
             return watch.ReadInput(STDIN_FILENO, buffer, len);
         });
@@ -158,7 +157,7 @@ int RunInputs(const CliArguments& args)
         if (!counted.Print(stdout))
             return OutputFailed(errno);
     }
-    if (TellScanEndedEarly())
+    if (TellScanEndedEarly(words))
         usable = false;
     if (args.summary && inputUsed)
         std::fprintf(stderr, "Scan finished. %lld IP(s) were found.\n", static_cast<long long>(results.Count()));
@@ -180,16 +179,21 @@ int RunCli(int argc, char** argv)
 
     // The words of every scan command. A word file that cannot be read would
     // leave words out: no run then.
-    const QString exclusionError = ApplyCliExclusion(args.exclusion, Warn);
+    std::shared_ptr<const CliWordsFilter> words;
+    const QString exclusionError = MakeCliExclusion(args.exclusion, Warn, words);
     if (!exclusionError.isEmpty()) {
         Warn(exclusionError);
         return kUnusableInput;
     }
-    const QString onlyError = ApplyCliOnly(args.only, Warn);
+    std::shared_ptr<const AddressFilter> filter = words;
+    const QString onlyError = MakeCliOnly(args.only, Warn, filter);
     if (!onlyError.isEmpty()) {
         Warn(onlyError);
         return kUnusableInput;
     }
+    // Every run of this process: its stop (set when the output has gone) and its words.
+    RunContext context;
+    context.filter = filter;
 
     if (args.command == QStringLiteral("file") || args.command == QStringLiteral("folder")
         || (args.command == QStringLiteral("text") && args.count)) {
@@ -198,11 +202,10 @@ int RunCli(int argc, char** argv)
                                                                 : "folder needs at least one DIR");
         if (args.command == QStringLiteral("text") && !args.operands.isEmpty())
             return Usage("text reads standard input and takes no operand");
-        return RunInputs(args);
+        return RunInputs(args, context, words.get());
     }
 
-    // The process's flags: the extraction and the walk read them at each match.
-    const StopToken stop = processStopToken();
+    const StopToken& stop = context.stop;
     TerminalView view(args.summary, args.lineBuffered, stop);
     OutputWatch watch(STDOUT_FILENO, stop);
 
@@ -219,7 +222,7 @@ int RunCli(int argc, char** argv)
             view.Output().Flush();
             return watch.ReadInput(STDIN_FILENO, buffer, len);
         });
-        runScanTextStream(view, input, stop);
+        runScanTextStream(view, input, context);
     } else if (args.command == QStringLiteral("urls")) {
         if (args.operands.size() != 1)
             return Usage("urls needs one LISTFILE");
@@ -228,7 +231,7 @@ int RunCli(int argc, char** argv)
             return kUnusableInput;
         }
         try {
-            const QString problem = runScanUrls(view, args.operands.first(), stop,
+            const QString problem = runScanUrls(view, args.operands.first(), context,
                                                 args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
             if (!problem.isEmpty()) {
                 Warn(args.operands.first() + QStringLiteral(": ") + problem);
@@ -250,6 +253,6 @@ int RunCli(int argc, char** argv)
         return OutputFailed(view.Output().WriteError());
     if (gone)
         return kOutputFailed; // the run may have ended early; nobody reads it anyway
-    const bool endedEarly = TellScanEndedEarly();
+    const bool endedEarly = TellScanEndedEarly(words.get());
     return view.WarningShown() || endedEarly ? kUnusableInput : 0;
 }

@@ -10,43 +10,48 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-namespace {
+CliWordsFilter::CliWordsFilter(std::shared_ptr<const ExcludeList> words)
+    : m_words(std::make_unique<WordFilter>(std::move(words)))
+{
+}
 
-QMutex g_endedByMutex;
-QString g_endedBy; // guarded by g_endedByMutex
+CliWordsFilter::~CliWordsFilter() = default;
 
-} // namespace
-
-ExclusionVerdict TestCliWords(std::string_view address)
+ExclusionVerdict CliWordsFilter::Test(std::string_view address, const StopToken& stop) const
 {
     try {
-        return TestWords(address);
+        return m_words->Test(address, stop);
     } catch (const InvalidMaskError& error) {
-        QMutexLocker lock(&g_endedByMutex);
-        if (g_endedBy.isEmpty())
-            g_endedBy = error.Text();
+        QMutexLocker lock(&m_endedByMutex);
+        if (m_endedBy.isEmpty())
+            m_endedBy = error.Text();
         throw;
     }
 }
 
-QString CliScanEndedBy()
+void CliWordsFilter::Prefetch(std::uint32_t plainValue) const
 {
-    QMutexLocker lock(&g_endedByMutex);
-    return g_endedBy;
+    m_words->Prefetch(plainValue);
 }
 
-QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QString& text))
+QString CliWordsFilter::EndedBy() const
 {
-    StartExclusionFilter();
-    const bool on = !options.words.isEmpty() || !options.files.isEmpty();
-    SetExclusionEnabled(on);
-    if (!on)
+    QMutexLocker lock(&m_endedByMutex);
+    return m_endedBy;
+}
+
+QString MakeCliExclusion(const CliExclusion& options, void (*warn)(const QString& text),
+                         std::shared_ptr<const CliWordsFilter>& filter)
+{
+    filter.reset();
+    if (options.words.isEmpty() && options.files.isEmpty())
         return QString();
 
     // Each file as at start-up: its words sorted, case duplicates dropped, the
     // joined text trimmed; the list then rebuilt from that text (its words
     // keep their objects, as at start-up).
-    ExcludeList& list = GlobalExcludeList();
+    auto words = std::make_shared<ExcludeList>();
+    ExcludeList& list = *words;
     if (const QString error = LoadCliWordFiles(options.files, list, warn); !error.isEmpty())
         return error;
     // A word on the command line is taken as given, blanks included.
@@ -69,9 +74,6 @@ QString ApplyCliExclusion(const CliExclusion& options, void (*warn)(const QStrin
             }
         }
     }
-    // The words' own test, telling which word ended a scan; the hint of the
-    // addresses tested soon still reaches it.
-    SetStoppableExclusionTest(&TestCliWords);
-    SetExclusionPrefetch(&PrefetchVerdict);
+    filter = std::make_shared<const CliWordsFilter>(std::move(words));
     return QString();
 }

@@ -8,6 +8,7 @@
 #include "core/UniqueFd.h"
 
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,18 +18,6 @@
 namespace {
 
 using Warn = void (*)(const QString& text);
-
-Warn g_warn = nullptr;
-std::atomic<bool> g_fileProblems{false};
-
-// A file or folder that a walk could not use, or damaged compressed content;
-// the walk goes on.
-void ReportFileProblem(const QByteArray& nativePath, const QString& problem)
-{
-    g_fileProblems = true;
-    if (g_warn)
-        g_warn(PathFromNative(nativePath) + QStringLiteral(": ") + problem);
-}
 
 QString SystemError(int error)
 {
@@ -45,7 +34,7 @@ bool NamesNothing(int error)
 // pipe or device (say <(zcat x.gz) or /dev/stdin) read to its end, as
 // standard input is. Returns the problem, empty when there is none; used is
 // set once the path names something that can be scanned.
-QString ScanFileOperand(const QString& path, bool decompress, ResultList& results, bool& used)
+QString ScanFileOperand(const QString& path, ResultList& results, const RunContext& context, bool& used)
 {
     const QByteArray native = NativePath(path);
     if (native.isEmpty() || native.contains('\0'))
@@ -57,12 +46,12 @@ QString ScanFileOperand(const QString& path, bool decompress, ResultList& result
         return SystemError(EISDIR);
     used = true;
     if (S_ISREG(st.st_mode))
-        return ScanNativeFile(native, results, std::nullopt, decompress);
+        return ScanNativeFile(native, results, context);
     // Opened without O_NONBLOCK: a named pipe waits for its writer, as in grep.
     UniqueFd fd(::open(native.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
     if (!fd.IsOpen())
         return SystemError(errno);
-    return ScanInputStream(fd.Get(), decompress, results);
+    return ScanInputStream(fd.Get(), results, context);
 }
 
 // Why a folder operand is no folder that can be walked.
@@ -114,9 +103,10 @@ QString StandardInputProblem()
     return S_ISDIR(st.st_mode) ? SystemError(EISDIR) : QString();
 }
 
-bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, bool& inputUsed, const StopToken& stop,
-                   const InputReader& readInput)
+bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, bool& inputUsed,
+                   const RunContext& base, const InputReader& readInput)
 {
+    const StopToken& stop = base.stop;
     stop.reset();
     inputUsed = false;
     bool usable = true;
@@ -128,14 +118,19 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
         inputUsed = true;
         StreamedText input(readInput);
         if (input.HasText())
-            input.Extract(results);
+            input.Extract(results, base);
         return true;
     }
 
-    g_warn = warn;
-    g_fileProblems = false;
-    SetDecompressFiles(args.decompress);
-    SetFileProblemReporter(&ReportFileProblem);
+    // A file or folder that a walk could not use, or damaged compressed
+    // content, is told; the walk goes on.
+    auto fileProblems = std::make_shared<std::atomic<bool>>(false);
+    RunContext context = base;
+    context.decompress = args.decompress;
+    context.reportProblem = [warn, fileProblems](const QByteArray& nativePath, const QString& problem) {
+        *fileProblems = true;
+        warn(PathFromNative(nativePath) + QStringLiteral(": ") + problem);
+    };
     const bool files = args.command == QStringLiteral("file");
     for (const QString& operand : args.operands) {
         if (stop.stopping())
@@ -143,7 +138,7 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
         if (files && operand == QStringLiteral("-")) {
             const QString closed = StandardInputProblem();
             const QString problem =
-                !closed.isEmpty() ? closed : ScanInputStream(STDIN_FILENO, args.decompress, results, readInput);
+                !closed.isEmpty() ? closed : ScanInputStream(STDIN_FILENO, results, context, readInput);
             inputUsed = true;
             if (!problem.isEmpty()) {
                 warn(QStringLiteral("standard input: ") + problem);
@@ -153,7 +148,7 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
         }
         // A path is taken exactly as given, blanks included (the window's path boxes trim theirs).
         if (files) {
-            const QString problem = ScanFileOperand(operand, args.decompress, results, inputUsed);
+            const QString problem = ScanFileOperand(operand, results, context, inputUsed);
             if (!problem.isEmpty()) {
                 warn(operand + QStringLiteral(": ") + problem);
                 usable = false;
@@ -166,10 +161,8 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
             }
             inputUsed = true;
             const FolderScanOptions options = OptionsFor(args, operand);
-            ScanFolder(operand, options, options.RecursiveScanFolders, results);
+            ScanFolder(operand, options, options.RecursiveScanFolders, results, context);
         }
     }
-    SetFileProblemReporter(nullptr);
-    SetDecompressFiles(false);
-    return usable && !g_fileProblems;
+    return usable && !*fileProblems;
 }

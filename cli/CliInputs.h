@@ -7,7 +7,7 @@
 #include "cli/CliArguments.h"
 #include "core/ExtractIPsFromFile.h"
 #include "core/ResultList.h"
-#include "runs/StopToken.h"
+#include "core/RunContext.h"
 
 #include <QString>
 
@@ -16,11 +16,12 @@
 // cannot be read or listed, standard input that is closed or a folder, text
 // emptied by malformed UTF-8 after its mark, damaged compressed content); the
 // other inputs are scanned all the same. inputUsed is set when at least one
-// input was scanned. The run starts by clearing stop's request and ends early
-// once stop says so. readInput reads standard input when it is a pipe or a
-// terminal (see ScanInputStream).
+// input was scanned. context gives the run's stop (its request cleared at the
+// start) and filter; decompression and the problem reporter come from args
+// and warn. readInput reads standard input when it is a pipe or a terminal
+// (see ScanInputStream).
 bool ScanCliInputs(const CliArguments& args, ResultList& results, void (*warn)(const QString& text), bool& inputUsed,
-                   const StopToken& stop, const InputReader& readInput);
+                   const RunContext& context, const InputReader& readInput);
 
 // Why standard input cannot be read (closed, or a folder); empty when it can.
 QString StandardInputProblem();

@@ -3,7 +3,6 @@
 #include "cli/CliWordFiles.h"
 #include "core/AddressIndex.h"
 #include "core/ExcludeList.h"
-#include "core/Exclusion.h"
 #include "core/ExclusionFilter.h"
 #include "core/InvalidMaskError.h"
 #include "core/NetworkBlock.h"
@@ -24,12 +23,6 @@ struct OnlyWords
     ExcludeList list;
     std::unique_ptr<const WordIndex> index;
 };
-
-OnlyWords& Only()
-{
-    static OnlyWords only;
-    return only;
-}
 
 // What one thread keeps: the sieve of the other words, and a verdict per
 // address value, as the exclusion filter keeps them.
@@ -92,37 +85,57 @@ bool AnyWordMatches(const WordIndex& index, WordSieve& sieve, std::string_view a
     return false;
 }
 
-ExclusionVerdict OnlyTest(std::string_view address)
+// After the filter it wraps (the exclusion words, when there are any), only
+// the addresses that one of the words matches are kept.
+class OnlyFilter final : public AddressFilter
 {
-    const ExclusionVerdict verdict = TestCliWords(address);
-    if (verdict != ExclusionVerdict::Kept)
-        return verdict;
-    OnlyThread& state = ThreadState(*Only().index);
-    // Only addresses written the usual way are remembered, as by the filter.
-    const std::optional<uint32_t> key = AddressIndex::PlainAddressValue(address);
-    qsizetype keep = key ? state.verdicts.Find(*key) : -1;
-    if (keep < 0) {
-        keep = AnyWordMatches(*state.index, state.sieve, address, key) ? 1 : 0;
-        if (key)
-            state.verdicts.Insert(*key, keep);
+public:
+    OnlyFilter(std::shared_ptr<const AddressFilter> inner, std::unique_ptr<OnlyWords> words)
+        : m_inner(std::move(inner))
+        , m_words(std::move(words))
+    {
     }
-    return keep ? ExclusionVerdict::Kept : ExclusionVerdict::Excluded;
-}
 
-void PrefetchOnly(uint32_t plainValue)
-{
-    PrefetchVerdict(plainValue);
-    if (const WordIndex* index = Only().index.get())
-        ThreadState(*index).verdicts.Prefetch(plainValue);
-}
+    ExclusionVerdict Test(std::string_view address, const StopToken& stop) const override
+    {
+        if (m_inner) {
+            const ExclusionVerdict verdict = m_inner->Test(address, stop);
+            if (verdict != ExclusionVerdict::Kept)
+                return verdict;
+        }
+        OnlyThread& state = ThreadState(*m_words->index);
+        // Only addresses written the usual way are remembered, as by the filter.
+        const std::optional<uint32_t> key = AddressIndex::PlainAddressValue(address);
+        qsizetype keep = key ? state.verdicts.Find(*key) : -1;
+        if (keep < 0) {
+            keep = AnyWordMatches(*state.index, state.sieve, address, key) ? 1 : 0;
+            if (key)
+                state.verdicts.Insert(*key, keep);
+        }
+        return keep ? ExclusionVerdict::Kept : ExclusionVerdict::Excluded;
+    }
+
+    void Prefetch(uint32_t plainValue) const override
+    {
+        if (m_inner)
+            m_inner->Prefetch(plainValue);
+        ThreadState(*m_words->index).verdicts.Prefetch(plainValue);
+    }
+
+private:
+    std::shared_ptr<const AddressFilter> m_inner;
+    std::unique_ptr<OnlyWords> m_words;
+};
 
 } // namespace
 
-QString ApplyCliOnly(const CliExclusion& options, void (*warn)(const QString& text))
+QString MakeCliOnly(const CliExclusion& options, void (*warn)(const QString& text),
+                    std::shared_ptr<const AddressFilter>& filter)
 {
     if (options.words.isEmpty() && options.files.isEmpty())
         return QString();
-    OnlyWords& only = Only();
+    auto words = std::make_unique<OnlyWords>();
+    OnlyWords& only = *words;
     // Read as the exclusion words are read, into a list of their own.
     if (const QString error = LoadCliWordFiles(options.files, only.list, warn); !error.isEmpty())
         return error;
@@ -141,7 +154,6 @@ QString ApplyCliOnly(const CliExclusion& options, void (*warn)(const QString& te
             }
         }
     }
-    SetStoppableExclusionTest(&OnlyTest);
-    SetExclusionPrefetch(&PrefetchOnly);
+    filter = std::make_shared<const OnlyFilter>(std::move(filter), std::move(words));
     return QString();
 }

@@ -7,9 +7,11 @@
 
 #include <QString>
 
-// Loads the words and puts the test in force, wrapped around the exclusion
-// test already installed (ApplyCliExclusion comes first). Does nothing without
-// words. Returns an error text when a word file cannot be read, else empty.
+#include <memory>
+
+// Loads the words and wraps filter (the exclusion words' filter, or null) in
+// their test. Does nothing without words. Returns an error text when a word file cannot be read, else empty.
 // Words that are no valid mask are reported through warn: for --only their
 // mask test is a miss, their regular-expression test still counts.
-QString ApplyCliOnly(const CliExclusion& options, void (*warn)(const QString& text));
+QString MakeCliOnly(const CliExclusion& options, void (*warn)(const QString& text),
+                    std::shared_ptr<const AddressFilter>& filter);

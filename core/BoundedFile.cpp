@@ -81,7 +81,7 @@ bool BoundedFile::CutByBound() const
 }
 
 BoundedFile::Check BoundedFile::CheckRestAsUtf8(Utf8Validator& validator, unsigned char* buffer, std::size_t len,
-                                                bool (*stopped)())
+                                                const std::function<bool()>& stopped)
 {
     static const unsigned char zero = 0;
     while (Left() > 0) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -47,7 +48,7 @@ public:
     // without reading them. A sequence left open by the bound was cut, not
     // malformed. ReadFailed leaves errno set.
     Check CheckRestAsUtf8(Utf8Validator& validator, unsigned char* buffer, std::size_t len,
-                          bool (*stopped)() = nullptr);
+                          const std::function<bool()>& stopped = {});
 
 private:
     std::uint64_t Left() const { return m_offset < m_end ? m_end - m_offset : 0; }

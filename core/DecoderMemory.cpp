@@ -1,7 +1,5 @@
 #include "core/DecoderMemory.h"
 
-#include "core/RunFlags.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -13,12 +11,6 @@ std::condition_variable g_roomMade;
 std::uint64_t g_held = 0; // guarded by g_mutex
 
 thread_local DecoderMemory::WaitPolicy t_policy;
-
-DecoderMemory::Wait StopAsked()
-{
-    const bool stop = AppClosing.load(std::memory_order_relaxed) || StopScan.load(std::memory_order_relaxed);
-    return stop ? DecoderMemory::Wait::GiveUp : DecoderMemory::Wait::Wait;
-}
 
 // The policy is asked this often while waiting: whether a reader may go
 // ahead changes without the memory's lock (the file being listed moves on).
@@ -51,7 +43,7 @@ DecoderMemory::Outcome DecoderMemory::Reserve(std::uint64_t bytes)
     const std::uint64_t more = bytes - m_share;
     std::unique_lock lock(g_mutex);
     while (g_held + more > kBudget) {
-        const Wait wait = StopAsked() == Wait::GiveUp ? Wait::GiveUp : m_policy ? m_policy() : Wait::Wait;
+        const Wait wait = m_policy ? m_policy() : Wait::Wait;
         if (wait == Wait::GiveUp)
             return Outcome::GaveUp;
         if (wait == Wait::GoPast)

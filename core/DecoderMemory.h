@@ -27,7 +27,7 @@ public:
     enum class Outcome { Granted, TooMuch, GaveUp };
 
     // policy: asked now and then while waiting; by default the thread's (see
-    // SetThreadPolicy), which gives up when a stop is asked for.
+    // SetThreadPolicy: a run's reading sets one that gives up on a stop).
     explicit DecoderMemory(WaitPolicy policy = ThreadPolicy());
     ~DecoderMemory(); // the share goes back
     DecoderMemory(const DecoderMemory&) = delete;

@@ -495,5 +495,3 @@ AppError ExcludeList::IndexError(qsizetype position)
 {
     return AppError(QStringLiteral("List index out of bounds (%1)").arg(position));
 }
-
-constinit ExcludeList g_excludeList;

@@ -82,11 +82,3 @@ private:
     std::shared_ptr<const WordVector> m_words; // guarded by m_mutex; replaced, never changed in place
     std::atomic<uint64_t> m_generation{1};     // written under m_mutex
 };
-
-// The program's one list of exclusion words: empty until start-up loads it.
-// Constant-initialised, so it exists before any code can reach it.
-extern ExcludeList g_excludeList;
-inline ExcludeList& GlobalExcludeList()
-{
-    return g_excludeList;
-}

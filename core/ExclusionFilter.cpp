@@ -2,10 +2,8 @@
 
 #include "core/AddressIndex.h"
 #include "core/ExcludeList.h"
-#include "core/Exclusion.h"
 #include "core/InvalidMaskError.h"
 #include "core/RegExMatches.h"
-#include "core/RunFlags.h"
 #include "core/VerdictCache.h"
 #include "core/WordIndex.h"
 #include "core/WordSieve.h"
@@ -22,28 +20,14 @@
 
 namespace {
 
-std::atomic<bool> g_enabled{true};
-
-// The split of the newest words, made by the first thread to test them and
-// shared by the others.
-std::shared_ptr<const WordIndex> SharedIndex(ExcludeList::Snapshot snapshot)
-{
-    static QMutex mutex;
-    static std::shared_ptr<const WordIndex> latest; // guarded by mutex
-    QMutexLocker lock(&mutex);
-    if (latest && latest->Generation() == snapshot.generation)
-        return latest;
-    auto index = std::make_shared<const WordIndex>(std::move(snapshot));
-    if (!latest || latest->Generation() < index->Generation())
-        latest = index;
-    return index;
-}
+std::atomic<uint64_t> g_filters{0}; // filters made so far: each one's number
 
 // What one thread knows about the words: the split of the newest generation
 // it has seen, read without the lock, the sieve of its other words, and its
 // verdicts for the generation of the test it last started.
 struct ThreadWords
 {
+    uint64_t filter = 0; // the number of the filter all this is about
     std::shared_ptr<const WordIndex> index;
     uint64_t generation = 0; // of index
     WordSieve sieve;         // of index->Others(); builds itself a block at a time
@@ -53,21 +37,28 @@ thread_local ThreadWords t_state;
 
 // The words as the list holds them now: the thread's copy stands for the list
 // while the list's generation is that of the copy.
-inline const WordIndex& CurrentWords(ThreadWords& state)
+inline const WordIndex& CurrentWords(ThreadWords& state, const WordFilter& filter)
 {
-    if (state.generation != GlobalExcludeList().Generation()) [[unlikely]] {
-        state.index = SharedIndex(GlobalExcludeList().CurrentSnapshot());
+    if (state.generation != filter.List().Generation()) [[unlikely]] {
+        state.index = filter.SharedIndex(filter.List().CurrentSnapshot());
         state.generation = state.index->Generation();
         state.sieve.Reset(&state.index->Others());
     }
     return *state.index;
 }
 
-// A Stop or a close ends the test between two words, as it ends the run
-// between two addresses.
-inline bool StopRequested()
+// The thread's state for filter, started afresh when it was about another one.
+inline ThreadWords& StateFor(const WordFilter& filter)
 {
-    return AppClosing.load(std::memory_order_relaxed) || StopScan.load(std::memory_order_relaxed);
+    ThreadWords& state = t_state;
+    if (state.filter != filter.Number()) [[unlikely]] {
+        state.filter = filter.Number();
+        state.index.reset();
+        state.generation = 0;
+        state.sieve.Reset(nullptr);
+        state.verdicts.Reset(0, 0);
+    }
+    return state;
 }
 
 using Verdict = ExclusionVerdict;
@@ -88,20 +79,21 @@ void Remember(ThreadWords& state, AddressKey key, uint64_t generation, qsizetype
 // well. sieve: rule words out in bulk first (not worth it when the word at
 // `from` is known to decide). A test that stops remembers nothing. A change
 // of the words starts over at the position reached, in the new words.
-Verdict TryWords(ThreadWords& state, std::string_view address, AddressKey key, uint64_t generation, qsizetype count,
+Verdict TryWords(ThreadWords& state, const WordFilter& filter, const StopToken& stop, std::string_view address,
+                 AddressKey key, uint64_t generation, qsizetype count,
                  qsizetype from, bool remember, bool sieve = true)
 {
     const bool ascii = key || IsAscii(address); // an address value means digits and dots
     const AsciiChars chars(ascii ? address : std::string_view());
     const AddressShape shape(sieve ? address : std::string_view());
-    const ExcludeList& list = GlobalExcludeList();
+    const ExcludeList& list = filter.List();
     std::optional<uint32_t> value = key;
     bool valueKnown = bool(key);
 
     for (;;) {
-        const WordIndex* index = &CurrentWords(state);
+        const WordIndex* index = &CurrentWords(state, filter);
         remember = remember && index->Generation() == generation;
-        if (StopRequested())
+        if (stop.stopping())
             return Verdict::Stopped;
 
         qsizetype blockAt = count; // the first block word holding the address, or count
@@ -139,7 +131,7 @@ Verdict TryWords(ThreadWords& state, std::string_view address, AddressKey key, u
                     std::size_t next = k + 1;
                     while (next < others.size()) {
                         if (next / 64 != block) {
-                            if (StopRequested())
+                            if (stop.stopping())
                                 return Verdict::Stopped;
                             block = next / 64;
                             candidates = state.sieve.Candidates(block, shape);
@@ -155,7 +147,7 @@ Verdict TryWords(ThreadWords& state, std::string_view address, AddressKey key, u
                     continue;
                 }
             }
-            if (StopRequested())
+            if (stop.stopping())
                 return Verdict::Stopped;
             // Another thread changed the words: go on by position in the new ones.
             if (list.Generation() != index->Generation()) {
@@ -176,7 +168,7 @@ Verdict TryWords(ThreadWords& state, std::string_view address, AddressKey key, u
                 // The word is read again for its second test: another thread may
                 // have changed the words in between.
                 if (list.Generation() != index->Generation()) {
-                    const WordIndex& newer = CurrentWords(state);
+                    const WordIndex& newer = CurrentWords(state, filter);
                     remember = false;
                     if (i >= newer.Count())
                         throw ExcludeList::IndexError(i);
@@ -218,25 +210,32 @@ Verdict TryWords(ThreadWords& state, std::string_view address, AddressKey key, u
 
 } // namespace
 
-void SetExclusionEnabled(bool enabled)
+WordFilter::WordFilter(std::shared_ptr<const ExcludeList> list)
+    : m_list(std::move(list))
+    , m_number(++g_filters)
 {
-    g_enabled.store(enabled, std::memory_order_release);
 }
 
-bool IsExclusionEnabled()
+std::shared_ptr<const WordIndex> WordFilter::SharedIndex(ExcludeList::Snapshot snapshot) const
 {
-    return g_enabled.load(std::memory_order_acquire);
+    QMutexLocker lock(&m_indexMutex);
+    if (m_latest && m_latest->Generation() == snapshot.generation)
+        return m_latest;
+    auto index = std::make_shared<const WordIndex>(std::move(snapshot));
+    if (!m_latest || m_latest->Generation() < index->Generation())
+        m_latest = index;
+    return index;
 }
 
-ExclusionVerdict TestWords(std::string_view address)
+ExclusionVerdict WordFilter::Test(std::string_view address, const StopToken& stop) const
 {
-    if (!IsExclusionEnabled())
+    if (!Enabled())
         return Verdict::Kept;
-    const ExcludeList& list = GlobalExcludeList();
-    ThreadWords& state = t_state;
+    const ExcludeList& list = *m_list;
+    ThreadWords& state = StateFor(*this);
     if (state.verdicts.Generation() != list.Generation()) {
         // The count is taken from the same copy of the words the test reads.
-        const qsizetype count = CurrentWords(state).Count();
+        const qsizetype count = CurrentWords(state, *this).Count();
         state.verdicts.Reset(state.generation, count);
     }
     const uint64_t generation = state.verdicts.Generation();
@@ -247,35 +246,31 @@ ExclusionVerdict TestWords(std::string_view address)
     const AddressKey key = AddressIndex::PlainAddressValue(address);
     const qsizetype verdict = key ? state.verdicts.Find(*key) : -1;
     if (verdict < 0)
-        return TryWords(state, address, key, generation, count, 0, true);
+        return TryWords(state, *this, stop, address, key, generation, count, 0, true);
 
     // The words before the verdict's word are known misses.
-    if (StopRequested())
+    if (stop.stopping())
         return Verdict::Stopped;
     if (list.Generation() != generation) {
         // Changed by another thread since the count was taken.
-        return TryWords(state, address, key, generation, count, 0, false);
+        return TryWords(state, *this, stop, address, key, generation, count, 0, false);
     }
     if (verdict >= count)
         return Verdict::Kept; // no word decided: nothing more happens
     // The deciding word is tested for real: its hit, or its failure as a mask.
-    return TryWords(state, address, key, generation, count, verdict, false, false);
+    return TryWords(state, *this, stop, address, key, generation, count, verdict, false, false);
 }
 
-bool IsExcludedByWords(std::string_view address)
+bool WordFilter::IsExcluded(std::string_view address) const
 {
-    return TestWords(address) == Verdict::Excluded;
+    return Test(address, StopToken()) == Verdict::Excluded;
 }
 
-void PrefetchVerdict(uint32_t plainValue)
+void WordFilter::Prefetch(uint32_t plainValue) const
 {
-    if (IsExclusionEnabled())
-        t_state.verdicts.Prefetch(plainValue);
-}
-
-void StartExclusionFilter()
-{
-    GlobalExcludeList().Clear();
-    SetStoppableExclusionTest(&TestWords);
-    SetExclusionPrefetch(&PrefetchVerdict);
+    if (!Enabled())
+        return;
+    ThreadWords& state = t_state;
+    if (state.filter == m_number)
+        state.verdicts.Prefetch(plainValue);
 }

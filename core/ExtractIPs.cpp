@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-void ExtractIPs(QStringView text, ResultList& results)
+void ExtractIPs(QStringView text, ResultList& results, const RunContext& context)
 {
     try {
-        ExtractionRun run(results);
+        ExtractionRun run(results, context);
         Ipv4Stream stream(run, std::size_t(1) << 16);
         const char16_t* units = text.utf16();
         qsizetype left = text.size();
@@ -31,18 +31,18 @@ void ExtractIPs(QStringView text, ResultList& results)
     }
 }
 
-void ExtractIPsFromText(QStringView text, ResultList& results)
+void ExtractIPsFromText(QStringView text, ResultList& results, const RunContext& context)
 {
-    ExtractIPs(text, results);
+    ExtractIPs(text, results, context);
 }
 
-void ExtractIPsWithPcre2(QStringView text, ResultList& results)
+void ExtractIPsWithPcre2(QStringView text, ResultList& results, const RunContext& context)
 {
     try {
         const QByteArray utf8 = text.toUtf8();
         const std::string_view subject(utf8.constData(), std::size_t(utf8.size()));
         const Pcre2Ipv4Matcher matcher;
-        ExtractionRun run(results);
+        ExtractionRun run(results, context);
         std::size_t offset = 0;
         Ipv4Match match;
         while (matcher.Next(subject, offset, match)) {

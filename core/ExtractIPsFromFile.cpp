@@ -1,12 +1,12 @@
 #include "core/ExtractIPsFromFile.h"
 
 #include "core/BoundedFile.h"
+#include "core/DecoderMemory.h"
 #include "core/DecompressedReader.h"
 #include "core/ExtractionRun.h"
 #include "core/Ipv4Stream.h"
 #include "core/OrderedScans.h"
 #include "core/PathTests.h"
-#include "core/RunFlags.h"
 #include "core/TextFileReader.h"
 #include "core/UniqueFd.h"
 #include "core/Utf8Validator.h"
@@ -27,21 +27,44 @@
 
 namespace {
 
-// A stop or a close ends the text at the next piece: nothing after it could be
-// listed anyway, and a big file is not read on for nothing.
-bool RunEnded()
+// While a run's file is read on this thread, a decoder that waits for memory
+// gives up on a stop, unless the thread has a policy of its own (a folder
+// run's reader).
+class StopsDecoderWaits
 {
-    return AppClosing.load(std::memory_order_relaxed) || StopScan.load(std::memory_order_relaxed);
-}
+public:
+    explicit StopsDecoderWaits(const StopToken& stop)
+        : m_set(!DecoderMemory::ThreadPolicy())
+    {
+        if (m_set)
+            DecoderMemory::SetThreadPolicy([stop] {
+                return stop.stopping() ? DecoderMemory::Wait::GiveUp : DecoderMemory::Wait::Wait;
+            });
+    }
+    ~StopsDecoderWaits()
+    {
+        if (m_set)
+            DecoderMemory::SetThreadPolicy(nullptr);
+    }
+    StopsDecoderWaits(const StopsDecoderWaits&) = delete;
+    StopsDecoderWaits& operator=(const StopsDecoderWaits&) = delete;
+
+private:
+    bool m_set;
+};
+
+// A stop or a close ends the text at the next piece (stop.stopping()): nothing
+// after it could be listed anyway, and a big file is not read on for nothing.
 
 // Bytes in the system code page (or after a valid UTF-8 mark) go to the
 // scanner as they are: ASCII bytes stay themselves in either decoding, and any
 // other byte can only separate. The text ends at the first zero byte; true
 // when one ended it. held: bytes already read into the stream's space.
 template <typename Source>
-bool StreamBytes(Source& file, Ipv4Stream& stream, std::optional<std::size_t> held = std::nullopt)
+bool StreamBytes(Source& file, Ipv4Stream& stream, const StopToken& stop,
+                 std::optional<std::size_t> held = std::nullopt)
 {
-    while (!RunEnded()) {
+    while (!stop.stopping()) {
         char* space = stream.Space();
         const ssize_t n = held ? ssize_t(*std::exchange(held, std::nullopt)) : file.ReadFull(space, stream.PieceSize());
         if (n <= 0)
@@ -63,9 +86,9 @@ bool StreamBytes(Source& file, Ipv4Stream& stream, std::optional<std::size_t> he
 // come): before each read, which may wait, every address the text so far
 // decides is offered, so whoever shows the results shows it at once.
 template <typename Source>
-void StreamArrivingBytes(Source& source, Ipv4Stream& stream)
+void StreamArrivingBytes(Source& source, Ipv4Stream& stream, const StopToken& stop)
 {
-    while (!RunEnded()) {
+    while (!stop.stopping()) {
         char* space = stream.Space();
         const ssize_t n = source.Read(space, stream.PieceSize());
         if (n <= 0)
@@ -86,11 +109,11 @@ void StreamArrivingBytes(Source& source, Ipv4Stream& stream)
 // byte that only separates. The first zero unit ends the text; an odd last
 // byte is dropped.
 template <typename Source>
-void StreamUtf16(Source& file, Ipv4Stream& stream, bool littleEndian)
+void StreamUtf16(Source& file, Ipv4Stream& stream, bool littleEndian, const StopToken& stop)
 {
     const std::size_t rawSize = stream.PieceSize() * 2;
     const auto raw = std::make_unique_for_overwrite<unsigned char[]>(rawSize);
-    while (!RunEnded()) {
+    while (!stop.stopping()) {
         const ssize_t n = file.ReadFull(raw.get(), rawSize);
         if (n <= 0)
             break;
@@ -114,13 +137,13 @@ void StreamUtf16(Source& file, Ipv4Stream& stream, bool littleEndian)
     stream.Finish();
 }
 
-BoundedFile::Check CheckUtf8From(BoundedFile& file, std::uint64_t offset)
+BoundedFile::Check CheckUtf8From(BoundedFile& file, std::uint64_t offset, const StopToken& stop)
 {
     file.Seek(offset);
     const std::size_t piece = file.PieceSize();
     const auto raw = std::make_unique_for_overwrite<unsigned char[]>(piece);
     Utf8Validator validator;
-    return file.CheckRestAsUtf8(validator, raw.get(), piece, RunEnded);
+    return file.CheckRestAsUtf8(validator, raw.get(), piece, [&stop] { return stop.stopping(); });
 }
 
 QString SystemError(int error)
@@ -130,19 +153,19 @@ QString SystemError(int error)
 
 // What a source holds, through the byte rules after its mark.
 template <typename Source>
-void StreamText(Source& source, TextEncoding encoding, MatchSink& sink, std::size_t piece)
+void StreamText(Source& source, TextEncoding encoding, MatchSink& sink, std::size_t piece, const StopToken& stop)
 {
     Ipv4Stream stream(sink, piece);
     switch (encoding) {
     case TextEncoding::Utf16LE:
-        StreamUtf16(source, stream, true);
+        StreamUtf16(source, stream, true, stop);
         break;
     case TextEncoding::Utf16BE:
-        StreamUtf16(source, stream, false);
+        StreamUtf16(source, stream, false, stop);
         break;
     case TextEncoding::Utf8:
     case TextEncoding::SystemCodePage:
-        StreamBytes(source, stream);
+        StreamBytes(source, stream, stop);
         break;
     }
 }
@@ -203,14 +226,14 @@ private:
 
 // Scans bytes [from, to) of the file as a text of its own; true when a zero
 // byte ends the whole text within them.
-bool ScanPart(BoundedFile file, std::uint64_t from, std::uint64_t to, MatchSink& sink)
+bool ScanPart(BoundedFile file, std::uint64_t from, std::uint64_t to, MatchSink& sink, const StopToken& stop)
 {
     if (from >= to)
         return false;
     file.Seek(from);
     Ipv4Stream stream(sink, file.PieceSize());
     FileUpTo part(file, to);
-    return StreamBytes(part, stream);
+    return StreamBytes(part, stream, stop);
 }
 
 bool PartsPay(const BoundedFile& file, std::uint64_t textStart)
@@ -223,7 +246,7 @@ bool PartsPay(const BoundedFile& file, std::uint64_t textStart)
 // The plain bytes from textStart to the file's bound, scanned in parts on the
 // readers and offered in order: the sink sees what one stream would give it.
 // False when no reader could be started (nothing was offered then).
-bool ScanInParts(const BoundedFile& file, std::uint64_t textStart, MatchSink& sink)
+bool ScanInParts(const BoundedFile& file, std::uint64_t textStart, MatchSink& sink, const StopToken& stop)
 {
     const std::uint64_t end = file.End();
     const std::uint64_t partSize = std::max(kPartSize, (end - textStart) / kMostParts + 1);
@@ -239,11 +262,11 @@ bool ScanInParts(const BoundedFile& file, std::uint64_t textStart, MatchSink& si
     }
     for (std::uint64_t at = textStart; at < end; at += partSize) {
         const std::uint64_t next = std::min(end, at + partSize);
-        scans->Queue([file, at, next, end, textStart](MatchSink& partSink) {
+        scans->Queue([file, at, next, end, textStart, stop](MatchSink& partSink) {
             const std::uint64_t from = PartStart(file, at, textStart);
             const std::uint64_t to = next == end ? end : PartStart(file, next, textStart);
             ScanPieceOutcome outcome;
-            outcome.textEnded = ScanPart(file, from, to, partSink);
+            outcome.textEnded = ScanPart(file, from, to, partSink, stop);
             return outcome;
         });
     }
@@ -307,13 +330,15 @@ bool DecompressAhead(const BoundedFile& file)
 // The decompressed content of a file through the byte rules. After a UTF-8
 // mark the whole content must be checked before anything is listed, and a
 // stream cannot go back: it is then decompressed twice.
-QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& sink)
+QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& sink, const StopToken& stop)
 {
     const auto raw = [&file](void* buffer, std::size_t len) { return file.ReadFull(buffer, len); };
     constexpr std::size_t kPiece = std::size_t(1) << 20;
     file.Seek(0);
     // A stop ends a wait for decoder memory with an error that is no damage.
-    const auto problem = [](const DecompressedReader& reader) { return RunEnded() ? QString() : reader.Error(); };
+    const auto problem = [&stop](const DecompressedReader& reader) {
+        return stop.stopping() ? QString() : reader.Error();
+    };
     {
         // Ends before the second reading starts: both would hold decoder memory.
         DecompressedReader reader(compression, raw);
@@ -327,13 +352,13 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& 
         if (mark.encoding != TextEncoding::Utf8) {
             const std::size_t skip = std::size_t(mark.markLength);
             HeadThenRest<DecompressedReader> source(head + skip, std::size_t(headLength) - skip, reader);
-            StreamText(source, mark.encoding, sink, kPiece);
+            StreamText(source, mark.encoding, sink, kPiece, stop);
             return problem(reader);
         }
         Utf8Validator validator;
         const auto piece = std::make_unique_for_overwrite<unsigned char[]>(kPiece);
         for (;;) {
-            if (RunEnded())
+            if (stop.stopping())
                 return {};
             const ssize_t n = reader.ReadFull(piece.get(), kPiece);
             if (n <= 0 || !validator.Feed(piece.get(), std::size_t(n)))
@@ -350,31 +375,10 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& 
         again.ReadAhead();
     char skipped[3];
     if (again.ReadFull(skipped, sizeof skipped) == sizeof skipped)
-        StreamText(again, TextEncoding::Utf8, sink, kPiece);
+        StreamText(again, TextEncoding::Utf8, sink, kPiece, stop);
     return problem(again);
 }
 
-std::atomic<bool> g_decompress{false};
-std::atomic<FileProblemReporter> g_reporter{nullptr};
-
-} // namespace
-
-void SetDecompressFiles(bool decompress)
-{
-    g_decompress.store(decompress, std::memory_order_release);
-}
-
-bool DecompressFiles()
-{
-    return g_decompress.load(std::memory_order_acquire);
-}
-
-void SetFileProblemReporter(FileProblemReporter reporter)
-{
-    g_reporter.store(reporter, std::memory_order_release);
-}
-
-namespace {
 
 // What a text's first bytes (up to kCompressionSignatureLength) say about
 // reading it: a compression signature (looked for only with decompress on)
@@ -401,7 +405,7 @@ TextHead InspectHead(QByteArrayView head, bool decompress)
 constexpr off_t kReadAheadFrom = off_t(256) << 10;
 
 // The content of an open file by the reader's rules.
-static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& sink)
+static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& sink, const StopToken& stop)
 {
     try {
         const std::size_t piece = file.PieceSize();
@@ -417,7 +421,7 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
             const TextHead head =
                 InspectHead(QByteArrayView(space, std::min<ssize_t>(n, kCompressionSignatureLength)), decompress);
             if (head.compression == Compression::None && head.mark.encoding == TextEncoding::SystemCodePage) {
-                StreamBytes(file, stream, std::size_t(n));
+                StreamBytes(file, stream, stop, std::size_t(n));
                 return {};
             }
             file.Seek(0);
@@ -428,11 +432,11 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
             return {};
         const TextHead head = InspectHead(QByteArrayView(headBytes, headLength), decompress);
         if (head.compression != Compression::None)
-            return ScanDecompressed(file, head.compression, sink);
+            return ScanDecompressed(file, head.compression, sink, stop);
         const TextEncodingMark mark = head.mark;
         if (mark.encoding == TextEncoding::Utf8) {
             // One malformed sequence anywhere empties the text.
-            const BoundedFile::Check check = CheckUtf8From(file, std::uint64_t(mark.markLength));
+            const BoundedFile::Check check = CheckUtf8From(file, std::uint64_t(mark.markLength), stop);
             if (check == BoundedFile::Check::Malformed)
                 return QString::fromLatin1(kMalformedAfterMarkProblem);
             if (check != BoundedFile::Check::WellFormed)
@@ -441,9 +445,9 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
         const std::uint64_t textStart = std::uint64_t(mark.markLength);
         file.Seek(textStart);
         const bool plainBytes = mark.encoding == TextEncoding::Utf8 || mark.encoding == TextEncoding::SystemCodePage;
-        if (plainBytes && PartsPay(file, textStart) && ScanInParts(file, textStart, sink))
+        if (plainBytes && PartsPay(file, textStart) && ScanInParts(file, textStart, sink, stop))
             return {};
-        StreamText(file, mark.encoding, sink, piece);
+        StreamText(file, mark.encoding, sink, piece, stop);
     } catch (...) {
         // Reader and extraction failures alike end the run quietly.
     }
@@ -451,7 +455,7 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
 }
 
 QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::optional<std::uint64_t> byteLimit,
-                           bool decompress)
+                           bool decompress, const StopToken& stop)
 {
     // A path cut short by a zero byte would name another file. The open and
     // its fstat tell the rest: whether the file exists, and is a file.
@@ -472,26 +476,21 @@ QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::o
     // Read no further than the file's size now: a file that keeps growing
     // would otherwise never end.
     BoundedFile file(fd, st, byteLimit);
-    return ScanBoundedFile(file, decompress, sink);
+    return ScanBoundedFile(file, decompress, sink, stop);
 }
 
-QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, std::optional<std::uint64_t> byteLimit,
-                       bool decompress)
+QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, const RunContext& context,
+                       std::optional<std::uint64_t> byteLimit)
 {
-    ExtractionRun run(results);
-    return ScanNativeFileInto(nativePath, run, byteLimit, decompress);
+    ExtractionRun run(results, context);
+    const StopsDecoderWaits waits(context.stop);
+    return ScanNativeFileInto(nativePath, run, byteLimit, context.decompress, context.stop);
 }
 
-void NotifyFileProblem(const QByteArray& nativePath, const QString& problem)
+void ExtractIPsFromNativeFile(const QByteArray& nativePath, ResultList& results, const RunContext& context,
+                              std::optional<std::uint64_t> byteLimit)
 {
-    const FileProblemReporter reporter = g_reporter.load(std::memory_order_acquire);
-    if (!problem.isEmpty() && reporter)
-        reporter(nativePath, problem);
-}
-
-void ExtractIPsFromNativeFile(const QByteArray& nativePath, ResultList& results, std::optional<std::uint64_t> byteLimit)
-{
-    NotifyFileProblem(nativePath, ScanNativeFile(nativePath, results, byteLimit, DecompressFiles()));
+    context.ReportProblem(nativePath, ScanNativeFile(nativePath, results, context, byteLimit));
 }
 
 namespace {
@@ -543,10 +542,13 @@ QString SpoolProblem()
 
 } // namespace
 
-QString ScanInputStream(int fd, bool decompress, ResultList& results, const InputReader& read)
+QString ScanInputStream(int fd, ResultList& results, const RunContext& context, const InputReader& read)
 {
+    const bool decompress = context.decompress;
+    const StopToken& stop = context.stop;
+    const StopsDecoderWaits waits(stop);
     try {
-        ExtractionRun run(results);
+        ExtractionRun run(results, context);
         UniqueFd own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
         if (!own.IsOpen())
             return SystemError(errno); // closed
@@ -557,14 +559,14 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results, const Inpu
             return SystemError(EISDIR);
         if (S_ISREG(st.st_mode)) {
             BoundedFile file(own, st);
-            return ScanBoundedFile(file, decompress, run);
+            return ScanBoundedFile(file, decompress, run, stop);
         }
         // A pipe or a terminal, read to its end.
         const PipeSource pipe(own, read);
         char head[kCompressionSignatureLength];
         const ssize_t headLength = pipe.ReadFull(head, sizeof head);
         if (headLength < 0)
-            return RunEnded() ? QString() : SystemError(errno); // a run ended while waiting has nothing to tell
+            return stop.stopping() ? QString() : SystemError(errno); // a run ended while waiting has nothing to tell
         if (headLength == 0)
             return {};
         const TextHead inspected = InspectHead(QByteArrayView(head, headLength), decompress);
@@ -575,9 +577,9 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results, const Inpu
             HeadThenRest<const PipeSource> source(head + skip, std::size_t(headLength) - skip, pipe);
             if (mark.encoding == TextEncoding::SystemCodePage) {
                 Ipv4Stream stream(run, std::size_t(1) << 20);
-                StreamArrivingBytes(source, stream);
+                StreamArrivingBytes(source, stream, stop);
             } else {
-                StreamText(source, mark.encoding, run, std::size_t(1) << 20);
+                StreamText(source, mark.encoding, run, std::size_t(1) << 20, stop);
             }
             return {};
         }
@@ -591,7 +593,7 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results, const Inpu
             return SpoolProblem();
         const auto piece = std::make_unique_for_overwrite<char[]>(std::size_t(1) << 20);
         for (;;) {
-            if (RunEnded())
+            if (stop.stopping())
                 return {};
             const ssize_t n = pipe.ReadFull(piece.get(), std::size_t(1) << 20);
             if (n <= 0)
@@ -603,13 +605,14 @@ QString ScanInputStream(int fd, bool decompress, ResultList& results, const Inpu
         if (::fstat(spool.Get(), &spooled) != 0)
             return SpoolProblem();
         BoundedFile file(spool, spooled);
-        return ScanBoundedFile(file, decompress, run);
+        return ScanBoundedFile(file, decompress, run, stop);
     } catch (...) {
         return {};
     }
 }
 
-void ExtractIPsFromFile(const QString& path, ResultList& results, std::optional<std::uint64_t> byteLimit)
+void ExtractIPsFromFile(const QString& path, ResultList& results, const RunContext& context,
+                        std::optional<std::uint64_t> byteLimit)
 {
-    ExtractIPsFromNativeFile(NativePath(path), results, byteLimit);
+    ExtractIPsFromNativeFile(NativePath(path), results, context, byteLimit);
 }

@@ -1,8 +1,6 @@
 #include "core/ExtractionRun.h"
 
 #include "core/AddressIndex.h"
-#include "core/Exclusion.h"
-#include "core/RunFlags.h"
 
 bool ExtractionRun::Offer(std::string_view address)
 {
@@ -11,15 +9,17 @@ bool ExtractionRun::Offer(std::string_view address)
 
 bool ExtractionRun::Offer(std::string_view address, std::optional<uint32_t> plainValue)
 {
-    if (AppClosing.load(std::memory_order_relaxed) || StopScan.load(std::memory_order_relaxed))
+    if (m_context.stop.stopping())
         return false;
-    switch (RunExclusionTest(address)) {
-    case ExclusionVerdict::Excluded:
-        return true;
-    case ExclusionVerdict::Stopped:
-        return false; // seen between two words: the address in hand is not listed
-    case ExclusionVerdict::Kept:
-        break;
+    if (m_filter) {
+        switch (m_filter->Test(address, m_context.stop)) {
+        case ExclusionVerdict::Excluded:
+            return true;
+        case ExclusionVerdict::Stopped:
+            return false; // seen between two words: the address in hand is not listed
+        case ExclusionVerdict::Kept:
+            break;
+        }
     }
     // The list is asked afresh every time: a Clear made meanwhile lets later
     // finds be listed again.

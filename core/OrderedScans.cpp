@@ -1,9 +1,7 @@
 #include "core/OrderedScans.h"
 
 #include "core/DecoderMemory.h"
-#include "core/ExtractIPsFromFile.h"
 #include "core/MappedArray.h"
-#include "core/RunFlags.h"
 #include "core/SettledAddresses.h"
 
 #include <QString>
@@ -532,7 +530,7 @@ void OrderedScans::Abandon()
     m_shared->End();
 }
 
-void OrderedScans::OfferAll(MatchSink& sink)
+void OrderedScans::OfferAll(MatchSink& sink, const FileProblemReporter& reportProblem)
 {
     OrderedScansState& shared = *m_shared;
     const bool oneText = shared.pieces == Pieces::OneText;
@@ -573,8 +571,8 @@ void OrderedScans::OfferAll(MatchSink& sink)
                 shared.listerWakes.notify_one();
             shared.roomMade.notify_all(); // the next piece's reader never waits for the others
             const ScanPieceOutcome& outcome = finished->outcome;
-            if (!pieceFailed)
-                NotifyFileProblem(outcome.nativePath, outcome.problem);
+            if (!pieceFailed && reportProblem && !outcome.problem.isEmpty())
+                reportProblem(outcome.nativePath, outcome.problem);
             if (oneText && (pieceFailed || outcome.failed || outcome.textEnded)) {
                 shared.End();
                 return;

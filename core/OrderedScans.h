@@ -12,6 +12,7 @@
 // readers wait.
 
 #include "core/MatchSink.h"
+#include "core/RunContext.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +27,7 @@ struct OrderedScansState;
 struct ScanPieceOutcome
 {
     QByteArray nativePath;  // the file, when there is a problem to report
-    QString problem;        // what NotifyFileProblem tells of the file; empty when all went well
+    QString problem;        // what the run's reporter is told of the file; empty when all went well
     bool textEnded = false; // a zero byte ended the text within this piece
     bool failed = false;    // the scan ended early (lack of memory)
 };
@@ -66,9 +67,9 @@ public:
 
     // On the thread that owns the sink: hands each queued piece's matches to
     // sink in queue order until Close was called and everything is offered,
-    // or the sink answers false (a stop or a close). A file's problem is
-    // reported with NotifyFileProblem after that file's matches.
-    void OfferAll(MatchSink& sink);
+    // or the sink answers false (a stop or a close). A file's problem goes
+    // to reportProblem (when there is one) after that file's matches.
+    void OfferAll(MatchSink& sink, const FileProblemReporter& reportProblem = {});
 
     // Readers for this machine: one per core, at least one.
     static unsigned DefaultReaders();

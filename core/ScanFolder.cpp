@@ -5,7 +5,6 @@
 #include "core/ExtractionRun.h"
 #include "core/OrderedScans.h"
 #include "core/PathTests.h"
-#include "core/RunFlags.h"
 #include "platform/FileAttributes.h"
 
 #include <QByteArray>
@@ -29,11 +28,6 @@
 namespace {
 
 constexpr std::uint64_t kBytesPerMB = 1048576;
-
-bool WalkEnds()
-{
-    return AppClosing.load(std::memory_order_relaxed) || StopScan.load(std::memory_order_relaxed);
-}
 
 struct FolderId
 {
@@ -93,17 +87,12 @@ QString SystemError(int error)
 }
 
 // Tells the file problem reporter (the command line's) of a folder that cannot be listed.
-bool NotifyUnlisted(QByteArray nativePath, QString problem)
-{
-    NotifyFileProblem(nativePath, problem);
-    return true;
-}
-
 class FolderWalk
 {
 public:
-    FolderWalk(const FolderScanOptions& options, FileVisitor visit, UnlistedVisitor unlisted)
+    FolderWalk(const FolderScanOptions& options, const StopToken& stop, FileVisitor visit, UnlistedVisitor unlisted)
         : m_options(options)
+        , m_stop(stop)
         , m_mask(options.Mask)
         , m_visit(std::move(visit))
         , m_unlisted(std::move(unlisted))
@@ -136,7 +125,7 @@ public:
                 return false;
         } // sub-folders are walked with this listing closed, so depth costs no descriptors
         for (const QByteArray& name : subFolders) {
-            if (WalkEnds())
+            if (m_stop.stopping())
                 return false;
             if (!Enter(base + name + '/', true))
                 return false;
@@ -153,7 +142,7 @@ private:
             const std::string_view name(entry->d_name);
             if (!m_mask.Matches(name))
                 continue;
-            if (WalkEnds())
+            if (m_stop.stopping())
                 return false;
             struct stat st;
             if (::fstatat(listing.Fd(), entry->d_name, &st, 0) != 0)
@@ -211,7 +200,7 @@ private:
             const std::string_view name(entry->d_name);
             if (IsDotOrDotDot(name))
                 continue;
-            if (WalkEnds())
+            if (m_stop.stopping())
                 return false;
             // Hidden and system entries are left out of this listing; a
             // folder's word can only have the hidden bit.
@@ -229,6 +218,7 @@ private:
     }
 
     const FolderScanOptions& m_options;
+    const StopToken m_stop;
     EnumerationMask m_mask;
     FileVisitor m_visit;
     UnlistedVisitor m_unlisted;
@@ -253,11 +243,13 @@ constexpr std::size_t kFilesAheadPerReaderInWindow = 16;
 // and this thread offers their matches file by file in walk order: the list
 // ends exactly as if each file were scanned here in turn. False when no
 // thread could be started (nothing was scanned then).
-bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bool recurse, ResultList& results)
+bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bool recurse, ResultList& results,
+                    const RunContext& context)
 {
     const unsigned readers = OrderedScans::DefaultReaders();
-    const bool decompress = DecompressFiles();
-    ExtractionRun run(results);
+    const bool decompress = context.decompress;
+    const StopToken stop = context.stop;
+    ExtractionRun run(results, context);
     std::optional<OrderedScans> scans;
     std::thread lister;
     try {
@@ -265,14 +257,14 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
         const bool window = results.MayChangeDuringRun();
         const std::size_t ahead = window ? kFilesAheadPerReaderInWindow : kFilesAheadPerReader;
         scans.emplace(OrderedScans::Pieces::Files, readers, ahead * readers, !run.RepeatsMatter(), window);
-        lister = std::thread([&scans, &base, &options, recurse, decompress] {
+        lister = std::thread([&scans, &base, &options, recurse, decompress, stop] {
             try {
                 FolderWalk walk(
-                    options,
-                    [&scans, decompress](QByteArray path, std::optional<std::uint64_t> limit) {
-                        return scans->Queue([path = std::move(path), limit, decompress](MatchSink& sink) {
+                    options, stop,
+                    [&scans, decompress, stop](QByteArray path, std::optional<std::uint64_t> limit) {
+                        return scans->Queue([path = std::move(path), limit, decompress, stop](MatchSink& sink) {
                             ScanPieceOutcome outcome;
-                            outcome.problem = ScanNativeFileInto(path, sink, limit, decompress);
+                            outcome.problem = ScanNativeFileInto(path, sink, limit, decompress, stop);
                             outcome.nativePath = path;
                             return outcome;
                         });
@@ -307,13 +299,14 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
             lister.join();
         }
     } join{*scans, lister};
-    scans->OfferAll(run);
+    scans->OfferAll(run, context.reportProblem);
     return true;
 }
 
 } // namespace
 
-void ScanFolder(const QString& folder, const FolderScanOptions& options, bool recurse, ResultList& results)
+void ScanFolder(const QString& folder, const FolderScanOptions& options, bool recurse, ResultList& results,
+                const RunContext& context)
 {
     if (folder.isEmpty())
         return;
@@ -321,14 +314,17 @@ void ScanFolder(const QString& folder, const FolderScanOptions& options, bool re
         QByteArray base = NativePath(folder);
         if (!base.endsWith('/'))
             base += '/';
-        if (!ScanInParallel(base, options, recurse, results)) {
+        if (!ScanInParallel(base, options, recurse, results, context)) {
             FolderWalk walk(
-                options,
-                [&results](QByteArray path, std::optional<std::uint64_t> limit) {
-                    ExtractIPsFromNativeFile(path, results, limit);
+                options, context.stop,
+                [&results, &context](QByteArray path, std::optional<std::uint64_t> limit) {
+                    ExtractIPsFromNativeFile(path, results, context, limit);
                     return true;
                 },
-                &NotifyUnlisted);
+                [&context](QByteArray nativePath, QString problem) {
+                    context.ReportProblem(nativePath, problem);
+                    return true;
+                });
             walk.Enter(base, recurse);
         }
     } catch (...) {

@@ -13,8 +13,7 @@
 // Hidden sub-folders are never entered. Links are followed, but no folder is
 // entered twice in one walk, so link loops end. A folder that cannot be listed
 // adds nothing; it and a file that cannot be read go, with the system's
-// reason, to the file problem reporter (SetFileProblemReporter), which only
-// the command line installs.
+// reason, to the run's problem reporter (the command line's).
 //
 // Files are read several at once on threads of the walk's own, but their
 // finds pass the run's steps (exclusion, the list) on the calling
@@ -23,9 +22,11 @@
 
 #include "core/FolderScanOptions.h"
 #include "core/ResultList.h"
+#include "core/RunContext.h"
 
 #include <QString>
 
 // Ends early, before the next directory entry or at the next match, once
-// StopScan or AppClosing is set. Never throws.
-void ScanFolder(const QString& folder, const FolderScanOptions& options, bool recurse, ResultList& results);
+// the run's stop is asked for. Never throws.
+void ScanFolder(const QString& folder, const FolderScanOptions& options, bool recurse, ResultList& results,
+                const RunContext& context);

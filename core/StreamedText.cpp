@@ -2,7 +2,6 @@
 
 #include "core/ExtractionRun.h"
 #include "core/Ipv4Stream.h"
-#include "core/RunFlags.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,10 +30,10 @@ bool StreamedText::HasText()
     }
 }
 
-void StreamedText::Extract(ResultList& results)
+void StreamedText::Extract(ResultList& results, const RunContext& context)
 {
     try {
-        ExtractionRun run(results);
+        ExtractionRun run(results, context);
         Ipv4Stream stream(run, m_pieceSize);
         // Bytes go to the scanner as they are: ASCII stays itself when
         // decoded, and any other byte can only separate.
@@ -43,7 +42,7 @@ void StreamedText::Extract(ResultList& results)
         std::memcpy(stream.Space(), m_start.data(), m_start.size());
         bool going = stream.Commit(m_start.size()) && stream.Settle();
         m_start = {};
-        while (going && !AppClosing && !StopScan) {
+        while (going && !context.stop.stopping()) {
             const ssize_t n = m_read(stream.Space(), stream.PieceSize());
             if (n <= 0)
                 break;

@@ -4,6 +4,7 @@
 // ExtractIPsFromText on the whole text, with memory that does not grow.
 
 #include "core/ResultList.h"
+#include "core/RunContext.h"
 
 #include <cstddef>
 #include <functional>
@@ -26,7 +27,7 @@ public:
 
     // Scans the text from that character to its end. Never reports an error:
     // a failure, a stop or a close ends the run and keeps what was added.
-    void Extract(ResultList& results);
+    void Extract(ResultList& results, const RunContext& context);
 
 private:
     Reader m_read;

@@ -165,10 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(SplitTextLines(text) == expected, shown);
 
     MemoryResultList scanned;
-    ExtractIPsFromFile(FilePath(), scanned);
+    ExtractIPsFromFile(FilePath(), scanned, RunContext());
     MemoryResultList reference;
     if (!expected.isEmpty())
-        ExtractIPsWithPcre2(QString(expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), reference);
+        ExtractIPsWithPcre2(QString(expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), reference, RunContext());
     FUZZ_CHECK(scanned.Lines() == reference.Lines(), shown);
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "net/UpdateCheck.h"
 
-#include "core/RunFlags.h"
 #include "core/Trim.h"
 #include "net/UpdateCheckTestHooks.h"
 #include "platform/FileVersion.h"
@@ -103,7 +102,9 @@ void UpdateThreadProc(std::shared_ptr<CheckRegistry> registry, UpdateCheckReques
     {
         UpdateCheckResult result;
         try {
-            result = CheckForNewVersion(request, [&registry] { return registry->ending.load() || AppClosing.load(); });
+            result = CheckForNewVersion(request, [&registry, &request] {
+                return registry->ending.load() || request.closing.closing();
+            });
         } catch (...) {
             // Exceptions never leave the worker: the check simply failed.
             result = UpdateCheckResult{};
@@ -158,13 +159,14 @@ UpdateCheckRequest CurrentUpdateCheckRequest()
     return request;
 }
 
-bool StartUpdateCheck(UpdateCallback callback)
+bool StartUpdateCheck(UpdateCallback callback, const StopToken& closing)
 {
     UpdateCheckHub* hub = CurrentHub();
     if (!hub || !callback)
         return false;
     const std::shared_ptr<CheckRegistry>& registry = hub->Registry();
     UpdateCheckRequest request = CurrentUpdateCheckRequest();
+    request.closing = closing;
     {
         const std::lock_guard lock(registry->mutex);
         ++registry->running;

@@ -11,6 +11,7 @@
 // waited for there, so no worker is left inside the network library while
 // the process ends.
 
+#include "core/StopToken.h"
 #include "net/HttpGet.h"
 
 #include <QByteArray>
@@ -52,7 +53,8 @@ using UpdateCallback = std::function<void(UpdateCheckOutcome outcome, const QStr
 // the application object is destroyed first (then it never runs). A worker
 // that cannot be started is reported as Failed. False when there is no
 // application object on this thread to deliver to (nothing will be called).
-bool StartUpdateCheck(UpdateCallback callback);
+// A close of closing's owner (the window) cancels the check as well.
+bool StartUpdateCheck(UpdateCallback callback, const StopToken& closing = StopToken());
 
 // What one check works from.
 struct UpdateCheckRequest
@@ -65,6 +67,7 @@ struct UpdateCheckRequest
     // check (and the answer to the menu item) waiting for ever.
     std::chrono::milliseconds totalLimit = kHttpTotalLimit;
     QString executablePath; // whose file version is the own version
+    StopToken closing;      // its close cancels the check
 };
 
 struct UpdateCheckResult

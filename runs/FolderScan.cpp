@@ -8,18 +8,18 @@
 #include <memory>
 #include <utility>
 
-void runFolderWalk(const FolderScanOptions& options, ResultList& results)
+void runFolderWalk(const FolderScanOptions& options, ResultList& results, const RunContext& context)
 {
     try {
-        ScanFolder(options.Folder, options, options.RecursiveScanFolders, results);
+        ScanFolder(options.Folder, options, options.RecursiveScanFolders, results, context);
     } catch (...) {
         // Nothing leaves the walk; the run ends with what was found.
     }
 }
 
-void runFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop)
+void runFolderScan(ScanView& view, FolderScanOptions options, const RunContext& context)
 {
-    stop.reset();
+    context.stop.reset();
     options.Folder = TrimControl(options.Folder);
     if (!IsExistingDirectory(options.Folder)) {
         view.showWarning(QStringLiteral("Directory does not exist!"));
@@ -29,7 +29,7 @@ void runFolderScan(ScanView& view, FolderScanOptions options, const StopToken& s
     view.setRunning(true);
     // The work owns its snapshot: it may outlive the run (the window closing).
     const auto snapshot = std::make_shared<const FolderScanOptions>(std::move(options));
-    view.runWork([snapshot](ResultList& results) { runFolderWalk(*snapshot, results); },
+    view.runWork([snapshot, context](ResultList& results) { runFolderWalk(*snapshot, results, context); },
                  [&view] {
                      view.setRunning(false);
                      view.updateResultButtons();

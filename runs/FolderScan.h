@@ -4,7 +4,8 @@
 
 #include "core/FolderScanOptions.h"
 #include "runs/ScanView.h"
-#include "runs/StopToken.h"
+#include "core/RunContext.h"
+#include "core/StopToken.h"
 
 class ResultList;
 
@@ -12,7 +13,7 @@ class ResultList;
 // result box. The options are the snapshot the tab took from its own controls
 // and the Settings tab's as the Scan was clicked; the tab's Stop is
 // requestStop (LocalScans.h): the walk ends at its next check.
-void runFolderScan(ScanView& view, FolderScanOptions options, const StopToken& stop);
+void runFolderScan(ScanView& view, FolderScanOptions options, const RunContext& context);
 
 // The run's work: the walk of the snapshot's folder.
-void runFolderWalk(const FolderScanOptions& options, ResultList& results);
+void runFolderWalk(const FolderScanOptions& options, ResultList& results, const RunContext& context);

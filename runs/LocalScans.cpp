@@ -25,33 +25,32 @@ void extractionRun(ScanView& view, RunWork extract)
 
 } // namespace
 
-void runScanFile(ScanView& view, const QString& path, const StopToken& stop)
+void runScanFile(ScanView& view, const QString& path, const RunContext& context)
 {
-    stop.reset();
+    context.stop.reset();
     const QString file = TrimControl(path);
     if (!IsExistingFile(file)) {
         view.showWarning(QStringLiteral("File does not exist!"));
         return;
     }
-    // The extraction sees Stop and the close through the process's flags.
-    extractionRun(view, [file](ResultList& results) { ExtractIPsFromFile(file, results); });
+    extractionRun(view, [file, context](ResultList& results) { ExtractIPsFromFile(file, results, context); });
 }
 
-void runScanText(ScanView& view, const QString& text, const StopToken& stop)
+void runScanText(ScanView& view, const QString& text, const RunContext& context)
 {
-    stop.reset();
+    context.stop.reset();
     if (TrimmedView(text).isEmpty())
         return;
     // The whole text as typed: blanks around it change nothing that is found.
-    extractionRun(view, [text](ResultList& results) { ExtractIPsFromText(text, results); });
+    extractionRun(view, [text, context](ResultList& results) { ExtractIPsFromText(text, results, context); });
 }
 
-void runScanTextStream(ScanView& view, StreamedText& input, const StopToken& stop)
+void runScanTextStream(ScanView& view, StreamedText& input, const RunContext& context)
 {
-    stop.reset();
+    context.stop.reset();
     if (!input.HasText())
         return;
-    extractionRun(view, [&input](ResultList& results) { input.Extract(results); });
+    extractionRun(view, [&input, context](ResultList& results) { input.Extract(results, context); });
 }
 
 void requestStop(const StopToken& stop)

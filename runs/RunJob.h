@@ -8,7 +8,7 @@
 // runs of one tab, one after another. Create and use on the UI thread.
 
 #include "runs/ScanView.h"
-#include "runs/StopToken.h"
+#include "core/StopToken.h"
 
 #include <functional>
 #include <memory>

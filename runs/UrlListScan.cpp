@@ -8,10 +8,10 @@
 #include "core/Trim.h"
 #include "runs/UrlFetch.h"
 
-QString runScanUrls(UrlScanView& view, const QString& listPath, const StopToken& stop,
+QString runScanUrls(UrlScanView& view, const QString& listPath, const RunContext& context,
                     std::chrono::milliseconds pageTimeLimit)
 {
-    stop.reset();
+    context.stop.reset();
     // Taken as typed: a path with blanks around it names another file.
     if (!IsExistingFile(listPath)) {
         view.showWarning(QStringLiteral("File does not exist!"));
@@ -34,16 +34,16 @@ QString runScanUrls(UrlScanView& view, const QString& listPath, const StopToken&
 
     const QStringList lines = list.lines;
     view.runWork(
-        [lines, stop, pageTimeLimit](ResultList& results) {
+        [lines, context, pageTimeLimit](ResultList& results) {
             for (const QString& line : lines) {
-                if (stop.stopping())
+                if (context.stop.stopping())
                     break;
                 const QString url = TrimControl(line);
                 if (url.isEmpty())
                     continue;
-                const QString text = TrimControl(fetchUrlText(url, stop, pageTimeLimit));
+                const QString text = TrimControl(fetchUrlText(url, context.stop, pageTimeLimit));
                 if (!text.isEmpty())
-                    ExtractIPsFromText(text, results);
+                    ExtractIPsFromText(text, results, context);
             }
         },
         [&view] {

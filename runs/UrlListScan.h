@@ -5,7 +5,8 @@
 // (ScanView::runWork).
 
 #include "net/HttpGet.h"
-#include "runs/StopToken.h"
+#include "core/RunContext.h"
+#include "core/StopToken.h"
 #include "runs/UrlScanView.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ inline const QString kUrlListDialogSuffix = QStringLiteral("txt");
 // and the run goes on with the next URL. Returns what the window leaves
 // unsaid, for the command line: kMalformedAfterMarkProblem when the list's
 // UTF-8 mark is followed by a malformed sequence (no URL is read); else empty.
-QString runScanUrls(UrlScanView& view, const QString& listPath, const StopToken& stop,
+QString runScanUrls(UrlScanView& view, const QString& listPath, const RunContext& context,
                     std::chrono::milliseconds pageTimeLimit = kHttpTotalLimit);
 // The tab's Stop: the run, and the fetch under way, stop at once.
 void stopScanUrls(const StopToken& stop);

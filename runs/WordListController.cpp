@@ -4,43 +4,47 @@
 #include "core/ExclusionFilter.h"
 #include "core/WordFile.h"
 
-void startFilterWords()
+WordListController::WordListController(WordListView& view)
+    : m_view(view)
+    , m_words(std::make_shared<ExcludeList>())
+    , m_filter(std::make_shared<WordFilter>(m_words))
 {
-    StartExclusionFilter();
-    // The switch as it is designed, checked: the box is new, and a stored
-    // "off" reaches the filter through the switch's handler only when it
-    // changes the box. A filter left off by an earlier window of this process
-    // would otherwise disagree with the new window's switch.
-    SetExclusionEnabled(true);
 }
 
-void loadFilterWords(WordListView& view)
+WordListController::~WordListController() = default;
+
+void WordListController::load()
 {
     // A file that cannot be read leaves the list empty, without a message.
-    const WordFileLoad load = LoadWordFile(WordFilePath(), GlobalExcludeList());
-    if (load.text != view.wordsText())
-        view.setWordsText(load.text);
+    const WordFileLoad load = LoadWordFile(WordFilePath(), *m_words);
+    if (load.text != m_view.wordsText())
+        m_view.setWordsText(load.text);
 }
 
-void filterWordsChanged(WordListView& view)
+void WordListController::wordsChanged()
 {
-    const QString text = view.wordsText();
+    const QString text = m_view.wordsText();
     // The words act even when the file cannot be written.
     WriteWordFile(WordFilePath(), text);
-    RebuildFromBoxText(GlobalExcludeList(), text);
+    RebuildFromBoxText(*m_words, text);
 }
 
-void addFilterWord(WordListView& view)
+void WordListController::addWord()
 {
-    const QString word = view.addWordText();
-    if (GlobalExcludeList().IndexOf(word) == -1)
-        view.appendWord(word);
+    const QString word = m_view.addWordText();
+    if (m_words->IndexOf(word) == -1)
+        m_view.appendWord(word);
 }
 
-void filterSwitchChanged(WordListView& view, const StoreBoolOption& store)
+void WordListController::switchChanged(const StoreBoolOption& store)
 {
-    const bool checked = view.filterOn();
-    SetExclusionEnabled(checked);
+    const bool checked = m_view.filterOn();
+    m_filter->SetEnabled(checked);
     if (store)
         store(QStringLiteral("ExcludeIPs"), checked);
+}
+
+std::shared_ptr<const AddressFilter> WordListController::filter() const
+{
+    return m_filter;
 }

@@ -19,7 +19,7 @@
 
 #include "core/AddressIndex.h"
 #include "core/ResultList.h"
-#include "runs/StopToken.h"
+#include "core/StopToken.h"
 
 #include <QtGlobal>
 

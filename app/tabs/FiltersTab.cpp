@@ -4,7 +4,6 @@
 #include "app/widgets/FixedHeightTabWidget.h"
 #include "app/widgets/PinnedPanel.h"
 #include "app/widgets/TextBoxText.h"
-#include "runs/WordListController.h"
 #include "settings/SettingsStore.h"
 
 #include <QCheckBox>
@@ -58,7 +57,7 @@ void FiltersTab::setFilterOn(bool on)
 
 void FiltersTab::loadWords()
 {
-    loadFilterWords(*this);
+    m_words.load();
 }
 
 void FiltersTab::showFirstPage()
@@ -68,17 +67,17 @@ void FiltersTab::showFirstPage()
 
 void FiltersTab::onFilterSwitchToggled()
 {
-    filterSwitchChanged(*this, &RegWriteBool);
+    m_words.switchChanged(&RegWriteBool);
 }
 
 void FiltersTab::onWordsEdited()
 {
-    filterWordsChanged(*this);
+    m_words.wordsChanged();
 }
 
 void FiltersTab::addWord()
 {
-    addFilterWord(*this);
+    m_words.addWord();
 }
 
 QString FiltersTab::wordsText() const

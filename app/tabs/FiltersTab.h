@@ -3,9 +3,12 @@
 // add with its Add button, and the word box. Its logic is in runs/WordListController.h.
 
 #include "app/tabs/TabContext.h"
+#include "runs/WordListController.h"
 #include "runs/WordListView.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class FixedHeightTabWidget;
 class QCheckBox;
@@ -26,6 +29,10 @@ public:
     // Start-up: the word file into the word box, and the first page in front.
     void loadWords();
     void showFirstPage();
+    // The words and the switch as every run of the window tests them.
+    std::shared_ptr<const AddressFilter> wordFilter() const { return m_words.filter(); }
+    // The words in force.
+    const ExcludeList& words() const { return m_words.words(); }
 
     // WordListView
     QString wordsText() const override;
@@ -40,6 +47,7 @@ private:
     void addWord();
 
     TabContext m_context;
+    WordListController m_words{*this};
     FixedHeightTabWidget* m_filterPages = nullptr;
     QWidget* m_wordsPage = nullptr;
     QCheckBox* m_filterSwitch = nullptr;

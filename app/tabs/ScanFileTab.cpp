@@ -67,7 +67,7 @@ void ScanFileTab::browse()
 
 void ScanFileTab::startScan()
 {
-    runScanFile(*this, m_pathEdit->text(), m_context.stop);
+    runScanFile(*this, m_pathEdit->text(), m_context.runContext());
 }
 
 void ScanFileTab::stopScan()

@@ -83,7 +83,7 @@ void ScanFoldersTab::startScan()
     FolderScanOptions options = m_context.settings->folderScanOptions();
     options.Folder = m_pathEdit->text();
     options.Mask = m_maskEdit->text();
-    runFolderScan(*this, options, m_context.stop);
+    runFolderScan(*this, options, m_context.runContext());
 }
 
 void ScanFoldersTab::stopScan()

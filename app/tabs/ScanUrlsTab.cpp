@@ -65,7 +65,7 @@ void ScanUrlsTab::browse()
 
 void ScanUrlsTab::startScan()
 {
-    runScanUrls(*this, m_pathEdit->text(), m_context.stop);
+    runScanUrls(*this, m_pathEdit->text(), m_context.runContext());
 }
 
 void ScanUrlsTab::stopScan()

@@ -1,7 +1,8 @@
 #pragma once
 // What the window hands each of its tabs.
 
-#include "runs/StopToken.h"
+#include "core/RunContext.h"
+#include "core/StopToken.h"
 
 #include <functional>
 
@@ -19,6 +20,8 @@ struct TabContext
     HandlerRunner handle;
     // Every run's Stop and the window's close.
     StopToken stop;
+    // What a run started now is given: the stop above and the window's word filter.
+    std::function<RunContext()> runContext;
     // A run's work started (true), or its finishing steps are done (false):
     // the window ends the program after a close only once no run is under way.
     std::function<void(bool underWay)> runUnderWay;

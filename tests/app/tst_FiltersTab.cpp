@@ -3,6 +3,7 @@
 // filter's switch stored and acting on Scan Text runs, a word that is no
 // valid mask ending a run, and the word box edited while a run tests its words.
 
+#include "app/tabs/FiltersTab.h"
 #include "core/ExcludeList.h"
 #include "tests/support/OwnedFiles.h"
 #include "tests/support/ResultListHelpers.h"
@@ -64,6 +65,12 @@ private:
     {
         m_ui->ShowTab("filtersTab");
         m_ui->Find<QTabWidget>("filtersTab", "filterPages")->setCurrentIndex(0);
+    }
+
+    // The words the Filters tab has in force.
+    const ExcludeList& WordsInForce() const
+    {
+        return static_cast<FiltersTab*>(FindTab(m_ui->Window(), "filtersTab"))->words();
     }
 
     void ScanText(const QString& text)
@@ -223,7 +230,7 @@ private slots:
         WordsBox()->setFocus();
         QTest::keyClicks(WordsBox(), QStringLiteral("a") + nbsp + QStringLiteral("b"));
         QCOMPARE(WordFileBytes(), kMark + "a" + nbspBytes + "b");
-        QCOMPARE(GlobalExcludeList().Words(), QStringList{QStringLiteral("a") + nbsp + QStringLiteral("b")});
+        QCOMPARE(WordsInForce().Words(), QStringList{QStringLiteral("a") + nbsp + QStringLiteral("b")});
 
         QApplication::clipboard()->setText(QStringLiteral("\n") + nbsp + QStringLiteral("c"));
         QTest::keyClick(WordsBox(), Qt::Key_V, Qt::ControlModifier);
@@ -235,7 +242,7 @@ private slots:
         QTest::mouseClick(AddWordButton(), Qt::LeftButton);
         const QByteArray expected = kMark + "a" + nbspBytes + "b\r\n" + nbspBytes + "c\r\n" + nbspBytes + nbspBytes;
         QCOMPARE(WordFileBytes(), expected);
-        QStringList words = GlobalExcludeList().Words();
+        QStringList words = WordsInForce().Words();
         words.sort();
         QStringList added{nbsp + nbsp, nbsp + QStringLiteral("c"), QStringLiteral("a") + nbsp + QStringLiteral("b")};
         added.sort();

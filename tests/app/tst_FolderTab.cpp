@@ -123,7 +123,7 @@ private slots:
         options.Folder = m_long;
         options.Mask = QStringLiteral("*.*");
         MemoryResultList reference;
-        ScanFolder(m_long, options, true, reference);
+        ScanFolder(m_long, options, true, reference, PlainRun());
         m_longWalk = LinesOf(reference);
         QCOMPARE(m_longWalk.size(), 2 * kLongFiles);
     }
@@ -137,7 +137,6 @@ private slots:
 
     void cleanup()
     {
-        WorkerGate::Remove();
         m_ui.reset();
     }
 
@@ -200,14 +199,14 @@ private slots:
         const QStringList before = LinesOf(FoldersResultBox());
         QCOMPARE(before.size(), 4);
         m_ui->Messages().Clear();
-        StopScan = true;
+        m_ui->Window().stopToken().requestStop();
         Scan(path.replace(QLatin1Char('@'), m_small));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("Directory does not exist!")});
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Warning);
         QCOMPARE(LinesOf(FoldersResultBox()), before);
         QCOMPARE(FolderTab(m_ui->Window()), kIdle);
         QVERIFY(FoldersClearButton()->isEnabled());
-        QVERIFY(!StopScan); // cleared also by a run that stops at the warning
+        QVERIFY(!m_ui->Window().stopToken().stopRequested()); // cleared also by a run that stops at the warning
     }
 
     // A long walk: the running state throughout; then the tab's Stop button,
@@ -217,6 +216,7 @@ private slots:
     {
         const int holdAt = 101;
         WorkerGate::Install(holdAt);
+        m_ui->Window().setRunFilter(WorkerGate::Filter());
         QList<TabState> during;
         bool clicked = false;
         bool stopAfterShow = false;
@@ -239,7 +239,6 @@ private slots:
         watcher.start();
         Scan(m_long);
         watcher.stop();
-        WorkerGate::Remove();
 
         QVERIFY(clicked);
         QVERIFY(stopAfterShow);
@@ -282,6 +281,7 @@ private slots:
         const int holdAt = 51;
         const int threadsBefore = ThreadsNamedLikeMain();
         WorkerGate::Install(holdAt);
+        m_ui->Window().setRunFilter(WorkerGate::Filter());
         int threadsWhileHeld = -1;
         QElapsedTimer sinceClose;
         qint64 returnedAfterMs = -1;
@@ -310,7 +310,7 @@ private slots:
         const bool stillHeld = WorkerGate::Holding();
         WorkerGate::Open();
         QCOMPARE(status, 0);
-        QVERIFY(AppClosing);
+        QVERIFY(m_ui->Window().stopToken().closing());
         QVERIFY(!m_ui->Window().isVisible());
         QVERIFY2(returnedAfterMs >= 0 && returnedAfterMs < 1000, qPrintable(QString::number(returnedAfterMs)));
         QVERIFY(stillHeld);
@@ -320,7 +320,6 @@ private slots:
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(holdAt - 1)});
         QCOMPARE(FolderTab(m_ui->Window()), kIdle);
         QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamedLikeMain(), threadsBefore, 2000);
-        WorkerGate::Remove();
         // The worker, let go, added nothing to the box that the run left.
         QCOMPARE(FoldersResultBox()->Count(), holdAt - 1);
     }

@@ -5,7 +5,7 @@
 // with the box holding the walk's first finds in walk order, each once, and
 // the finish message counting exactly them.
 
-#include "core/Exclusion.h"
+#include "tests/support/FunctionFilter.h"
 #include "tests/support/QueuedInput.h"
 #include "tests/support/TreeFixture.h"
 #include "tests/support/WindowFixture.h"
@@ -70,14 +70,9 @@ qsizetype FirstLineOffTheWalk(const ResultBox* box)
     return -1;
 }
 
-// Every address the worker is about to offer passes the exclusion test first:
+// Every address the worker is about to offer passes the run's filter first:
 // counting there tells the test how far the walk has got.
 std::atomic<qsizetype> g_found{0};
-bool CountFind(std::string_view)
-{
-    ++g_found;
-    return false;
-}
 
 } // namespace
 
@@ -129,18 +124,18 @@ private slots:
         m_ui = std::make_unique<WindowFixture>();
         m_ui->Make();
         g_found = 0;
-        SetExclusionTest(&CountFind); // in place of the window's own filter (no words here anyway)
+        // In place of the window's own filter (no words here anyway).
+        m_ui->Window().setRunFilter(FunctionFilter([](std::string_view) {
+            ++g_found;
+            return false;
+        }));
         m_ui->Window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_ui->Window()));
         m_ui->ShowTab("scanFoldersTab");
         m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit")->setText(m_root);
     }
 
-    void cleanup()
-    {
-        SetExclusionTest(nullptr);
-        m_ui.reset();
-    }
+    void cleanup() { m_ui.reset(); }
 
     // A Stop click queued while the worker keeps the window busy with finds.
     void queuedStopClickEndsTheWalk()
@@ -176,7 +171,7 @@ private slots:
         QCOMPARE(status, 0);
         QVERIFY(runReturned);
         QVERIFY(input.Posted());
-        QVERIFY(AppClosing);
+        QVERIFY(m_ui->Window().stopToken().closing());
         QVERIFY(!m_ui->Window().isVisible());
         CheckStoppedEarly(FoldersResultBox()->Count());
         QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamedLikeMain(), threadsBefore, 10000);

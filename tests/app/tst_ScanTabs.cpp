@@ -6,6 +6,7 @@
 
 #include "app/widgets/ResultBox.h"
 #include "core/ExtractIPsFromFile.h"
+#include "tests/support/ResultListHelpers.h"
 #include "core/MemoryResultList.h"
 #include "tests/support/QueuedInput.h"
 #include "tests/support/WindowFixture.h"
@@ -187,7 +188,7 @@ private slots:
         content += "\x01\x02 300.1.1.1 1.1.1.1.1 01.02.03.04 ";
         const QString path = File(QStringLiteral("mixed.txt"), content);
         MemoryResultList reference;
-        ExtractIPsFromFile(path, reference);
+        ExtractIPsFromFile(path, reference, PlainRun());
         ScanFile(path);
         QCOMPARE(FileResultBox()->Count(), reference.Count());
         QCOMPARE(FileResultBox()->text().toStdString(), reference.Text());
@@ -207,13 +208,13 @@ private slots:
         QFETCH(QString, path);
         ScanFile(File(QStringLiteral("first.txt"), "10.1.1.1 10.1.1.2"));
         m_ui->Messages().Clear();
-        StopScan = true;
+        m_ui->Window().stopToken().requestStop();
         ScanFile(path.replace(QLatin1Char('@'), m_ui->Folder().Folder()));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("File does not exist!")});
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Warning);
         QCOMPARE(LinesOf(FileResultBox()), (QStringList{QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.2")}));
         QCOMPARE(FileTab(m_ui->Window()), kIdleFilled);
-        QVERIFY(!StopScan); // cleared even when the run stops at the warning
+        QVERIFY(!m_ui->Window().stopToken().stopRequested()); // cleared even when the run stops at the warning
     }
 
     void secondRunReplacesTheFirstRunsResults()
@@ -336,7 +337,7 @@ private slots:
                  qPrintable(QString::number(box->Count())));
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(box->Count())});
         QCOMPARE(file ? FileTab(m_ui->Window()) : TextTab(m_ui->Window()), box->Count() ? kIdleFilled : kIdleEmpty);
-        QVERIFY(StopScan); // stays set until the next run clears it
+        QVERIFY(m_ui->Window().stopToken().stopRequested()); // stays set until the next run clears it
     }
 
     // Keys reach the window as the window system hands them over: to the control with the focus.
@@ -554,7 +555,7 @@ private slots:
         const int total = 200000;
         QTimer::singleShot(0, &m_ui->Window(), [&]() { m_ui->Window().close(); });
         ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
-        QVERIFY(AppClosing);
+        QVERIFY(m_ui->Window().stopToken().closing());
         QVERIFY(!m_ui->Window().isVisible());
         QVERIFY(FileResultBox()->Count() < total);
         QVERIFY(m_ui->Folder().Settings().contains("\"Form1_X\"=dword:"));
@@ -580,7 +581,7 @@ private slots:
         const int status = QCoreApplication::exec();
         QCOMPARE(status, 0);
         QVERIFY(scanReturned);
-        QVERIFY(AppClosing);
+        QVERIFY(m_ui->Window().stopToken().closing());
         QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
     }
 
@@ -627,7 +628,7 @@ private slots:
                 return;
             }
             answer.stop();
-            seen = Seen{shown->text(), shown->windowTitle(), m_ui->Window().isVisible(), AppClosing, box->Count()};
+            seen = Seen{shown->text(), shown->windowTitle(), m_ui->Window().isVisible(), m_ui->Window().stopToken().closing(), box->Count()};
             QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
         });
         answer.start();

@@ -1,5 +1,5 @@
 // Closing the main window: the close box, "Exit" and Esc anywhere in the
-// window all set AppClosing and save the window's size and maximized state.
+// window all close the window for good and save the window's size and maximized state.
 
 #include "app/widgets/FreeTypingSpinBox.h"
 #include "app/widgets/ResultBox.h"
@@ -94,7 +94,7 @@ private slots:
             break;
         }
         QVERIFY(!form.isVisible());
-        QVERIFY(AppClosing);
+        QVERIFY(m_ui->Window().stopToken().closing());
         QCOMPARE(m_ui->Folder().Settings(), SettingsWith(PlacementLines(640, 480, false)));
         QVERIFY(m_ui->Messages().Messages().isEmpty());
     }
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(form.isVisible());
-        QVERIFY(!AppClosing);
+        QVERIFY(!m_ui->Window().stopToken().closing());
         QVERIFY(!m_ui->Folder().Settings().contains("Form1_X"));
         form.close();
     }
@@ -152,7 +152,7 @@ private slots:
             form.close();
         }
         QVERIFY(!form.isVisible());
-        QVERIFY(AppClosing);
+        QVERIFY(m_ui->Window().stopToken().closing());
         QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("Failed to set data for 'Form1_X'")});
         QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Error);
         QCOMPARE(m_ui->Folder().Settings(), before);

@@ -2,7 +2,6 @@
 // output is the walk's finds in order, and unusable input gives status 2.
 
 #include "core/FolderScanOptions.h"
-#include "core/RunFlags.h"
 #include "core/ScanFolder.h"
 #include "tests/TestPaths.h"
 #include "tests/support/CliProcess.h"
@@ -14,9 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// Every test starts with a fresh stop (init).
+static StopToken kStop;
+
 namespace {
 
 } // namespace
+
 
 class TestCliFolder : public QObject
 {
@@ -78,8 +81,7 @@ private slots:
         walk.SkipHiddenFiles = !options.contains(QStringLiteral("--include-hidden"));
         walk.SkipSystemFiles = !options.contains(QStringLiteral("--include-system"));
         MemoryResultList list;
-        StopScan = false;
-        ScanFolder(walk.Folder, walk, walk.RecursiveScanFolders, list);
+        ScanFolder(walk.Folder, walk, walk.RecursiveScanFolders, list, PlainRun(kStop));
         QCOMPARE(run.Lines(), LinesOf(list));
     }
 
@@ -132,3 +134,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestCliFolder)
 #include "tst_CliFolder.moc"
+
+

@@ -212,10 +212,8 @@ private slots:
         QFETCH(QByteArray, written);
         std::FILE* out = std::tmpfile();
         QVERIFY(out);
-        std::atomic<bool> stop{false};
-        std::atomic<bool> closing{false};
         {
-            StdoutResultList list(out, StopToken(stop, closing), lineBuffered);
+            StdoutResultList list(out, StopToken(), lineBuffered);
             list.Add("1.2.3.4");
             QVERIFY(list.AddIfMissing("5.6.7.8", std::nullopt));
             char bytes[64];

@@ -29,6 +29,14 @@
 
 Q_DECLARE_METATYPE(Compression)
 
+// A run that decompresses files when asked to, and tells no problem.
+inline RunContext Decompressing(bool decompress)
+{
+    RunContext context;
+    context.decompress = decompress;
+    return context;
+}
+
 namespace {
 
 const QByteArray kText = "GET from 10.0.0.1 then 192.168.7.9, again 10.0.0.1 and 8.8.4.4\n";
@@ -135,7 +143,7 @@ class TestDecompressedFile : public QObject
     static QStringList Scan(const QString& path, bool decompress, QString* problem = nullptr)
     {
         MemoryResultList results;
-        const QString error = ScanNativeFile(QFile::encodeName(path), results, std::nullopt, decompress);
+        const QString error = ScanNativeFile(QFile::encodeName(path), results, Decompressing(decompress));
         if (problem)
             *problem = error;
         return LinesOf(results);
@@ -276,7 +284,7 @@ private slots:
         const QByteArray text = NumberedLines(30000);
         const QByteArray packed = Compressed(compression, text);
         MemoryResultList all;
-        QCOMPARE(ScanNativeFile(QFile::encodeName(Write(QStringLiteral("whole"), packed)), all, std::nullopt, true),
+        QCOMPARE(ScanNativeFile(QFile::encodeName(Write(QStringLiteral("whole"), packed)), all, Decompressing(true)),
                  QString());
         const QStringList whole = LinesOf(all);
         QCOMPARE(whole.size(), 30000);
@@ -386,17 +394,18 @@ private slots:
             while (DecoderMemory::Held() == 0) // the second file's reader has the memory
                 std::this_thread::yield();
             ScanPieceOutcome outcome;
-            outcome.problem = ScanNativeFileInto(first, sink, std::nullopt, true);
+            outcome.problem = ScanNativeFileInto(first, sink, std::nullopt, true, StopToken());
             return outcome;
         });
         scans.Queue([&](MatchSink& sink) {
             ScanPieceOutcome outcome;
-            outcome.problem = ScanNativeFileInto(second, sink, std::nullopt, true);
+            outcome.problem = ScanNativeFileInto(second, sink, std::nullopt, true, StopToken());
             return outcome;
         });
         scans.Close();
         MemoryResultList results;
-        ExtractionRun run(results);
+        const RunContext context;
+        ExtractionRun run(results, context);
         scans.OfferAll(run);
         QCOMPARE(LinesOf(results), expected);
     }
@@ -526,16 +535,12 @@ private slots:
         put("c.log", "3.3.3.3\n");
         static QList<QPair<QByteArray, QString>> reported;
         reported.clear();
-        SetFileProblemReporter([](const QByteArray& path, const QString& problem) {
-            reported.append({path, problem});
-        });
-        SetDecompressFiles(true);
+        RunContext context = Decompressing(true);
+        context.reportProblem = [](const QByteArray& path, const QString& problem) { reported.append({path, problem}); };
         FolderScanOptions options;
         options.Mask = QStringLiteral("*.*");
         MemoryResultList results;
-        ScanFolder(dir.path(), options, true, results);
-        SetDecompressFiles(false);
-        SetFileProblemReporter(nullptr);
+        ScanFolder(dir.path(), options, true, results, context);
         QStringList found = LinesOf(results);
         found.sort();
         QCOMPARE(found, Addresses("1.1.1.1 3.3.3.3"));
@@ -592,7 +597,7 @@ private slots:
             ::close(fds[1]);
         });
         MemoryResultList results;
-        const QString told = ScanInputStream(fds[0], decompress, results);
+        const QString told = ScanInputStream(fds[0], results, Decompressing(decompress));
         writer.join();
         ::close(fds[0]);
         QCOMPARE(told, problem);

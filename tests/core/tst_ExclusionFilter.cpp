@@ -5,14 +5,12 @@
 #include "core/AddressIndex.h"
 #include "core/AppError.h"
 #include "core/ExcludeList.h"
-#include "core/Exclusion.h"
 #include "core/ExclusionFilter.h"
 #include "core/ExtractIPs.h"
 #include "core/InvalidMaskError.h"
 #include "core/MaskMatches.h"
 #include "core/NetworkBlock.h"
 #include "core/RegExMatches.h"
-#include "core/RunFlags.h"
 #include "tests/support/ResultListHelpers.h"
 
 #include <QLocale>
@@ -24,11 +22,26 @@
 #include <set>
 #include <thread>
 
+// Every test starts with a fresh stop (init).
+static StopToken kStop;
+
+// The words the tests set, and the filter of them.
+std::shared_ptr<ExcludeList> g_words = std::make_shared<ExcludeList>();
+std::shared_ptr<WordFilter> g_filter = std::make_shared<WordFilter>(g_words);
+
+// A run with the words as its filter.
+RunContext WordsRun()
+{
+    RunContext context = PlainRun(kStop);
+    context.filter = g_filter;
+    return context;
+}
+
 namespace {
 
 ExcludeList& Words()
 {
-    return GlobalExcludeList();
+    return *g_words;
 }
 
 void SetWords(const QStringList& words)
@@ -47,15 +60,21 @@ bool WordMaskMatches(std::string_view address, QStringView word)
 // The test exactly as described, every word compiled afresh, a Stop or a
 // close seen before it ending it: the reference the cached test must agree
 // with.
+// The filter under test, with the test's stop.
+ExclusionVerdict CachedTest(std::string_view address)
+{
+    return g_filter->Test(address, kStop);
+}
+
 ExclusionVerdict PlainTestWords(std::string_view address)
 {
-    if (!IsExclusionEnabled())
+    if (!g_filter->Enabled())
         return ExclusionVerdict::Kept;
     const ExcludeList& list = Words();
     if (list.Count() == 0)
         return ExclusionVerdict::Kept;
     const qsizetype count = list.Count();
-    if (AppClosing || StopScan)
+    if (kStop.stopping())
         return ExclusionVerdict::Stopped;
     for (qsizetype i = 0; i < count; ++i) {
         if (i < list.Count()) {
@@ -152,6 +171,7 @@ QStringList RandomWords(QRandomGenerator& random, bool blocks)
 
 } // namespace
 
+
 class TestExclusionFilter : public QObject
 {
     Q_OBJECT
@@ -160,13 +180,11 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        StartExclusionFilter();
     }
     void init()
     {
-        StopScan = false;
-        AppClosing = false;
-        SetExclusionEnabled(true);
+        kStop = StopToken();
+        g_filter->SetEnabled(true);
         Words().Clear();
     }
 
@@ -224,8 +242,8 @@ private slots:
         QFETCH(bool, excluded);
         SetWords({word});
         // Twice: the second answer comes from the verdict cache.
-        QCOMPARE(IsExcluded(address.toStdString()), excluded);
-        QCOMPARE(IsExcluded(address.toStdString()), excluded);
+        QCOMPARE(g_filter->IsExcluded(address.toStdString()), excluded);
+        QCOMPARE(g_filter->IsExcluded(address.toStdString()), excluded);
     }
 
     void invalidMasksFailTheTest_data()
@@ -239,15 +257,15 @@ private slots:
     {
         QFETCH(QString, word);
         SetWords({word});
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->IsExcluded("1.2.3.4"));
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->IsExcluded("1.2.3.4"));
         // A run stops at the first address: nothing is listed, no error escapes.
         MemoryResultList results;
-        ExtractIPs(u"1.2.3.4 5.6.7.8", results);
+        ExtractIPs(u"1.2.3.4 5.6.7.8", results, WordsRun());
         QCOMPARE(LinesOf(results), QStringList());
         // With the filter off the word does nothing.
-        SetExclusionEnabled(false);
-        ExtractIPs(u"1.2.3.4 5.6.7.8", results);
+        g_filter->SetEnabled(false);
+        ExtractIPs(u"1.2.3.4 5.6.7.8", results, WordsRun());
         QCOMPARE(LinesOf(results), Addresses("1.2.3.4 5.6.7.8"));
     }
 
@@ -255,19 +273,19 @@ private slots:
     {
         // Too long for any address, but a valid mask: no failure.
         SetWords({QStringLiteral("*1").repeated(30)});
-        QCOMPARE(IsExcluded("1.2.3.4"), false);
-        QCOMPARE(IsExcluded(std::string(30, '1')), true);
+        QCOMPARE(g_filter->IsExcluded("1.2.3.4"), false);
+        QCOMPARE(g_filter->IsExcluded(std::string(30, '1')), true);
     }
 
     void anEarlierWordSparesAnAddressTheInvalidMask()
     {
         // "1.1.1.1" sorts before "9[" in every collation.
         SetWords({QStringLiteral("9["), QStringLiteral("1.1.1.1")});
-        QCOMPARE(IsExcluded("1.1.1.1"), true);
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("2.2.2.2"));
+        QCOMPARE(g_filter->IsExcluded("1.1.1.1"), true);
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->IsExcluded("2.2.2.2"));
         MemoryResultList results;
         results.Add("7.7.7.7");
-        ExtractIPs(u"1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3", results);
+        ExtractIPs(u"1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3", results, WordsRun());
         QCOMPARE(LinesOf(results), Addresses("7.7.7.7"));
     }
 
@@ -275,7 +293,7 @@ private slots:
     {
         SetWords({QStringLiteral("*.4"), QStringLiteral("(")});
         MemoryResultList results;
-        ExtractIPs(u"1.2.3.4 1.2.3.45 ( 11.2.3.4 5.6.7.8", results);
+        ExtractIPs(u"1.2.3.4 1.2.3.45 ( 11.2.3.4 5.6.7.8", results, WordsRun());
         QCOMPARE(LinesOf(results), Addresses("1.2.3.45 5.6.7.8"));
     }
 
@@ -283,15 +301,15 @@ private slots:
     {
         SetWords({QStringLiteral("x"), QString(), QStringLiteral("y")});
         QCOMPARE(Words().Count(), 3);
-        QCOMPARE(IsExcluded("1.2.3.4"), false);
+        QCOMPARE(g_filter->IsExcluded("1.2.3.4"), false);
     }
 
     void filterOffOrNoWordsExcludesNothing()
     {
-        QCOMPARE(IsExcluded("1.2.3.4"), false);
+        QCOMPARE(g_filter->IsExcluded("1.2.3.4"), false);
         SetWords({QStringLiteral("*")});
-        SetExclusionEnabled(false);
-        QCOMPARE(IsExcluded("1.2.3.4"), false);
+        g_filter->SetEnabled(false);
+        QCOMPARE(g_filter->IsExcluded("1.2.3.4"), false);
     }
 
     // A block word decides in list order like any word: the first word that
@@ -341,23 +359,23 @@ private slots:
         QFETCH(QString, answer);
         SetWords(words);
         for (int round = 0; round < 2; ++round) // the second from the remembered verdict
-            QCOMPARE(Observe(TestWords, address.toStdString()).answer.section(QLatin1Char(':'), 0, 0), answer);
+            QCOMPARE(Observe(CachedTest, address.toStdString()).answer.section(QLatin1Char(':'), 0, 0), answer);
     }
 
     // A test after a change of the words reads the new words' blocks only.
     void blockWordsChangedBetweenTests()
     {
         SetWords({QStringLiteral("10.0.0.0/8")});
-        QCOMPARE(IsExcluded("10.1.1.1"), true);
-        QCOMPARE(IsExcluded("11.1.1.1"), false);
+        QCOMPARE(g_filter->IsExcluded("10.1.1.1"), true);
+        QCOMPARE(g_filter->IsExcluded("11.1.1.1"), false);
         SetWords({QStringLiteral("11.0.0.0/8"), QStringLiteral("12.0.0.0/8")});
-        QCOMPARE(IsExcluded("10.1.1.1"), false);
-        QCOMPARE(IsExcluded("11.1.1.1"), true);
+        QCOMPARE(g_filter->IsExcluded("10.1.1.1"), false);
+        QCOMPARE(g_filter->IsExcluded("11.1.1.1"), true);
         Words().Add(QStringLiteral("10.1.1.1/32"));
-        QCOMPARE(IsExcluded("10.1.1.1"), true);
-        QCOMPARE(IsExcluded("10.1.1.2"), false);
+        QCOMPARE(g_filter->IsExcluded("10.1.1.1"), true);
+        QCOMPARE(g_filter->IsExcluded("10.1.1.2"), false);
         Words().Clear();
-        QCOMPARE(IsExcluded("11.1.1.1"), false);
+        QCOMPARE(g_filter->IsExcluded("11.1.1.1"), false);
     }
 
     // The flags are read at every word tried: a test that finds them set
@@ -365,15 +383,15 @@ private slots:
     void stopSeenBetweenWordsEndsTheTest()
     {
         SetWords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("[0-")});
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
-        StopScan = true;
-        QCOMPARE(RunExclusionTest("1.2.3.4"), ExclusionVerdict::Stopped);
-        QCOMPARE(RunExclusionTest("5.6.7.8"), ExclusionVerdict::Stopped);
-        StopScan = false;
-        AppClosing = true;
-        QCOMPARE(RunExclusionTest("1.2.3.4"), ExclusionVerdict::Stopped);
-        AppClosing = false;
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->IsExcluded("1.2.3.4"));
+        kStop.requestStop();
+        QCOMPARE(g_filter->Test("1.2.3.4", kStop), ExclusionVerdict::Stopped);
+        QCOMPARE(g_filter->Test("5.6.7.8", kStop), ExclusionVerdict::Stopped);
+        kStop.reset();
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->Test("1.2.3.4", kStop));
+        kStop.requestClose();
+        QCOMPARE(g_filter->Test("1.2.3.4", kStop), ExclusionVerdict::Stopped);
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->IsExcluded("1.2.3.4"));
     }
 
     // A word that reaches the search limit does not match, like a word that
@@ -384,10 +402,10 @@ private slots:
         // limit allows before "4$" is tried; 1.2.3.4 is decided in time.
         SetWords({QStringLiteral("(.*){6}x|4$"), QStringLiteral("(.*){20}[x-z]")});
         MemoryResultList results;
-        ExtractIPs(u"255.255.255.254 1.2.3.4 10.0.0.1 255.255.255.254", results);
+        ExtractIPs(u"255.255.255.254 1.2.3.4 10.0.0.1 255.255.255.254", results, WordsRun());
         QCOMPARE(LinesOf(results), Addresses("255.255.255.254 10.0.0.1"));
         // The same with the filter's verdicts remembered.
-        ExtractIPs(u"255.255.255.254 1.2.3.4 10.0.0.1 255.255.255.254", results);
+        ExtractIPs(u"255.255.255.254 1.2.3.4 10.0.0.1 255.255.255.254", results, WordsRun());
         QCOMPARE(LinesOf(results), Addresses("255.255.255.254 10.0.0.1"));
     }
 
@@ -403,10 +421,10 @@ private slots:
         SetWords(words);
         MemoryResultList results;
         // 9.9.9.9 is excluded by the word before the invalid one.
-        ExtractIPs(u"9.9.9.9 9.8.7.6 1.2.3.4 5.6.7.8", results);
+        ExtractIPs(u"9.9.9.9 9.8.7.6 1.2.3.4 5.6.7.8", results, WordsRun());
         QCOMPARE(LinesOf(results), QStringList());
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, IsExcluded("1.2.3.4"));
-        QCOMPARE(IsExcluded("9.8.7.6"), true);
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->IsExcluded("1.2.3.4"));
+        QCOMPARE(g_filter->IsExcluded("9.8.7.6"), true);
     }
 
     // Verdicts of a list of more than 255 words are remembered with their
@@ -419,13 +437,13 @@ private slots:
         words.append(QStringLiteral("z|1"));
         SetWords(words);
         for (int round = 0; round < 2; ++round) {
-            QCOMPARE(IsExcluded("1.1.1.1"), true);
-            QCOMPARE(IsExcluded("2.2.2.2"), false);
+            QCOMPARE(g_filter->IsExcluded("1.1.1.1"), true);
+            QCOMPARE(g_filter->IsExcluded("2.2.2.2"), false);
         }
         // The remembered position is the word's: words before it no longer decide.
         words[399] = QStringLiteral("^2");
         SetWords(words);
-        QCOMPARE(IsExcluded("2.2.2.2"), true);
+        QCOMPARE(g_filter->IsExcluded("2.2.2.2"), true);
     }
 
     void cacheAgreesWithThePlainTest_data()
@@ -463,25 +481,25 @@ private slots:
 
             const auto runAll = [&](const std::function<ExclusionVerdict(std::string_view)>& test) {
                 SetWords(initial);
-                SetExclusionEnabled(true);
+                g_filter->SetEnabled(true);
+                kStop.reset();
                 std::vector<Outcome> outcomes;
                 for (std::size_t i = 0; i < addresses.size(); ++i) {
                     if (i % 5 == 0)
-                        StopScan = false;
+                        kStop.reset();
                     for (const auto& change : changes)
                         if (change.first == i)
                             SetWords(change.second);
                     if (toggles && i % 7 == 3)
-                        SetExclusionEnabled(!IsExclusionEnabled());
+                        g_filter->SetEnabled(!g_filter->Enabled());
                     if (i == stopAt)
-                        StopScan = true;
+                        kStop.requestStop();
                     outcomes.push_back(Observe(test, addresses[i]));
                 }
-                StopScan = false;
                 return outcomes;
             };
             const std::vector<Outcome> plain = runAll(PlainTestWords);
-            const std::vector<Outcome> cached = runAll(TestWords);
+            const std::vector<Outcome> cached = runAll(CachedTest);
             for (std::size_t i = 0; i < plain.size(); ++i) {
                 if (!(plain[i] == cached[i]))
                     QFAIL(qPrintable(QStringLiteral("round %1, words [%2], address %3: plain %4, cached %5")
@@ -515,7 +533,7 @@ private slots:
             for (int i = 0; i < 20000 && failures == 0; ++i) {
                 try {
                     // Every list below excludes 9.9.9.9 and spares 1.1.1.1.
-                    if (!IsExcludedByWords("9.9.9.9") || IsExcludedByWords("1.1.1.1"))
+                    if (!g_filter->IsExcluded("9.9.9.9") || g_filter->IsExcluded("1.1.1.1"))
                         ++failures;
                 } catch (const AppError&) {
                     // A list that shrank under the test: allowed, ends a run.
@@ -532,3 +550,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestExclusionFilter)
 #include "tst_ExclusionFilter.moc"
+
+

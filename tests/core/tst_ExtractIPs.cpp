@@ -1,8 +1,7 @@
 // The extraction run: what is listed for a text, and the steps around each match.
 
-#include "core/Exclusion.h"
 #include "core/ExtractIPs.h"
-#include "core/RunFlags.h"
+#include "tests/support/FunctionFilter.h"
 #include "tests/support/ResultListHelpers.h"
 
 #include <QSet>
@@ -11,12 +10,19 @@
 #include <functional>
 #include <stdexcept>
 
+// Every test starts with a fresh stop (init).
+static StopToken kStop;
+
 namespace {
 
 std::function<bool(std::string_view)> g_exclusion;
-bool TestExclusion(std::string_view address)
+
+// The test's stop, and its exclusion function as the filter.
+RunContext Run()
 {
-    return g_exclusion ? g_exclusion(address) : false;
+    RunContext context = PlainRun(kStop);
+    context.filter = FunctionFilter([](std::string_view address) { return g_exclusion && g_exclusion(address); });
+    return context;
 }
 
 } // namespace
@@ -28,16 +34,8 @@ class TestExtractIPs : public QObject
 private slots:
     void init()
     {
-        StopScan = false;
-        AppClosing = false;
+        kStop = StopToken();
         g_exclusion = nullptr;
-        SetExclusionTest(TestExclusion);
-    }
-    void cleanup()
-    {
-        SetExclusionTest(nullptr);
-        StopScan = false;
-        AppClosing = false;
     }
 
     void listsAddressesOfText_data()
@@ -86,10 +84,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
         MemoryResultList fast;
-        ExtractIPsFromText(text, fast);
+        ExtractIPsFromText(text, fast, Run());
         QCOMPARE(LinesOf(fast), expected);
         MemoryResultList reference;
-        ExtractIPsWithPcre2(text, reference);
+        ExtractIPsWithPcre2(text, reference, Run());
         QCOMPARE(LinesOf(reference), expected);
     }
 
@@ -97,15 +95,15 @@ private slots:
     {
         MemoryResultList list;
         list.Add("1.2.3.4");
-        ExtractIPs(QStringLiteral("5.6.7.8 1.2.3.4 9.9.9.9"), list);
+        ExtractIPs(QStringLiteral("5.6.7.8 1.2.3.4 9.9.9.9"), list, Run());
         QCOMPARE(LinesOf(list), Addresses("1.2.3.4 5.6.7.8 9.9.9.9"));
     }
 
     void stopSetBeforeFirstMatchListsNothing()
     {
-        StopScan = true;
+        kStop.requestStop();
         MemoryResultList list;
-        ExtractIPs(QStringLiteral("1.2.3.4 5.6.7.8"), list);
+        ExtractIPs(QStringLiteral("1.2.3.4 5.6.7.8"), list, Run());
         QCOMPARE(list.Count(), 0);
     }
 
@@ -122,9 +120,9 @@ private slots:
         // The click comes as the second address is listed.
         list.onAdd = [&](std::string_view) {
             if (list.Count() == 2)
-                (close ? AppClosing : StopScan) = true;
+                close ? kStop.requestClose() : kStop.requestStop();
         };
-        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4"), list);
+        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4"), list, Run());
         QCOMPARE(LinesOf(list), Addresses("1.1.1.1 2.2.2.2"));
     }
 
@@ -137,13 +135,13 @@ private slots:
                 throw std::runtime_error("not a valid mask");
             return false;
         };
-        ExtractIPs(QStringLiteral("1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3"), list);
+        ExtractIPs(QStringLiteral("1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3"), list, Run());
         // The duplicate 1.1.1.1 is tested too, and it is the second test that fails.
         QCOMPARE(LinesOf(list), Addresses("1.1.1.1"));
 
         MemoryResultList second;
         distinct = 0;
-        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3"), second);
+        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3"), second, Run());
         QCOMPARE(LinesOf(second), Addresses("1.1.1.1"));
     }
 
@@ -158,7 +156,7 @@ private slots:
                 list.Clear();
             }
         };
-        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 1.1.1.1 3.3.3.3 2.2.2.2"), list);
+        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 1.1.1.1 3.3.3.3 2.2.2.2"), list, Run());
         QCOMPARE(LinesOf(list), Addresses("1.1.1.1 3.3.3.3 2.2.2.2"));
     }
 
@@ -177,10 +175,12 @@ private slots:
             }
         }
         MemoryResultList list;
-        ExtractIPs(text, list);
+        ExtractIPs(text, list, Run());
         QCOMPARE(LinesOf(list), expected);
     }
 };
 
 QTEST_GUILESS_MAIN(TestExtractIPs)
 #include "tst_ExtractIPs.moc"
+
+

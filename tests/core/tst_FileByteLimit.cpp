@@ -3,7 +3,6 @@
 // read no further than the size it had when it was opened.
 
 #include "core/ExtractIPsFromFile.h"
-#include "core/RunFlags.h"
 #include "tests/support/FixtureFolder.h"
 #include "tests/support/ResultListHelpers.h"
 
@@ -12,6 +11,9 @@
 #include <QTest>
 
 #include <functional>
+
+// Every test starts with a fresh stop (init).
+static StopToken kStop;
 
 namespace {
 
@@ -25,6 +27,7 @@ QByteArray Utf16LE(const QByteArray& ascii)
 
 } // namespace
 
+
 class TestFileByteLimit : public QObject
 {
     Q_OBJECT
@@ -35,7 +38,7 @@ private:
     QString Write(const QByteArray& bytes) const { return m_dir.Write(QStringLiteral("case.txt"), bytes); }
 
 private slots:
-    void init() { StopScan = false; }
+    void init() { kStop = StopToken(); }
 
     void readsUpToTheLimit_data()
     {
@@ -92,9 +95,9 @@ private slots:
         const QString path = Write(bytes);
         MemoryResultList list;
         if (limit < 0)
-            ExtractIPsFromFile(path, list);
+            ExtractIPsFromFile(path, list, PlainRun(kStop));
         else
-            ExtractIPsFromFile(path, list, std::uint64_t(limit));
+            ExtractIPsFromFile(path, list, PlainRun(kStop), std::uint64_t(limit));
         QCOMPARE(LinesOf(list), expected);
     }
 
@@ -105,7 +108,7 @@ private slots:
         const qint64 limit = bytes.size();
         bytes += QByteArray(5000, 'y') + " 10.0.0.3";
         MemoryResultList list;
-        ExtractIPsFromFile(Write(bytes), list, std::uint64_t(limit));
+        ExtractIPsFromFile(Write(bytes), list, PlainRun(kStop), std::uint64_t(limit));
         QCOMPARE(LinesOf(list), Addresses("10.0.0.1 10.0.0.2"));
     }
 
@@ -141,9 +144,9 @@ private slots:
             ++appended;
         };
         if (limit < 0)
-            ExtractIPsFromFile(path, list);
+            ExtractIPsFromFile(path, list, PlainRun(kStop));
         else
-            ExtractIPsFromFile(path, list, std::uint64_t(limit));
+            ExtractIPsFromFile(path, list, PlainRun(kStop), std::uint64_t(limit));
         QCOMPARE(LinesOf(list), Addresses("1.1.1.1 1.1.1.2"));
         QCOMPARE(appended, 2);
     }
@@ -151,3 +154,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestFileByteLimit)
 #include "tst_FileByteLimit.moc"
+
+

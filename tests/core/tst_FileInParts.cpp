@@ -5,13 +5,15 @@
 
 #include "core/ExtractIPs.h"
 #include "core/ExtractIPsFromFile.h"
-#include "core/RunFlags.h"
 #include "tests/support/ResultListHelpers.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+// Every test starts with a fresh stop (init).
+static StopToken kStop;
 
 namespace {
 
@@ -62,11 +64,12 @@ QStringList OneStream(const QByteArray& text)
 {
     const qsizetype nul = text.indexOf('\0');
     MemoryResultList list;
-    ExtractIPs(QString::fromLatin1(nul < 0 ? text : text.first(nul)), list);
+    ExtractIPs(QString::fromLatin1(nul < 0 ? text : text.first(nul)), list, PlainRun(kStop));
     return LinesOf(list);
 }
 
 } // namespace
+
 
 class TestFileInParts : public QObject
 {
@@ -85,7 +88,7 @@ private:
     }
 
 private slots:
-    void init() { StopScan = false; }
+    void init() { kStop = StopToken(); }
 
     void partsListWhatOneStreamLists_data()
     {
@@ -117,7 +120,7 @@ private slots:
         }
         const QString path = Write(mark + text);
         MemoryResultList list;
-        ExtractIPsFromFile(path, list);
+        ExtractIPsFromFile(path, list, PlainRun(kStop));
         const QStringList expected = OneStream(text);
         QVERIFY(expected.size() > 1000);
         QCOMPARE(LinesOf(list), expected);
@@ -130,10 +133,10 @@ private slots:
         const QString path = Write(text);
         const QStringList all = OneStream(text);
         for (const qsizetype stopAt : {qsizetype(1), all.size() / 3, all.size() - 1}) {
-            StopScan = false;
+            kStop.reset();
             HookedResultList list;
-            StopAtAdd(list, stopAt);
-            ExtractIPsFromFile(path, list);
+            StopAtAdd(list, stopAt, kStop);
+            ExtractIPsFromFile(path, list, PlainRun(kStop));
             QCOMPARE(LinesOf(list), all.mid(0, stopAt));
         }
     }
@@ -141,3 +144,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestFileInParts)
 #include "tst_FileInParts.moc"
+
+

@@ -63,7 +63,8 @@ std::vector<Ipv4Match> ScanWholeInBatches(const std::string& text, std::size_t m
 std::vector<std::string> ScanInPieces(const std::string& text, std::size_t piece)
 {
     RecordingList list;
-    ExtractionRun run(list);
+    const RunContext context;
+    ExtractionRun run(list, context);
     Ipv4Stream stream(run, piece);
     for (std::size_t at = 0; at < text.size(); at += piece) {
         const std::size_t n = std::min(piece, text.size() - at);

@@ -8,7 +8,6 @@
 #include "core/InvalidMaskError.h"
 #include "core/MemoryResultList.h"
 #include "core/NetworkBlock.h"
-#include "core/RunFlags.h"
 #include "tests/support/ResultListHelpers.h"
 
 #include <QLocale>
@@ -16,6 +15,21 @@
 
 #include <optional>
 #include <vector>
+
+// Every test starts with a fresh stop.
+static StopToken kStop;
+
+// The words the tests set, and the filter of them.
+std::shared_ptr<ExcludeList> g_words = std::make_shared<ExcludeList>();
+std::shared_ptr<WordFilter> g_filter = std::make_shared<WordFilter>(g_words);
+
+// A run with the words as its filter.
+RunContext WordsRun()
+{
+    RunContext context = PlainRun(kStop);
+    context.filter = g_filter;
+    return context;
+}
 
 class TestNetworkBlockWords : public QObject
 {
@@ -25,10 +39,9 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        StartExclusionFilter();
-        SetExclusionEnabled(true);
+        g_filter->SetEnabled(true);
     }
-    void init() { GlobalExcludeList().Clear(); }
+    void init() { g_words->Clear(); }
 
     void blockWords_data()
     {
@@ -85,8 +98,8 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QString, address);
         QFETCH(bool, excluded);
-        GlobalExcludeList().Add(word);
-        QCOMPARE(IsExcludedByWords(address.toStdString()), excluded);
+        g_words->Add(word);
+        QCOMPARE(g_filter->IsExcluded(address.toStdString()), excluded);
     }
 
     void parseAndValue()
@@ -122,7 +135,7 @@ private slots:
             blocks.push_back(*NetworkBlock::Parse(word));
             words.append(QStringLiteral("%1.%2.*.7").arg(i % 256).arg((i * 3) % 256)); // masks between them
         }
-        GlobalExcludeList().SetText(words.join(QStringLiteral("\r\n")));
+        g_words->SetText(words.join(QStringLiteral("\r\n")));
         for (int a = 0; a < 256; a += 3) {
             for (int b : {0, 11, 99, 200}) {
                 for (const char* form : {"%1.%2.5.9", "%1.%2.005.009"}) {
@@ -136,7 +149,7 @@ private slots:
                         for (const NetworkBlock& block : blocks)
                             inBlock = inBlock || block.Contains(value);
                         if (inBlock)
-                            QVERIFY2(IsExcludedByWords(bytes), bytes.c_str());
+                            QVERIFY2(g_filter->IsExcluded(bytes), bytes.c_str());
                     }
                 }
             }
@@ -154,9 +167,9 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             words.append(QStringLiteral("30.%1.%2.0/24").arg(i % 11).arg(i * 7 % 256));
         words.append(QStringLiteral("25["));
-        GlobalExcludeList().SetText(words.join(QStringLiteral("\r\n")));
+        g_words->SetText(words.join(QStringLiteral("\r\n")));
         std::vector<std::optional<NetworkBlock>> sorted;
-        for (const QString& word : GlobalExcludeList().Words())
+        for (const QString& word : g_words->Words())
             sorted.push_back(NetworkBlock::Parse(word));
         int excluded = 0;
         int invalid = 0;
@@ -179,7 +192,7 @@ private slots:
                     bool threw = false;
                     bool result = false;
                     try {
-                        result = IsExcludedByWords(bytes);
+                        result = g_filter->IsExcluded(bytes);
                     } catch (const InvalidMaskError&) {
                         threw = true;
                     }
@@ -195,11 +208,11 @@ private slots:
     // compiles them, so a million of them take no compiled forms.
     void blockWordsAreNeverCompiled()
     {
-        GlobalExcludeList().SetText(u"10.0.0.0/8\r\n*.7\r\n192.168.0.0/16");
-        QCOMPARE(IsExcludedByWords("10.1.1.1"), true);
-        QCOMPARE(IsExcludedByWords("1.2.3.7"), true);
-        QCOMPARE(IsExcludedByWords("1.2.3.4"), false);
-        const ExcludeList& list = GlobalExcludeList();
+        g_words->SetText(u"10.0.0.0/8\r\n*.7\r\n192.168.0.0/16");
+        QCOMPARE(g_filter->IsExcluded("10.1.1.1"), true);
+        QCOMPARE(g_filter->IsExcluded("1.2.3.7"), true);
+        QCOMPARE(g_filter->IsExcluded("1.2.3.4"), false);
+        const ExcludeList& list = *g_words;
         QVERIFY(!list.WordAt(list.IndexOf(QStringLiteral("10.0.0.0/8")))->IsCompiled());
         QVERIFY(!list.WordAt(list.IndexOf(QStringLiteral("192.168.0.0/16")))->IsCompiled());
         QVERIFY(list.WordAt(list.IndexOf(QStringLiteral("*.7")))->IsCompiled());
@@ -209,9 +222,9 @@ private slots:
     // the other words working as before.
     void scanWithBlockAndMask()
     {
-        GlobalExcludeList().SetText(u"192.168.0.0/16\r\n*.255\r\n10.0.0.0/33");
+        g_words->SetText(u"192.168.0.0/16\r\n*.255\r\n10.0.0.0/33");
         MemoryResultList results;
-        ExtractIPsFromText(u"192.168.4.4 8.8.8.8 192.169.0.1 1.1.1.255 192.168.004.009 10.0.0.1", results);
+        ExtractIPsFromText(u"192.168.4.4 8.8.8.8 192.169.0.1 1.1.1.255 192.168.004.009 10.0.0.1", results, WordsRun());
         QCOMPARE(LinesOf(results), Addresses("8.8.8.8 192.169.0.1 10.0.0.1"));
     }
 };

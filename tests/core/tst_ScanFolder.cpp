@@ -2,10 +2,9 @@
 // ends whatever the tree holds (links in circles, pipes, folders it may not
 // read, files that grow while it runs).
 
-#include "core/Exclusion.h"
 #include "core/FolderScanOptions.h"
-#include "core/RunFlags.h"
 #include "core/ScanFolder.h"
+#include "tests/support/FunctionFilter.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/support/TreeFixture.h"
 
@@ -25,6 +24,9 @@
 #include <sys/socket.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+
+// Every test starts with a fresh stop (init).
+static StopToken kStop;
 
 namespace {
 
@@ -77,9 +79,12 @@ FolderScanOptions Options(const QByteArray& root, const char* mask = "*.*", bool
     return options;
 }
 
-QStringList Walk(const FolderScanOptions& options, MemoryResultList&& list = MemoryResultList())
+QStringList Walk(const FolderScanOptions& options, MemoryResultList&& list = MemoryResultList(),
+                 std::shared_ptr<const AddressFilter> filter = nullptr)
 {
-    ScanFolder(options.Folder, options, options.RecursiveScanFolders, list);
+    RunContext context = PlainRun(kStop);
+    context.filter = std::move(filter);
+    ScanFolder(options.Folder, options, options.RecursiveScanFolders, list, context);
     return LinesOf(list);
 }
 
@@ -168,6 +173,7 @@ QList<QStringList> ChainOfFiles(const TreeFixture& tree)
 
 } // namespace
 
+
 class TestScanFolder : public QObject
 {
     Q_OBJECT
@@ -186,7 +192,7 @@ private:
     }
 
 private slots:
-    void init() { StopScan = false; }
+    void init() { kStop = StopToken(); }
 
     void masksAndRecursion_data()
     {
@@ -513,9 +519,9 @@ private slots:
         const TreeFixture tree = NewTree();
         const QStringList all = FirstFound(ChainOfFiles(tree));
         for (const qsizetype stopAt : {qsizetype(1), qsizetype(123457), qsizetype(350001)}) {
-            StopScan = false;
+            kStop.reset();
             HookedResultList list;
-            StopAtAdd(list, stopAt);
+            StopAtAdd(list, stopAt, kStop);
             QCOMPARE(Walk(Options(tree.Root()), std::move(list)), all.mid(0, stopAt));
         }
     }
@@ -528,14 +534,13 @@ private slots:
         const TreeFixture tree = NewTree();
         QList<QStringList> files = ChainOfFiles(tree);
         static const std::string failing = files.at(1).at(5000).toStdString();
-        SetExclusionTest([](std::string_view address) -> bool {
+        const auto filter = FunctionFilter([](std::string_view address) -> bool {
             if (address == failing)
                 throw std::runtime_error("word cannot be tried");
             return false;
         });
-        const auto restore = qScopeGuard([] { SetExclusionTest(nullptr); });
         files[1] = files.at(1).mid(0, 5000);
-        QCOMPARE(Walk(Options(tree.Root())), FirstFound(files));
+        QCOMPARE(Walk(Options(tree.Root()), MemoryResultList(), filter), FirstFound(files));
     }
 
     // Readers leave out an address they met in an earlier file only once the
@@ -557,15 +562,14 @@ private slots:
         constexpr int kFailing = 20;
         static std::atomic<int> tries;
         tries = 0;
-        SetExclusionTest([](std::string_view address) -> bool {
+        const auto filter = FunctionFilter([](std::string_view address) -> bool {
             if (address == "10.7.255.255" && tries++ < kFailing)
                 throw std::runtime_error("word cannot be tried");
             return false;
         });
-        const auto restore = qScopeGuard([] { SetExclusionTest(nullptr); });
         for (int k = 0; k < kFailing; ++k)
             files[k] = files.at(k).mid(0, 1);
-        QCOMPARE(Walk(Options(tree.Root())), FirstFound(files));
+        QCOMPARE(Walk(Options(tree.Root()), MemoryResultList(), filter), FirstFound(files));
     }
 
     void stopEndsTheWalkBeforeTheNextFile()
@@ -577,10 +581,12 @@ private slots:
             tree.File("sub" + n + "/g.txt", "10.6.2." + n);
         }
         HookedResultList list;
-        list.onAdd = [](std::string_view) { StopScan = true; };
+        list.onAdd = [](std::string_view) { kStop.requestStop(); };
         QCOMPARE(Walk(Options(tree.Root()), std::move(list)).size(), 1);
     }
 };
 
 QTEST_GUILESS_MAIN(TestScanFolder)
 #include "tst_ScanFolder.moc"
+
+

@@ -3,7 +3,6 @@
 // decides is listed before the next read, which may wait.
 
 #include "core/ExtractIPs.h"
-#include "core/RunFlags.h"
 #include "core/StreamedText.h"
 #include "core/Trim.h"
 #include "tests/support/ResultListHelpers.h"
@@ -12,6 +11,9 @@
 #include <QTest>
 
 #include <cstring>
+
+// Every test starts with a fresh stop (init).
+static StopToken kStop;
 
 namespace {
 
@@ -55,18 +57,19 @@ QStringList Streamed(const QList<QByteArray>& pieces, bool* hadText = nullptr, s
     if (hadText)
         *hadText = any;
     if (any)
-        text.Extract(list);
+        text.Extract(list, PlainRun(kStop));
     return LinesOf(list);
 }
 
 } // namespace
+
 
 class TestStreamedText : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init() { StopScan = false; }
+    void init() { kStop = StopToken(); }
 
     void randomTextInRandomPiecesMatchesTheWholeText()
     {
@@ -87,7 +90,7 @@ private slots:
             }
             const QString whole = QString::fromUtf8(bytes);
             MemoryResultList expected;
-            ExtractIPsFromText(whole, expected);
+            ExtractIPsFromText(whole, expected, PlainRun(kStop));
             bool hadText = false;
             // A small piece size makes the scanner carry text across reads too.
             const QStringList streamed = Streamed(pieces, &hadText, 1 + rng.bounded(40));
@@ -119,7 +122,7 @@ private slots:
             return reader(buffer, len);
         });
         QVERIFY(text.HasText());
-        text.Extract(list);
+        text.Extract(list, PlainRun(kStop));
         QCOMPARE(atSecondRead, listed);
     }
 
@@ -141,7 +144,7 @@ private slots:
         });
         MemoryResultList list;
         QVERIFY(text.HasText());
-        text.Extract(list);
+        text.Extract(list, PlainRun(kStop));
         QCOMPARE(LinesOf(list), Addresses("1.2.3.4"));
         QCOMPARE(reads, 2);
     }
@@ -162,10 +165,10 @@ private slots:
             void Add(std::string_view value) override
             {
                 MemoryResultList::Add(value);
-                StopScan = true;
+                kStop.requestStop();
             }
         } stopping;
-        text.Extract(stopping);
+        text.Extract(stopping, PlainRun(kStop));
         QCOMPARE(LinesOf(stopping), Addresses("1.2.3.4"));
         QCOMPARE(reads, 1);
     }
@@ -173,3 +176,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestStreamedText)
 #include "tst_StreamedText.moc"
+
+

@@ -5,7 +5,6 @@
 
 #include "core/ExtractIPs.h"
 #include "core/ExtractIPsFromFile.h"
-#include "core/RunFlags.h"
 #include "core/TextFileReader.h"
 #include "core/Utf8Validator.h"
 #include "tests/support/FixtureFolder.h"
@@ -29,6 +28,9 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+// Every test starts with a fresh stop (init).
+static StopToken kStop;
 
 namespace {
 
@@ -96,7 +98,7 @@ QStringList ReferenceScan(const QString& path)
     const QStringList lines = WholeFileLines(path);
     MemoryResultList list;
     if (!lines.isEmpty())
-        ExtractIPsWithPcre2(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), list);
+        ExtractIPsWithPcre2(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), list, PlainRun(kStop));
     return LinesOf(list);
 }
 
@@ -157,11 +159,12 @@ void WriteSparse(const QString& path, const QByteArray& head, qint64 size, const
 QStringList FileScan(const QString& path)
 {
     MemoryResultList list;
-    ExtractIPsFromFile(path, list);
+    ExtractIPsFromFile(path, list, PlainRun(kStop));
     return LinesOf(list);
 }
 
 } // namespace
+
 
 class TestTextFileReader : public QObject
 {
@@ -171,7 +174,7 @@ private:
     FixtureFolder m_dir;
 
 private slots:
-    void init() { StopScan = false; }
+    void init() { kStop = StopToken(); }
 
     void scansFiles_data()
     {
@@ -476,3 +479,5 @@ private:
 
 QTEST_GUILESS_MAIN(TestTextFileReader)
 #include "tst_TextFileReader.moc"
+
+

@@ -100,7 +100,6 @@ private:
 private slots:
     void init()
     {
-        AppClosing = false;
         m_folder = std::make_unique<ProgramFolder>();
         m_messages = std::make_unique<MessageRecorder>();
         m_mainWindow = std::make_unique<MainWindow>(QStringList{});
@@ -248,7 +247,7 @@ private slots:
         QVERIFY(showing.modal);
         QVERIFY(!m_about->isVisible());
         QVERIFY(m_mainWindow->isVisible());
-        QVERIFY(!AppClosing);
+        QVERIFY(!m_mainWindow->stopToken().closing());
     }
 
     void closeBoxClosesIt()

@@ -2,7 +2,6 @@
 // states, and the worker's finds reaching the tab's result box exactly as a walk on the UI
 // thread would list them, also with a Clear or a Stop in the middle.
 
-#include "core/RunFlags.h"
 #include "core/ScanFolder.h"
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
@@ -29,18 +28,25 @@ FolderScanOptions Defaults(const QString& folder)
     return options;
 }
 
-// The walk and the worker's queue read the process's flags.
-const StopToken kStop = processStopToken();
+// Every test starts with a fresh stop (init).
+StopToken kStop;
+
+// The run's context with the worker gate as its filter.
+RunContext Gated()
+{
+    RunContext context = PlainRun(kStop);
+    context.filter = WorkerGate::Filter();
+    return context;
+}
 
 // The same walk on this thread, for comparison.
 QStringList DirectWalk(const QString& folder)
 {
-    StopScan = false;
     FolderScanOptions options;
     options.Folder = folder;
     options.Mask = QStringLiteral("*.*");
     MemoryResultList list;
-    ScanFolder(folder, options, true, list);
+    ScanFolder(folder, options, true, list, PlainRun());
     return LinesOf(list);
 }
 
@@ -76,11 +82,7 @@ private slots:
         m_root = m_dir.filePath(QStringLiteral("tree"));
     }
 
-    void init()
-    {
-        StopScan = false;
-        WorkerGate::Remove();
-    }
+    void init() { kStop = StopToken(); }
 
     void unusableFolderIsRefused_data()
     {
@@ -94,9 +96,9 @@ private slots:
         QFETCH(QString, edit2);
         FakeScanView view;
         view.Box().Add("9.9.9.9");
-        StopScan = true;
-        runFolderScan(view, Defaults(edit2), kStop);
-        QVERIFY(!StopScan);
+        kStop.requestStop();
+        runFolderScan(view, Defaults(edit2), PlainRun(kStop));
+        QVERIFY(!kStop.stopRequested());
         QCOMPARE(view.Warnings(), QStringList{QStringLiteral("Directory does not exist!")});
         QCOMPARE(view.Lines(), Addresses("9.9.9.9"));
         QVERIFY(!view.AnyStateSwitched());
@@ -107,7 +109,7 @@ private slots:
     {
         JobScanView view(kStop);
         view.Box().Add("9.9.9.9"); // from an earlier run: cleared
-        StopScan = true;           // a Stop on another tab earlier: cleared
+        kStop.requestStop();           // a Stop on another tab earlier: cleared
         bool busySeen = false;
         WorkerGate::Install(1); // the worker waits at its first match until the busy state is seen
         const auto user = [&] {
@@ -116,7 +118,7 @@ private slots:
                 WorkerGate::Open();
             }
         };
-        runFolderScan(view, Defaults(QStringLiteral("  ") + m_root + QStringLiteral("/ \t")), kStop);
+        runFolderScan(view, Defaults(QStringLiteral("  ") + m_root + QStringLiteral("/ \t")), Gated());
         QVERIFY(view.WaitForFinish(user));
 
         const QStringList expected = DirectWalk(m_root);
@@ -134,7 +136,7 @@ private slots:
         FakeScanView view;
         view.SetFinishMessage(false);
         view.Panel().setButtonsEnabled(true);
-        runFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("empty"))), kStop);
+        runFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("empty"))), PlainRun(kStop));
         QCOMPARE(view.Box().Count(), 0);
         QVERIFY(!view.ResultButtonsEnabled());
         QVERIFY(view.Infos().isEmpty()); // the finish-message option off: no message
@@ -157,7 +159,7 @@ private slots:
             options.SkipHiddenFiles = true;
             WorkerGate::Open();
         };
-        runFolderScan(view, options, kStop);
+        runFolderScan(view, options, Gated());
         QVERIFY(view.WaitForFinish(user));
         const QStringList found = view.Lines();
         QCOMPARE(found.size(), 10 * 20 * 2 + 3);
@@ -182,7 +184,7 @@ private slots:
                 WorkerGate::Open();
             }
         };
-        runFolderScan(view, Defaults(m_root), kStop);
+        runFolderScan(view, Defaults(m_root), Gated());
         QVERIFY(view.WaitForFinish(user));
         QVERIFY(cleared);
         QCOMPARE(view.Lines(), QStringList{QStringLiteral("7.7.7.7")} + walk.mid(2 + 50 * 2));
@@ -204,7 +206,7 @@ private slots:
                 WorkerGate::Open();
             }
         };
-        runFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("repeat"))), kStop);
+        runFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("repeat"))), Gated());
         QVERIFY(view.WaitForFinish(user));
         QVERIFY(cleared);
         QCOMPARE(view.Lines(), (QStringList{QStringLiteral("6.6.6.6"), QStringLiteral("5.5.5.5")}));
@@ -224,7 +226,7 @@ private slots:
                 WorkerGate::Open();
             }
         };
-        runFolderScan(view, Defaults(m_root), kStop);
+        runFolderScan(view, Defaults(m_root), Gated());
         QVERIFY(view.WaitForFinish(user));
         QCOMPARE(view.Lines(), walk.mid(0, 2 + 50 * 2 + 1));
         QVERIFY(!view.Running());

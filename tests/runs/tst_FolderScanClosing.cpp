@@ -3,9 +3,9 @@
 // running, never reaches the window that is gone. Its own executable, because the
 // close flag is never cleared.
 
-#include "core/RunFlags.h"
 #include "runs/FolderScan.h"
 #include "tests/support/JobScanView.h"
+#include "tests/support/ResultListHelpers.h"
 #include "tests/support/TreeFixture.h"
 #include "tests/support/WorkerGate.h"
 
@@ -54,8 +54,8 @@ private slots:
         const qsizetype threadsBefore = ThreadCount();
         // The worker is held at its fifth match: the window closes meanwhile.
         WorkerGate::Install(5);
-        // The walk reads the process's flags.
-        auto view = std::make_unique<JobScanView>(processStopToken());
+        const StopToken kStop;
+        auto view = std::make_unique<JobScanView>(kStop);
         FolderScanOptions options;
         options.Folder = dir.filePath(QStringLiteral("tree"));
         options.Mask = QStringLiteral("*.*");
@@ -65,10 +65,12 @@ private slots:
                 return;
             // The window's close: the flag, then every run finishes at once.
             closed = true;
-            AppClosing = true;
+            kStop.requestClose();
             view->Job().finishNow();
         };
-        runFolderScan(*view, options, processStopToken());
+        RunContext context = PlainRun(kStop);
+        context.filter = WorkerGate::Filter();
+        runFolderScan(*view, options, context);
         QVERIFY(view->WaitForFinish(user));
 
         // The run performed its closing steps with the four finds served.

@@ -1,6 +1,5 @@
 // The Scan File and Scan Text runs, driven through plain views of their tabs.
 
-#include "core/RunFlags.h"
 #include "runs/LocalScans.h"
 #include "tests/support/FakeScanView.h"
 #include "tests/support/FixtureFolder.h"
@@ -12,8 +11,8 @@
 
 
 namespace {
-// The extraction reads the process's flags at each match.
-const StopToken kStop = processStopToken();
+// Every test starts with a fresh stop (init).
+StopToken kStop;
 } // namespace
 
 class TestLocalScans : public QObject
@@ -24,18 +23,14 @@ private:
     FixtureFolder m_dir;
 
 private slots:
-    void init()
-    {
-        StopScan = false;
-        AppClosing = false;
-    }
+    void init() { kStop = StopToken(); }
 
     void scanFileListsAndReports()
     {
         FakeScanView v;
         const QString path = m_dir.Write(QStringLiteral("a.txt"), "1.2.3.4 x 5.6.7.8\n1.2.3.4");
-        StopScan = true; // a stop left from an earlier run does not carry over
-        runScanFile(v, QStringLiteral("  ") + path + QStringLiteral(" \t"), kStop);
+        kStop.requestStop(); // a stop left from an earlier run does not carry over
+        runScanFile(v, QStringLiteral("  ") + path + QStringLiteral(" \t"), PlainRun(kStop));
         QCOMPARE(v.Lines(), Addresses("1.2.3.4 5.6.7.8"));
         QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
         QVERIFY(v.Warnings().isEmpty());
@@ -55,7 +50,7 @@ private slots:
         QFETCH(QString, edit);
         FakeScanView v;
         v.Box().Add("9.9.9.9");
-        runScanFile(v, edit, kStop);
+        runScanFile(v, edit, PlainRun(kStop));
         QCOMPARE(v.Warnings(), QStringList{QStringLiteral("File does not exist!")});
         QVERIFY(v.Infos().isEmpty());
         QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
@@ -68,7 +63,7 @@ private slots:
         FakeScanView v;
         v.Panel().setButtonsEnabled(true);
         v.Box().Add("9.9.9.9"); // an earlier run's results go
-        runScanFile(v, m_dir.Write(QStringLiteral("none.txt"), "no addresses here 1.2.3"), kStop);
+        runScanFile(v, m_dir.Write(QStringLiteral("none.txt"), "no addresses here 1.2.3"), PlainRun(kStop));
         QCOMPARE(v.Box().Count(), 0);
         QVERIFY(!v.ResultButtonsEnabled());
         QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 0 IP(s) were found.")});
@@ -80,7 +75,7 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             bytes += "seen 10.20.30.40 again\r\n";
         FakeScanView v;
-        runScanFile(v, m_dir.Write(QStringLiteral("repeat.txt"), bytes), kStop);
+        runScanFile(v, m_dir.Write(QStringLiteral("repeat.txt"), bytes), PlainRun(kStop));
         QCOMPARE(v.Lines(), Addresses("10.20.30.40"));
         QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 1 IP(s) were found.")});
     }
@@ -93,7 +88,7 @@ private slots:
             seen = true;
             QVERIFY(v.Running());
         };
-        runScanFile(v, m_dir.Write(QStringLiteral("b.txt"), "1.1.1.1"), kStop);
+        runScanFile(v, m_dir.Write(QStringLiteral("b.txt"), "1.1.1.1"), PlainRun(kStop));
         QVERIFY(seen);
         QVERIFY(!v.Running());
     }
@@ -108,7 +103,7 @@ private slots:
             if (v.Box().Count() == 3)
                 requestStop(kStop);
         };
-        runScanFile(v, m_dir.Write(QStringLiteral("long.txt"), bytes), kStop);
+        runScanFile(v, m_dir.Write(QStringLiteral("long.txt"), bytes), PlainRun(kStop));
         QCOMPARE(v.Lines(), Addresses("10.0.0.0 10.0.0.1 10.0.0.2"));
         QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 3 IP(s) were found.")});
         QVERIFY(!v.Running());
@@ -118,10 +113,10 @@ private slots:
     {
         FakeScanView file;
         file.SetFinishMessage(false);
-        runScanFile(file, m_dir.Write(QStringLiteral("c.txt"), "1.1.1.1"), kStop);
+        runScanFile(file, m_dir.Write(QStringLiteral("c.txt"), "1.1.1.1"), PlainRun(kStop));
         FakeScanView text;
         text.SetFinishMessage(false);
-        runScanText(text, QStringLiteral("2.2.2.2"), kStop);
+        runScanText(text, QStringLiteral("2.2.2.2"), PlainRun(kStop));
         QVERIFY(file.Infos().isEmpty());
         QVERIFY(text.Infos().isEmpty());
         QVERIFY(file.ResultButtonsEnabled());
@@ -131,14 +126,14 @@ private slots:
     void scanTextUsesTheWholeText()
     {
         FakeScanView v;
-        runScanText(v, QStringLiteral("\r\n  1.2.3.4\r\n5.6.7.8  \r\n"), kStop);
+        runScanText(v, QStringLiteral("\r\n  1.2.3.4\r\n5.6.7.8  \r\n"), PlainRun(kStop));
         QCOMPARE(v.Lines(), Addresses("1.2.3.4 5.6.7.8"));
         QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
         QVERIFY(v.ResultButtonsEnabled());
         QVERIFY(!v.Running());
 
         // A second run starts from an empty box.
-        runScanText(v, QStringLiteral("9.9.9.9"), kStop);
+        runScanText(v, QStringLiteral("9.9.9.9"), PlainRun(kStop));
         QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
     }
 
@@ -146,9 +141,9 @@ private slots:
     {
         FakeScanView v;
         v.Box().Add("9.9.9.9");
-        StopScan = true;
-        runScanText(v, QStringLiteral(" \r\n\t \n "), kStop);
-        QVERIFY(!StopScan); // cleared even though nothing else happens
+        kStop.requestStop();
+        runScanText(v, QStringLiteral(" \r\n\t \n "), PlainRun(kStop));
+        QVERIFY(!kStop.stopRequested()); // cleared even though nothing else happens
         QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
         QVERIFY(v.Messages().isEmpty());
         QVERIFY(!v.AnyStateSwitched());

@@ -3,7 +3,6 @@
 // during a fetch, and an unreadable list.
 
 #include "core/AppError.h"
-#include "core/RunFlags.h"
 #include "core/TextFileReader.h"
 #include "net/InitNetwork.h"
 #include "runs/UrlFetch.h"
@@ -46,8 +45,8 @@ char* toString(const TabState& state)
             .constData());
 }
 
-// The extraction reads the process's flags at each match.
-const StopToken kStop = processStopToken();
+// Every test starts with a fresh stop (init).
+StopToken kStop;
 
 } // namespace
 
@@ -85,16 +84,10 @@ private slots:
         m_server.Route("/trickle", TestHttpServer::Trickle("10.0.0.96 came first", 50));
     }
 
-    void init()
-    {
-        StopScan = false;
-        AppClosing = false;
-    }
+    void init() { kStop = StopToken(); }
 
     void cleanup()
     {
-        StopScan = false;
-        AppClosing = false;
     }
 
     void pathThatNamesNoFileIsRefused_data()
@@ -114,7 +107,7 @@ private slots:
         FakeUrlScanView window;
         HoldEarlierResults(window);
         const int connections = m_server.Connections();
-        runScanUrls(window, path, kStop);
+        runScanUrls(window, path, PlainRun(kStop));
         QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("File does not exist!")});
         QCOMPARE(window.Messages().first().kind, FakeMessage::Kind::Warning);
         QCOMPARE(StateOf(window), kIdle);
@@ -137,7 +130,7 @@ private slots:
         FakeUrlScanView window;
         HoldEarlierResults(window);
         const QString listPath = m_dir.Write(QStringLiteral("empty.txt"), content);
-        runScanUrls(window, listPath, kStop);
+        runScanUrls(window, listPath, PlainRun(kStop));
         QVERIFY(window.Messages().isEmpty());
         QCOMPARE(StateOf(window), kIdle);
         QCOMPARE(window.Lines(), QStringList{QStringLiteral("9.9.9.9")});
@@ -152,7 +145,7 @@ private slots:
         const int connections = m_server.Connections();
         QList<TabState> during;
         window.duringWork = [&] { during.append(StateOf(window)); };
-        runScanUrls(window, listPath, kStop);
+        runScanUrls(window, listPath, PlainRun(kStop));
         QVERIFY(!during.isEmpty());
         QCOMPARE(during.first(), kRunning);
         QCOMPARE(StateOf(window), kIdle);
@@ -186,7 +179,7 @@ private slots:
         const QString listPath = m_dir.Write(QStringLiteral("urls.txt"), list);
         const qsizetype before = m_server.Targets().size();
         // A stop left over from an earlier run does not stop this one.
-        StopScan = true;
+        kStop.requestStop();
 
         QList<TabState> during;
         QList<bool> resultButtonsDuring;
@@ -196,7 +189,7 @@ private slots:
         };
         window.duringWork = look;
         window.OnAdd() = [&](std::string_view) { look(); };
-        runScanUrls(window, listPath, kStop);
+        runScanUrls(window, listPath, PlainRun(kStop));
 
         QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
         QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/two", "/error", "/one"}));
@@ -216,7 +209,7 @@ private slots:
         FakeUrlScanView window;
         window.SetFinishMessage(false);
         const QString listPath = m_dir.Write(QStringLiteral("one.txt"), Url("/one"));
-        runScanUrls(window, listPath, kStop);
+        runScanUrls(window, listPath, PlainRun(kStop));
         QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2"));
         QVERIFY(window.Messages().isEmpty());
     }
@@ -245,11 +238,11 @@ private slots:
                                QThread::msleep(100);
                                sinceStop.start();
                                if (close)
-                                   AppClosing = true;
+                                   kStop.requestClose();
                                else
                                    stopScanUrls(kStop);
                            });
-        runScanUrls(window, listPath, kStop);
+        runScanUrls(window, listPath, PlainRun(kStop));
         QVERIFY(user.Acted());
 
         QVERIFY(sinceStop.isValid());
@@ -271,10 +264,10 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         // Stands in for a user who gives up, so a limit that fails shows as a failed check.
-        ActFromThread user([&] { return timer.elapsed() > 15000; }, [] { StopScan = true; });
-        runScanUrls(window, listPath, kStop, std::chrono::seconds(1));
+        ActFromThread user([&] { return timer.elapsed() > 15000; }, [] { kStop.requestStop(); });
+        runScanUrls(window, listPath, PlainRun(kStop), std::chrono::seconds(1));
 
-        QVERIFY(!StopScan);
+        QVERIFY(!kStop.stopRequested());
         QVERIFY2(timer.elapsed() >= 1000, QByteArray::number(timer.elapsed()).constData());
         QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2 10.0.0.96 10.0.0.97"));
         QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/trickle", "/after"}));
@@ -312,7 +305,7 @@ private slots:
         QVERIFY(expected.contains(path));
         QString reported;
         try {
-            runScanUrls(window, path, kStop);
+            runScanUrls(window, path, PlainRun(kStop));
         } catch (const AppError& error) {
             reported = error.Text();
         }

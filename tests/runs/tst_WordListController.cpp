@@ -3,9 +3,7 @@
 
 #include "core/AppDir.h"
 #include "core/ExcludeList.h"
-#include "core/Exclusion.h"
 #include "core/ExclusionFilter.h"
-#include "core/RunFlags.h"
 #include "runs/LocalScans.h"
 #include "runs/WordListController.h"
 #include "tests/support/FakeScanView.h"
@@ -52,10 +50,18 @@ private:
         file.write(bytes);
     }
     // A fresh start of the program: an empty list, then the words loaded.
-    void StartUp(FakeWordListView& window)
+    void StartUp(FakeWordListView& window) { window.Controller().load(); }
+    // Whether the window's words leave the address out.
+    static bool Excluded(FakeWordListView& window, const char* address)
     {
-        startFilterWords();
-        loadFilterWords(window);
+        return window.Controller().filter()->Test(address, StopToken()) == ExclusionVerdict::Excluded;
+    }
+    // A run of the window: its words as the filter.
+    static RunContext RunWith(FakeWordListView& window)
+    {
+        RunContext context;
+        context.filter = window.Controller().filter();
+        return context;
     }
 
 private slots:
@@ -65,11 +71,9 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         SetAppDirOverride(m_dir->path());
-        SetExclusionEnabled(true);
     }
     void cleanup()
     {
-        SetExclusionTest(nullptr);
         SetAppDirOverride(QString());
         m_dir.reset();
     }
@@ -82,7 +86,7 @@ private slots:
         QCOMPARE(window.wordsText(), QStringLiteral("Bravo\r\nalpha\r\ncharlie  \r\ndelta"));
         QCOMPARE(window.wordsChanges, 1);
         QCOMPARE(FileBytes(), Marked("Bravo\r\nalpha\r\ncharlie  \r\ndelta"));
-        QCOMPARE(GlobalExcludeList().Words(), (QStringList{QStringLiteral("alpha"), QStringLiteral("Bravo"),
+        QCOMPARE(window.Controller().words().Words(), (QStringList{QStringLiteral("alpha"), QStringLiteral("Bravo"),
                                                            QStringLiteral("charlie  "), QStringLiteral("delta")}));
         // The next start shows the words in the list's order.
         FakeWordListView again;
@@ -97,7 +101,7 @@ private slots:
         StartUp(window);
         QCOMPARE(window.wordsChanges, 0);
         QVERIFY(!QFile::exists(WordFile()));
-        QCOMPARE(GlobalExcludeList().Count(), 0);
+        QCOMPARE(window.Controller().words().Count(), 0);
 
         WriteFile(" \r\n\t\r\n");
         FakeWordListView blank;
@@ -115,7 +119,7 @@ private slots:
             window.setWordsText(QString::fromLatin1(typed));
             QCOMPARE(FileBytes(), Marked(typed));
         }
-        QCOMPARE(GlobalExcludeList().Words(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(window.Controller().words().Words(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         FakeWordListView again;
         StartUp(again);
         QCOMPARE(again.wordsText(), QStringLiteral("a\r\nb"));
@@ -127,8 +131,8 @@ private slots:
         FakeWordListView window;
         StartUp(window);
         window.setWordsText(QStringLiteral("x\r\n\r\ny"));
-        QCOMPARE(GlobalExcludeList().Words(), (QStringList{QString(), QStringLiteral("x"), QStringLiteral("y")}));
-        QCOMPARE(IsExcluded("1.2.3.4"), false);
+        QCOMPARE(window.Controller().words().Words(), (QStringList{QString(), QStringLiteral("x"), QStringLiteral("y")}));
+        QCOMPARE(Excluded(window, "1.2.3.4"), false);
         FakeWordListView again;
         StartUp(again);
         QCOMPARE(again.wordsText(), QStringLiteral("x\r\ny"));
@@ -139,17 +143,17 @@ private slots:
         FakeWordListView window;
         StartUp(window);
         window.SetAddWordText(QStringLiteral("10.*"));
-        addFilterWord(window);
+        window.Controller().addWord();
         QCOMPARE(window.wordsText(), QStringLiteral("10.*\r\n"));
         QCOMPARE(window.addWordText(), QStringLiteral("10.*"));
         QCOMPARE(FileBytes(), Marked("10.*\r\n"));
-        QCOMPARE(GlobalExcludeList().Words(), QStringList{QStringLiteral("10.*")});
-        QCOMPARE(IsExcluded("10.1.1.1"), true);
+        QCOMPARE(window.Controller().words().Words(), QStringList{QStringLiteral("10.*")});
+        QCOMPARE(Excluded(window, "10.1.1.1"), true);
 
         window.SetAddWordText(QStringLiteral(" x "));
-        addFilterWord(window);
+        window.Controller().addWord();
         QCOMPARE(window.wordsText(), QStringLiteral("10.*\r\n x \r\n"));
-        QCOMPARE(GlobalExcludeList().Words(), (QStringList{QStringLiteral(" x"), QStringLiteral("10.*")}));
+        QCOMPARE(window.Controller().words().Words(), (QStringList{QStringLiteral(" x"), QStringLiteral("10.*")}));
     }
 
     void addOfAWordDifferingOnlyInCaseDoesNothing()
@@ -159,7 +163,7 @@ private slots:
         window.setWordsText(QStringLiteral("abc"));
         const int changes = window.wordsChanges;
         window.SetAddWordText(QStringLiteral("ABC"));
-        addFilterWord(window);
+        window.Controller().addWord();
         QCOMPARE(window.wordsText(), QStringLiteral("abc"));
         QCOMPARE(window.wordsChanges, changes);
         QCOMPARE(FileBytes(), Marked("abc"));
@@ -170,13 +174,13 @@ private slots:
         FakeWordListView window;
         StartUp(window);
         window.setWordsText(QStringLiteral("x"));
-        addFilterWord(window); // the word to add is empty
+        window.Controller().addWord(); // the word to add is empty
         QCOMPARE(window.wordsText(), QStringLiteral("x\r\n"));
         QCOMPARE(FileBytes(), Marked("x\r\n"));
-        QCOMPARE(GlobalExcludeList().Words(), QStringList{QStringLiteral("x")});
+        QCOMPARE(window.Controller().words().Words(), QStringList{QStringLiteral("x")});
         // Once the list holds the empty word, an empty Add does nothing.
         window.setWordsText(QStringLiteral("x\r\n\r\ny"));
-        addFilterWord(window);
+        window.Controller().addWord();
         QCOMPARE(window.wordsText(), QStringLiteral("x\r\n\r\ny"));
     }
 
@@ -198,8 +202,8 @@ private slots:
             std::signal(SIGXFSZ, handler);
         }
         QCOMPARE(FileBytes(), Marked("old"));
-        QCOMPARE(GlobalExcludeList().Words(), (QStringList{QStringLiteral("1.2.3.4"), QStringLiteral("5.6.7.8")}));
-        QCOMPARE(IsExcluded("5.6.7.8"), true);
+        QCOMPARE(window.Controller().words().Words(), (QStringList{QStringLiteral("1.2.3.4"), QStringLiteral("5.6.7.8")}));
+        QCOMPARE(Excluded(window, "5.6.7.8"), true);
 
         // A folder that cannot be written: below a regular file.
         const QString plain = m_dir->filePath(QStringLiteral("plain"));
@@ -208,7 +212,7 @@ private slots:
         file.close();
         SetAppDirOverride(plain);
         window.setWordsText(QStringLiteral("9.*"));
-        QCOMPARE(IsExcluded("9.9.9.9"), true);
+        QCOMPARE(Excluded(window, "9.9.9.9"), true);
         QCOMPARE(FileBytes(), Marked("old"));
     }
 
@@ -222,11 +226,11 @@ private slots:
             stored.append(name + QLatin1Char('=') + (value ? QLatin1Char('1') : QLatin1Char('0')));
         };
         window.SetFilterOn(false);
-        filterSwitchChanged(window, store);
-        QCOMPARE(IsExcluded("1.2.3.4"), false);
+        window.Controller().switchChanged(store);
+        QCOMPARE(Excluded(window, "1.2.3.4"), false);
         window.SetFilterOn(true);
-        filterSwitchChanged(window, store);
-        QCOMPARE(IsExcluded("1.2.3.4"), true);
+        window.Controller().switchChanged(store);
+        QCOMPARE(Excluded(window, "1.2.3.4"), true);
         QCOMPARE(stored, (QStringList{QStringLiteral("ExcludeIPs=0"), QStringLiteral("ExcludeIPs=1")}));
         QCOMPARE(window.wordsText(), QStringLiteral("*"));
         QCOMPARE(FileBytes(), Marked("*"));
@@ -244,14 +248,14 @@ private slots:
             if (address == "1.1.1.1")
                 window.setWordsText(QStringLiteral("a\r\n^4"));
         };
-        runScanText(scanText, text, processStopToken());
+        runScanText(scanText, text, RunWith(window));
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
         QVERIFY(!scanText.Running()); // the run finished its closing steps
         QCOMPARE(FileBytes(), Marked("a\r\n^4"));
 
         // The next run goes through with the new list.
         scanText.OnAdd() = nullptr;
-        runScanText(scanText, text, processStopToken());
+        runScanText(scanText, text, RunWith(window));
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
     }
 
@@ -264,16 +268,16 @@ private slots:
         FakeScanView scanText;
         // Typed as the first address is listed.
         scanText.OnAdd() = [&](std::string_view) { window.setWordsText(QStringLiteral("a\r\n[b")); };
-        runScanText(scanText, text, processStopToken());
+        runScanText(scanText, text, RunWith(window));
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1"));
         // While the word stays, every run stops at its first address.
         scanText.OnAdd() = nullptr;
-        runScanText(scanText, text, processStopToken());
+        runScanText(scanText, text, RunWith(window));
         QCOMPARE(scanText.Lines(), QStringList());
         // Turned off, the filter lets everything through.
         window.SetFilterOn(false);
-        filterSwitchChanged(window, nullptr);
-        runScanText(scanText, text, processStopToken());
+        window.Controller().switchChanged(nullptr);
+        runScanText(scanText, text, RunWith(window));
         QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
     }
 };

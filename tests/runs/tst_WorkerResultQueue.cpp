@@ -65,10 +65,8 @@ class TestWorkerResultQueue : public QObject
     Q_OBJECT
 
 private:
-    // The test's own flags; they outlive every worker the tests start.
-    std::atomic<bool> m_stopRequested{false};
-    std::atomic<bool> m_closing{false};
-    StopToken m_stop{m_stopRequested, m_closing};
+    // The test's own flags; the workers share them.
+    StopToken m_stop;
 
 private slots:
     void listsEachFindOnceInOrder()

@@ -1,7 +1,8 @@
 #pragma once
 // A plain Filters tab for run-logic tests: the word box's text, the word to
-// add and the switch (designed on). Like the window, it runs the word box's
-// change handler (filterWordsChanged) after every change of the box's text.
+// add and the switch (designed on), with the controller behind it. Like the
+// window, it runs the word box's change handler (wordsChanged) after every
+// change of the box's text.
 
 #include "runs/WordListController.h"
 #include "runs/WordListView.h"
@@ -31,16 +32,19 @@ public:
     void SetAddWordText(const QString& word) { m_addWord = word; }
     void SetFilterOn(bool on) { m_filterOn = on; }
 
+    WordListController& Controller() { return m_controller; }
+
     int wordsChanges = 0;
 
 private:
     void WordsChanged()
     {
         ++wordsChanges;
-        filterWordsChanged(*this);
+        m_controller.wordsChanged();
     }
 
     QString m_words;
     QString m_addWord;
     bool m_filterOn = true;
+    WordListController m_controller{*this};
 };

@@ -6,7 +6,6 @@
 #include "app/MessageBoxes.h"
 #include "app/QuillonApplication.h"
 #include "core/AppDir.h"
-#include "core/RunFlags.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>

@@ -2,7 +2,8 @@
 // Small helpers shared by the tests.
 
 #include "core/MemoryResultList.h"
-#include "core/RunFlags.h"
+#include "core/RunContext.h"
+#include "core/StopToken.h"
 
 #include <QStringList>
 
@@ -36,11 +37,20 @@ public:
     }
 };
 
-// Sets StopScan as the n-th line is appended, as a Stop clicked right then.
-inline void StopAtAdd(HookedResultList& list, qsizetype n)
+// Asks stop for a Stop as the n-th line is appended, as a Stop clicked right then.
+inline void StopAtAdd(HookedResultList& list, qsizetype n, const StopToken& stop)
 {
-    list.onAdd = [n, added = qsizetype(0)](std::string_view) mutable {
+    list.onAdd = [n, stop, added = qsizetype(0)](std::string_view) mutable {
         if (++added == n)
-            StopScan = true;
+            stop.requestStop();
     };
+}
+
+// A run's context with nothing but its own stop: every address kept, nothing
+// decompressed, no problem told.
+inline RunContext PlainRun(const StopToken& stop = StopToken())
+{
+    RunContext context;
+    context.stop = stop;
+    return context;
 }

@@ -11,7 +11,6 @@
 //     ... QTest::mouseClick(m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"), Qt::LeftButton);
 
 #include "app/MainWindow.h"
-#include "core/RunFlags.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/WindowHelpers.h"
 
@@ -57,12 +56,7 @@ inline void ShowTab(const QWidget& window, const char* tab)
 class WindowFixture
 {
 public:
-    // Every run starts with the flags a fresh program has.
-    WindowFixture()
-    {
-        AppClosing = false;
-        StopScan = false;
-    }
+    WindowFixture() = default;
     ~WindowFixture() { m_window.reset(); }
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;

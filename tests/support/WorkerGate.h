@@ -1,9 +1,12 @@
 #pragma once
-// Holds a folder-walk worker at a chosen match, through the exclusion test
-// that the worker asks about every address, so a test can act at a known
-// point of the walk: the worker waits there until the test opens the gate.
+// Holds a folder-walk worker at a chosen match, through the filter that the
+// worker asks about every address (give Filter() to the run), so a test can
+// act at a known point of the walk: the worker waits there until the test
+// opens the gate.
 
-#include "core/Exclusion.h"
+#include "core/AddressFilter.h"
+
+#include <memory>
 
 #include <condition_variable>
 #include <mutex>
@@ -29,9 +32,20 @@ public:
         s.holdAt = holdAt;
         s.holding = false;
         s.open = false;
-        SetExclusionTest(&Test);
     }
-    static void Remove() { SetExclusionTest(nullptr); }
+    // The gate as a run's filter: it keeps every address.
+    static std::shared_ptr<const AddressFilter> Filter()
+    {
+        struct Gate final : AddressFilter
+        {
+            ExclusionVerdict Test(std::string_view, const StopToken&) const override
+            {
+                WorkerGate::Test();
+                return ExclusionVerdict::Kept;
+            }
+        };
+        return std::make_shared<const Gate>();
+    }
 
     static bool Holding()
     {
@@ -46,14 +60,13 @@ public:
     }
 
 private:
-    static bool Test(std::string_view)
+    static void Test()
     {
         std::unique_lock lock(s.mutex);
         if (++s.matches == s.holdAt) {
             s.holding = true;
             s.released.wait(lock, [] { return s.open; });
         }
-        return false;
     }
 
     static inline WorkerGateState& s =

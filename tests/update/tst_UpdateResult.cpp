@@ -6,7 +6,7 @@
 
 #include "app/UpdateCheckUi.h"
 #include "app/dialogs/NewVersionDialog.h"
-#include "core/RunFlags.h"
+#include "core/StopToken.h"
 #include "net/InitNetwork.h"
 #include "net/NetworkTestHooks.h"
 #include "net/UpdateCheck.h"
@@ -430,10 +430,12 @@ private slots:
         CompareMessages({});
     }
 
-    // Last: AppClosing is never cleared.
+    // Last: a close is never taken back.
     void nothingShownOnceClosing()
     {
-        AppClosing = true;
+        const StopToken window;
+        setUpdateWindows(nullptr, nullptr, window);
+        window.requestClose();
         onUpdateCheckResult(UpdateCheckOutcome::Failed, QString(), true);
         onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("2.0.0.0"), true);
         CompareMessages({});

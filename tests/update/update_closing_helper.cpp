@@ -7,12 +7,12 @@
 //               limit); the program ends after a line on standard input
 //   answered    the check has ended and its result is queued, undelivered
 //   appclosing  the check waits as in "running"; after the line on standard
-//               input AppClosing is set and events are handled until the
-//               result arrives
+//               input the window's close is told to the check and events
+//               are handled until the result arrives
 // Standard output: "delivered CODE" for each result, then "ended N" with the
 // number of update checks still running after the application object ended.
 
-#include "core/RunFlags.h"
+#include "core/StopToken.h"
 #include "net/NetworkTestHooks.h"
 #include "net/UpdateCheck.h"
 #include "tests/support/TestHttpServer.h"
@@ -43,11 +43,14 @@ int main(int argc, char* argv[])
     SetTestDefaultPorts(0, port);
 
     bool delivered = false;
-    const bool started = StartUpdateCheck([&delivered](UpdateCheckOutcome outcome, const QString&) {
-        std::printf("delivered %d\n", int(outcome));
-        std::fflush(stdout);
-        delivered = true;
-    });
+    const StopToken window; // the window whose close ends the check
+    const bool started = StartUpdateCheck(
+        [&delivered](UpdateCheckOutcome outcome, const QString&) {
+            std::printf("delivered %d\n", int(outcome));
+            std::fflush(stdout);
+            delivered = true;
+        },
+        window);
     if (!started)
         return 3;
 
@@ -58,7 +61,7 @@ int main(int argc, char* argv[])
         std::string line;
         std::getline(std::cin, line);
         if (mode == "appclosing") {
-            AppClosing = true;
+            window.requestClose();
             while (!delivered) {
                 QApplication::processEvents();
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));

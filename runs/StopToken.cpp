@@ -1,8 +1,0 @@
-#include "runs/StopToken.h"
-
-#include "core/RunFlags.h"
-
-StopToken processStopToken()
-{
-    return StopToken(StopScan, AppClosing);
-}
