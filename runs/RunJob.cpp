@@ -4,9 +4,31 @@
 
 #include <QObject>
 
+#include <cerrno>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The work gives way to the window's thread: on a machine with few cores it
+// would otherwise lengthen the window's pauses. Threads the work starts (a
+// folder run's readers) inherit it.
+constexpr int kNiceBesideWindow = 5;
+
+void giveWayToTheWindow()
+{
+    const id_t thread = id_t(::gettid());
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, thread, nice + kNiceBesideWindow);
+}
+
+} // namespace
 
 RunJob::RunJob(ResultList& uiList, const StopToken& stop)
     : m_uiList(uiList)
@@ -30,6 +52,7 @@ bool RunJob::start(RunWork work, std::function<void()> finish)
         // work, so it may outlive the job (the window closing) without
         // reaching anything the job frees.
         std::thread([worker, work = std::move(work)] {
+            giveWayToTheWindow();
             try {
                 work(*worker);
             } catch (...) {

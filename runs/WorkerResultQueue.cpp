@@ -223,8 +223,7 @@ bool WorkerResultQueue::serve(std::chrono::microseconds budget)
                     m_floor = m_uiSeenClears = clears;
                 if (m_entryClears < m_floor)
                     continue;
-                if (m_uiList.IndexOf(value) == -1)
-                    m_uiList.Add(value);
+                m_uiList.AddIfMissing(value, AddressIndex::PlainAddressValue(value));
             }
         }
     } catch (...) {

@@ -47,7 +47,7 @@ void ScanTextTab::onShown()
 
 void ScanTextTab::startScan()
 {
-    runScanText(*this, textBoxText(*m_textBox), m_context.runContext());
+    runScanText(*this, textBoxLines(*m_textBox), m_context.runContext());
 }
 
 void ScanTextTab::stopScan()

@@ -39,7 +39,20 @@ qsizetype ResultBox::IndexOf(std::string_view value)
 
 void ResultBox::Add(std::string_view value)
 {
-    const qsizetype length = m_lines.add(value);
+    noteAdded(m_lines.add(value));
+}
+
+bool ResultBox::AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
+{
+    const qsizetype length = m_lines.addIfMissing(value, plainValue);
+    if (length < 0)
+        return false;
+    noteAdded(length);
+    return true;
+}
+
+void ResultBox::noteAdded(qsizetype length)
+{
     if (length > m_longestLength) {
         // Digits share one width in common fonts, so the longest line is
         // (nearly always) the widest; only a new longest line is measured.

@@ -26,6 +26,7 @@ public:
     // ResultList, for the UI thread.
     qsizetype IndexOf(std::string_view value) override;
     void Add(std::string_view value) override;
+    bool AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
     void Clear() override;
     qsizetype Count() const override;
 
@@ -69,6 +70,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // A line of length units was added last.
+    void noteAdded(qsizetype length);
     void scheduleRefresh();
     void refresh();
     void measureWidest();

@@ -40,6 +40,18 @@ void freeAside(Parts&&... parts)
 qsizetype ResultLines::add(std::string_view value)
 {
     m_index.Insert(value, count());
+    return append(value);
+}
+
+qsizetype ResultLines::addIfMissing(std::string_view value, std::optional<uint32_t> key)
+{
+    if (m_index.FindOrInsert(value, key, count()) != -1)
+        return -1;
+    return append(value);
+}
+
+qsizetype ResultLines::append(std::string_view value)
+{
     m_textCacheValid = false;
     m_starts.push_back(size());
     if (!m_wide && isAscii(value)) {

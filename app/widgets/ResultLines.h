@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string_view>
 
 class ResultLines
@@ -20,6 +21,9 @@ public:
     qsizetype indexOf(std::string_view value) const { return m_index.Find(value); }
     // Appends value (UTF-8) as the last line; returns its length in UTF-16 units.
     qsizetype add(std::string_view value);
+    // The same unless a line equal to value is listed (one look-up for both):
+    // then nothing changes and -1 is returned. key: PlainAddressValue(value).
+    qsizetype addIfMissing(std::string_view value, std::optional<uint32_t> key);
     void clear();
 
     qsizetype count() const { return qsizetype(m_starts.size()); }
@@ -39,6 +43,8 @@ public:
     qsizetype lineOf(qsizetype position) const;
 
 private:
+    // The text and start of a new last line, already in the index.
+    qsizetype append(std::string_view value);
     void becomeWide();
 
     // Appends never copy what is there: a run's UI thread appends millions

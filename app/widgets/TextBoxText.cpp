@@ -19,6 +19,11 @@ QString typedText(const QPlainTextEdit& box)
 
 } // namespace
 
+QString textBoxLines(const QPlainTextEdit& box)
+{
+    return typedText(box);
+}
+
 QString textBoxText(const QPlainTextEdit& box)
 {
     QString text = typedText(box);
