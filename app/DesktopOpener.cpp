@@ -1,6 +1,6 @@
 #include "app/DesktopOpener.h"
 
-#include "core/PathTests.h"
+#include "core/input/PathTests.h"
 
 #include <QDesktopServices>
 

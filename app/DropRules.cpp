@@ -1,6 +1,6 @@
 #include "app/DropRules.h"
 
-#include "core/PathTests.h"
+#include "core/input/PathTests.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/ErrorReport.h"
 
 #include "app/MessageBoxes.h"
-#include "core/AppError.h"
+#include "core/util/AppError.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -12,7 +12,7 @@
 #include "app/tabs/SettingsTab.h"
 #include "app/widgets/FixedHeightTabWidget.h"
 #include "app/widgets/ImageLabel.h"
-#include "core/PathTests.h"
+#include "core/input/PathTests.h"
 #include "runs/WordListController.h"
 #include "settings/Options.h"
 

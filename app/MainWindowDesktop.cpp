@@ -13,7 +13,7 @@
 #include "app/tabs/ScanFoldersTab.h"
 #include "app/tabs/ScanUrlsTab.h"
 #include "app/widgets/FixedHeightTabWidget.h"
-#include "core/AppDir.h"
+#include "core/util/AppDir.h"
 #include "platform/SendToEntry.h"
 
 #include <QApplication>

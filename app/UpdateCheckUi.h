@@ -9,7 +9,7 @@
 // automatic check stays silent; a new version is offered in the new-version
 // window either way, unless that window is showing already.
 
-#include "core/StopToken.h"
+#include "core/util/StopToken.h"
 
 #include <QMessageBox>
 #include <QString>

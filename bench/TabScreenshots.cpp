@@ -4,7 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/QuillonApplication.h"
 #include "app/widgets/FixedHeightTabWidget.h"
-#include "core/AppDir.h"
+#include "core/util/AppDir.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -37,7 +37,7 @@
 #include "app/widgets/FixedHeightTabWidget.h"
 #include "app/widgets/ResultBox.h"
 #include "bench/WindowControls.h"
-#include "core/AppDir.h"
+#include "core/util/AppDir.h"
 #include "tests/support/QueuedInput.h"
 #include "tests/support/TestHttpServer.h"
 

@@ -25,7 +25,7 @@
 #include "app/widgets/FixedHeightTabWidget.h"
 #include "app/widgets/ResultBox.h"
 #include "bench/WindowControls.h"
-#include "core/AppDir.h"
+#include "core/util/AppDir.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

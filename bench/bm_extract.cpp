@@ -1,8 +1,8 @@
 // ExtractIPs on text held in memory: the fast search against the PCRE2
 // reference, on a log-like, a prose-like and a dense text.
 
-#include "core/ExtractIPs.h"
-#include "core/MemoryResultList.h"
+#include "core/scan/ExtractIPs.h"
+#include "core/results/MemoryResultList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // the file's bytes), and the reads of a start-up after another program
 // changed the file (everything read and parsed once).
 
-#include "core/AppDir.h"
+#include "core/util/AppDir.h"
 #include "settings/SettingsStore.h"
 
 #include <benchmark/benchmark.h>

@@ -16,9 +16,9 @@
 // Counters: words; rss_MB, the process's resident memory after the step
 // (its peak is printed at the end). Run without a pump, as quillon-cli does.
 
-#include "core/ExcludeList.h"
-#include "core/ExclusionFilter.h"
-#include "core/WordFile.h"
+#include "core/words/ExcludeList.h"
+#include "core/words/ExclusionFilter.h"
+#include "core/words/WordFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "cli/CliArguments.h"
 
-#include "core/PathTests.h"
+#include "core/input/PathTests.h"
 
 #include <QtNumeric>
 

@@ -1,11 +1,11 @@
 #include "cli/CliExclusion.h"
 
 #include "cli/CliWordFiles.h"
-#include "core/ExcludeList.h"
-#include "core/ExclusionFilter.h"
-#include "core/InvalidMaskError.h"
-#include "core/MaskMatches.h"
-#include "core/NetworkBlock.h"
+#include "core/words/ExcludeList.h"
+#include "core/words/ExclusionFilter.h"
+#include "core/words/InvalidMaskError.h"
+#include "core/words/MaskMatches.h"
+#include "core/words/NetworkBlock.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -4,7 +4,7 @@
 // them the filter is on for the run, exactly as in the window; without, no
 // address is excluded.
 
-#include "core/AddressFilter.h"
+#include "core/util/AddressFilter.h"
 
 #include <QMutex>
 #include <QString>

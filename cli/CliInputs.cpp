@@ -1,11 +1,11 @@
 #include "cli/CliInputs.h"
 
-#include "core/ExtractIPsFromFile.h"
-#include "core/FolderScanOptions.h"
-#include "core/PathTests.h"
-#include "core/ScanFolder.h"
-#include "core/StreamedText.h"
-#include "core/UniqueFd.h"
+#include "core/input/ExtractIPsFromFile.h"
+#include "core/walk/FolderScanOptions.h"
+#include "core/input/PathTests.h"
+#include "core/walk/ScanFolder.h"
+#include "core/input/StreamedText.h"
+#include "core/util/UniqueFd.h"
 
 #include <atomic>
 #include <memory>

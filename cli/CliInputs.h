@@ -5,9 +5,9 @@
 // standard input, read by the file reader's rules.
 
 #include "cli/CliArguments.h"
-#include "core/ExtractIPsFromFile.h"
-#include "core/ResultList.h"
-#include "core/RunContext.h"
+#include "core/input/ExtractIPsFromFile.h"
+#include "core/results/ResultList.h"
+#include "core/util/RunContext.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
 #include "cli/CliOnly.h"
 
 #include "cli/CliWordFiles.h"
-#include "core/AddressIndex.h"
-#include "core/ExcludeList.h"
-#include "core/ExclusionFilter.h"
-#include "core/InvalidMaskError.h"
-#include "core/NetworkBlock.h"
-#include "core/VerdictCache.h"
-#include "core/WordIndex.h"
-#include "core/WordSieve.h"
+#include "core/results/AddressIndex.h"
+#include "core/words/ExcludeList.h"
+#include "core/words/ExclusionFilter.h"
+#include "core/words/InvalidMaskError.h"
+#include "core/words/NetworkBlock.h"
+#include "core/words/VerdictCache.h"
+#include "core/words/WordIndex.h"
+#include "core/words/WordSieve.h"
 
 #include <bit>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "cli/CliWordFiles.h"
 
-#include "core/TextFileReader.h"
-#include "core/Trim.h"
-#include "core/WordFile.h"
+#include "core/input/TextFileReader.h"
+#include "core/util/Trim.h"
+#include "core/words/WordFile.h"
 
 #include <QHash>
 #include <QStringView>

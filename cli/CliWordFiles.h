@@ -4,7 +4,7 @@
 // unsaid: a file emptied by malformed UTF-8 after its mark, and words that
 // keep the blanks around them.
 
-#include "core/ExcludeList.h"
+#include "core/words/ExcludeList.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,8 +7,8 @@
 // filters and appends with Add only when that found nothing, so a hit of
 // IndexOf is one more find of that address.
 
-#include "core/AddressIndex.h"
-#include "core/ResultList.h"
+#include "core/results/AddressIndex.h"
+#include "core/results/ResultList.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // write fail: the run is then ended for good through its stop token. Only a
 // pipe or a socket is watched; a file or a terminal never ends that way.
 
-#include "core/StopToken.h"
+#include "core/util/StopToken.h"
 
 #include <atomic>
 #include <cstddef>

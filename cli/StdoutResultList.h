@@ -3,9 +3,9 @@
 // only the index that the duplicate test needs. Final: its AddIfMissing
 // appends without going through Add.
 
-#include "core/AddressIndex.h"
-#include "core/ResultList.h"
-#include "core/StopToken.h"
+#include "core/results/AddressIndex.h"
+#include "core/results/ResultList.h"
+#include "core/util/StopToken.h"
 
 #include <cstdio>
 #include <vector>

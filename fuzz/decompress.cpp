@@ -10,7 +10,7 @@
 //   bytes) or, where the change hit no checked byte, the text itself.
 // Reading stops after 16 MiB of output, so a small bomb costs bounded time.
 
-#include "core/DecompressedReader.h"
+#include "core/input/DecompressedReader.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <bzlib.h>

@@ -10,12 +10,12 @@
 // Input: a byte choosing the kind, a byte for the word's length, the word
 // (UTF-8), then the addresses, one a line.
 
-#include "core/EnumerationMask.h"
-#include "core/ExcludeWord.h"
-#include "core/InvalidMaskError.h"
-#include "core/MaskMatches.h"
-#include "core/NetworkBlock.h"
-#include "core/RegExMatches.h"
+#include "core/walk/EnumerationMask.h"
+#include "core/words/ExcludeWord.h"
+#include "core/words/InvalidMaskError.h"
+#include "core/words/MaskMatches.h"
+#include "core/words/NetworkBlock.h"
+#include "core/words/RegExMatches.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <pcre2.h>

@@ -4,7 +4,7 @@
 // against Qt's decoder applied to the whole name.
 // Input: the path's bytes.
 
-#include "core/PathTests.h"
+#include "core/input/PathTests.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <QStringDecoder>

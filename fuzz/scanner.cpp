@@ -6,11 +6,11 @@
 // byte from 0x80 on is an ASCII letter: such bytes only separate addresses.
 // Input: one byte that seeds the piece sizes, then the text.
 
-#include "core/AddressIndex.h"
-#include "core/Ipv4Scanner.h"
-#include "core/Ipv4Stream.h"
-#include "core/MatchSink.h"
-#include "core/Pcre2Ipv4Matcher.h"
+#include "core/results/AddressIndex.h"
+#include "core/scan/Ipv4Scanner.h"
+#include "core/scan/Ipv4Stream.h"
+#include "core/scan/MatchSink.h"
+#include "core/scan/Pcre2Ipv4Matcher.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstring>

@@ -11,10 +11,10 @@
 // against the border of the reader's 128 KiB pieces, a byte for how far,
 // then the file's bytes.
 
-#include "core/ExtractIPs.h"
-#include "core/ExtractIPsFromFile.h"
-#include "core/MemoryResultList.h"
-#include "core/TextFileReader.h"
+#include "core/scan/ExtractIPs.h"
+#include "core/input/ExtractIPsFromFile.h"
+#include "core/results/MemoryResultList.h"
+#include "core/input/TextFileReader.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <QFile>

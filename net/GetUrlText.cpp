@@ -1,6 +1,6 @@
 #include "net/GetUrlText.h"
 
-#include "core/Trim.h"
+#include "core/util/Trim.h"
 #include "net/SplitUrl.h"
 
 QString GetUrlText(const QString& url, const HttpCancelTest& cancelled, std::chrono::milliseconds totalLimit)

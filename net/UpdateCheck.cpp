@@ -1,6 +1,6 @@
 #include "net/UpdateCheck.h"
 
-#include "core/Trim.h"
+#include "core/util/Trim.h"
 #include "net/UpdateCheckTestHooks.h"
 #include "platform/FileVersion.h"
 #include "res/BuildSettings.h"

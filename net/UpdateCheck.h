@@ -11,7 +11,7 @@
 // waited for there, so no worker is left inside the network library while
 // the process ends.
 
-#include "core/StopToken.h"
+#include "core/util/StopToken.h"
 #include "net/HttpGet.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 #include "runs/FolderScan.h"
 
-#include "core/PathTests.h"
-#include "core/ResultList.h"
-#include "core/ScanFolder.h"
-#include "core/Trim.h"
+#include "core/input/PathTests.h"
+#include "core/results/ResultList.h"
+#include "core/walk/ScanFolder.h"
+#include "core/util/Trim.h"
 
 #include <memory>
 #include <utility>

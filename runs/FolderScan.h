@@ -2,10 +2,10 @@
 // The Scan Folders run: the walk of a snapshot of the options, done as the
 // view's work (ScanView::runWork).
 
-#include "core/FolderScanOptions.h"
+#include "core/walk/FolderScanOptions.h"
 #include "runs/ScanView.h"
-#include "core/RunContext.h"
-#include "core/StopToken.h"
+#include "core/util/RunContext.h"
+#include "core/util/StopToken.h"
 
 class ResultList;
 

@@ -1,11 +1,11 @@
 #include "runs/LocalScans.h"
 
-#include "core/ExtractIPs.h"
-#include "core/ExtractIPsFromFile.h"
-#include "core/PathTests.h"
-#include "core/ResultList.h"
-#include "core/StreamedText.h"
-#include "core/Trim.h"
+#include "core/scan/ExtractIPs.h"
+#include "core/input/ExtractIPsFromFile.h"
+#include "core/input/PathTests.h"
+#include "core/results/ResultList.h"
+#include "core/input/StreamedText.h"
+#include "core/util/Trim.h"
 
 #include <utility>
 

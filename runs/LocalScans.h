@@ -3,8 +3,8 @@
 // which the view runs as its work (ScanView::runWork).
 
 #include "runs/ScanView.h"
-#include "core/RunContext.h"
-#include "core/StopToken.h"
+#include "core/util/RunContext.h"
+#include "core/util/StopToken.h"
 
 class StreamedText;
 

@@ -1,7 +1,7 @@
 #include "runs/ResultActions.h"
 
-#include "core/AtomicFile.h"
-#include "core/ResultList.h"
+#include "core/util/AtomicFile.h"
+#include "core/results/ResultList.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // runs of one tab, one after another. Create and use on the UI thread.
 
 #include "runs/ScanView.h"
-#include "core/StopToken.h"
+#include "core/util/StopToken.h"
 
 #include <functional>
 #include <memory>

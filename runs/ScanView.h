@@ -3,7 +3,7 @@
 // about its input, and the finish message; and where the run's work is done.
 // UI thread only.
 
-#include "core/ResultList.h"
+#include "core/results/ResultList.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -5,7 +5,7 @@
 // takes longer than its time limit ends there and keeps what had arrived.
 
 #include "net/HttpGet.h"
-#include "core/StopToken.h"
+#include "core/util/StopToken.h"
 
 #include <QString>
 

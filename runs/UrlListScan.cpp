@@ -1,11 +1,11 @@
 #include "runs/UrlListScan.h"
 
-#include "core/AppError.h"
-#include "core/ExtractIPs.h"
-#include "core/PathTests.h"
-#include "core/ResultList.h"
-#include "core/TextFileReader.h"
-#include "core/Trim.h"
+#include "core/util/AppError.h"
+#include "core/scan/ExtractIPs.h"
+#include "core/input/PathTests.h"
+#include "core/results/ResultList.h"
+#include "core/input/TextFileReader.h"
+#include "core/util/Trim.h"
 #include "runs/UrlFetch.h"
 
 QString runScanUrls(UrlScanView& view, const QString& listPath, const RunContext& context,

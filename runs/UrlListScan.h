@@ -5,8 +5,8 @@
 // (ScanView::runWork).
 
 #include "net/HttpGet.h"
-#include "core/RunContext.h"
-#include "core/StopToken.h"
+#include "core/util/RunContext.h"
+#include "core/util/StopToken.h"
 #include "runs/UrlScanView.h"
 
 #include <QString>

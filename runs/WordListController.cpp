@@ -1,8 +1,8 @@
 #include "runs/WordListController.h"
 
-#include "core/ExcludeList.h"
-#include "core/ExclusionFilter.h"
-#include "core/WordFile.h"
+#include "core/words/ExcludeList.h"
+#include "core/words/ExclusionFilter.h"
+#include "core/words/WordFile.h"
 
 WordListController::WordListController(WordListView& view)
     : m_view(view)

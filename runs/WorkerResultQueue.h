@@ -17,9 +17,9 @@
 // (the window closing) leaves nothing behind that the worker could reach once
 // freed.
 
-#include "core/AddressIndex.h"
-#include "core/ResultList.h"
-#include "core/StopToken.h"
+#include "core/results/AddressIndex.h"
+#include "core/results/ResultList.h"
+#include "core/util/StopToken.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #include "settings/RegDocument.h"
 
-#include "core/TextFileReader.h"
+#include "core/input/TextFileReader.h"
 
 #include <algorithm>
 #include <cstring>

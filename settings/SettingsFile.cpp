@@ -1,7 +1,7 @@
 #include "settings/SettingsFile.h"
 
-#include "core/AppDir.h"
-#include "core/AtomicFile.h"
+#include "core/util/AppDir.h"
+#include "core/util/AtomicFile.h"
 #include "settings/SettingsFileCache.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 
-#include "core/AppError.h"
+#include "core/util/AppError.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsFileCache.h"
 

@@ -7,7 +7,7 @@
 #include "app/dialogs/DialogParts.h"
 #include "app/widgets/ImageLabel.h"
 #include "app/widgets/LinkLabel.h"
-#include "core/AppDir.h"
+#include "core/util/AppDir.h"
 
 #include <QFrame>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 // change, by the user or by the program, is stored at once.
 
 #include "app/tabs/TabContext.h"
-#include "core/FolderScanOptions.h"
+#include "core/walk/FolderScanOptions.h"
 #include "settings/Options.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 // What the window hands each of its tabs.
 
-#include "core/RunContext.h"
-#include "core/StopToken.h"
+#include "core/util/RunContext.h"
+#include "core/util/StopToken.h"
 
 #include <functional>
 

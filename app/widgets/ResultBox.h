@@ -8,7 +8,7 @@
 // its selection is hidden while it has no focus until that hiding is turned off.
 
 #include "app/widgets/ResultLines.h"
-#include "core/ResultList.h"
+#include "core/results/ResultList.h"
 
 #include <QAbstractScrollArea>
 #include <QTimer>

@@ -7,8 +7,8 @@
 // UTF-16. Either way a position is a UTF-16 offset into the text, as the
 // box's selection counts.
 
-#include "core/AddressIndex.h"
-#include "core/MappedArray.h"
+#include "core/results/AddressIndex.h"
+#include "core/results/MappedArray.h"
 
 #include <QString>
 

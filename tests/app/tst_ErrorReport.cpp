@@ -4,7 +4,7 @@
 // the UI thread.
 
 #include "app/ErrorReport.h"
-#include "core/AppError.h"
+#include "core/util/AppError.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // valid mask ending a run, and the word box edited while a run tests its words.
 
 #include "app/tabs/FiltersTab.h"
-#include "core/ExcludeList.h"
+#include "core/words/ExcludeList.h"
 #include "tests/support/OwnedFiles.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/support/WindowFixture.h"

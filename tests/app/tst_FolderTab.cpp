@@ -4,8 +4,8 @@
 // no folder, Stop during a long walk, the folder chooser, and closing the
 // window during a walk.
 
-#include "core/MemoryResultList.h"
-#include "core/ScanFolder.h"
+#include "core/results/MemoryResultList.h"
+#include "core/walk/ScanFolder.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/support/TreeFixture.h"
 #include "tests/support/WindowFixture.h"

@@ -5,9 +5,9 @@
 // the file chooser.
 
 #include "app/widgets/ResultBox.h"
-#include "core/ExtractIPsFromFile.h"
+#include "core/input/ExtractIPsFromFile.h"
 #include "tests/support/ResultListHelpers.h"
-#include "core/MemoryResultList.h"
+#include "core/results/MemoryResultList.h"
 #include "tests/support/QueuedInput.h"
 #include "tests/support/WindowFixture.h"
 

@@ -4,7 +4,7 @@
 // be read (the general error report), and Stop during a stalled page.
 
 #include "app/ErrorReport.h"
-#include "core/TextFileReader.h"
+#include "core/input/TextFileReader.h"
 #include "net/InitNetwork.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/support/TestHttpServer.h"

@@ -1,8 +1,8 @@
 // quillon-cli folder: the folder options map onto the run's settings, the
 // output is the walk's finds in order, and unusable input gives status 2.
 
-#include "core/FolderScanOptions.h"
-#include "core/ScanFolder.h"
+#include "core/walk/FolderScanOptions.h"
+#include "core/walk/ScanFolder.h"
 #include "tests/TestPaths.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/ResultListHelpers.h"

@@ -1,7 +1,7 @@
 // quillon-cli urls: the Scan URLs run from a terminal, against a server the
 // test starts on 127.0.0.1.
 
-#include "core/TextFileReader.h"
+#include "core/input/TextFileReader.h"
 #include "tests/TestPaths.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/FixtureFolder.h"

@@ -1,7 +1,7 @@
 // The duplicate index beside a result list.
 
-#include "core/AddressIndex.h"
-#include "core/MemoryResultList.h"
+#include "core/results/AddressIndex.h"
+#include "core/results/MemoryResultList.h"
 
 #include <QTest>
 

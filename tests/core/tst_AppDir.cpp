@@ -3,8 +3,8 @@
 // documents under <prefix>/share/doc/quillon) when it is installed, never in
 // the installation folder, even as root.
 
-#include "core/AppDir.h"
-#include "core/WordFile.h"
+#include "core/util/AppDir.h"
+#include "core/words/WordFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 

@@ -3,7 +3,7 @@
 // which it refuses, as an ordinary user and as root; the owner, group and mode
 // it keeps; and the temporary files of earlier crashes it clears away.
 
-#include "core/AtomicFile.h"
+#include "core/util/AtomicFile.h"
 #include "tests/support/OwnedFiles.h"
 #include "tests/support/Unprivileged.h"
 

@@ -2,14 +2,14 @@
 // byte rules on the decompressed text, damaged streams (what came before the
 // damage stays, the problem is told), and standard input through a pipe.
 
-#include "core/DecoderMemory.h"
-#include "core/DecompressedReader.h"
-#include "core/ExtractIPsFromFile.h"
-#include "core/ExtractionRun.h"
-#include "core/OrderedScans.h"
-#include "core/MemoryResultList.h"
-#include "core/ScanFolder.h"
-#include "core/TextFileReader.h"
+#include "core/util/DecoderMemory.h"
+#include "core/input/DecompressedReader.h"
+#include "core/input/ExtractIPsFromFile.h"
+#include "core/scan/ExtractionRun.h"
+#include "core/parallel/OrderedScans.h"
+#include "core/results/MemoryResultList.h"
+#include "core/walk/ScanFolder.h"
+#include "core/input/TextFileReader.h"
 #include "tests/support/Compress.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/TestPaths.h"

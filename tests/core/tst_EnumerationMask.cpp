@@ -1,7 +1,7 @@
 // The folder mask: the listing's wildcard matching, on names as the file
 // system stores them.
 
-#include "core/EnumerationMask.h"
+#include "core/walk/EnumerationMask.h"
 
 #include <QTest>
 

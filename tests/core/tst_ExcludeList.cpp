@@ -1,8 +1,8 @@
 // The list of exclusion words: its order, its duplicate rule, its look-up and
 // its rebuild from a text.
 
-#include "core/AppError.h"
-#include "core/ExcludeList.h"
+#include "core/util/AppError.h"
+#include "core/words/ExcludeList.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

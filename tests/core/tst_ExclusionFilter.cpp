@@ -2,15 +2,15 @@
 // keeps out, what an invalid mask does to a run, a Stop between words, and
 // the verdict cache against a plain test that compiles every word afresh.
 
-#include "core/AddressIndex.h"
-#include "core/AppError.h"
-#include "core/ExcludeList.h"
-#include "core/ExclusionFilter.h"
-#include "core/ExtractIPs.h"
-#include "core/InvalidMaskError.h"
-#include "core/MaskMatches.h"
-#include "core/NetworkBlock.h"
-#include "core/RegExMatches.h"
+#include "core/results/AddressIndex.h"
+#include "core/util/AppError.h"
+#include "core/words/ExcludeList.h"
+#include "core/words/ExclusionFilter.h"
+#include "core/scan/ExtractIPs.h"
+#include "core/words/InvalidMaskError.h"
+#include "core/words/MaskMatches.h"
+#include "core/words/NetworkBlock.h"
+#include "core/words/RegExMatches.h"
 #include "tests/support/ResultListHelpers.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 // The extraction run: what is listed for a text, and the steps around each match.
 
-#include "core/ExtractIPs.h"
+#include "core/scan/ExtractIPs.h"
 #include "tests/support/FunctionFilter.h"
 #include "tests/support/ResultListHelpers.h"
 

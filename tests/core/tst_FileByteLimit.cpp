@@ -2,7 +2,7 @@
 // and otherwise exactly as without one. A file that grows while it is read is
 // read no further than the size it had when it was opened.
 
-#include "core/ExtractIPsFromFile.h"
+#include "core/input/ExtractIPsFromFile.h"
 #include "tests/support/FixtureFolder.h"
 #include "tests/support/ResultListHelpers.h"
 

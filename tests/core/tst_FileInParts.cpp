@@ -3,8 +3,8 @@
 // borders fall (inside an address, inside a long run of digits and dots, at
 // a zero byte that ends the text) and when a stop comes in the middle.
 
-#include "core/ExtractIPs.h"
-#include "core/ExtractIPsFromFile.h"
+#include "core/scan/ExtractIPs.h"
+#include "core/input/ExtractIPsFromFile.h"
 #include "tests/support/ResultListHelpers.h"
 
 #include <QFile>

@@ -2,12 +2,12 @@
 // of record: on random and adversarial texts, whole and cut into pieces, both
 // must find the same matches at the same places.
 
-#include "core/AddressIndex.h"
-#include "core/ExtractionRun.h"
-#include "core/Ipv4Scanner.h"
-#include "core/Ipv4Stream.h"
-#include "core/Pcre2Ipv4Matcher.h"
-#include "core/ResultList.h"
+#include "core/results/AddressIndex.h"
+#include "core/scan/ExtractionRun.h"
+#include "core/scan/Ipv4Scanner.h"
+#include "core/scan/Ipv4Stream.h"
+#include "core/scan/Pcre2Ipv4Matcher.h"
+#include "core/results/ResultList.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The growing array whose pages are remapped instead of copied.
 
-#include "core/MappedArray.h"
+#include "core/results/MappedArray.h"
 
 #include <QTest>
 

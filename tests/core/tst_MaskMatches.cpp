@@ -1,9 +1,9 @@
 // The two tests of an exclusion word: the wildcard mask language with its
 // rules of validity, and the regular-expression test.
 
-#include "core/InvalidMaskError.h"
-#include "core/MaskMatches.h"
-#include "core/RegExMatches.h"
+#include "core/words/InvalidMaskError.h"
+#include "core/words/MaskMatches.h"
+#include "core/words/RegExMatches.h"
 
 #include <pcre2.h>
 

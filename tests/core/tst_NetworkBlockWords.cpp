@@ -2,12 +2,12 @@
 // block keeps out, leading zeros in the address, and look-alikes that stay
 // ordinary words.
 
-#include "core/ExcludeList.h"
-#include "core/ExclusionFilter.h"
-#include "core/ExtractIPs.h"
-#include "core/InvalidMaskError.h"
-#include "core/MemoryResultList.h"
-#include "core/NetworkBlock.h"
+#include "core/words/ExcludeList.h"
+#include "core/words/ExclusionFilter.h"
+#include "core/scan/ExtractIPs.h"
+#include "core/words/InvalidMaskError.h"
+#include "core/results/MemoryResultList.h"
+#include "core/words/NetworkBlock.h"
 #include "tests/support/ResultListHelpers.h"
 
 #include <QLocale>

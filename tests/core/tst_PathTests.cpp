@@ -1,7 +1,7 @@
 // Paths in the file system's bytes carried as text: any name, UTF-8 or not,
 // comes back as the same bytes, and names the same file.
 
-#include "core/PathTests.h"
+#include "core/input/PathTests.h"
 #include "tests/support/FixtureFolder.h"
 #include "tests/support/TreeFixture.h"
 

@@ -2,8 +2,8 @@
 // ends whatever the tree holds (links in circles, pipes, folders it may not
 // read, files that grow while it runs).
 
-#include "core/FolderScanOptions.h"
-#include "core/ScanFolder.h"
+#include "core/walk/FolderScanOptions.h"
+#include "core/walk/ScanFolder.h"
 #include "tests/support/FunctionFilter.h"
 #include "tests/support/ResultListHelpers.h"
 #include "tests/support/TreeFixture.h"

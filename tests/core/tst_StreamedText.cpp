@@ -2,9 +2,9 @@
 // trim rule kept without the text, and every address that the text so far
 // decides is listed before the next read, which may wait.
 
-#include "core/ExtractIPs.h"
-#include "core/StreamedText.h"
-#include "core/Trim.h"
+#include "core/scan/ExtractIPs.h"
+#include "core/input/StreamedText.h"
+#include "core/util/Trim.h"
 #include "tests/support/ResultListHelpers.h"
 
 #include <QRandomGenerator>

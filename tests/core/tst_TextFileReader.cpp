@@ -3,10 +3,10 @@
 // whole file in memory, decoded in one piece, lines joined with CR LF, PCRE2);
 // files far bigger than memory that hold little text.
 
-#include "core/ExtractIPs.h"
-#include "core/ExtractIPsFromFile.h"
-#include "core/TextFileReader.h"
-#include "core/Utf8Validator.h"
+#include "core/scan/ExtractIPs.h"
+#include "core/input/ExtractIPsFromFile.h"
+#include "core/input/TextFileReader.h"
+#include "core/input/Utf8Validator.h"
 #include "tests/support/FixtureFolder.h"
 #include "tests/support/OwnedFiles.h"
 #include "tests/support/ResultListHelpers.h"

@@ -1,7 +1,7 @@
 // Trimming: every leading and trailing character whose code is 32 or less
 // goes, whether the text is copied or trimmed in place.
 
-#include "core/Trim.h"
+#include "core/util/Trim.h"
 
 #include <QTest>
 

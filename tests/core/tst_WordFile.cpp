@@ -1,9 +1,9 @@
 // The word file: how it is read, how its words are normalised, and how it is
 // replaced without ever being left half written.
 
-#include "core/AtomicFile.h"
-#include "core/ExcludeList.h"
-#include "core/WordFile.h"
+#include "core/util/AtomicFile.h"
+#include "core/words/ExcludeList.h"
+#include "core/words/WordFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FixtureFolder.h"
 #include "tests/support/OwnedFiles.h"

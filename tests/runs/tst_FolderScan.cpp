@@ -2,7 +2,7 @@
 // states, and the worker's finds reaching the tab's result box exactly as a walk on the UI
 // thread would list them, also with a Clear or a Stop in the middle.
 
-#include "core/ScanFolder.h"
+#include "core/walk/ScanFolder.h"
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
 #include "tests/support/FakeScanView.h"

@@ -1,7 +1,7 @@
 // The result panels' actions over a plain panel: one implementation serves
 // the four scan tabs, whose wiring the window tests check.
 
-#include "core/AtomicFile.h"
+#include "core/util/AtomicFile.h"
 #include "runs/ResultActions.h"
 #include "tests/support/FakeResultPanelView.h"
 #include "tests/support/OwnedFiles.h"

@@ -2,8 +2,8 @@
 // its input checks, the list rules, the states of the tab, Stop and close
 // during a fetch, and an unreadable list.
 
-#include "core/AppError.h"
-#include "core/TextFileReader.h"
+#include "core/util/AppError.h"
+#include "core/input/TextFileReader.h"
 #include "net/InitNetwork.h"
 #include "runs/UrlFetch.h"
 #include "runs/UrlListScan.h"

@@ -1,9 +1,9 @@
 // The Filters tab through a plain view of it: start-up, edits of the
 // word box, the Add button, the switch, and words changed under a running scan.
 
-#include "core/AppDir.h"
-#include "core/ExcludeList.h"
-#include "core/ExclusionFilter.h"
+#include "core/util/AppDir.h"
+#include "core/words/ExcludeList.h"
+#include "core/words/ExclusionFilter.h"
 #include "runs/LocalScans.h"
 #include "runs/WordListController.h"
 #include "tests/support/FakeScanView.h"

@@ -1,7 +1,7 @@
 // The queue that carries a worker's finds to a list of the UI thread: order,
 // duplicates, a Clear between serves, its memory bound and its detach.
 
-#include "core/MemoryResultList.h"
+#include "core/results/MemoryResultList.h"
 #include "runs/WorkerResultQueue.h"
 #include "tests/support/ResultListHelpers.h"
 

@@ -3,7 +3,7 @@
 // its value name, and writes under that same name, so the names and the
 // defaults of Quillon.reg stay as they have always been.
 
-#include "core/AppDir.h"
+#include "core/util/AppDir.h"
 #include "settings/Options.h"
 #include "tests/support/SettingsFolder.h"
 

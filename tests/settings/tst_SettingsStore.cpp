@@ -3,9 +3,9 @@
 // everything else in the file, the key made by the first read, files that
 // cannot be written, and files that are damaged.
 
-#include "core/AppDir.h"
-#include "core/AppError.h"
-#include "core/AtomicFile.h"
+#include "core/util/AppDir.h"
+#include "core/util/AppError.h"
+#include "core/util/AtomicFile.h"
 #include "settings/SettingsFileCache.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/OwnedFiles.h"

@@ -3,7 +3,7 @@
 // zstd stream by the format's own library. Link the libraries core uses for
 // reading (PkgConfig::ZLIB, BZip2::BZip2, PkgConfig::LZMA, PkgConfig::ZSTD).
 
-#include "core/DecompressedReader.h"
+#include "core/input/DecompressedReader.h"
 
 #include <QByteArray>
 

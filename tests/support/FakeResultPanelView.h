@@ -3,7 +3,7 @@
 // selection over the box's text, the four buttons' state (disabled, as at
 // start-up), the Select All caption, a clipboard and a scripted export dialog.
 
-#include "core/MemoryResultList.h"
+#include "core/results/MemoryResultList.h"
 #include "runs/ResultActions.h"
 #include "runs/ResultPanelView.h"
 #include "tests/support/ResultListHelpers.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A run's filter made of a test's own function: true leaves the address out.
 
-#include "core/AddressFilter.h"
+#include "core/util/AddressFilter.h"
 
 #include <functional>
 #include <memory>

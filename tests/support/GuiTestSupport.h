@@ -5,7 +5,7 @@
 
 #include "app/MessageBoxes.h"
 #include "app/QuillonApplication.h"
-#include "core/AppDir.h"
+#include "core/util/AppDir.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 // Small helpers shared by the tests.
 
-#include "core/MemoryResultList.h"
-#include "core/RunContext.h"
-#include "core/StopToken.h"
+#include "core/results/MemoryResultList.h"
+#include "core/util/RunContext.h"
+#include "core/util/StopToken.h"
 
 #include <QStringList>
 

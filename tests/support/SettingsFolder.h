@@ -2,7 +2,7 @@
 // A program folder of its own for a settings test: the settings file is read
 // and written there while the object lives.
 
-#include "core/AppDir.h"
+#include "core/util/AppDir.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -4,7 +4,7 @@
 // act at a known point of the walk: the worker waits there until the test
 // opens the gate.
 
-#include "core/AddressFilter.h"
+#include "core/util/AddressFilter.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 
 #include "app/UpdateCheckUi.h"
 #include "app/dialogs/NewVersionDialog.h"
-#include "core/StopToken.h"
+#include "core/util/StopToken.h"
 #include "net/InitNetwork.h"
 #include "net/NetworkTestHooks.h"
 #include "net/UpdateCheck.h"

@@ -12,7 +12,7 @@
 // Standard output: "delivered CODE" for each result, then "ended N" with the
 // number of update checks still running after the application object ended.
 
-#include "core/StopToken.h"
+#include "core/util/StopToken.h"
 #include "net/NetworkTestHooks.h"
 #include "net/UpdateCheck.h"
 #include "tests/support/TestHttpServer.h"

@@ -1,0 +1,56 @@
+#include "core/input/StreamedText.h"
+
+#include "core/scan/ExtractionRun.h"
+#include "core/scan/Ipv4Stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+StreamedText::StreamedText(Reader read, std::size_t pieceSize)
+    : m_read(std::move(read))
+    , m_pieceSize(pieceSize)
+{
+}
+
+bool StreamedText::HasText()
+{
+    std::vector<char> piece(m_pieceSize);
+    for (;;) {
+        const ssize_t n = m_read(piece.data(), piece.size());
+        if (n <= 0)
+            return false;
+        // A byte above 127 is part of a character above 32 (or, malformed,
+        // stands for one): only the ASCII bytes up to 32 trim away.
+        const auto first =
+            std::find_if(piece.begin(), piece.begin() + n, [](char c) { return static_cast<unsigned char>(c) > 32; });
+        if (first != piece.begin() + n) {
+            m_start.assign(first, piece.begin() + n);
+            return true;
+        }
+    }
+}
+
+void StreamedText::Extract(ResultList& results, const RunContext& context)
+{
+    try {
+        ExtractionRun run(results, context);
+        Ipv4Stream stream(run, m_pieceSize);
+        // Bytes go to the scanner as they are: ASCII stays itself when
+        // decoded, and any other byte can only separate.
+        // Before each read, which may wait, every address that the text so
+        // far decides is offered.
+        std::memcpy(stream.Space(), m_start.data(), m_start.size());
+        bool going = stream.Commit(m_start.size()) && stream.Settle();
+        m_start = {};
+        while (going && !context.stop.stopping()) {
+            const ssize_t n = m_read(stream.Space(), stream.PieceSize());
+            if (n <= 0)
+                break;
+            going = stream.Commit(std::size_t(n)) && stream.Settle();
+        }
+        if (going)
+            stream.Finish();
+    } catch (...) {
+        // The run ends quietly; the lines added so far stay.
+    }
+}

@@ -1,0 +1,28 @@
+#include "core/scan/ExtractionRun.h"
+
+#include "core/results/AddressIndex.h"
+
+bool ExtractionRun::Offer(std::string_view address)
+{
+    return Offer(address, AddressIndex::PlainAddressValue(address));
+}
+
+bool ExtractionRun::Offer(std::string_view address, std::optional<uint32_t> plainValue)
+{
+    if (m_context.stop.stopping())
+        return false;
+    if (m_filter) {
+        switch (m_filter->Test(address, m_context.stop)) {
+        case ExclusionVerdict::Excluded:
+            return true;
+        case ExclusionVerdict::Stopped:
+            return false; // seen between two words: the address in hand is not listed
+        case ExclusionVerdict::Kept:
+            break;
+        }
+    }
+    // The list is asked afresh every time: a Clear made meanwhile lets later
+    // finds be listed again.
+    m_results.AddIfMissing(address, plainValue);
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Where a scan's matches go, in the order they are found: the steps of an
+// extraction run, or a recording that a folder walk's reader keeps for later.
+
+#include "core/scan/Ipv4Scanner.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+class MatchSink
+{
+public:
+    virtual ~MatchSink() = default;
+
+    // Takes one match; plainValue is AddressIndex::PlainAddressValue(address).
+    // False when the scan is to end here.
+    virtual bool Offer(std::string_view address, std::optional<uint32_t> plainValue) = 0;
+    // A hint that the address of this plain value is offered soon. Changes nothing.
+    virtual void Expect(uint32_t plainValue) { static_cast<void>(plainValue); }
+
+    // Whether offering a plain address again, after it was offered earlier in
+    // the same run, can change anything. When not, a scan on other threads
+    // may leave such repeats out and spare the sink's thread their steps.
+    virtual bool RepeatsMatter() const { return true; }
+
+    // Takes the matches the scanner found together in text, in order: tells
+    // of all of them first (their look-ups then overlap instead of each
+    // waiting for memory in turn), then offers each. False when the scan is
+    // to end here. A sink that keeps matches for later takes them as they are.
+    virtual bool OfferMatches(const char* text, const Ipv4Match* matches, std::size_t count)
+    {
+        if (count > 1) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (matches[i].plain)
+                    Expect(matches[i].value);
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::optional<uint32_t> value =
+                matches[i].plain ? std::optional<uint32_t>(matches[i].value) : std::nullopt;
+            if (!Offer(std::string_view(text + matches[i].start, matches[i].length), value))
+                return false;
+        }
+        return true;
+    }
+};
