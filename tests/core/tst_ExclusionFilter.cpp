@@ -12,6 +12,7 @@
 #include "core/words/NetworkBlock.h"
 #include "core/words/RegExMatches.h"
 #include "tests/support/ResultListHelpers.h"
+#include "tests/support/TestWords.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
@@ -21,21 +22,6 @@
 #include <functional>
 #include <set>
 #include <thread>
-
-// Every test starts with a fresh stop (init).
-static StopToken kStop;
-
-// The words the tests set, and the filter of them.
-std::shared_ptr<ExcludeList> g_words = std::make_shared<ExcludeList>();
-std::shared_ptr<WordFilter> g_filter = std::make_shared<WordFilter>(g_words);
-
-// A run with the words as its filter.
-RunContext WordsRun()
-{
-    RunContext context = PlainRun(kStop);
-    context.filter = g_filter;
-    return context;
-}
 
 namespace {
 

@@ -9,27 +9,13 @@
 #include "core/results/MemoryResultList.h"
 #include "core/words/NetworkBlock.h"
 #include "tests/support/ResultListHelpers.h"
+#include "tests/support/TestWords.h"
 
 #include <QLocale>
 #include <QTest>
 
 #include <optional>
 #include <vector>
-
-// Every test starts with a fresh stop.
-static StopToken kStop;
-
-// The words the tests set, and the filter of them.
-std::shared_ptr<ExcludeList> g_words = std::make_shared<ExcludeList>();
-std::shared_ptr<WordFilter> g_filter = std::make_shared<WordFilter>(g_words);
-
-// A run with the words as its filter.
-RunContext WordsRun()
-{
-    RunContext context = PlainRun(kStop);
-    context.filter = g_filter;
-    return context;
-}
 
 class TestNetworkBlockWords : public QObject
 {
