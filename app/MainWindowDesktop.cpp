@@ -141,9 +141,9 @@ void MainWindow::onDragOrDrop(QObject* target, QEvent* message, bool& handled)
 void MainWindow::applySendTo(bool on)
 {
     if (on)
-        WriteSendToDesktopEntry(appTitle());
+        writeSendToDesktopEntry(appTitle());
     else
-        RemoveSendToDesktopEntry(appTitle());
+        removeSendToDesktopEntry(appTitle());
 }
 
 // ---- Documents and web pages ----

@@ -189,7 +189,7 @@ UpdateCheckResult CheckForNewVersion(const UpdateCheckRequest& request, const Ht
     const QByteArray body =
         HttpGet(request.host, request.path, QByteArray(), QByteArrayLiteral("Connection: close"),
                 QByteArrayLiteral("GET"), request.useHttps, request.timeoutSeconds, 0, cancelled, request.totalLimit);
-    return EvaluateVersionDocument(body, GetFileVersionString(request.executablePath));
+    return EvaluateVersionDocument(body, getFileVersionString(request.executablePath));
 }
 
 UpdateCheckResult EvaluateVersionDocument(const QByteArray& body, const QString& ownVersion)

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-std::uint32_t AttributeWord(std::string_view name, mode_t mode)
+std::uint32_t attributeWord(std::string_view name, mode_t mode)
 {
     std::uint32_t word = 0;
     if (!name.empty() && name.front() == '.')

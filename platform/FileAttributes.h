@@ -16,4 +16,4 @@ inline constexpr std::uint32_t Directory = 16;
 
 // name is the entry's name without its folder; mode is what stat reports for
 // it (links followed).
-std::uint32_t AttributeWord(std::string_view name, mode_t mode);
+std::uint32_t attributeWord(std::string_view name, mode_t mode);

@@ -43,7 +43,7 @@ bool ReadVersionRecord(QFile& file, FileVersionRecord& record)
 
 } // namespace
 
-QString GetFileVersionString(const QString& path)
+QString getFileVersionString(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -20,4 +20,4 @@ inline constexpr char FileVersionSection[] = ".quillon_version";
 
 // "major.minor.release.build" of the executable at path, or empty text when
 // the file has no readable version.
-QString GetFileVersionString(const QString& path);
+QString getFileVersionString(const QString& path);

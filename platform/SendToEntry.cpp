@@ -59,20 +59,20 @@ QString ExecCommand(const QString& executablePath)
 
 } // namespace
 
-QString SendToFolder()
+QString sendToFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
 }
 
-QString SendToEntryPath(const QString& applicationTitle)
+QString sendToEntryPath(const QString& applicationTitle)
 {
-    const QString folder = SendToFolder();
+    const QString folder = sendToFolder();
     if (folder.isEmpty())
         return {};
     return folder + QLatin1Char('/') + applicationTitle + QStringLiteral(".desktop");
 }
 
-QString SendToEntryText(const QString& applicationTitle, const QString& executablePath)
+QString sendToEntryText(const QString& applicationTitle, const QString& executablePath)
 {
     QString folder = QFileInfo(executablePath).absolutePath();
     if (!folder.endsWith(QLatin1Char('/')))
@@ -88,22 +88,22 @@ QString SendToEntryText(const QString& applicationTitle, const QString& executab
         .arg(EscapeValue(applicationTitle), EscapeValue(ExecCommand(executablePath)), EscapeValue(folder));
 }
 
-void WriteSendToDesktopEntry(const QString& applicationTitle)
+void writeSendToDesktopEntry(const QString& applicationTitle)
 {
-    const QString path = SendToEntryPath(applicationTitle);
+    const QString path = sendToEntryPath(applicationTitle);
     // A fresh account may not have the folder yet; it is a standard one.
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(SendToEntryText(applicationTitle, QCoreApplication::applicationFilePath()).toUtf8());
+    file.write(sendToEntryText(applicationTitle, QCoreApplication::applicationFilePath()).toUtf8());
     file.commit();
 }
 
-void RemoveSendToDesktopEntry(const QString& applicationTitle)
+void removeSendToDesktopEntry(const QString& applicationTitle)
 {
-    const QString path = SendToEntryPath(applicationTitle);
+    const QString path = sendToEntryPath(applicationTitle);
     if (!path.isEmpty() && QFileInfo::exists(path))
         QFile::remove(path);
 }

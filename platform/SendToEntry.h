@@ -8,14 +8,14 @@
 #include <QString>
 
 // The user's applications folder ($XDG_DATA_HOME/applications), or empty text.
-QString SendToFolder();
+QString sendToFolder();
 // Where the entry lives, or empty text when the folder is unknown.
-QString SendToEntryPath(const QString& applicationTitle);
+QString sendToEntryPath(const QString& applicationTitle);
 
 // The entry's text for an executable.
-QString SendToEntryText(const QString& applicationTitle, const QString& executablePath);
+QString sendToEntryText(const QString& applicationTitle, const QString& executablePath);
 
 // Writes (or replaces) the entry for the running executable.
-void WriteSendToDesktopEntry(const QString& applicationTitle);
+void writeSendToDesktopEntry(const QString& applicationTitle);
 // Deletes the entry when it exists.
-void RemoveSendToDesktopEntry(const QString& applicationTitle);
+void removeSendToDesktopEntry(const QString& applicationTitle);

@@ -154,7 +154,7 @@ private:
                 continue;
             if (m_options.SkipFilesBiggerThan && (m_everythingTooBig || size > m_sizeLimit))
                 continue;
-            const std::uint32_t word = AttributeWord(name, st.st_mode);
+            const std::uint32_t word = attributeWord(name, st.st_mode);
             if (m_options.SkipHiddenFiles && word == FileAttribute::Hidden)
                 continue;
             if (m_options.SkipSystemFiles && word == FileAttribute::System)
@@ -204,7 +204,7 @@ private:
                 return false;
             // Hidden and system entries are left out of this listing; a
             // folder's word can only have the hidden bit.
-            if (AttributeWord(name, S_IFDIR) & (FileAttribute::Hidden | FileAttribute::System))
+            if (attributeWord(name, S_IFDIR) & (FileAttribute::Hidden | FileAttribute::System))
                 continue;
             bool isFolder = entry->d_type == DT_DIR;
             if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {

@@ -16,7 +16,7 @@ private slots:
     void readsTheBuiltExecutable()
     {
         // This test links the same version resource as the program.
-        QCOMPARE(GetFileVersionString(QCoreApplication::applicationFilePath()), QStringLiteral(QUILLON_VERSION));
+        QCOMPARE(getFileVersionString(QCoreApplication::applicationFilePath()), QStringLiteral(QUILLON_VERSION));
         QCOMPARE(QStringLiteral(QUILLON_VERSION), QStringLiteral("1.0.0.0"));
     }
 
@@ -27,11 +27,11 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("QLNVER1 not an executable");
         text.close();
-        QCOMPARE(GetFileVersionString(text.fileName()), QString());
-        QCOMPARE(GetFileVersionString(dir.filePath(QStringLiteral("missing"))), QString());
-        QCOMPARE(GetFileVersionString(dir.path()), QString());
+        QCOMPARE(getFileVersionString(text.fileName()), QString());
+        QCOMPARE(getFileVersionString(dir.filePath(QStringLiteral("missing"))), QString());
+        QCOMPARE(getFileVersionString(dir.path()), QString());
         // An executable of the system carries no version of ours.
-        QCOMPARE(GetFileVersionString(QStringLiteral("/bin/sh")), QString());
+        QCOMPARE(getFileVersionString(QStringLiteral("/bin/sh")), QString());
     }
 
     void truncatedExecutableGivesEmptyText()
@@ -43,7 +43,7 @@ private slots:
         QVERIFY(cut.open(QIODevice::WriteOnly));
         cut.write(self.read(4096));
         cut.close();
-        QCOMPARE(GetFileVersionString(cut.fileName()), QString());
+        QCOMPARE(getFileVersionString(cut.fileName()), QString());
     }
 };
 

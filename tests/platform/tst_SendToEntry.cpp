@@ -49,9 +49,9 @@ private slots:
     void madeReplacedAndRemoved()
     {
         const QString path = m_home.filePath(QStringLiteral("applications/Quillon.desktop"));
-        QCOMPARE(SendToEntryPath(QStringLiteral("Quillon")), path);
+        QCOMPARE(sendToEntryPath(QStringLiteral("Quillon")), path);
 
-        WriteSendToDesktopEntry(QStringLiteral("Quillon")); // the folder is made when missing
+        writeSendToDesktopEntry(QStringLiteral("Quillon")); // the folder is made when missing
         QFile entry(path);
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(entry.readAll());
@@ -65,14 +65,14 @@ private slots:
         QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
         entry.write("stale");
         entry.close();
-        WriteSendToDesktopEntry(QStringLiteral("Quillon"));
+        writeSendToDesktopEntry(QStringLiteral("Quillon"));
         QVERIFY(entry.open(QIODevice::ReadOnly));
         QVERIFY(entry.readAll().startsWith("[Desktop Entry]"));
         entry.close();
 
-        RemoveSendToDesktopEntry(QStringLiteral("Quillon"));
+        removeSendToDesktopEntry(QStringLiteral("Quillon"));
         QVERIFY(!QFile::exists(path));
-        RemoveSendToDesktopEntry(QStringLiteral("Quillon")); // already gone: nothing more happens
+        removeSendToDesktopEntry(QStringLiteral("Quillon")); // already gone: nothing more happens
         QVERIFY(!QFile::exists(path));
     }
 
@@ -95,7 +95,7 @@ private slots:
     {
         QFETCH(QString, executable);
         QFETCH(QString, execLine);
-        const QStringList lines = SendToEntryText(QStringLiteral("Quillon"), executable).split(QLatin1Char('\n'));
+        const QStringList lines = sendToEntryText(QStringLiteral("Quillon"), executable).split(QLatin1Char('\n'));
         QVERIFY2(lines.contains(execLine), qPrintable(lines.join(QLatin1Char('|'))));
     }
 
@@ -134,7 +134,7 @@ private slots:
                                   "mv \"$QUILLON_TEST_RECORD.$$\" \"$QUILLON_TEST_RECORD\"\n"));
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QString entry = root.filePath(QStringLiteral("Quillon.desktop"));
-        QVERIFY(WriteAll(entry, SendToEntryText(QStringLiteral("Quillon"), program).toUtf8()));
+        QVERIFY(WriteAll(entry, sendToEntryText(QStringLiteral("Quillon"), program).toUtf8()));
 
         QProcess validate;
         QVERIFY2(Run(validate, QStringLiteral("desktop-file-validate"), {entry}),

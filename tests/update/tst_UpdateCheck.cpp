@@ -88,7 +88,7 @@ private slots:
     {
         ClearProxyEnvironment();
         InitNetwork();
-        QCOMPARE(GetFileVersionString(QCoreApplication::applicationFilePath()), QStringLiteral("1.0.0.0"));
+        QCOMPARE(getFileVersionString(QCoreApplication::applicationFilePath()), QStringLiteral("1.0.0.0"));
     }
 
     void init() { PointAtTlsServer(); }
