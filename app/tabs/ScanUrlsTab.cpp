@@ -15,35 +15,15 @@
 #include <QVBoxLayout>
 
 ScanUrlsTab::ScanUrlsTab(const TabContext& context, QWidget* parent)
-    : ScanTab(context, parent)
+    : PathScanTab(context, parent)
 {
     setObjectName(QStringLiteral("scanUrlsTab"));
-    makePageLayout(this);
-    PinnedPanel* band = addFixedBand(this, 89);
-    m_pathLabel = makeLabel(band, "pathLabel", QStringLiteral("Select Text File with URLs (One URL per Line):"));
-    band->placeLeft(m_pathLabel, 16, 20, 500, 16);
-    m_pathEdit = makeEdit(band, "pathEdit", 26);
-    band->placeStretched(m_pathEdit, 15, 298 + 3, 44, 26);
-    m_browseButton = makeButton(band, "browseButton", QStringLiteral("..."));
-    band->placeRight(m_browseButton, 298 - 7 - kBrowseWidth, 45, kBrowseWidth, kButtonHeight);
-    m_scanButton = makeButton(band, "scanButton", QStringLiteral("Scan"), true);
-    band->placeRight(m_scanButton, 298 - 45 - kButtonWidth, 45, kButtonWidth, kButtonHeight);
-    m_stopButton = makeButton(band, "stopButton", QStringLiteral("Stop"), false, false);
-    band->placeRight(m_stopButton, 298 - 166 - kButtonWidth, 45, kButtonWidth, kButtonHeight);
-
-    m_activityBar = makeActivityBar(this, "activityBar");
-    addActivityBand(this, m_activityBar);
-    m_resultPanel = new ResultPanel(context.exportDialog, context.handle, this);
-    pageLayout(this)->addWidget(m_resultPanel, 1);
+    makePathBand({QStringLiteral("Select Text File with URLs (One URL per Line):"), 500, 298, 7, 45, 166, 45});
+    makeResultArea();
 
     onClick(m_browseButton, &ScanUrlsTab::browse);
     onClick(m_scanButton, &ScanUrlsTab::startScan);
     onPress(m_stopButton, &ScanUrlsTab::stopScan);
-}
-
-void ScanUrlsTab::setPath(const QString& path)
-{
-    m_pathEdit->setText(path);
 }
 
 void ScanUrlsTab::onShown()

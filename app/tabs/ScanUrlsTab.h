@@ -3,22 +3,20 @@
 // the activity bar and the result panel. Its run is runScanUrls
 // (runs/UrlListScan.h).
 
-#include "app/tabs/ScanTab.h"
+#include "app/tabs/PathScanTab.h"
 #include "runs/UrlScanView.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class ScanUrlsTab : public ScanTab<UrlScanView>
+class ScanUrlsTab : public PathScanTab<UrlScanView>
 {
     Q_OBJECT
 
 public:
     ScanUrlsTab(const TabContext& context, QWidget* parent = nullptr);
 
-    // The path box takes path (a drop).
-    void setPath(const QString& path);
     // The tab was brought forward.
     void onShown();
 
@@ -30,8 +28,4 @@ private:
     void browse();
     void startScan();
     void stopScan();
-
-    QLabel* m_pathLabel = nullptr;
-    QLineEdit* m_pathEdit = nullptr;
-    QPushButton* m_browseButton = nullptr;
 };
