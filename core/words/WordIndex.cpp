@@ -1,5 +1,7 @@
 #include "core/words/WordIndex.h"
 
+#include "core/words/NamedRange.h"
+
 #include <algorithm>
 
 WordIndex::WordIndex(ExcludeList::Snapshot snapshot)
@@ -18,9 +20,16 @@ WordIndex::WordIndex(ExcludeList::Snapshot snapshot)
             ++byPrefix[block->PrefixLength()];
             isBlock[i] = true;
             found.emplace_back(*block, uint32_t(i));
+        } else if (const std::vector<NetworkBlock>* range = NamedRange::Find(words[i]->Text())) {
+            // A named range is its blocks, each at the word's position.
+            isBlock[i] = true;
+            for (const NetworkBlock& one : *range) {
+                ++byPrefix[one.PrefixLength()];
+                found.emplace_back(one, uint32_t(i));
+            }
         }
     }
-    const std::size_t blocks = found.size();
+    const std::size_t blocks = std::size_t(std::count(isBlock.begin(), isBlock.end(), true));
     if (blocks == 0)
         return;
     for (int prefix = 0; prefix <= 32; ++prefix)
