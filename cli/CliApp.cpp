@@ -57,6 +57,9 @@ constexpr char kUsage[] =
     "                          @public        every address outside @bogon\n"
     "  --count               print ADDRESS<TAB>N at the end instead, N being how often the\n"
     "                        address was found (file, folder and text)\n"
+    "  --strict              list an address only when it stands alone: not when an ASCII letter,\n"
+    "                        digit or _ is next to it, nor a dot with a digit beyond it\n"
+    "                        (v1.2.3.4, 1.2.3.4.5 and 1.3.6.1.4.1.311 give nothing; 1.2.3.4. does)\n"
     "  -z, --decompress      read gzip, bzip2, xz and zstd files (known by their first bytes)\n"
     "                        decompressed (file and folder)\n"
     "  --summary             after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n"
@@ -209,6 +212,7 @@ int RunCli(int argc, char** argv)
     // Every run of this process: its stop (set when the output has gone) and its words.
     RunContext context;
     context.filter = filter;
+    context.strict = args.strict;
 
     if (args.command == QStringLiteral("file") || args.command == QStringLiteral("folder")
         || (args.command == QStringLiteral("text") && args.count)) {

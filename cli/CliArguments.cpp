@@ -47,6 +47,8 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             args.count = true;
         } else if (arg == QStringLiteral("--decompress") || arg == QStringLiteral("-z")) {
             args.decompress = true;
+        } else if (arg == QStringLiteral("--strict")) {
+            args.strict = true;
         } else if (arg == QStringLiteral("--line-buffered")) {
             args.lineBuffered = true;
         } else if (arg == QStringLiteral("--only") || arg == QStringLiteral("--only-file")) {

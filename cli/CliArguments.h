@@ -19,6 +19,7 @@ struct CliArguments
     bool version = false;    // -V, --version
     bool count = false;      // --count: ADDRESS<TAB>N lines at the end
     bool decompress = false; // -z, --decompress
+    bool strict = false;     // --strict: only addresses that stand alone
     CliExclusion exclusion;
     CliExclusion only; // --only WORD, --only-file PATH
 

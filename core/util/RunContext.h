@@ -27,6 +27,10 @@ struct RunContext
     // decompressed as a stream and its text read by the same rules (the
     // command line's -z; the window never asks for it).
     bool decompress = false;
+    // A match is listed only when it stands alone in the text (the command
+    // line's --strict; see Ipv4Stream): not inside a longer dotted number
+    // or a word.
+    bool strict = false;
     // None: problems go unsaid (the window shows nothing of them).
     FileProblemReporter reportProblem;
 
