@@ -60,6 +60,10 @@ constexpr char kUsage[] =
     "  --strict              list an address only when it stands alone: not when an ASCII letter,\n"
     "                        digit or _ is next to it, nor a dot with a digit beyond it\n"
     "                        (v1.2.3.4, 1.2.3.4.5 and 1.3.6.1.4.1.311 give nothing; 1.2.3.4. does)\n"
+    "  --canonical           print each address without leading zeros (010.000.000.001 prints\n"
+    "                        10.0.0.1, the numbers read as decimal), and count the forms of one\n"
+    "                        address as one, listed where its first form was found; the words\n"
+    "                        test that form\n"
     "  -z, --decompress      read gzip, bzip2, xz and zstd files (known by their first bytes)\n"
     "                        decompressed (file and folder)\n"
     "  --summary             after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n"
@@ -212,7 +216,8 @@ int RunCli(int argc, char** argv)
     // Every run of this process: its stop (set when the output has gone) and its words.
     RunContext context;
     context.filter = filter;
-    context.strict = args.strict;
+    context.rules.strict = args.strict;
+    context.rules.canonical = args.canonical;
 
     if (args.command == QStringLiteral("file") || args.command == QStringLiteral("folder")
         || (args.command == QStringLiteral("text") && args.count)) {

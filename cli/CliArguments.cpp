@@ -49,6 +49,8 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             args.decompress = true;
         } else if (arg == QStringLiteral("--strict")) {
             args.strict = true;
+        } else if (arg == QStringLiteral("--canonical")) {
+            args.canonical = true;
         } else if (arg == QStringLiteral("--line-buffered")) {
             args.lineBuffered = true;
         } else if (arg == QStringLiteral("--only") || arg == QStringLiteral("--only-file")) {

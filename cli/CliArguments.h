@@ -20,6 +20,7 @@ struct CliArguments
     bool count = false;      // --count: ADDRESS<TAB>N lines at the end
     bool decompress = false; // -z, --decompress
     bool strict = false;     // --strict: only addresses that stand alone
+    bool canonical = false;  // --canonical: addresses without leading zeros
     CliExclusion exclusion;
     CliExclusion only; // --only WORD, --only-file PATH
 

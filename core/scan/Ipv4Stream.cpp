@@ -3,6 +3,7 @@
 #include "core/results/AddressIndex.h"
 #include "core/scan/Ipv4Scanner.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -37,11 +38,12 @@ bool FreeAfter(char a0, char a1)
 }
 } // namespace
 
-Ipv4Stream::Ipv4Stream(MatchSink& sink, std::size_t pieceSize, bool strict)
+Ipv4Stream::Ipv4Stream(MatchSink& sink, std::size_t pieceSize, MatchRules rules)
     : m_sink(sink)
     , m_pieceSize(pieceSize)
     , m_buffer(std::make_unique_for_overwrite<char[]>(pieceSize + Ipv4ScanCarryMax))
-    , m_strict(strict)
+    , m_strict(rules.strict)
+    , m_canonical(rules.canonical)
 {
 }
 
@@ -151,11 +153,44 @@ bool Ipv4Stream::DecidePending(std::size_t from, bool final)
     m_pending.active = false;
     if (!FreeAfter(known >= 1 ? m_pending.after[0] : ' ', known >= 2 ? m_pending.after[1] : ' '))
         return true;
-    if (!m_sink.OfferMatches(m_pending.text, &m_pending.match, 1)) {
-        m_ended = true;
-        return false;
+    return Deliver(m_pending.text, &m_pending.match, 1);
+}
+
+bool Ipv4Stream::Deliver(const char* text, const Ipv4Match* matches, std::size_t count)
+{
+    bool offered = true;
+    if (!m_canonical || std::all_of(matches, matches + count, [](const Ipv4Match& m) { return m.plain; })) {
+        offered = m_sink.OfferMatches(text, matches, count);
+    } else {
+        // Each match rewritten into a slot of its own, numbers without leading zeros.
+        char written[kBatch][16];
+        Ipv4Match rewritten[kBatch];
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* from = text + matches[i].start;
+            const char* end = from + matches[i].length;
+            std::size_t length = 0;
+            std::uint32_t value = 0;
+            for (int part = 0; part < 4; ++part) {
+                unsigned number = 0;
+                while (from < end && *from != '.')
+                    number = number * 10 + unsigned(*from++ - '0');
+                from += from < end ? 1 : 0; // the dot
+                value = value << 8 | number;
+                if (part > 0)
+                    written[i][length++] = '.';
+                if (number >= 100)
+                    written[i][length++] = char('0' + number / 100);
+                if (number >= 10)
+                    written[i][length++] = char('0' + number / 10 % 10);
+                written[i][length++] = char('0' + number % 10);
+            }
+            rewritten[i] = Ipv4Match{std::size_t(written[i] - written[0]), length, true, value};
+        }
+        offered = m_sink.OfferMatches(written[0], rewritten, count);
     }
-    return true;
+    if (!offered)
+        m_ended = true;
+    return offered;
 }
 
 bool Ipv4Stream::OfferAll(Ipv4Match* matches, std::size_t count, bool final)
@@ -164,11 +199,7 @@ bool Ipv4Stream::OfferAll(Ipv4Match* matches, std::size_t count, bool final)
         count = KeepStandingAlone(matches, count, final);
     if (count == 0)
         return true;
-    if (!m_sink.OfferMatches(m_buffer.get(), matches, count)) {
-        m_ended = true;
-        return false;
-    }
-    return true;
+    return Deliver(m_buffer.get(), matches, count);
 }
 
 bool Ipv4Stream::Scan(bool final)

@@ -4,6 +4,7 @@
 
 #include "core/scan/Ipv4Scanner.h"
 #include "core/scan/MatchSink.h"
+#include "core/util/MatchRules.h"
 
 #include <cstddef>
 #include <memory>
@@ -11,10 +12,11 @@
 class Ipv4Stream
 {
 public:
-    // strict: a match is offered only when it stands alone: no ASCII letter,
-    // digit or '_' next to it, no '.' between it and a digit. The matches
-    // themselves are found as without it.
-    explicit Ipv4Stream(MatchSink& sink, std::size_t pieceSize = std::size_t(1) << 20, bool strict = false);
+    // rules.strict: a match is offered only when it stands alone: no ASCII
+    // letter, digit or '_' next to it, no '.' between it and a digit. The
+    // matches themselves are found as without it. rules.canonical: a match
+    // with leading zeros is offered written without them, as a plain address.
+    explicit Ipv4Stream(MatchSink& sink, std::size_t pieceSize = std::size_t(1) << 20, MatchRules rules = {});
 
     // Room for the next piece, PieceSize() bytes long.
     char* Space();
@@ -43,6 +45,8 @@ private:
     // Strict: decides the match kept back once new bytes (from index `from`
     // on) or the end of the text have come; false once the run has ended.
     bool DecidePending(std::size_t from, bool final);
+    // Hands matches in text to the sink, canonical ones rewritten; false once the run has ended.
+    bool Deliver(const char* text, const Ipv4Match* matches, std::size_t count);
 
     MatchSink& m_sink;
     std::size_t m_pieceSize;
@@ -55,6 +59,7 @@ private:
     // nearer; a blank where the text had none), and a match whose following
     // bytes had not come when it was found.
     bool m_strict = false;
+    bool m_canonical = false;
     char m_before[2] = {' ', ' '};
     struct Pending
     {

@@ -31,10 +31,11 @@ public:
     std::vector<std::string> found;
 };
 
-std::vector<std::string> Stream(const QByteArray& text, std::size_t piece, bool strict, bool settle)
+std::vector<std::string> Stream(const QByteArray& text, std::size_t piece, bool strict, bool settle,
+                                bool canonical = false)
 {
     Recorder recorder;
-    Ipv4Stream stream(recorder, piece, strict);
+    Ipv4Stream stream(recorder, piece, MatchRules{strict, canonical});
     for (qsizetype at = 0; at < text.size(); at += qsizetype(piece)) {
         const std::size_t n = std::min<std::size_t>(piece, std::size_t(text.size() - at));
         std::memcpy(stream.Space(), text.constData() + at, n);
@@ -49,8 +50,8 @@ std::vector<std::string> Stream(const QByteArray& text, std::size_t piece, bool 
 QByteArray RandomText(QRandomGenerator& rng, int maxLength)
 {
     // Parts of addresses, so that matches come often, among what may stand beside them.
-    static const char* const alphabet[] = {"1.2.3.4", "10.0.", "0.1", "255", ".7", "1", "9", "25", ".",
-                                           ".",       "a",     "Z",   "_",   " ",  "-", ":", "\n", "\xC3\xA9"};
+    static const char* const alphabet[] = {"1.2.3.4", "10.0.", "0.1", "255", ".7", "1", "9", "25", ".",        "00",
+                                           ".",       "a",     "Z",   "_",   " ",  "-", ":", "\n", "\xC3\xA9", "010."};
     QByteArray text;
     const int length = int(rng.bounded(maxLength + 1));
     for (int i = 0; i < length; ++i)
@@ -70,7 +71,7 @@ private slots:
         QRandomGenerator rng(20261218);
         int kept = 0;
         int dropped = 0;
-        for (int round = 0; round < 1500; ++round) {
+        for (int round = 0; round < 3000; ++round) {
             const QByteArray text = RandomText(rng, 120);
             const std::vector<std::string> expected = StrictReference(text);
             kept += int(expected.size());
@@ -83,6 +84,10 @@ private slots:
             }
             // Without strict the stream gives what the plain reference gives.
             QVERIFY2(Stream(text, 7, false, false) == StrictReference(text, false), text.constData());
+            // Canonical forms, alone and with strict (which reads the text as written).
+            QVERIFY2(Stream(text, 3, false, true, true) == CanonicalReference(StrictReference(text, false)),
+                     text.constData());
+            QVERIFY2(Stream(text, 5, true, false, true) == CanonicalReference(expected), text.constData());
         }
         QVERIFY(kept > 1000 && dropped > 1000); // both ways taken often
     }
@@ -102,7 +107,7 @@ private slots:
         QFETCH(char, before);
         QFETCH(bool, kept);
         Recorder recorder;
-        Ipv4Stream stream(recorder, 64, true);
+        Ipv4Stream stream(recorder, 64, MatchRules{true, false});
         stream.SetByteBefore(before);
         const QByteArray text = "1.2.3.4 x";
         std::memcpy(stream.Space(), text.constData(), std::size_t(text.size()));
@@ -118,7 +123,7 @@ private slots:
         MemoryResultList results;
         StopToken stop;
         RunContext context = PlainRun(stop);
-        context.strict = true;
+        context.rules.strict = true;
         ExtractIPsFromText(u"é1.2.3.4é v5.6.7.8 9.9.9.9. 1.1.1.1.1", results, context);
         QCOMPARE(LinesOf(results), Addresses("1.2.3.4 9.9.9.9"));
     }

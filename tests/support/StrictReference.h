@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -49,4 +50,21 @@ inline std::vector<std::string> StrictReference(const QByteArray& text, bool str
         kept.push_back(text.mid(start, end - start).toStdString());
     }
     return kept;
+}
+
+// An address as --canonical lists it: each number without leading zeros.
+inline std::string CanonicalReference(const std::string& address)
+{
+    const QStringList parts = QString::fromStdString(address).split(QLatin1Char('.'));
+    QStringList numbers;
+    for (const QString& part : parts)
+        numbers.append(QString::number(part.toInt()));
+    return numbers.join(QLatin1Char('.')).toStdString();
+}
+
+inline std::vector<std::string> CanonicalReference(std::vector<std::string> addresses)
+{
+    for (std::string& address : addresses)
+        address = CanonicalReference(address);
+    return addresses;
 }
