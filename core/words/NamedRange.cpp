@@ -11,6 +11,7 @@ struct Named
 {
     const char16_t* name;
     std::vector<NetworkBlock> blocks;
+    std::vector<NetworkBlock> outside = {}; // the blocks of @bogon, for @public
 };
 
 std::vector<NetworkBlock> Blocks(std::initializer_list<const char16_t*> words)
@@ -69,8 +70,8 @@ std::vector<Named> MakeNames()
     for (const Named& named : names)
         bogon.insert(bogon.end(), named.blocks.begin(), named.blocks.end());
     std::vector<NetworkBlock> outside = Complement(bogon);
-    names.push_back({u"@bogon", std::move(bogon)});
-    names.push_back({u"@public", std::move(outside)});
+    names.push_back({u"@bogon", bogon, {}});
+    names.push_back({u"@public", std::move(outside), std::move(bogon)});
     return names;
 }
 
@@ -82,14 +83,28 @@ const std::vector<Named>& Names()
 
 } // namespace
 
-const std::vector<NetworkBlock>* NamedRange::Find(QStringView word)
+namespace {
+const Named* FindNamed(QStringView word)
 {
     // The longest name is "@documentation".
-    if (!LooksNamed(word) || word.size() > 14)
+    if (!NamedRange::LooksNamed(word) || word.size() > 14)
         return nullptr;
     for (const Named& named : Names()) {
         if (word.compare(QStringView(named.name), Qt::CaseInsensitive) == 0)
-            return &named.blocks;
+            return &named;
     }
     return nullptr;
+}
+} // namespace
+
+const std::vector<NetworkBlock>* NamedRange::Find(QStringView word)
+{
+    const Named* named = FindNamed(word);
+    return named ? &named->blocks : nullptr;
+}
+
+const std::vector<NetworkBlock>* NamedRange::Outside(QStringView word)
+{
+    const Named* named = FindNamed(word);
+    return named && !named->outside.empty() ? &named->outside : nullptr;
 }

@@ -17,6 +17,11 @@ namespace NamedRange {
 // The blocks of the name word spells exactly, or nullptr when it is no name.
 const std::vector<NetworkBlock>* Find(QStringView word);
 
+// For a name that stands for every address outside a few blocks (@public):
+// those blocks, a handful where the name's own blocks are a hundred over
+// twenty prefix lengths; otherwise nullptr.
+const std::vector<NetworkBlock>* Outside(QStringView word);
+
 // True when word could only have been meant as a name: it starts with '@'.
 inline bool LooksNamed(QStringView word)
 {

@@ -269,6 +269,41 @@ private slots:
         QVERIFY(!g_filter->IsExcluded("10.0.0.1"));
     }
 
+    // @public is looked up as "outside @bogon's blocks", in its list place
+    // among blocks and a word that is no valid mask: "@o[" sorts between
+    // @bogon and @public, "@q[" after both.
+    void publicDecidesInListOrder_data()
+    {
+        QTest::addColumn<QString>("invalid");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("outcome"); // 1 excluded, -1 the invalid word reached
+        QTest::newRow("public before the invalid") << "@q["
+                                                   << "8.8.8.8" << 1;
+        QTest::newRow("bogon before both") << "@q["
+                                           << "10.0.0.9" << 1;
+        QTest::newRow("public after the invalid") << "@o["
+                                                  << "8.8.8.8" << -1;
+        QTest::newRow("bogon before the invalid") << "@o["
+                                                  << "10.0.0.9" << 1;
+    }
+    void publicDecidesInListOrder()
+    {
+        QFETCH(QString, invalid);
+        QFETCH(QString, address);
+        QFETCH(int, outcome);
+        g_words->SetText(QString(QStringLiteral("@public\r\n@bogon\r\n") + invalid));
+        const QStringList sorted = g_words->Words();
+        QVERIFY(sorted.indexOf(QStringLiteral("@bogon")) < sorted.indexOf(QStringLiteral("@public")));
+        QCOMPARE(sorted.indexOf(invalid) < sorted.indexOf(QStringLiteral("@public")), invalid == QStringLiteral("@o["));
+        int result = 0;
+        try {
+            result = g_filter->IsExcluded(address.toStdString()) ? 1 : 0;
+        } catch (const InvalidMaskError&) {
+            result = -1;
+        }
+        QCOMPARE(result, outcome);
+    }
+
     // A block word among masks in a scan: the text's finds less the block,
     // the other words working as before.
     void scanWithBlockAndMask()
