@@ -40,8 +40,30 @@ constexpr char kUsage[] =
     "  --only WORD           keep only addresses that WORD matches (mask, expression or block),\n"
     "                        after exclusion; repeatable, any one word keeps an address\n"
     "  --only-file PATH      the same for every word (line) of a word file\n"
+    "                        A word may also name a range (any letter case; any other word\n"
+    "                        starting with @ is a usage error):\n"
+    "                          @this-network  0.0.0.0/8\n"
+    "                          @private       10.0.0.0/8, 172.16.0.0/12, 192.168.0.0/16\n"
+    "                          @cgnat         100.64.0.0/10\n"
+    "                          @loopback      127.0.0.0/8\n"
+    "                          @link-local    169.254.0.0/16\n"
+    "                          @protocol      192.0.0.0/24\n"
+    "                          @documentation 192.0.2.0/24, 198.51.100.0/24, 203.0.113.0/24\n"
+    "                          @6to4-relay    192.88.99.0/24\n"
+    "                          @benchmark     198.18.0.0/15\n"
+    "                          @multicast     224.0.0.0/4\n"
+    "                          @reserved      240.0.0.0/4 (255.255.255.255 included)\n"
+    "                          @bogon         every block above\n"
+    "                          @public        every address outside @bogon\n"
     "  --count               print ADDRESS<TAB>N at the end instead, N being how often the\n"
     "                        address was found (file, folder and text)\n"
+    "  --strict              list an address only when it stands alone: not when an ASCII letter,\n"
+    "                        digit or _ is next to it, nor a dot with a digit beyond it\n"
+    "                        (v1.2.3.4, 1.2.3.4.5 and 1.3.6.1.4.1.311 give nothing; 1.2.3.4. does)\n"
+    "  --canonical           print each address without leading zeros (010.000.000.001 prints\n"
+    "                        10.0.0.1, the numbers read as decimal), and count the forms of one\n"
+    "                        address as one, listed where its first form was found; the words\n"
+    "                        test that form\n"
     "  -z, --decompress      read gzip, bzip2, xz and zstd files (known by their first bytes)\n"
     "                        decompressed (file and folder)\n"
     "  --summary             after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n"
@@ -194,6 +216,8 @@ int RunCli(int argc, char** argv)
     // Every run of this process: its stop (set when the output has gone) and its words.
     RunContext context;
     context.filter = filter;
+    context.rules.strict = args.strict;
+    context.rules.canonical = args.canonical;
 
     if (args.command == QStringLiteral("file") || args.command == QStringLiteral("folder")
         || (args.command == QStringLiteral("text") && args.count)) {

@@ -1,6 +1,7 @@
 #include "cli/CliArguments.h"
 
 #include "core/input/PathTests.h"
+#include "core/words/NamedRange.h"
 
 #include <QtNumeric>
 
@@ -9,6 +10,15 @@
 namespace {
 // Far beyond any page, and small enough to count in milliseconds.
 constexpr double kMaxTimeSeconds = 1e6;
+
+// A word that starts with '@' was meant as a range name: one that names none
+// would silently match nothing.
+QString UnknownName(const QString& word)
+{
+    return NamedRange::LooksNamed(word) && !NamedRange::Find(word)
+               ? QStringLiteral("unknown range name '%1' (see --help for the names)").arg(word)
+               : QString();
+}
 } // namespace
 
 QString ParseCliArguments(int argc, char** argv, CliArguments& args)
@@ -37,24 +47,34 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             args.count = true;
         } else if (arg == QStringLiteral("--decompress") || arg == QStringLiteral("-z")) {
             args.decompress = true;
+        } else if (arg == QStringLiteral("--strict")) {
+            args.strict = true;
+        } else if (arg == QStringLiteral("--canonical")) {
+            args.canonical = true;
         } else if (arg == QStringLiteral("--line-buffered")) {
             args.lineBuffered = true;
         } else if (arg == QStringLiteral("--only") || arg == QStringLiteral("--only-file")) {
             const bool word = arg == QStringLiteral("--only");
             if (i + 1 >= argc)
                 return word ? QStringLiteral("--only needs a WORD") : QStringLiteral("--only-file needs a PATH");
-            if (word)
+            if (word) {
                 args.only.words.append(next(i));
-            else
+                if (const QString problem = UnknownName(args.only.words.last()); !problem.isEmpty())
+                    return problem;
+            } else {
                 args.only.files.append(nextPath(i));
+            }
         } else if (arg == QStringLiteral("--exclude") || arg == QStringLiteral("--exclude-file")) {
             const bool word = arg == QStringLiteral("--exclude");
             if (i + 1 >= argc)
                 return word ? QStringLiteral("--exclude needs a WORD") : QStringLiteral("--exclude-file needs a PATH");
-            if (word)
+            if (word) {
                 args.exclusion.words.append(next(i));
-            else
+                if (const QString problem = UnknownName(args.exclusion.words.last()); !problem.isEmpty())
+                    return problem;
+            } else {
                 args.exclusion.files.append(nextPath(i));
+            }
         } else if (arg == QStringLiteral("--mask")) {
             if (i + 1 >= argc)
                 return QStringLiteral("--mask needs a MASK");

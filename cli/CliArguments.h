@@ -19,6 +19,8 @@ struct CliArguments
     bool version = false;    // -V, --version
     bool count = false;      // --count: ADDRESS<TAB>N lines at the end
     bool decompress = false; // -z, --decompress
+    bool strict = false;     // --strict: only addresses that stand alone
+    bool canonical = false;  // --canonical: addresses without leading zeros
     CliExclusion exclusion;
     CliExclusion only; // --only WORD, --only-file PATH
 

@@ -5,6 +5,7 @@
 #include "core/words/ExclusionFilter.h"
 #include "core/words/InvalidMaskError.h"
 #include "core/words/MaskMatches.h"
+#include "core/words/NamedRange.h"
 #include "core/words/NetworkBlock.h"
 
 #include <QMutex>
@@ -59,11 +60,11 @@ QString MakeCliExclusion(const CliExclusion& options, void (*warn)(const QString
         list.Add(word);
 
     if (warn) {
-        // A block word is a valid mask: no need to build one for it.
+        // A block word or a range name is a valid mask: no need to build one for it.
         const ExcludeList::Snapshot snapshot = list.CurrentSnapshot();
         for (const ExcludeList::Entry& entry : *snapshot.words) {
             const QStringView word = entry->Text();
-            if (NetworkBlock::Parse(word))
+            if (NetworkBlock::Parse(word) || NamedRange::Find(word))
                 continue;
             try {
                 WildcardMask check(word);

@@ -2,6 +2,7 @@
 
 #include "core/input/TextFileReader.h"
 #include "core/util/Trim.h"
+#include "core/words/NamedRange.h"
 #include "core/words/WordFile.h"
 
 #include <QHash>
@@ -44,6 +45,10 @@ QString LoadCliWordFiles(const QStringList& paths, ExcludeList& list, void (*war
         if (loaded.malformedUtf8)
             return path + QStringLiteral(": ") + QLatin1String(kMalformedAfterMarkProblem);
         for (qsizetype i = 0; i < loaded.lines.size(); ++i) {
+            // A word meant as a range name that names none would match nothing.
+            const QStringView word = TrimmedView(loaded.lines[i]);
+            if (NamedRange::LooksNamed(word) && !NamedRange::Find(word))
+                return QStringLiteral("%1:%2: unknown range name '%3'").arg(path).arg(i + 1).arg(word);
             if (HasBlanksAround(loaded.lines[i]))
                 blanked.push_back({path, i + 1, loaded.lines[i]});
         }

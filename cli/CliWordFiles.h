@@ -12,7 +12,8 @@
 // Reads each file's lines into list (sorted, case duplicates dropped), then
 // rebuilds the list from its words joined and trimmed as a whole, as at
 // start-up. Returns an error text when a file cannot be read or holds
-// malformed UTF-8 after its mark (none of it would be used), else empty.
+// malformed UTF-8 after its mark (none of it would be used), or a word
+// starts with '@' but is no range name, else empty.
 // A word that kept blanks around it (every such word but the list's first
 // and last) is warned about once, naming its file and line: no address has
 // blanks. The words stay as they are.

@@ -153,9 +153,10 @@ QString SystemError(int error)
 
 // What a source holds, through the byte rules after its mark.
 template <typename Source>
-void StreamText(Source& source, TextEncoding encoding, MatchSink& sink, std::size_t piece, const StopToken& stop)
+void StreamText(Source& source, TextEncoding encoding, MatchSink& sink, std::size_t piece, const StopToken& stop,
+                MatchRules rules)
 {
-    Ipv4Stream stream(sink, piece);
+    Ipv4Stream stream(sink, piece, rules);
     switch (encoding) {
     case TextEncoding::Utf16LE:
         StreamUtf16(source, stream, true, stop);
@@ -226,12 +227,20 @@ private:
 
 // Scans bytes [from, to) of the file as a text of its own; true when a zero
 // byte ends the whole text within them.
-bool ScanPart(BoundedFile file, std::uint64_t from, std::uint64_t to, MatchSink& sink, const StopToken& stop)
+bool ScanPart(BoundedFile file, std::uint64_t from, std::uint64_t to, std::uint64_t textStart, MatchSink& sink,
+              const StopToken& stop, MatchRules rules)
 {
     if (from >= to)
         return false;
+    Ipv4Stream stream(sink, file.PieceSize(), rules);
+    if (rules.strict && from > textStart) {
+        // The byte that ends the part before: strict looks at what precedes a match.
+        char before = ' ';
+        file.Seek(from - 1);
+        if (file.ReadFull(&before, 1) == 1)
+            stream.SetByteBefore(before);
+    }
     file.Seek(from);
-    Ipv4Stream stream(sink, file.PieceSize());
     FileUpTo part(file, to);
     return StreamBytes(part, stream, stop);
 }
@@ -246,7 +255,8 @@ bool PartsPay(const BoundedFile& file, std::uint64_t textStart)
 // The plain bytes from textStart to the file's bound, scanned in parts on the
 // readers and offered in order: the sink sees what one stream would give it.
 // False when no reader could be started (nothing was offered then).
-bool ScanInParts(const BoundedFile& file, std::uint64_t textStart, MatchSink& sink, const StopToken& stop)
+bool ScanInParts(const BoundedFile& file, std::uint64_t textStart, MatchSink& sink, const StopToken& stop,
+                 MatchRules rules)
 {
     const std::uint64_t end = file.End();
     const std::uint64_t partSize = std::max(kPartSize, (end - textStart) / kMostParts + 1);
@@ -262,11 +272,11 @@ bool ScanInParts(const BoundedFile& file, std::uint64_t textStart, MatchSink& si
     }
     for (std::uint64_t at = textStart; at < end; at += partSize) {
         const std::uint64_t next = std::min(end, at + partSize);
-        scans->Queue([file, at, next, end, textStart, stop](MatchSink& partSink) {
+        scans->Queue([file, at, next, end, textStart, stop, rules](MatchSink& partSink) {
             const std::uint64_t from = PartStart(file, at, textStart);
             const std::uint64_t to = next == end ? end : PartStart(file, next, textStart);
             ScanPieceOutcome outcome;
-            outcome.textEnded = ScanPart(file, from, to, partSink, stop);
+            outcome.textEnded = ScanPart(file, from, to, textStart, partSink, stop, rules);
             return outcome;
         });
     }
@@ -330,7 +340,8 @@ bool DecompressAhead(const BoundedFile& file)
 // The decompressed content of a file through the byte rules. After a UTF-8
 // mark the whole content must be checked before anything is listed, and a
 // stream cannot go back: it is then decompressed twice.
-QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& sink, const StopToken& stop)
+QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& sink, const StopToken& stop,
+                         MatchRules rules)
 {
     const auto raw = [&file](void* buffer, std::size_t len) { return file.ReadFull(buffer, len); };
     constexpr std::size_t kPiece = std::size_t(1) << 20;
@@ -352,7 +363,7 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& 
         if (mark.encoding != TextEncoding::Utf8) {
             const std::size_t skip = std::size_t(mark.markLength);
             HeadThenRest<DecompressedReader> source(head + skip, std::size_t(headLength) - skip, reader);
-            StreamText(source, mark.encoding, sink, kPiece, stop);
+            StreamText(source, mark.encoding, sink, kPiece, stop, rules);
             return problem(reader);
         }
         Utf8Validator validator;
@@ -375,7 +386,7 @@ QString ScanDecompressed(BoundedFile& file, Compression compression, MatchSink& 
         again.ReadAhead();
     char skipped[3];
     if (again.ReadFull(skipped, sizeof skipped) == sizeof skipped)
-        StreamText(again, TextEncoding::Utf8, sink, kPiece, stop);
+        StreamText(again, TextEncoding::Utf8, sink, kPiece, stop, rules);
     return problem(again);
 }
 
@@ -405,7 +416,8 @@ TextHead InspectHead(QByteArrayView head, bool decompress)
 constexpr off_t kReadAheadFrom = off_t(256) << 10;
 
 // The content of an open file by the reader's rules.
-static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& sink, const StopToken& stop)
+static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& sink, const StopToken& stop,
+                               MatchRules rules)
 {
     try {
         const std::size_t piece = file.PieceSize();
@@ -413,7 +425,7 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
             // A small file is read in one go: its head tells how to read it
             // while the text is already in hand, and plain text (by far the
             // most common) is scanned from there without a second read.
-            Ipv4Stream stream(sink, piece);
+            Ipv4Stream stream(sink, piece, rules);
             char* space = stream.Space();
             const ssize_t n = file.ReadFull(space, piece);
             if (n < 0)
@@ -432,7 +444,7 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
             return {};
         const TextHead head = InspectHead(QByteArrayView(headBytes, headLength), decompress);
         if (head.compression != Compression::None)
-            return ScanDecompressed(file, head.compression, sink, stop);
+            return ScanDecompressed(file, head.compression, sink, stop, rules);
         const TextEncodingMark mark = head.mark;
         if (mark.encoding == TextEncoding::Utf8) {
             // One malformed sequence anywhere empties the text.
@@ -445,9 +457,9 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
         const std::uint64_t textStart = std::uint64_t(mark.markLength);
         file.Seek(textStart);
         const bool plainBytes = mark.encoding == TextEncoding::Utf8 || mark.encoding == TextEncoding::SystemCodePage;
-        if (plainBytes && PartsPay(file, textStart) && ScanInParts(file, textStart, sink, stop))
+        if (plainBytes && PartsPay(file, textStart) && ScanInParts(file, textStart, sink, stop, rules))
             return {};
-        StreamText(file, mark.encoding, sink, piece, stop);
+        StreamText(file, mark.encoding, sink, piece, stop, rules);
     } catch (...) {
         // Reader and extraction failures alike end the run quietly.
     }
@@ -455,7 +467,7 @@ static QString ScanBoundedFile(BoundedFile& file, bool decompress, MatchSink& si
 }
 
 QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::optional<std::uint64_t> byteLimit,
-                           bool decompress, const StopToken& stop)
+                           bool decompress, const StopToken& stop, MatchRules rules)
 {
     // A path cut short by a zero byte would name another file. The open and
     // its fstat tell the rest: whether the file exists, and is a file.
@@ -476,7 +488,7 @@ QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::o
     // Read no further than the file's size now: a file that keeps growing
     // would otherwise never end.
     BoundedFile file(fd, st, byteLimit);
-    return ScanBoundedFile(file, decompress, sink, stop);
+    return ScanBoundedFile(file, decompress, sink, stop, rules);
 }
 
 QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, const RunContext& context,
@@ -484,7 +496,7 @@ QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, const 
 {
     ExtractionRun run(results, context);
     const StopsDecoderWaits waits(context.stop);
-    return ScanNativeFileInto(nativePath, run, byteLimit, context.decompress, context.stop);
+    return ScanNativeFileInto(nativePath, run, byteLimit, context.decompress, context.stop, context.rules);
 }
 
 void ExtractIPsFromNativeFile(const QByteArray& nativePath, ResultList& results, const RunContext& context,
@@ -559,7 +571,7 @@ QString ScanInputStream(int fd, ResultList& results, const RunContext& context, 
             return SystemError(EISDIR);
         if (S_ISREG(st.st_mode)) {
             BoundedFile file(own, st);
-            return ScanBoundedFile(file, decompress, run, stop);
+            return ScanBoundedFile(file, decompress, run, stop, context.rules);
         }
         // A pipe or a terminal, read to its end.
         const PipeSource pipe(own, read);
@@ -576,10 +588,10 @@ QString ScanInputStream(int fd, ResultList& results, const RunContext& context, 
             const std::size_t skip = std::size_t(mark.markLength);
             HeadThenRest<const PipeSource> source(head + skip, std::size_t(headLength) - skip, pipe);
             if (mark.encoding == TextEncoding::SystemCodePage) {
-                Ipv4Stream stream(run, std::size_t(1) << 20);
+                Ipv4Stream stream(run, std::size_t(1) << 20, context.rules);
                 StreamArrivingBytes(source, stream, stop);
             } else {
-                StreamText(source, mark.encoding, run, std::size_t(1) << 20, stop);
+                StreamText(source, mark.encoding, run, std::size_t(1) << 20, stop, context.rules);
             }
             return {};
         }
@@ -605,7 +617,7 @@ QString ScanInputStream(int fd, ResultList& results, const RunContext& context, 
         if (::fstat(spool.Get(), &spooled) != 0)
             return SpoolProblem();
         BoundedFile file(spool, spooled);
-        return ScanBoundedFile(file, decompress, run, stop);
+        return ScanBoundedFile(file, decompress, run, stop, context.rules);
     } catch (...) {
         return {};
     }

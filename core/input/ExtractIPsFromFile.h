@@ -39,9 +39,9 @@ QString ScanNativeFile(const QByteArray& nativePath, ResultList& results, const 
 // The same with each match handed to sink as it is found, before any of a
 // run's steps (exclusion, duplicate test): a folder walk's readers record the
 // matches of files ahead so they pass those steps later, in order. stop ends
-// the reading early.
+// the reading early; rules: what is done with the matches first (RunContext::rules).
 QString ScanNativeFileInto(const QByteArray& nativePath, MatchSink& sink, std::optional<std::uint64_t> byteLimit,
-                           bool decompress, const StopToken& stop);
+                           bool decompress, const StopToken& stop, MatchRules rules = {});
 
 // Reads up to len bytes of a pipe or terminal as soon as some have arrived:
 // the count, 0 at the end, -1 on an error (which ends the text too).

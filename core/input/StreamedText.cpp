@@ -34,7 +34,7 @@ void StreamedText::Extract(ResultList& results, const RunContext& context)
 {
     try {
         ExtractionRun run(results, context);
-        Ipv4Stream stream(run, m_pieceSize);
+        Ipv4Stream stream(run, m_pieceSize, context.rules);
         // Bytes go to the scanner as they are: ASCII stays itself when
         // decoded, and any other byte can only separate.
         // Before each read, which may wait, every address that the text so

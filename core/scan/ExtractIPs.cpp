@@ -10,7 +10,7 @@ void ExtractIPs(QStringView text, ResultList& results, const RunContext& context
 {
     try {
         ExtractionRun run(results, context);
-        Ipv4Stream stream(run, std::size_t(1) << 16);
+        Ipv4Stream stream(run, std::size_t(1) << 16, context.rules);
         const char16_t* units = text.utf16();
         qsizetype left = text.size();
         while (left > 0) {

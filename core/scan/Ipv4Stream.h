@@ -4,6 +4,7 @@
 
 #include "core/scan/Ipv4Scanner.h"
 #include "core/scan/MatchSink.h"
+#include "core/util/MatchRules.h"
 
 #include <cstddef>
 #include <memory>
@@ -11,7 +12,11 @@
 class Ipv4Stream
 {
 public:
-    explicit Ipv4Stream(MatchSink& sink, std::size_t pieceSize = std::size_t(1) << 20);
+    // rules.strict: a match is offered only when it stands alone: no ASCII
+    // letter, digit or '_' next to it, no '.' between it and a digit. The
+    // matches themselves are found as without it. rules.canonical: a match
+    // with leading zeros is offered written without them, as a plain address.
+    explicit Ipv4Stream(MatchSink& sink, std::size_t pieceSize = std::size_t(1) << 20, MatchRules rules = {});
 
     // Room for the next piece, PieceSize() bytes long.
     char* Space();
@@ -26,10 +31,22 @@ public:
     // text. False once the run has ended.
     bool Settle();
 
+    // The byte of the text just before the first byte written, for a part of
+    // a text scanned on its own (strict only looks at it).
+    void SetByteBefore(char c);
+
 private:
     bool Scan(bool final);
     // Offers the matches found in one go; false once the run has ended.
-    bool OfferAll(const Ipv4Match* matches, std::size_t count);
+    bool OfferAll(Ipv4Match* matches, std::size_t count, bool final);
+    // Strict: drops the matches that do not stand alone; a last match whose
+    // next bytes have not come yet is kept back in m_pending.
+    std::size_t KeepStandingAlone(Ipv4Match* matches, std::size_t count, bool final);
+    // Strict: decides the match kept back once new bytes (from index `from`
+    // on) or the end of the text have come; false once the run has ended.
+    bool DecidePending(std::size_t from, bool final);
+    // Hands matches in text to the sink, canonical ones rewritten; false once the run has ended.
+    bool Deliver(const char* text, const Ipv4Match* matches, std::size_t count);
 
     MatchSink& m_sink;
     std::size_t m_pieceSize;
@@ -37,4 +54,19 @@ private:
     std::size_t m_len = 0;            // bytes held
     std::size_t m_pos = 0;            // where the next search starts
     bool m_ended = false;
+
+    // Strict only: the two bytes of text before m_buffer[0] (m_before[1] the
+    // nearer; a blank where the text had none), and a match whose following
+    // bytes had not come when it was found.
+    bool m_strict = false;
+    bool m_canonical = false;
+    char m_before[2] = {' ', ' '};
+    struct Pending
+    {
+        bool active = false;
+        char text[16];
+        Ipv4Match match; // start 0 in text
+        char after[2];
+        std::size_t known = 0; // bytes of after seen
+    } m_pending;
 };

@@ -5,6 +5,7 @@
 // process-wide, so runs of different kinds may go side by side.
 
 #include "core/util/AddressFilter.h"
+#include "core/util/MatchRules.h"
 #include "core/util/StopToken.h"
 
 #include <QByteArray>
@@ -27,6 +28,8 @@ struct RunContext
     // decompressed as a stream and its text read by the same rules (the
     // command line's -z; the window never asks for it).
     bool decompress = false;
+    // What is done with matches before they are listed (--strict, --canonical).
+    MatchRules rules;
     // None: problems go unsaid (the window shows nothing of them).
     FileProblemReporter reportProblem;
 

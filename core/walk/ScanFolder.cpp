@@ -248,6 +248,7 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
 {
     const unsigned readers = OrderedScans::DefaultReaders();
     const bool decompress = context.decompress;
+    const MatchRules rules = context.rules;
     const StopToken stop = context.stop;
     ExtractionRun run(results, context);
     std::optional<OrderedScans> scans;
@@ -257,14 +258,14 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
         const bool window = results.MayChangeDuringRun();
         const std::size_t ahead = window ? kFilesAheadPerReaderInWindow : kFilesAheadPerReader;
         scans.emplace(OrderedScans::Pieces::Files, readers, ahead * readers, !run.RepeatsMatter(), window);
-        lister = std::thread([&scans, &base, &options, recurse, decompress, stop] {
+        lister = std::thread([&scans, &base, &options, recurse, decompress, rules, stop] {
             try {
                 FolderWalk walk(
                     options, stop,
-                    [&scans, decompress, stop](QByteArray path, std::optional<std::uint64_t> limit) {
-                        return scans->Queue([path = std::move(path), limit, decompress, stop](MatchSink& sink) {
+                    [&scans, decompress, rules, stop](QByteArray path, std::optional<std::uint64_t> limit) {
+                        return scans->Queue([path = std::move(path), limit, decompress, rules, stop](MatchSink& sink) {
                             ScanPieceOutcome outcome;
-                            outcome.problem = ScanNativeFileInto(path, sink, limit, decompress, stop);
+                            outcome.problem = ScanNativeFileInto(path, sink, limit, decompress, stop, rules);
                             outcome.nativePath = path;
                             return outcome;
                         });

@@ -5,8 +5,7 @@
 
 BlockWordIndex::Group& BlockWordIndex::GroupOf(int prefix)
 {
-    auto group =
-        std::find_if(m_groups.begin(), m_groups.end(), [&](const Group& g) { return g.prefix == prefix; });
+    auto group = std::find_if(m_groups.begin(), m_groups.end(), [&](const Group& g) { return g.prefix == prefix; });
     if (group == m_groups.end()) {
         group = m_groups.insert(m_groups.end(), Group{});
         group->prefix = prefix;
@@ -25,8 +24,15 @@ void BlockWordIndex::Add(const NetworkBlock& block, uint32_t position)
     GroupOf(block.PrefixLength()).entries.push_back(Entry{block.Base(), position});
 }
 
+void BlockWordIndex::AddOutside(const std::vector<NetworkBlock>& blocks, uint32_t position)
+{
+    m_outside.push_back(Outside{&blocks, position});
+}
+
 void BlockWordIndex::Finish()
 {
+    std::sort(m_outside.begin(), m_outside.end(),
+              [](const Outside& a, const Outside& b) { return a.position < b.position; });
     // Longer prefixes first: they are the many, and a look-up of a short one
     // is cheap anyway.
     std::sort(m_groups.begin(), m_groups.end(), [](const Group& a, const Group& b) { return a.prefix > b.prefix; });
@@ -76,5 +82,15 @@ uint32_t BlockWordIndex::FirstContaining(uint32_t address, uint32_t from) const
     uint32_t first = kNone;
     for (const Group& group : m_groups)
         first = std::min(first, FirstIn(group, address, from));
+    for (const Outside& word : m_outside) {
+        if (word.position >= first)
+            break;
+        if (word.position >= from
+            && std::none_of(word.blocks->begin(), word.blocks->end(),
+                            [&](const NetworkBlock& block) { return block.Contains(address); })) {
+            first = word.position;
+            break;
+        }
+    }
     return first;
 }

@@ -23,9 +23,12 @@ public:
     void Reserve(int prefix, std::size_t count);
     // Positions may come in any order; Finish() before the first look-up.
     void Add(const NetworkBlock& block, uint32_t position);
+    // A word that holds every address outside blocks (which must outlive the
+    // index): tested against those few blocks at each look-up.
+    void AddOutside(const std::vector<NetworkBlock>& blocks, uint32_t position);
     void Finish();
 
-    bool Empty() const { return m_groups.empty(); }
+    bool Empty() const { return m_groups.empty() && m_outside.empty(); }
 
     // The lowest position >= from of a block word that contains address, or kNone.
     uint32_t FirstContaining(uint32_t address, uint32_t from) const;
@@ -50,4 +53,10 @@ private:
     uint32_t FirstIn(const Group& group, uint32_t address, uint32_t from) const;
 
     std::vector<Group> m_groups; // by prefix length, only the lengths in use
+    struct Outside
+    {
+        const std::vector<NetworkBlock>* blocks;
+        uint32_t position;
+    };
+    std::vector<Outside> m_outside; // by position
 };

@@ -1,6 +1,7 @@
 #include "core/words/ExcludeWord.h"
 
 #include "core/words/InvalidMaskError.h"
+#include "core/words/NamedRange.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,7 @@ const AsciiPrefilter kBlockFilter = BlockFilter();
 ExcludeWord::Compiled::Compiled(QStringView text)
     : regex(text, RegExWord::Jit::WhenHot)
     , block(NetworkBlock::Parse(text))
+    , range(NamedRange::Find(text))
 {
     try {
         mask.emplace(text);
@@ -113,7 +115,7 @@ const ExcludeWord::Compiled& ExcludeWord::Compile() const
 const AsciiPrefilter& ExcludeWord::MaskFilter() const
 {
     const Compiled& compiled = Get();
-    if (compiled.block)
+    if (compiled.block || compiled.range)
         return kBlockFilter;
     return compiled.mask ? compiled.mask->Prefilter() : kPassAll;
 }
@@ -128,6 +130,12 @@ bool ExcludeWord::MaskMatches(std::string_view address) const
     const Compiled& compiled = Get();
     if (compiled.block)
         return compiled.block->Contains(address);
+    if (compiled.range) {
+        const std::optional<uint32_t> value = NetworkBlock::AddressValue(address);
+        return value && std::any_of(compiled.range->begin(), compiled.range->end(), [&](const NetworkBlock& block) {
+                   return block.Contains(*value);
+               });
+    }
     if (!compiled.mask)
         throw InvalidMaskError(compiled.maskError);
     return compiled.mask->Matches(address);

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class ExcludeWord
 {
@@ -55,8 +56,8 @@ public:
     QStringView Text() const { return QStringView(reinterpret_cast<const char16_t*>(this + 1), m_size); }
 
     // The wildcard test; throws InvalidMaskError when the word is no valid mask.
-    // For a network-block word (A.B.C.D/N) it is the block test instead: as a
-    // mask such a word could never match an address.
+    // For a network-block word (A.B.C.D/N) or a named range (@private) it is
+    // the block test instead: as a mask such a word could never match an address.
     bool MaskMatches(std::string_view address) const;
     // The regular-expression test; never throws.
     bool RegExMatches(std::string_view address) const noexcept;
@@ -90,6 +91,7 @@ private:
         QString maskError; // when the word is no valid mask
         RegExWord regex;
         std::optional<NetworkBlock> block;
+        const std::vector<NetworkBlock>* range = nullptr; // of a named range
     };
     // Compiles on first use; two threads may both compile, the first to
     // finish is kept and the other copy dropped.

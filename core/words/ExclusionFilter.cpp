@@ -3,6 +3,7 @@
 #include "core/results/AddressIndex.h"
 #include "core/words/ExcludeList.h"
 #include "core/words/InvalidMaskError.h"
+#include "core/words/NamedRange.h"
 #include "core/words/RegExMatches.h"
 #include "core/words/VerdictCache.h"
 #include "core/words/WordIndex.h"
@@ -172,9 +173,10 @@ Verdict TryWords(ThreadWords& state, const WordFilter& filter, const StopToken& 
                     remember = false;
                     if (i >= newer.Count())
                         throw ExcludeList::IndexError(i);
-                    // A block word never matches as a regular expression.
+                    // A block word or a named range never matches as a regular expression.
                     const ExcludeWord& again = *newer.Words()[std::size_t(i)];
-                    hit = !NetworkBlock::Parse(again.Text()) && again.RegExMatches(address);
+                    hit = !NetworkBlock::Parse(again.Text()) && !NamedRange::Find(again.Text())
+                          && again.RegExMatches(address);
                     if (!hit) {
                         from = i + 1;
                         changed = true;

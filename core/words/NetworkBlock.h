@@ -16,6 +16,8 @@ class NetworkBlock
 public:
     // The block a word spells exactly (no blanks, nothing after N), or nothing.
     static std::optional<NetworkBlock> Parse(QStringView word);
+    // The block of prefix length (0 to 32) that holds base.
+    static NetworkBlock Of(uint32_t base, int prefix) { return NetworkBlock(base, prefix); }
 
     // The value of four dot-separated decimal numbers of one to three digits
     // each, up to 255 (leading zeros allowed: 010 is ten), or nothing.

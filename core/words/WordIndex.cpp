@@ -1,5 +1,7 @@
 #include "core/words/WordIndex.h"
 
+#include "core/words/NamedRange.h"
+
 #include <algorithm>
 
 WordIndex::WordIndex(ExcludeList::Snapshot snapshot)
@@ -13,14 +15,25 @@ WordIndex::WordIndex(ExcludeList::Snapshot snapshot)
     std::vector<std::pair<NetworkBlock, uint32_t>> found;
     found.reserve(words.size()); // only the pages used are taken
     std::size_t byPrefix[33] = {};
+    std::vector<std::pair<const std::vector<NetworkBlock>*, uint32_t>> outsideWords;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (const std::optional<NetworkBlock> block = NetworkBlock::Parse(words[i]->Text())) {
             ++byPrefix[block->PrefixLength()];
             isBlock[i] = true;
             found.emplace_back(*block, uint32_t(i));
+        } else if (const std::vector<NetworkBlock>* outside = NamedRange::Outside(words[i]->Text())) {
+            isBlock[i] = true;
+            outsideWords.emplace_back(outside, uint32_t(i));
+        } else if (const std::vector<NetworkBlock>* range = NamedRange::Find(words[i]->Text())) {
+            // A named range is its blocks, each at the word's position.
+            isBlock[i] = true;
+            for (const NetworkBlock& one : *range) {
+                ++byPrefix[one.PrefixLength()];
+                found.emplace_back(one, uint32_t(i));
+            }
         }
     }
-    const std::size_t blocks = found.size();
+    const std::size_t blocks = std::size_t(std::count(isBlock.begin(), isBlock.end(), true));
     if (blocks == 0)
         return;
     for (int prefix = 0; prefix <= 32; ++prefix)
@@ -28,6 +41,8 @@ WordIndex::WordIndex(ExcludeList::Snapshot snapshot)
             m_blocks.Reserve(prefix, byPrefix[prefix]);
     for (const auto& [block, position] : found)
         m_blocks.Add(block, position);
+    for (const auto& [outside, position] : outsideWords)
+        m_blocks.AddOutside(*outside, position);
     found = {};
     m_blocks.Finish();
     m_otherWords.reserve(words.size() - blocks);

@@ -1,9 +1,10 @@
 #pragma once
 // The words of one generation of a list, split for the exclusion test: the
-// network-block words go into a BlockWordIndex and are looked up, never
-// compiled; the other words stay in list order with their list positions, to
-// be tried one by one (through a WordSieve). Built once from an immutable
-// snapshot and read by any number of threads.
+// network-block words and the named ranges (as their blocks, each at the
+// word's position; @public as outside @bogon's) go into a BlockWordIndex and
+// are looked up, never compiled; the other words stay in list order with
+// their list positions, to be tried one by one (through a WordSieve). Built
+// once from an immutable snapshot and read by any number of threads.
 
 #include "core/words/BlockWordIndex.h"
 #include "core/words/ExcludeList.h"

@@ -197,6 +197,30 @@ private slots:
         QCOMPARE(WordFileBytes(), kMark + "^19\r\nb");
     }
 
+    // A named range typed as a word leaves out the addresses in its blocks;
+    // a near-name stays an ordinary word, which leaves out nothing.
+    void namedRangeTypedAsAWord_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("@private") << QStringLiteral("@private") << Addresses("172.32.0.1 8.8.8.8");
+        QTest::newRow("any letter case") << QStringLiteral("@Private") << Addresses("172.32.0.1 8.8.8.8");
+        QTest::newRow("no name") << QStringLiteral("@privat")
+                                 << Addresses("10.0.0.1 192.168.1.10 172.16.0.1 172.32.0.1 8.8.8.8");
+    }
+    void namedRangeTypedAsAWord()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, lines);
+        Start();
+        WordsBox()->setFocus();
+        QTest::keyClicks(WordsBox(), typed);
+        QCOMPARE(WordFileBytes(), kMark + typed.toUtf8());
+        ScanText(kText + QStringLiteral(" or 172.32.0.1 or 8.8.8.8"));
+        QCOMPARE(LinesOf(TextResultBox()), lines);
+        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
+    }
+
     void addAppendsALineUnlessTheWordIsThere()
     {
         Start();

@@ -204,6 +204,92 @@ private slots:
         QVERIFY(list.WordAt(list.IndexOf(QStringLiteral("*.7")))->IsCompiled());
     }
 
+    // Named ranges are looked up as their blocks, in the name's list place:
+    // one before a word that is no valid mask decides, an address it does not
+    // hold reaches that word. Against the words tried in order; the names are
+    // never compiled, and a near-name is an ordinary word.
+    void namedRangesDecideInListOrder()
+    {
+        // "@m[" is no valid mask and sorts between the two names.
+        g_words->SetText(u"@Private\r\n@m[\r\n@loopback\r\n*.9\r\n@privat\r\n @bogon");
+        const QStringList sorted = g_words->Words();
+        const auto privateAt = sorted.indexOf(QStringLiteral("@Private"));
+        const auto loopbackAt = sorted.indexOf(QStringLiteral("@loopback"));
+        const auto invalidAt = sorted.indexOf(QStringLiteral("@m["));
+        const auto maskAt = sorted.indexOf(QStringLiteral("*.9"));
+        const struct
+        {
+            const char* address;
+            qsizetype decidedAt; // the first word that holds it, or -1
+        } cases[] = {
+            {"10.1.2.3", privateAt},   {"172.31.0.1", privateAt},
+            {"127.0.0.1", loopbackAt}, {"127.255.255.255", loopbackAt},
+            {"8.8.8.9", maskAt},       {"8.8.8.8", -1},
+            {"172.32.0.1", -1},
+        };
+        int threwCount = 0;
+        for (const auto& c : cases) {
+            const bool reachesInvalid = c.decidedAt < 0 || invalidAt < c.decidedAt;
+            bool threw = false;
+            bool excluded = false;
+            try {
+                excluded = g_filter->IsExcluded(c.address);
+            } catch (const InvalidMaskError&) {
+                threw = true;
+            }
+            QVERIFY2(threw == reachesInvalid && (threw || excluded), c.address);
+            threwCount += threw;
+        }
+        QVERIFY(threwCount > 0 && threwCount < int(std::size(cases))); // both ways taken
+        const ExcludeList& list = *g_words;
+        QVERIFY(!list.WordAt(privateAt)->IsCompiled());
+        QVERIFY(!list.WordAt(loopbackAt)->IsCompiled());
+
+        // Without the invalid word: the near-names keep everything.
+        g_words->SetText(u"@privat\r\n @loopback\r\nx@public");
+        QVERIFY(!g_filter->IsExcluded("10.0.0.1"));
+        QVERIFY(!g_filter->IsExcluded("127.0.0.1"));
+        QVERIFY(!g_filter->IsExcluded("8.8.8.8"));
+        g_words->Add(QStringLiteral("@PUBLIC"));
+        QVERIFY(g_filter->IsExcluded("8.8.8.8"));
+        QVERIFY(!g_filter->IsExcluded("10.0.0.1"));
+    }
+
+    // @public is looked up as "outside @bogon's blocks", in its list place
+    // among blocks and a word that is no valid mask: "@o[" sorts between
+    // @bogon and @public, "@q[" after both.
+    void publicDecidesInListOrder_data()
+    {
+        QTest::addColumn<QString>("invalid");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("outcome"); // 1 excluded, -1 the invalid word reached
+        QTest::newRow("public before the invalid") << "@q["
+                                                   << "8.8.8.8" << 1;
+        QTest::newRow("bogon before both") << "@q["
+                                           << "10.0.0.9" << 1;
+        QTest::newRow("public after the invalid") << "@o["
+                                                  << "8.8.8.8" << -1;
+        QTest::newRow("bogon before the invalid") << "@o["
+                                                  << "10.0.0.9" << 1;
+    }
+    void publicDecidesInListOrder()
+    {
+        QFETCH(QString, invalid);
+        QFETCH(QString, address);
+        QFETCH(int, outcome);
+        g_words->SetText(QString(QStringLiteral("@public\r\n@bogon\r\n") + invalid));
+        const QStringList sorted = g_words->Words();
+        QVERIFY(sorted.indexOf(QStringLiteral("@bogon")) < sorted.indexOf(QStringLiteral("@public")));
+        QCOMPARE(sorted.indexOf(invalid) < sorted.indexOf(QStringLiteral("@public")), invalid == QStringLiteral("@o["));
+        int result = 0;
+        try {
+            result = g_filter->IsExcluded(address.toStdString()) ? 1 : 0;
+        } catch (const InvalidMaskError&) {
+            result = -1;
+        }
+        QCOMPARE(result, outcome);
+    }
+
     // A block word among masks in a scan: the text's finds less the block,
     // the other words working as before.
     void scanWithBlockAndMask()
