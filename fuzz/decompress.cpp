@@ -2,21 +2,22 @@
 // - a stream as it is (seeded with small valid gzip, bzip2, xz and zstd
 //   files), read to its end or its first error: no crash, no read past a
 //   buffer, and (under libFuzzer's -malloc_limit_mb and -rss_limit_mb) no
-//   more memory than the bounds;
+//   more memory than the bounds; with one bit of the first byte it is read
+//   both on the caller's thread and with a thread reading ahead, as the
+//   program reads larger files, and the two must give the same text and the
+//   same error;
 // - a text that the target packs itself with the format's own library
 //   (zstd with its content checksum), then damages: cut at a place, or one
 //   byte changed. The intact stream must give the text exactly; a cut one a
 //   prefix of it and an error; a changed one either an error (after any
-//   bytes) or, where the change hit no checked byte, the text itself.
+//   bytes) or, where the change hit no checked byte, the text itself. The
+//   same bit reads both streams ahead.
 // Reading stops after 16 MiB of output, so a small bomb costs bounded time.
 
 #include "core/input/DecompressedReader.h"
 #include "fuzz/FuzzSupport.h"
 
-#include <bzlib.h>
-#include <lzma.h>
-#include <zlib.h>
-#include <zstd.h>
+#include "tests/support/Compress.h"
 
 #include <cstring>
 #include <vector>
@@ -25,63 +26,24 @@ namespace {
 
 constexpr std::size_t kOutputLimit = std::size_t(16) << 20;
 
+// Small texts are packed by the thousand: xz's cheapest preset, and zstd with
+// its content checksum so that a changed byte is always found.
 QByteArray Pack(Compression compression, const QByteArray& text)
 {
-    const auto* in = reinterpret_cast<const unsigned char*>(text.constData());
-    const std::size_t inLen = std::size_t(text.size());
-    QByteArray out;
-    switch (compression) {
-    case Compression::Gzip: {
-        z_stream z{};
-        deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-        out.resize(qsizetype(deflateBound(&z, uLong(inLen))) + 64);
-        z.next_in = const_cast<unsigned char*>(in);
-        z.avail_in = uInt(inLen);
-        z.next_out = reinterpret_cast<unsigned char*>(out.data());
-        z.avail_out = uInt(out.size());
-        deflate(&z, Z_FINISH);
-        out.resize(qsizetype(z.total_out));
-        deflateEnd(&z);
-        break;
-    }
-    case Compression::Bzip2: {
-        unsigned outLen = unsigned(inLen + inLen / 100 + 600);
-        out.resize(qsizetype(outLen));
-        BZ2_bzBuffToBuffCompress(out.data(), &outLen, const_cast<char*>(text.constData()), unsigned(inLen), 1, 0, 0);
-        out.resize(qsizetype(outLen));
-        break;
-    }
-    case Compression::Xz: {
-        out.resize(qsizetype(lzma_stream_buffer_bound(inLen)));
-        std::size_t pos = 0;
-        lzma_easy_buffer_encode(1, LZMA_CHECK_CRC64, nullptr, in, inLen, reinterpret_cast<uint8_t*>(out.data()), &pos,
-                                std::size_t(out.size()));
-        out.resize(qsizetype(pos));
-        break;
-    }
-    case Compression::Zstd: {
-        ZSTD_CCtx* cctx = ZSTD_createCCtx();
-        ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
-        out.resize(qsizetype(ZSTD_compressBound(inLen)));
-        out.resize(qsizetype(ZSTD_compress2(cctx, out.data(), std::size_t(out.size()), in, inLen)));
-        ZSTD_freeCCtx(cctx);
-        break;
-    }
-    case Compression::None:
-        out = text;
-        break;
-    }
-    return out;
+    return Compressed(compression, text, {.xzPreset = 1, .zstdChecksum = true});
 }
 
 struct Outcome
 {
     QByteArray text;
+    QString error;
     bool failed = false;
+    bool ended = false; // read to the end or the error, not stopped at the limit
 };
 
-// Reads the stream through the reader in pieces of the given size.
-Outcome Read(Compression compression, const QByteArray& stream, std::size_t rawPiece, std::size_t outPiece)
+// Reads the stream through the reader in pieces of the given size, on this
+// thread or with a thread reading ahead.
+Outcome Read(Compression compression, const QByteArray& stream, std::size_t rawPiece, std::size_t outPiece, bool ahead)
 {
     std::size_t at = 0;
     DecompressedReader reader(compression, [&](void* buffer, std::size_t len) -> ssize_t {
@@ -90,21 +52,29 @@ Outcome Read(Compression compression, const QByteArray& stream, std::size_t rawP
         at += n;
         return ssize_t(n);
     });
+    if (ahead)
+        FUZZ_CHECK(reader.ReadAhead(), stream.left(64));
     Outcome outcome;
     std::vector<char> buffer(outPiece);
     for (;;) {
         const ssize_t n = reader.ReadFull(buffer.data(), buffer.size());
         if (n < 0) {
             outcome.failed = true;
+            outcome.ended = true;
             FUZZ_CHECK(!reader.Error().isEmpty(), stream.left(64));
             break;
         }
         outcome.text.append(buffer.data(), qsizetype(n));
-        if (n == 0 || std::size_t(outcome.text.size()) >= kOutputLimit)
+        if (n == 0) {
+            outcome.ended = true;
+            break;
+        }
+        if (std::size_t(outcome.text.size()) >= kOutputLimit)
             break;
     }
+    outcome.error = reader.Error();
     if (!outcome.failed)
-        outcome.failed = !reader.Error().isEmpty();
+        outcome.failed = !outcome.error.isEmpty();
     return outcome;
 }
 
@@ -118,10 +88,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t mode = input.Byte();
     const std::size_t rawPiece = 1 + input.Word() % 4096;
     const std::size_t outPiece = 1 + input.Word() % 8192;
+    const bool ahead = (mode / 16) % 2 == 1;
     if (mode % 2 == 0) {
         const QByteArray stream = input.Rest();
-        const Compression compression = CompressionOf(stream);
-        Read(compression == Compression::None ? kFormats[(mode / 2) % 4] : compression, stream, rawPiece, outPiece);
+        Compression compression = CompressionOf(stream);
+        if (compression == Compression::None)
+            compression = kFormats[(mode / 2) % 4];
+        const Outcome direct = Read(compression, stream, rawPiece, outPiece, false);
+        if (ahead) {
+            const Outcome read = Read(compression, stream, rawPiece, outPiece, true);
+            FUZZ_CHECK(read.text == direct.text, stream.left(64));
+            if (read.ended && direct.ended)
+                FUZZ_CHECK(read.failed == direct.failed && read.error == direct.error, stream.left(64));
+        }
         return 0;
     }
     const Compression compression = kFormats[(mode / 2) % 4];
@@ -131,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray text = input.Rest();
     const QByteArray intact = Pack(compression, text);
     FUZZ_CHECK(!intact.isEmpty(), text);
-    const Outcome whole = Read(compression, intact, rawPiece, outPiece);
+    const Outcome whole = Read(compression, intact, rawPiece, outPiece, ahead);
     FUZZ_CHECK(!whole.failed && whole.text == text, text);
 
     QByteArray damaged = intact;
@@ -145,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         damaged.truncate(at);
     else
         damaged[at] = char(damaged[at] ^ (change | 1));
-    const Outcome outcome = Read(compression, damaged, rawPiece, outPiece);
+    const Outcome outcome = Read(compression, damaged, rawPiece, outPiece, ahead);
     if (cut) {
         FUZZ_CHECK(outcome.failed, damaged);
         FUZZ_CHECK(text.startsWith(outcome.text), damaged);

@@ -12,7 +12,14 @@
 #include <zlib.h>
 #include <zstd.h>
 
-inline QByteArray Compressed(Compression compression, const QByteArray& bytes)
+// How a stream is packed where the format leaves a choice.
+struct Packing
+{
+    uint32_t xzPreset = 6;
+    bool zstdChecksum = false;
+};
+
+inline QByteArray Compressed(Compression compression, const QByteArray& bytes, Packing packing = {})
 {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
     const std::size_t inLen = std::size_t(bytes.size());
@@ -42,14 +49,18 @@ inline QByteArray Compressed(Compression compression, const QByteArray& bytes)
     case Compression::Xz: {
         out.resize(qsizetype(lzma_stream_buffer_bound(inLen)));
         std::size_t pos = 0;
-        lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, in, inLen, reinterpret_cast<uint8_t*>(out.data()), &pos,
-                                std::size_t(out.size()));
+        lzma_easy_buffer_encode(packing.xzPreset, LZMA_CHECK_CRC64, nullptr, in, inLen,
+                                reinterpret_cast<uint8_t*>(out.data()), &pos, std::size_t(out.size()));
         out.resize(qsizetype(pos));
         break;
     }
     case Compression::Zstd: {
+        ZSTD_CCtx* context = ZSTD_createCCtx();
+        ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, 3);
+        ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, packing.zstdChecksum ? 1 : 0);
         out.resize(qsizetype(ZSTD_compressBound(inLen)));
-        out.resize(qsizetype(ZSTD_compress(out.data(), std::size_t(out.size()), in, inLen, 3)));
+        out.resize(qsizetype(ZSTD_compress2(context, out.data(), std::size_t(out.size()), in, inLen)));
+        ZSTD_freeCCtx(context);
         break;
     }
     case Compression::None:
