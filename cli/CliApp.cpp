@@ -68,6 +68,7 @@ constexpr char kUsage[] =
     "                        decompressed (file and folder)\n"
     "  --summary             after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n"
     "  --line-buffered       write each address as soon as it is found, not a buffer at a time\n"
+    "  -q, --quiet           print nothing; end at the first address that would be listed\n"
     "  -h, --help            print this help and exit\n"
     "  -V, --version         print the version and exit\n"
     "Folder options:\n"
@@ -81,8 +82,9 @@ constexpr char kUsage[] =
     "  --max-time SECONDS    give up a page after SECONDS (fractions allowed; default 60), keeping\n"
     "                        what it sent until then\n"
     "\n"
-    "Exit status: 0 after a run, 2 for a usage error or an input that could not be used\n"
-    "(the others are still scanned), 1 when the output cannot be written.\n"
+    "Exit status (as grep's): 0 when at least one address was listed (with -q: found), 1 when\n"
+    "none was, 2 for a usage error, an input that could not be used (the others are still\n"
+    "scanned) or output that could not be written.\n"
     "\n"
     "Examples:\n"
     "  quillon-cli file access.log                          the addresses, first-found order\n"
@@ -98,7 +100,16 @@ constexpr char kUsage[] =
 
 constexpr int kUsageError = 2;
 constexpr int kUnusableInput = 2;
-constexpr int kOutputFailed = 1;
+constexpr int kOutputFailed = 2;
+constexpr int kNothingListed = 1;
+
+// As grep's: an error outweighs what was listed.
+int RunStatus(bool listed, bool usable)
+{
+    if (!usable)
+        return kUnusableInput;
+    return listed ? 0 : kNothingListed;
+}
 
 // A usage error: one line naming the problem, one pointing to the help.
 int Usage(const char* problem)
@@ -153,8 +164,9 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
 {
     const StopToken& stop = context.stop;
     StdoutResultList plain(stdout, stop, args.lineBuffered);
+    plain.setQuiet(args.quiet);
     CountingResultList counted;
-    ResultList& results = args.count ? static_cast<ResultList&>(counted) : plain;
+    ResultList& results = args.count && !args.quiet ? static_cast<ResultList&>(counted) : plain;
     bool inputUsed = false;
     bool usable = true;
     bool gone = false;
@@ -170,6 +182,9 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
         plain.Flush();
         gone = watch.Gone();
     }
+    const bool listed = results.Count() > 0;
+    if (args.quiet && listed)
+        return 0; // as grep -q: the find is the answer asked for, whatever went wrong beside it
     if (plain.WriteFailed())
         return OutputFailed(plain.WriteError());
     if (gone)
@@ -181,9 +196,9 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
     }
     if (TellScanEndedEarly(words))
         usable = false;
-    if (args.summary && inputUsed)
+    if (args.summary && inputUsed && !args.quiet)
         std::fprintf(stderr, "Scan finished. %lld IP(s) were found.\n", static_cast<long long>(results.Count()));
-    return usable ? 0 : kUnusableInput;
+    return RunStatus(listed, usable);
 }
 
 } // namespace
@@ -230,7 +245,8 @@ int RunCli(int argc, char** argv)
     }
 
     const StopToken& stop = context.stop;
-    TerminalView view(args.summary, args.lineBuffered, stop);
+    TerminalView view(args.summary && !args.quiet, args.lineBuffered, stop);
+    view.Output().setQuiet(args.quiet);
     OutputWatch watch(STDOUT_FILENO, stop);
 
     if (args.command == QStringLiteral("text")) {
@@ -273,10 +289,13 @@ int RunCli(int argc, char** argv)
     }
     view.Output().Flush();
     const bool gone = watch.Gone();
+    const bool listed = view.Output().Count() > 0;
+    if (args.quiet && listed)
+        return 0; // as grep -q: the find is the answer asked for, whatever went wrong beside it
     if (view.Output().WriteFailed())
         return OutputFailed(view.Output().WriteError());
     if (gone)
         return kOutputFailed; // the run may have ended early; nobody reads it anyway
     const bool endedEarly = TellScanEndedEarly(words.get());
-    return view.WarningShown() || endedEarly ? kUnusableInput : 0;
+    return RunStatus(listed, !view.WarningShown() && !endedEarly);
 }

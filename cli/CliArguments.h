@@ -21,6 +21,7 @@ struct CliArguments
     bool decompress = false; // -z, --decompress
     bool strict = false;     // --strict: only addresses that stand alone
     bool canonical = false;  // --canonical: addresses without leading zeros
+    bool quiet = false;      // -q, --quiet: nothing printed, the first address ends the run
     CliExclusion exclusion;
     CliExclusion only; // --only WORD, --only-file PATH
 

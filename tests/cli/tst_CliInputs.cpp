@@ -327,7 +327,7 @@ private slots:
                                     QStringLiteral("--exclude"), QStringLiteral("[abc")});
         QVERIFY(r.out.isEmpty());
         QVERIFY2(!r.err.contains("scan ended"), r.err.constData());
-        QCOMPARE(r.status, 0);
+        QCOMPARE(r.status, 1); // nothing listed, nothing went wrong
     }
 
     void blanksAroundWordFileWordsAreWarned()

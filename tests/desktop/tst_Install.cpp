@@ -387,8 +387,9 @@ private slots:
                 result.append(QLatin1String(name));
             return result;
         };
-        const QStringList common = list({"--exclude", "--exclude-file", "--only", "--only-file", "--summary",
-                                         "--line-buffered", "--strict", "--canonical", "--help", "--version"});
+        const QStringList common =
+            list({"--exclude", "--exclude-file", "--only", "--only-file", "--summary", "--line-buffered", "--strict",
+                  "--canonical", "--quiet", "--help", "--version"});
         const QStringList folderOptions =
             list({"--mask", "--no-recurse", "--max-mb", "--no-size-limit", "--include-hidden", "--include-system"});
 
