@@ -57,6 +57,9 @@ constexpr char kUsage[] =
     "                          @public        every address outside @bogon\n"
     "  --count               print ADDRESS<TAB>N at the end instead, N being how often the\n"
     "                        address was found (file, folder and text)\n"
+    "  --sort ORDER          the order of the list: first (first found, the default), address\n"
+    "                        (by value; forms of one value in first-found order) or count (most\n"
+    "                        finds first, ties in first-found order); printed at the end\n"
     "  --strict              list an address only when it stands alone: not when an ASCII letter,\n"
     "                        digit or _ is next to it, nor a dot with a digit beyond it\n"
     "                        (v1.2.3.4, 1.2.3.4.5 and 1.3.6.1.4.1.311 give nothing; 1.2.3.4. does)\n"
@@ -88,7 +91,7 @@ constexpr char kUsage[] =
     "\n"
     "Examples:\n"
     "  quillon-cli file access.log                          the addresses, first-found order\n"
-    "  quillon-cli file access.log --count | sort -t$'\\t' -k2,2nr | head\n"
+    "  quillon-cli file access.log --count --sort count | head\n"
     "                                                       the top addresses\n"
     "  quillon-cli file access.log --only 10.0.0.0/8 --only 192.168.0.0/16\n"
     "                                                       only those inside our networks\n"
@@ -165,8 +168,10 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
     const StopToken& stop = context.stop;
     StdoutResultList plain(stdout, stop, args.lineBuffered);
     plain.setQuiet(args.quiet);
-    CountingResultList counted;
-    ResultList& results = args.count && !args.quiet ? static_cast<ResultList&>(counted) : plain;
+    // A count or another order than first-found needs the whole list before it is printed.
+    const bool atTheEnd = !args.quiet && (args.count || args.sort != ListOrder::FirstFound);
+    CountingResultList counted(args.count || args.sort == ListOrder::Count);
+    ResultList& results = atTheEnd ? static_cast<ResultList&>(counted) : plain;
     bool inputUsed = false;
     bool usable = true;
     bool gone = false;
@@ -189,9 +194,9 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
         return OutputFailed(plain.WriteError());
     if (gone)
         return kOutputFailed; // the run may have ended early; nobody reads it anyway
-    if (args.count) {
+    if (atTheEnd) {
         errno = 0;
-        if (!counted.Print(stdout))
+        if (!counted.Print(stdout, args.sort, args.count))
             return OutputFailed(errno);
     }
     if (TellScanEndedEarly(words))
@@ -235,7 +240,7 @@ int RunCli(int argc, char** argv)
     context.rules.canonical = args.canonical;
 
     if (args.command == QStringLiteral("file") || args.command == QStringLiteral("folder")
-        || (args.command == QStringLiteral("text") && args.count)) {
+        || (args.command == QStringLiteral("text") && (args.count || args.sort != ListOrder::FirstFound))) {
         if (args.operands.isEmpty() && args.command != QStringLiteral("text"))
             return Usage(args.command == QStringLiteral("file") ? "file needs at least one PATH"
                                                                 : "folder needs at least one DIR");
@@ -247,6 +252,9 @@ int RunCli(int argc, char** argv)
     const StopToken& stop = context.stop;
     TerminalView view(args.summary && !args.quiet, args.lineBuffered, stop);
     view.Output().setQuiet(args.quiet);
+    CountingResultList sorted(args.sort == ListOrder::Count);
+    if (!args.quiet && args.sort != ListOrder::FirstFound)
+        view.collectInto(&sorted);
     OutputWatch watch(STDOUT_FILENO, stop);
 
     if (args.command == QStringLiteral("text")) {
@@ -289,13 +297,18 @@ int RunCli(int argc, char** argv)
     }
     view.Output().Flush();
     const bool gone = watch.Gone();
-    const bool listed = view.Output().Count() > 0;
+    const bool listed = view.results().Count() > 0;
     if (args.quiet && listed)
         return 0; // as grep -q: the find is the answer asked for, whatever went wrong beside it
     if (view.Output().WriteFailed())
         return OutputFailed(view.Output().WriteError());
     if (gone)
         return kOutputFailed; // the run may have ended early; nobody reads it anyway
+    if (&view.results() == &sorted) {
+        errno = 0;
+        if (!sorted.Print(stdout, args.sort, false))
+            return OutputFailed(errno);
+    }
     const bool endedEarly = TellScanEndedEarly(words.get());
     return RunStatus(listed, !view.WarningShown() && !endedEarly);
 }

@@ -77,6 +77,16 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             } else {
                 args.exclusion.files.append(nextPath(i));
             }
+        } else if (arg == QStringLiteral("--sort")) {
+            const QString order = next(i);
+            if (order == QStringLiteral("first"))
+                args.sort = ListOrder::FirstFound;
+            else if (order == QStringLiteral("address"))
+                args.sort = ListOrder::Address;
+            else if (order == QStringLiteral("count"))
+                args.sort = ListOrder::Count;
+            else
+                return QStringLiteral("--sort needs first, address or count");
         } else if (arg == QStringLiteral("--mask")) {
             if (i + 1 >= argc)
                 return QStringLiteral("--mask needs a MASK");

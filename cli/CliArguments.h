@@ -3,6 +3,7 @@
 // options (the folder options mirror the Settings tab's defaults).
 
 #include "cli/CliExclusion.h"
+#include "cli/ListOrder.h"
 #include "settings/Options.h"
 
 #include <QString>
@@ -22,6 +23,7 @@ struct CliArguments
     bool strict = false;     // --strict: only addresses that stand alone
     bool canonical = false;  // --canonical: addresses without leading zeros
     bool quiet = false;      // -q, --quiet: nothing printed, the first address ends the run
+    ListOrder sort = ListOrder::FirstFound; // --sort first|address|count
     CliExclusion exclusion;
     CliExclusion only; // --only WORD, --only-file PATH
 

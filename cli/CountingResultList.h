@@ -1,12 +1,14 @@
 #pragma once
-// The result list of --count: each address once in first-found order with the
-// number of times it was found, printed at the end as ADDRESS<TAB>N lines.
-// Memory grows with the distinct addresses only.
+// The result list of --count and --sort: each address once in first-found
+// order with the number of times it was found, printed at the end as
+// ADDRESS<TAB>N lines or addresses alone, in the order asked for. Memory grows
+// with the distinct addresses only.
 //
 // The extraction run asks IndexOf exactly once for every match that passed the
 // filters and appends with Add only when that found nothing, so a hit of
 // IndexOf is one more find of that address.
 
+#include "cli/ListOrder.h"
 #include "core/results/AddressIndex.h"
 #include "core/results/ResultList.h"
 
@@ -18,19 +20,29 @@
 class CountingResultList : public ResultList
 {
 public:
+    // countRepeats: the finds are counted (else each count stays 1, and a
+    // scan may leave repeats out).
+    explicit CountingResultList(bool countRepeats = true)
+        : m_countRepeats(countRepeats)
+    {
+    }
+
     qsizetype IndexOf(std::string_view value) override;
     void Add(std::string_view value) override;
     void Clear() override;
     qsizetype Count() const override { return qsizetype(m_counts.size()); }
-    bool NotesRepeats() const override { return true; }
+    bool NotesRepeats() const override { return m_countRepeats; }
 
-    // The lines ADDRESS<TAB>N, in first-found order; false when they could not
-    // all be written.
-    bool Print(std::FILE* out) const;
+    // The lines ADDRESS<TAB>N (withCounts) or ADDRESS, in the given order;
+    // false when they could not all be written.
+    bool Print(std::FILE* out, ListOrder order = ListOrder::FirstFound, bool withCounts = true) const;
+    // The positions of the addresses (in first-found order) in the given order.
+    std::vector<std::uint32_t> orderedPositions(ListOrder order) const;
 
 private:
     AddressIndex m_index;
     std::string m_text;              // the addresses, one after another
     std::vector<std::size_t> m_ends; // where each ends in m_text
     std::vector<uint64_t> m_counts;
+    bool m_countRepeats;
 };

@@ -18,6 +18,10 @@ _quillon_cli()
             COMPREPLY=()
             return
             ;;
+        --sort)
+            COMPREPLY=($(compgen -W "first address count" -- "$cur"))
+            return
+            ;;
     esac
 
     # The command and how many operands it already has.
@@ -27,7 +31,7 @@ _quillon_cli()
         if [[ -n $skip ]]; then
             skip=
         elif [[ $word == --exclude || $word == --exclude-file || $word == --only || $word == --only-file ||
-                $word == --mask || $word == --max-mb || $word == --max-time ]]; then
+                $word == --mask || $word == --max-mb || $word == --max-time || $word == --sort ]]; then
             skip=1
         elif [[ $word == -?* ]]; then
             :
@@ -38,7 +42,7 @@ _quillon_cli()
         fi
     done
 
-    local options="--exclude --exclude-file --only --only-file --summary --line-buffered --strict --canonical --quiet --help --version"
+    local options="--exclude --exclude-file --only --only-file --summary --line-buffered --strict --canonical --quiet --sort --help --version"
     case $command in
         file) options+=" --count --decompress" ;;
         text) options+=" --count" ;;

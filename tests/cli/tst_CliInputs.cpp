@@ -379,7 +379,7 @@ private slots:
         QTest::addColumn<QString>("line");
         const auto lineOf = [](const QByteArray& text) {
             for (const QByteArray& line : text.split('\n'))
-                if (line.contains("--count | sort") || line.contains("\\-\\-count | sort"))
+                if (line.contains("--count --sort count") || line.contains("\\-\\-count \\-\\-sort count"))
                     return QString::fromUtf8(line.trimmed());
             return QString();
         };
