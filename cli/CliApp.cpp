@@ -57,6 +57,12 @@ constexpr char kUsage[] =
     "                          @public        every address outside @bogon\n"
     "  --count               print ADDRESS<TAB>N at the end instead, N being how often the\n"
     "                        address was found (file, folder and text)\n"
+    "  --json                print JSON Lines at the end instead, one object per address:\n"
+    "                        {\"address\":\"1.2.3.4\",\"count\":3,\"first\":{\"input\":\"logs/a.log\",\n"
+    "                        \"line\":12,\"column\":7}} (where it was first found; - is standard\n"
+    "                        input, a page its URL; line and column count from 1, the column\n"
+    "                        in characters)\n"
+    "  --csv                 the same as CSV: address,count,input,line,column, a header first\n"
     "  --sort ORDER          the order of the list: first (first found, the default), address\n"
     "                        (by value; forms of one value in first-found order) or count (most\n"
     "                        finds first, ties in first-found order); printed at the end\n"
@@ -114,6 +120,21 @@ int RunStatus(bool listed, bool usable)
     return listed ? 0 : kNothingListed;
 }
 
+// --json and --csv: records with counts and first finds.
+bool Records(const CliArguments& args)
+{
+    return args.json || args.csv;
+}
+
+ListFormat FormatOf(const CliArguments& args)
+{
+    if (args.json)
+        return ListFormat::Json;
+    if (args.csv)
+        return ListFormat::Csv;
+    return args.count ? ListFormat::Counts : ListFormat::Lines;
+}
+
 // A usage error: one line naming the problem, one pointing to the help.
 int Usage(const char* problem)
 {
@@ -168,9 +189,11 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
     const StopToken& stop = context.stop;
     StdoutResultList plain(stdout, stop, args.lineBuffered);
     plain.setQuiet(args.quiet);
-    // A count or another order than first-found needs the whole list before it is printed.
-    const bool atTheEnd = !args.quiet && (args.count || args.sort != ListOrder::FirstFound);
-    CountingResultList counted(args.count || args.sort == ListOrder::Count);
+    // Counts, records or another order than first-found need the whole list before it is printed.
+    const bool atTheEnd = !args.quiet && (args.count || Records(args) || args.sort != ListOrder::FirstFound);
+    CountingResultList counted(args.count || Records(args) || args.sort == ListOrder::Count);
+    if (Records(args))
+        counted.keepPlaces();
     ResultList& results = atTheEnd ? static_cast<ResultList&>(counted) : plain;
     bool inputUsed = false;
     bool usable = true;
@@ -196,7 +219,7 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
         return kOutputFailed; // the run may have ended early; nobody reads it anyway
     if (atTheEnd) {
         errno = 0;
-        if (!counted.Print(stdout, args.sort, args.count))
+        if (!counted.Print(stdout, args.sort, FormatOf(args)))
             return OutputFailed(errno);
     }
     if (TellScanEndedEarly(words))
@@ -240,7 +263,8 @@ int RunCli(int argc, char** argv)
     context.rules.canonical = args.canonical;
 
     if (args.command == QStringLiteral("file") || args.command == QStringLiteral("folder")
-        || (args.command == QStringLiteral("text") && (args.count || args.sort != ListOrder::FirstFound))) {
+        || (args.command == QStringLiteral("text")
+            && (args.count || Records(args) || args.sort != ListOrder::FirstFound))) {
         if (args.operands.isEmpty() && args.command != QStringLiteral("text"))
             return Usage(args.command == QStringLiteral("file") ? "file needs at least one PATH"
                                                                 : "folder needs at least one DIR");
@@ -252,8 +276,10 @@ int RunCli(int argc, char** argv)
     const StopToken& stop = context.stop;
     TerminalView view(args.summary && !args.quiet, args.lineBuffered, stop);
     view.Output().setQuiet(args.quiet);
-    CountingResultList sorted(args.sort == ListOrder::Count);
-    if (!args.quiet && args.sort != ListOrder::FirstFound)
+    CountingResultList sorted(args.sort == ListOrder::Count || Records(args));
+    if (Records(args))
+        sorted.keepPlaces();
+    if (!args.quiet && (Records(args) || args.sort != ListOrder::FirstFound))
         view.collectInto(&sorted);
     OutputWatch watch(STDOUT_FILENO, stop);
 
@@ -306,7 +332,7 @@ int RunCli(int argc, char** argv)
         return kOutputFailed; // the run may have ended early; nobody reads it anyway
     if (&view.results() == &sorted) {
         errno = 0;
-        if (!sorted.Print(stdout, args.sort, false))
+        if (!sorted.Print(stdout, args.sort, FormatOf(args)))
             return OutputFailed(errno);
     }
     const bool endedEarly = TellScanEndedEarly(words.get());

@@ -77,6 +77,10 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             } else {
                 args.exclusion.files.append(nextPath(i));
             }
+        } else if (arg == QStringLiteral("--json")) {
+            args.json = true;
+        } else if (arg == QStringLiteral("--csv")) {
+            args.csv = true;
         } else if (arg == QStringLiteral("--sort")) {
             const QString order = next(i);
             if (order == QStringLiteral("first"))
@@ -131,6 +135,8 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
         return QStringLiteral("-z/--decompress applies to the file and folder commands only");
     if (args.count && !fileOrFolder && args.command != QStringLiteral("text"))
         return QStringLiteral("--count applies to the file, folder and text commands only");
+    if (int(args.count) + int(args.json) + int(args.csv) > 1)
+        return QStringLiteral("--count, --json and --csv cannot be combined");
     if (args.command == QStringLiteral("file") && args.operands.count(QStringLiteral("-")) > 1)
         return QStringLiteral("'-' (standard input) can be given only once");
     return {};

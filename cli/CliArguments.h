@@ -24,6 +24,8 @@ struct CliArguments
     bool canonical = false;  // --canonical: addresses without leading zeros
     bool quiet = false;      // -q, --quiet: nothing printed, the first address ends the run
     ListOrder sort = ListOrder::FirstFound; // --sort first|address|count
+    bool json = false;       // --json: JSON Lines with counts and first finds
+    bool csv = false;        // --csv: the same as CSV
     CliExclusion exclusion;
     CliExclusion only; // --only WORD, --only-file PATH
 

@@ -39,6 +39,18 @@ void CountingResultList::Add(std::string_view value)
     m_text.append(value);
     m_ends.push_back(m_text.size());
     m_counts.push_back(1);
+    if (m_places) {
+        if (m_inputs.empty())
+            m_inputs.emplace_back();
+        m_firstInputs.push_back(std::uint32_t(m_inputs.size() - 1));
+        m_firstPlaces.push_back(m_nextPlace);
+    }
+}
+
+void CountingResultList::beginInput(const QByteArray& name)
+{
+    if (m_inputs.empty() || m_inputs.back() != name)
+        m_inputs.push_back(name);
 }
 
 void CountingResultList::Clear()
@@ -47,6 +59,9 @@ void CountingResultList::Clear()
     m_text.clear();
     m_ends.clear();
     m_counts.clear();
+    m_inputs.clear();
+    m_firstInputs.clear();
+    m_firstPlaces.clear();
 }
 
 std::vector<std::uint32_t> CountingResultList::orderedPositions(ListOrder order) const
@@ -69,23 +84,23 @@ std::vector<std::uint32_t> CountingResultList::orderedPositions(ListOrder order)
     return positions;
 }
 
-bool CountingResultList::Print(std::FILE* out, ListOrder order, bool withCounts) const
+bool CountingResultList::Print(std::FILE* out, ListOrder order, ListFormat format) const
 {
     std::string buffer;
     buffer.reserve(1 << 16);
+    buffer.append(listHeader(format));
     bool ok = true;
+    const bool places = m_places && (format == ListFormat::Json || format == ListFormat::Csv);
+    FirstFind first;
     const std::vector<std::uint32_t> positions = orderedPositions(order);
     for (std::size_t n = 0; n < positions.size() && ok; ++n) {
         const std::size_t i = positions[n];
         const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
-        buffer.append(m_text, begin, m_ends[i] - begin);
-        if (withCounts) {
-            buffer.push_back('\t');
-            char digits[24];
-            const auto end = std::to_chars(digits, digits + sizeof digits, m_counts[i]).ptr;
-            buffer.append(digits, end);
+        if (places) {
+            first.input = m_inputs[m_firstInputs[i]];
+            first.place = m_firstPlaces[i];
         }
-        buffer.push_back('\n');
+        appendListLine(buffer, format, std::string_view(m_text).substr(begin, m_ends[i] - begin), m_counts[i], first);
         if (buffer.size() >= (1 << 16) - 64) {
             ok = std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
             buffer.clear();

@@ -1,13 +1,14 @@
 #pragma once
-// The result list of --count and --sort: each address once in first-found
-// order with the number of times it was found, printed at the end as
-// ADDRESS<TAB>N lines or addresses alone, in the order asked for. Memory grows
-// with the distinct addresses only.
+// The result list of --count, --sort, --json and --csv: each address once in
+// first-found order with the number of times it was found (and, when asked,
+// where it was first found), printed at the end in the format and order asked
+// for. Memory grows with the distinct addresses only.
 //
 // The extraction run asks IndexOf exactly once for every match that passed the
 // filters and appends with Add only when that found nothing, so a hit of
 // IndexOf is one more find of that address.
 
+#include "cli/ListFormat.h"
 #include "cli/ListOrder.h"
 #include "core/results/AddressIndex.h"
 #include "core/results/ResultList.h"
@@ -33,9 +34,14 @@ public:
     qsizetype Count() const override { return qsizetype(m_counts.size()); }
     bool NotesRepeats() const override { return m_countRepeats; }
 
-    // The lines ADDRESS<TAB>N (withCounts) or ADDRESS, in the given order;
-    // false when they could not all be written.
-    bool Print(std::FILE* out, ListOrder order = ListOrder::FirstFound, bool withCounts = true) const;
+    // Each address's first find is kept (before the run).
+    void keepPlaces() { m_places = true; }
+    bool wantsPlaces() const override { return m_places; }
+    void beginInput(const QByteArray& name) override;
+    void setNextPlace(const TextPlace& place) override { m_nextPlace = place; }
+
+    // The list in the given format and order; false when it could not all be written.
+    bool Print(std::FILE* out, ListOrder order = ListOrder::FirstFound, ListFormat format = ListFormat::Counts) const;
     // The positions of the addresses (in first-found order) in the given order.
     std::vector<std::uint32_t> orderedPositions(ListOrder order) const;
 
@@ -45,4 +51,11 @@ private:
     std::vector<std::size_t> m_ends; // where each ends in m_text
     std::vector<uint64_t> m_counts;
     bool m_countRepeats;
+
+    // Places only: the inputs named so far, and per address its first find.
+    bool m_places = false;
+    std::vector<QByteArray> m_inputs;
+    std::vector<std::uint32_t> m_firstInputs; // into m_inputs
+    std::vector<TextPlace> m_firstPlaces;
+    TextPlace m_nextPlace;
 };

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 // Matches found before they are offered; enough to keep a dozen look-ups in flight.
 constexpr std::size_t kBatch = 16;
@@ -36,15 +40,67 @@ bool FreeAfter(char a0, char a1)
 {
     return !IsWordByte(a0) && !(a0 == '.' && IsDigit(a1));
 }
+
+// Places: the LFs in [p, end).
+std::uint64_t CountLineFeeds(const char* p, const char* end)
+{
+    std::uint64_t n = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        n += unsigned(__builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))));
+    }
+#endif
+    for (; p < end; ++p)
+        n += *p == '\n';
+    return n;
+}
+
+// Places: the characters in [p, end), every byte that does not continue a
+// UTF-8 sequence (10xxxxxx). The readers hand other encodings over so that
+// this holds for them too.
+std::uint64_t CountCharacters(const char* p, const char* end)
+{
+    std::uint64_t n = 0;
+#ifdef __SSE2__
+    const __m128i firstLead = _mm_set1_epi8(char(0xC0)); // 0x80..0xBF are below it as signed bytes
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        n += 16 - unsigned(__builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, firstLead)))));
+    }
+#endif
+    for (; p < end; ++p)
+        n += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
+    return n;
+}
 } // namespace
 
 Ipv4Stream::Ipv4Stream(MatchSink& sink, std::size_t pieceSize, MatchRules rules)
     : m_sink(sink)
     , m_pieceSize(pieceSize)
     , m_buffer(std::make_unique_for_overwrite<char[]>(pieceSize + Ipv4ScanCarryMax))
+    , m_places(sink.wantsPlaces())
     , m_strict(rules.strict)
     , m_canonical(rules.canonical)
 {
+}
+
+TextPlace Ipv4Stream::placeAt(std::size_t index)
+{
+    if (index > m_countedTo) {
+        const char* from = m_buffer.get() + m_countedTo;
+        const char* to = m_buffer.get() + index;
+        if (const void* lastLf = ::memrchr(from, '\n', std::size_t(to - from))) {
+            const char* lineStart = static_cast<const char*>(lastLf) + 1;
+            m_counted.line += CountLineFeeds(from, lineStart);
+            m_counted.column = CountCharacters(lineStart, to);
+        } else {
+            m_counted.column += CountCharacters(from, to);
+        }
+        m_countedTo = index;
+    }
+    return m_counted;
 }
 
 void Ipv4Stream::SetByteBefore(char c)
@@ -60,6 +116,10 @@ char* Ipv4Stream::Space()
         const char* data = m_buffer.get();
         m_before[0] = m_pos >= 2 ? data[m_pos - 2] : m_before[1];
         m_before[1] = data[m_pos - 1];
+    }
+    if (m_places) {
+        placeAt(m_pos); // the bytes before the tail are counted before they go
+        m_countedTo = 0;
     }
     // Keep only the unsearched tail, at most Ipv4ScanCarryMax bytes.
     const std::size_t tail = m_len - m_pos;
@@ -84,6 +144,8 @@ void Ipv4Stream::Finish()
     if (m_pending.active && !DecidePending(m_len, true))
         return;
     Scan(true);
+    if (m_places)
+        m_sink.endText(placeAt(m_len));
 }
 
 bool Ipv4Stream::Settle()
@@ -108,7 +170,7 @@ bool Ipv4Stream::Settle()
     }
 }
 
-std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, std::size_t count, bool final)
+std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, TextPlace* places, std::size_t count, bool final)
 {
     const char* data = m_buffer.get();
     std::size_t kept = 0;
@@ -122,8 +184,11 @@ std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, std::size_t count,
         const std::size_t end = start + match.length;
         const std::size_t known = m_len - end;
         if (known >= 2 || (known == 1 && data[end] != '.') || final) {
-            if (FreeAfter(known >= 1 ? data[end] : ' ', known >= 2 ? data[end + 1] : ' '))
+            if (FreeAfter(known >= 1 ? data[end] : ' ', known >= 2 ? data[end + 1] : ' ')) {
+                if (places)
+                    places[kept] = places[i];
                 matches[kept++] = match;
+            }
             continue;
         }
         // What follows has not all come: fewer than two bytes are left, so
@@ -134,6 +199,8 @@ std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, std::size_t count,
         std::memcpy(m_pending.text, data + start, match.length);
         m_pending.match = match;
         m_pending.match.start = 0;
+        if (places)
+            m_pending.place = places[i];
         m_pending.known = known;
         if (known == 1)
             m_pending.after[0] = data[end];
@@ -153,14 +220,15 @@ bool Ipv4Stream::DecidePending(std::size_t from, bool final)
     m_pending.active = false;
     if (!FreeAfter(known >= 1 ? m_pending.after[0] : ' ', known >= 2 ? m_pending.after[1] : ' '))
         return true;
-    return Deliver(m_pending.text, &m_pending.match, 1);
+    return Deliver(m_pending.text, &m_pending.match, m_places ? &m_pending.place : nullptr, 1);
 }
 
-bool Ipv4Stream::Deliver(const char* text, const Ipv4Match* matches, std::size_t count)
+bool Ipv4Stream::Deliver(const char* text, const Ipv4Match* matches, const TextPlace* places, std::size_t count)
 {
     bool offered = true;
     if (!m_canonical || std::all_of(matches, matches + count, [](const Ipv4Match& m) { return m.plain; })) {
-        offered = m_sink.OfferMatches(text, matches, count);
+        offered = places ? m_sink.offerPlacedMatches(text, matches, places, count)
+                         : m_sink.OfferMatches(text, matches, count);
     } else {
         // Each match rewritten into a slot of its own, numbers without leading zeros.
         char written[kBatch][16];
@@ -186,7 +254,8 @@ bool Ipv4Stream::Deliver(const char* text, const Ipv4Match* matches, std::size_t
             }
             rewritten[i] = Ipv4Match{std::size_t(written[i] - written[0]), length, true, value};
         }
-        offered = m_sink.OfferMatches(written[0], rewritten, count);
+        offered = places ? m_sink.offerPlacedMatches(written[0], rewritten, places, count)
+                         : m_sink.OfferMatches(written[0], rewritten, count);
     }
     if (!offered)
         m_ended = true;
@@ -195,11 +264,19 @@ bool Ipv4Stream::Deliver(const char* text, const Ipv4Match* matches, std::size_t
 
 bool Ipv4Stream::OfferAll(Ipv4Match* matches, std::size_t count, bool final)
 {
+    if (m_places) [[unlikely]] {
+        TextPlace places[kBatch];
+        for (std::size_t i = 0; i < count; ++i)
+            places[i] = placeAt(matches[i].start);
+        if (m_strict)
+            count = KeepStandingAlone(matches, places, count, final);
+        return count == 0 || Deliver(m_buffer.get(), matches, places, count);
+    }
     if (m_strict)
-        count = KeepStandingAlone(matches, count, final);
+        count = KeepStandingAlone(matches, nullptr, count, final);
     if (count == 0)
         return true;
-    return Deliver(m_buffer.get(), matches, count);
+    return Deliver(m_buffer.get(), matches, nullptr, count);
 }
 
 bool Ipv4Stream::Scan(bool final)
