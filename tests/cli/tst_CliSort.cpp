@@ -6,6 +6,8 @@
 #include "tests/support/TestHttpServer.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <algorithm>
@@ -65,6 +67,34 @@ QByteArray Expected(QList<Found> found, const QString& order, bool counts)
     return out;
 }
 
+// The records of --json and --csv as ADDRESS<TAB>N lines; other output as it is.
+QByteArray AddressesAndCounts(const QByteArray& out, const QString& format)
+{
+    QByteArray lines;
+    if (format == QStringLiteral("--json")) {
+        for (const QByteArray& line : out.split('\n')) {
+            const QJsonObject record = QJsonDocument::fromJson(line).object();
+            if (!line.isEmpty())
+                lines += record.value(QStringLiteral("address")).toString().toLatin1() + '\t'
+                         + QByteArray::number(record.value(QStringLiteral("count")).toInteger()) + '\n';
+        }
+        return lines;
+    }
+    if (format == QStringLiteral("--csv")) {
+        // The fixture paths hold no comma, quote or line end.
+        const QList<QByteArray> records = out.split('\n');
+        if (records.isEmpty() || records.first() != "address,count,input,line,column\r")
+            return "no header: " + out.left(80);
+        for (const QByteArray& record : records.mid(1)) {
+            const QList<QByteArray> fields = record.split(',');
+            if (fields.size() == 5)
+                lines += fields[0] + '\t' + fields[1] + '\n';
+        }
+        return lines;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestCliSort : public QObject
@@ -102,7 +132,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<QString>("order");
-        QTest::addColumn<bool>("counts");
+        QTest::addColumn<QString>("format"); // none, --count, --json or --csv
         const QStringList commands[] = {
             {QStringLiteral("file"), m_dir.filePath(QStringLiteral("all.log"))},
             {QStringLiteral("file"), QStringLiteral("-")},
@@ -112,13 +142,14 @@ private slots:
         };
         for (const QStringList& command : commands) {
             for (const char* order : {"first", "address", "count"}) {
-                for (const bool counts : {false, true}) {
-                    if (counts && command.first() == QStringLiteral("urls"))
+                for (const char* format : {"", "--count", "--json", "--csv"}) {
+                    if (format == QByteArrayView("--count") && command.first() == QStringLiteral("urls"))
                         continue; // --count is not offered for pages
                     const QByteArray name = command.first().toUtf8()
                                             + (command.contains(QStringLiteral("-")) ? " -" : "") + " --sort " + order
-                                            + (counts ? " --count" : "");
-                    QTest::newRow(name.constData()) << command << QString::fromLatin1(order) << counts;
+                                            + ' ' + format;
+                    QTest::newRow(name.constData())
+                        << command << QString::fromLatin1(order) << QString::fromLatin1(format);
                 }
             }
         }
@@ -128,14 +159,14 @@ private slots:
     {
         QFETCH(QStringList, command);
         QFETCH(QString, order);
-        QFETCH(bool, counts);
+        QFETCH(QString, format);
         QStringList args = command + QStringList{QStringLiteral("--sort"), order};
-        if (counts)
-            args << QStringLiteral("--count");
+        if (!format.isEmpty())
+            args << format;
         const CliResult run = RunCli(args, m_text);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, Expected(m_found, order, counts));
+        QCOMPARE(AddressesAndCounts(run.out, format), Expected(m_found, order, !format.isEmpty()));
     }
 
     // With --canonical the forms of one value are one address, counted together.
