@@ -36,6 +36,23 @@ qsizetype CountingResultList::IndexOf(std::string_view value)
 void CountingResultList::Add(std::string_view value)
 {
     m_index.Insert(value, qsizetype(m_counts.size()));
+    append(value);
+}
+
+bool CountingResultList::AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
+{
+    const qsizetype position = m_index.FindOrInsert(value, plainValue, qsizetype(m_counts.size()));
+    if (position >= 0) {
+        if (m_countRepeats)
+            ++m_counts[std::size_t(position)];
+        return false;
+    }
+    append(value);
+    return true;
+}
+
+void CountingResultList::append(std::string_view value)
+{
     m_text.append(value);
     m_ends.push_back(m_text.size());
     m_counts.push_back(1);
@@ -92,12 +109,17 @@ bool CountingResultList::Print(std::FILE* out, ListOrder order, ListFormat forma
     bool ok = true;
     const bool places = m_places && (format == ListFormat::Json || format == ListFormat::Csv);
     FirstFind first;
+    std::vector<std::string> fields;
+    if (places) {
+        for (const QByteArray& input : m_inputs)
+            fields.push_back(inputField(format, input));
+    }
     const std::vector<std::uint32_t> positions = orderedPositions(order);
     for (std::size_t n = 0; n < positions.size() && ok; ++n) {
         const std::size_t i = positions[n];
         const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
         if (places) {
-            first.input = m_inputs[m_firstInputs[i]];
+            first.inputField = fields[m_firstInputs[i]];
             first.place = m_firstPlaces[i];
         }
         appendListLine(buffer, format, std::string_view(m_text).substr(begin, m_ends[i] - begin), m_counts[i], first);

@@ -4,9 +4,9 @@
 // where it was first found), printed at the end in the format and order asked
 // for. Memory grows with the distinct addresses only.
 //
-// The extraction run asks IndexOf exactly once for every match that passed the
-// filters and appends with Add only when that found nothing, so a hit of
-// IndexOf is one more find of that address.
+// The extraction run asks AddIfMissing exactly once for every match that
+// passed the filters (a list without its own would ask IndexOf, then Add), so
+// a hit there is one more find of that address.
 
 #include "cli/ListFormat.h"
 #include "cli/ListOrder.h"
@@ -30,6 +30,9 @@ public:
 
     qsizetype IndexOf(std::string_view value) override;
     void Add(std::string_view value) override;
+    // One probe of the index for both the look-up and the insert.
+    bool AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
+    void Prefetch(uint32_t plainValue) override { m_index.Prefetch(plainValue); }
     void Clear() override;
     qsizetype Count() const override { return qsizetype(m_counts.size()); }
     bool NotesRepeats() const override { return m_countRepeats; }
@@ -46,6 +49,9 @@ public:
     std::vector<std::uint32_t> orderedPositions(ListOrder order) const;
 
 private:
+    // Appends value as a new address; the index is the caller's.
+    void append(std::string_view value);
+
     AddressIndex m_index;
     std::string m_text;              // the addresses, one after another
     std::vector<std::size_t> m_ends; // where each ends in m_text

@@ -65,6 +65,16 @@ void appendCsvField(std::string& out, const QByteArray& field)
 
 } // namespace
 
+std::string inputField(ListFormat format, const QByteArray& name)
+{
+    std::string field;
+    if (format == ListFormat::Json)
+        appendJsonString(field, name);
+    else if (format == ListFormat::Csv)
+        appendCsvField(field, name);
+    return field;
+}
+
 std::string_view listHeader(ListFormat format)
 {
     return format == ListFormat::Csv ? std::string_view("address,count,input,line,column\r\n") : std::string_view();
@@ -121,7 +131,7 @@ void appendListLine(std::string& out, ListFormat format, std::string_view addres
         out += "\",\"count\":";
         appendNumber(out, count);
         out += ",\"first\":{\"input\":";
-        appendJsonString(out, first.input);
+        out.append(first.inputField);
         out += ",\"line\":";
         appendNumber(out, first.place.line + 1);
         out += ",\"column\":";
@@ -133,7 +143,7 @@ void appendListLine(std::string& out, ListFormat format, std::string_view addres
         out.push_back(',');
         appendNumber(out, count);
         out.push_back(',');
-        appendCsvField(out, first.input);
+        out.append(first.inputField);
         out.push_back(',');
         appendNumber(out, first.place.line + 1);
         out.push_back(',');

@@ -20,15 +20,20 @@ enum class ListFormat {
 };
 
 // Where an address was first found: the input as named on the command line
-// (a folder run's file path, "-", a URL) and the place, counted from 0.
+// (a folder run's file path, "-", a URL) written as the format writes it
+// (inputField), and the place, counted from 0.
 struct FirstFind
 {
-    QByteArray input;
+    std::string_view inputField;
     TextPlace place;
 };
 
 // The line that opens the output (CSV's header), or nothing.
 std::string_view listHeader(ListFormat format);
+
+// An input's name as a field of Json (a string in quotes) or Csv (quoted
+// when it must be); worked out once per input, not per address.
+std::string inputField(ListFormat format, const QByteArray& name);
 
 // Appends the line of one address; first matters for Json and Csv only.
 void appendListLine(std::string& out, ListFormat format, std::string_view address, std::uint64_t count,

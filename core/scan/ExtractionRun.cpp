@@ -10,6 +10,13 @@ bool ExtractionRun::Offer(std::string_view address)
 bool ExtractionRun::offerPlacedMatches(const char* text, const Ipv4Match* matches, const TextPlace* places,
                                        std::size_t count)
 {
+    // As OfferMatches: the look-ups of a batch overlap.
+    if (count > 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (matches[i].plain)
+                Expect(matches[i].value);
+        }
+    }
     for (std::size_t i = 0; i < count; ++i) {
         m_results.setNextPlace(places[i]);
         const std::optional<uint32_t> value =

@@ -41,16 +41,36 @@ bool FreeAfter(char a0, char a1)
     return !IsWordByte(a0) && !(a0 == '.' && IsDigit(a1));
 }
 
+#ifdef __SSE2__
+// Places: how many of the 16-byte blocks in [p, p + 16 * blocks) have their
+// bytes marked by mark (0xFF for a byte that counts), summed per byte in
+// lanes that cannot overflow (255 blocks at a time).
+template <typename Mark>
+std::uint64_t CountMarked(const char* p, std::size_t blocks, Mark mark)
+{
+    std::uint64_t n = 0;
+    while (blocks > 0) {
+        const std::size_t run = std::min<std::size_t>(blocks, 255);
+        __m128i sums = _mm_setzero_si128();
+        for (std::size_t i = 0; i < run; ++i, p += 16)
+            sums = _mm_sub_epi8(sums, mark(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+        const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+        n += std::uint64_t(_mm_cvtsi128_si32(total)) + std::uint64_t(_mm_extract_epi16(total, 4));
+        blocks -= run;
+    }
+    return n;
+}
+#endif
+
 // Places: the LFs in [p, end).
 std::uint64_t CountLineFeeds(const char* p, const char* end)
 {
     std::uint64_t n = 0;
 #ifdef __SSE2__
+    const std::size_t blocks = std::size_t(end - p) / 16;
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        n += unsigned(__builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))));
-    }
+    n += CountMarked(p, blocks, [lf](__m128i bytes) { return _mm_cmpeq_epi8(bytes, lf); });
+    p += blocks * 16;
 #endif
     for (; p < end; ++p)
         n += *p == '\n';
@@ -64,16 +84,16 @@ std::uint64_t CountCharacters(const char* p, const char* end)
 {
     std::uint64_t n = 0;
 #ifdef __SSE2__
+    const std::size_t blocks = std::size_t(end - p) / 16;
     const __m128i firstLead = _mm_set1_epi8(char(0xC0)); // 0x80..0xBF are below it as signed bytes
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        n += 16 - unsigned(__builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, firstLead)))));
-    }
+    n += blocks * 16 - CountMarked(p, blocks, [firstLead](__m128i bytes) { return _mm_cmplt_epi8(bytes, firstLead); });
+    p += blocks * 16;
 #endif
     for (; p < end; ++p)
         n += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
     return n;
 }
+
 } // namespace
 
 Ipv4Stream::Ipv4Stream(MatchSink& sink, std::size_t pieceSize, MatchRules rules)
