@@ -5,11 +5,13 @@
 #include "cli/CliInputs.h"
 #include "cli/CliOnly.h"
 #include "cli/CountingResultList.h"
+#include "cli/ListMerger.h"
 #include "cli/OutputWatch.h"
 #include "cli/TerminalView.h"
 #include "core/util/AppError.h"
 #include "core/input/PathTests.h"
 #include "core/input/StreamedText.h"
+#include "core/util/UniqueFd.h"
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
 #include "runs/UrlListScan.h"
@@ -21,6 +23,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +34,9 @@ constexpr char kUsage[] =
     "  quillon-cli text [options]             scan standard input as typed text, as it arrives\n"
     "  quillon-cli folder DIR... [options]    scan the files of folder trees\n"
     "  quillon-cli urls LISTFILE [options]    scan the pages named in a URL list, one URL per line\n"
+    "  quillon-cli merge FILE... [--sort O]   combine the lists of several runs (plain, --count,\n"
+    "                                         --json or --csv, all of one kind; - is standard input)\n"
+    "                                         into the list one run over all their inputs would print\n"
     "\n"
     "Prints each address found once, in first-found order across all inputs, one per line.\n"
     "Options:\n"
@@ -229,6 +235,47 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
     return RunStatus(listed, usable);
 }
 
+// merge: the lists several runs printed, as one run over all their inputs
+// would have printed it.
+int RunMerge(const CliArguments& args)
+{
+    if (args.operands.isEmpty())
+        return Usage("merge needs at least one FILE");
+    if (args.operands.count(QStringLiteral("-")) > 1)
+        return Usage("'-' (standard input) can be given only once");
+    if (args.json || args.csv || args.strict || args.canonical || args.summary || args.lineBuffered || args.quiet
+        || !args.exclusion.words.isEmpty() || !args.exclusion.files.isEmpty() || !args.only.words.isEmpty()
+        || !args.only.files.isEmpty())
+        return Usage("merge takes no option but --sort");
+    CountingResultList list;
+    ListMerger merger(list);
+    for (const QString& operand : args.operands) {
+        QString problem;
+        if (operand == QStringLiteral("-")) {
+            problem = StandardInputProblem();
+            problem = problem.isEmpty() ? merger.addList(operand, STDIN_FILENO) : operand + QStringLiteral(": ") + problem;
+        } else {
+            const QByteArray native = NativePath(operand);
+            UniqueFd fd(native.isEmpty() || native.contains('\0')
+                            ? -1
+                            : ::open(native.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+            if (!fd.IsOpen())
+                problem = operand + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            else
+                problem = merger.addList(operand, fd.Get());
+        }
+        // A list that cannot be read whole would make a wrong sum: nothing is printed.
+        if (!problem.isEmpty()) {
+            Warn(problem);
+            return kUnusableInput;
+        }
+    }
+    errno = 0;
+    if (!list.Print(stdout, args.sort, merger.format()))
+        return OutputFailed(errno);
+    return list.Count() > 0 ? 0 : kNothingListed;
+}
+
 } // namespace
 
 int RunCli(int argc, char** argv)
@@ -241,6 +288,9 @@ int RunCli(int argc, char** argv)
         return Print(kUsage);
     if (args.version)
         return Print("quillon-cli " QUILLON_VERSION "\n");
+
+    if (args.command == QStringLiteral("merge"))
+        return RunMerge(args);
 
     // The words of every scan command. A word file that cannot be read would
     // leave words out: no run then.

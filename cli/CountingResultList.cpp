@@ -51,6 +51,17 @@ bool CountingResultList::AddIfMissing(std::string_view value, std::optional<uint
     return true;
 }
 
+void CountingResultList::addFinds(std::string_view value, std::optional<uint32_t> plainValue, std::uint64_t count)
+{
+    const qsizetype position = m_index.FindOrInsert(value, plainValue, qsizetype(m_counts.size()));
+    if (position >= 0) {
+        m_counts[std::size_t(position)] += count;
+        return;
+    }
+    append(value);
+    m_counts.back() = count;
+}
+
 void CountingResultList::append(std::string_view value)
 {
     m_text.append(value);

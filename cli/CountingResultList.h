@@ -37,6 +37,10 @@ public:
     qsizetype Count() const override { return qsizetype(m_counts.size()); }
     bool NotesRepeats() const override { return m_countRepeats; }
 
+    // merge: count more finds of value (plainValue as AddIfMissing takes it),
+    // appending it when it is new (at the place and input told last).
+    void addFinds(std::string_view value, std::optional<uint32_t> plainValue, std::uint64_t count);
+
     // Each address's first find is kept (before the run).
     void keepPlaces() { m_places = true; }
     bool wantsPlaces() const override { return m_places; }

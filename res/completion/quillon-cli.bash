@@ -48,6 +48,7 @@ _quillon_cli()
         text) options+=" --count" ;;
         folder) options+=" --count --decompress --mask --no-recurse --max-mb --no-size-limit --include-hidden --include-system" ;;
         urls) options+=" --max-time" ;;
+        merge) options="--sort --help --version" ;;
     esac
 
     if [[ $cur == -* ]]; then
@@ -56,13 +57,13 @@ _quillon_cli()
     fi
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "file text folder urls" -- "$cur"))
+        COMPREPLY=($(compgen -W "file text folder urls merge" -- "$cur"))
         return
     fi
     # file and folder take any number of operands, urls one.
     [[ $command == urls || $command == text ]] && ((operands > 0)) && return
     case $command in
-        file | urls)
+        file | urls | merge)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;

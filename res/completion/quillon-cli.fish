@@ -2,13 +2,14 @@
 # command given, file names for file, urls, --exclude-file, --only-file, folder names for
 # folder.
 
-set -l commands file text folder urls
+set -l commands file text folder urls merge
 complete -c quillon-cli -f
 
 complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a file -d 'Scan files'
 complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a text -d 'Scan standard input'
 complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a folder -d 'Scan the files of folder trees'
 complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a urls -d 'Scan the pages named in a URL list'
+complete -c quillon-cli -n "not __fish_seen_subcommand_from $commands" -a merge -d 'Combine the lists of several runs'
 
 complete -c quillon-cli -l exclude -x -d 'Leave out the addresses that WORD matches'
 complete -c quillon-cli -l exclude-file -r -F -d 'Leave out the addresses that the words of a word file match'
@@ -35,5 +36,5 @@ complete -c quillon-cli -n '__fish_seen_subcommand_from folder' -l include-hidde
 complete -c quillon-cli -n '__fish_seen_subcommand_from folder' -l include-system -d 'Do not skip system files (never read)'
 complete -c quillon-cli -n '__fish_seen_subcommand_from urls' -l max-time -x -d 'Give up a page after SECONDS (default 60)'
 
-complete -c quillon-cli -n '__fish_seen_subcommand_from file urls' -F
+complete -c quillon-cli -n '__fish_seen_subcommand_from file urls merge' -F
 complete -c quillon-cli -n '__fish_seen_subcommand_from folder' -x -a '(__fish_complete_directories)'
