@@ -422,6 +422,21 @@ private slots:
         QVERIFY2(IsUsageError(run), run.err.constData());
     }
 
+    // --strict keeps a match back until the bytes after it have come (here
+    // the text's end); --canonical rewrites it: the place is the text's.
+    void strictAndCanonicalKeepTheirPlaces()
+    {
+        const QByteArray text = "\xC3\xA9 v1.2.3.4 x\n  (9.8.7.6) 1.2.3.4.\n010.000.000.001 10.0.0.1";
+        const QString file = m_dir.Write(QStringLiteral("strict.txt"), text);
+        const QByteArray expected = "address,count,input,line,column\r\n9.8.7.6,1,NAME,2,4\r\n1.2.3.4,1,NAME,2,13\r\n"
+                                    "10.0.0.1,2,NAME,3,1\r\n";
+        const QStringList options{QStringLiteral("--strict"), QStringLiteral("--canonical"), QStringLiteral("--csv")};
+        const CliResult fromFile = RunCli(QStringList{QStringLiteral("file"), file} + options);
+        QCOMPARE(fromFile.out, QByteArray(expected).replace("NAME", file.toUtf8()));
+        const CliResult typed = RunCli(QStringList{QStringLiteral("text")} + options, text);
+        QCOMPARE(typed.out, QByteArray(expected).replace("NAME", "-"));
+    }
+
     // Nothing found: CSV still has its header, JSON Lines nothing; status 1.
     void emptyList()
     {
