@@ -193,6 +193,19 @@ private slots:
         ExtractIPsFromText(u"é1.2.3.4é v5.6.7.8 9.9.9.9. 1.1.1.1.1", results, context);
         QCOMPARE(LinesOf(results), Addresses("1.2.3.4 9.9.9.9"));
     }
+
+    // The same with refang, a separator astride the text's 64 Ki-unit pieces.
+    void textRunWithRefang()
+    {
+        MemoryResultList results;
+        StopToken stop;
+        RunContext context = PlainRun(stop);
+        context.rules.strict = true;
+        context.rules.refang = true;
+        const QString text = QString(65536 - 2, QLatin1Char(' ')) + u"1[.]2[.]3[.]4 é5(dot)6{dot}7\\.8é a9[.]9[.]9[.]9";
+        ExtractIPsFromText(text, results, context);
+        QCOMPARE(LinesOf(results), Addresses("1.2.3.4 5.6.7.8"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStrictStream)
