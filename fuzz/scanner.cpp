@@ -180,8 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(Whole(text, batch) == expected, bytes);
     }
     FUZZ_CHECK(Streamed(text, seed) == expected, bytes);
-    for (const MatchRules rules : {MatchRules{true, false, false}, MatchRules{false, false, true},
-                                   MatchRules{true, false, true}}) {
+    for (const MatchRules rules :
+         {MatchRules{true, false, false}, MatchRules{false, false, true}, MatchRules{true, false, true}}) {
         // Another piece size for each, from the same seed.
         const uint32_t ruleSeed = seed + (rules.strict ? 41u : 0u) + (rules.refang ? 83u : 0u);
         FUZZ_CHECK(Streamed(text, ruleSeed, rules) == Reference(text, rules), bytes);

@@ -206,8 +206,8 @@ std::uint64_t PartStart(BoundedFile file, std::uint64_t at, std::uint64_t textSt
             return offset; // digits and dots to the end: the part is empty
         const char* begin = bytes;
         const char* end = bytes + n;
-        const char* found = refang ? std::find_if(begin, end, HoldsNoDefangedAddress)
-                                   : std::find_if(begin, end, HoldsNoAddress);
+        const char* found =
+            refang ? std::find_if(begin, end, HoldsNoDefangedAddress) : std::find_if(begin, end, HoldsNoAddress);
         if (found != end)
             return offset + std::uint64_t(found - bytes) + 1;
     }

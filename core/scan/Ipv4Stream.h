@@ -78,7 +78,7 @@ private:
         char text[16];
         Ipv4Match match; // start 0 in text
         char after[2];
-        std::size_t known = 0; // bytes of after seen
+        std::size_t known = 0;         // bytes of after seen
         bool afterIsSeparator = false; // refang: after[0] was a separator
     } m_pending;
 

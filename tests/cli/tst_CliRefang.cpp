@@ -58,8 +58,8 @@ QByteArray DefangedAddress(QRandomGenerator& rng)
 // may stand beside an address.
 QByteArray RandomText(QRandomGenerator& rng, qsizetype size)
 {
-    static const char* const tokens[] = {".", " ", "\n", "a", "_", "-", ":", "(", ")", "[", "]", "{", "\\",
-                                         "[d", "(do", "{dot", "[.", "dot", "v", "\xC3\xA4", "[.]5", "7"};
+    static const char* const tokens[] = {".", " ",  "\n", "a",   "_",    "-",  ":",   "(", ")",        "[",    "]",
+                                         "{", "\\", "[d", "(do", "{dot", "[.", "dot", "v", "\xC3\xA4", "[.]5", "7"};
     QByteArray text;
     text.reserve(size + 64);
     while (text.size() < size) {
@@ -84,7 +84,8 @@ QByteArray BorderText(QRandomGenerator& rng, qsizetype size, qsizetype step, qsi
     text.reserve(size + 4096);
     for (qsizetype border = step; border < size; border += step) {
         const QByteArray address = "100(dot)" + QByteArray::number(border / step % 256) + "[.]"
-                                   + QByteArray::number(rng.bounded(256)) + "\\." + QByteArray::number(rng.bounded(256));
+                                   + QByteArray::number(rng.bounded(256)) + "\\."
+                                   + QByteArray::number(rng.bounded(256));
         const qsizetype into =
             split > 0 && border % split == 0 ? 4 : qsizetype(rng.bounded(int(address.size()) + 3)) - 1;
         const qsizetype gap = border - into - 1 - text.size(); // up to the byte before the address
@@ -129,14 +130,13 @@ private slots:
         QTest::newRow("one separator") << QByteArray("1.2.3[.]4") << none << Split("1.2.3.4");
         QTest::newRow("mixed") << QByteArray("10(dot)0{.}0\\.1 and 192[.]168.1[dot]1") << none
                                << Split("10.0.0.1 192.168.1.1");
-        QTest::newRow("plain addresses stay") << QByteArray("8.8.8.8 1[.]1[.]1[.]1") << none
-                                              << Split("8.8.8.8 1.1.1.1");
+        QTest::newRow("plain addresses stay")
+            << QByteArray("8.8.8.8 1[.]1[.]1[.]1") << none << Split("8.8.8.8 1.1.1.1");
         QTest::newRow("in a defanged URL") << QByteArray("hxxp://1[.]2[.]3[.]4/x") << none << Split("1.2.3.4");
         // The rewritten text is scanned as any other.
         QTest::newRow("five numbers") << QByteArray("1[.]2[.]3[.]4[.]5") << none << Split("1.2.3.4");
         QTest::newRow("long numbers") << QByteArray("710[.]65[.]0[.]456") << none << Split("10.65.0.45");
-        QTest::newRow("then a plain address")
-            << QByteArray("1.2.3.4[.]5.6.7.8") << none << Split("1.2.3.4 5.6.7.8");
+        QTest::newRow("then a plain address") << QByteArray("1.2.3.4[.]5.6.7.8") << none << Split("1.2.3.4 5.6.7.8");
         // Near misses are no separators.
         QTest::newRow("mismatched brackets") << QByteArray("1[.)2(.]3{.]4") << none << QStringList();
         QTest::newRow("blanks inside") << QByteArray("1[ . ]2[ . ]3[ . ]4") << none << QStringList();
@@ -153,8 +153,8 @@ private slots:
         QTest::newRow("strict: five plain numbers") << QByteArray("1[.]2[.]3.4.5") << strict << QStringList();
         QTest::newRow("strict: a separator beside is no dot")
             << QByteArray("1.2.3.4[.]5.6.7.8 1[.]2[.]3[.]4[.]5") << strict << Split("1.2.3.4 5.6.7.8");
-        QTest::newRow("strict: end of a sentence") << QByteArray("1[.]2[.]3[.]4. 9\\.9\\.9\\.9[.]") << strict
-                                                   << Split("1.2.3.4 9.9.9.9");
+        QTest::newRow("strict: end of a sentence")
+            << QByteArray("1[.]2[.]3[.]4. 9\\.9\\.9\\.9[.]") << strict << Split("1.2.3.4 9.9.9.9");
         // The words test the form with plain dots; --canonical and --count take it as any other.
         QTest::newRow("exclude") << QByteArray("1[.]2[.]3[.]4 10(.)0(.)0(.)1")
                                  << QStringList{QStringLiteral("--exclude"), QStringLiteral("1.2.3.*")}
@@ -164,10 +164,9 @@ private slots:
                                     << Split("10.0.0.1");
         QTest::newRow("canonical") << QByteArray("010[.]000[dot]000\\.001 10.0.0.1")
                                    << QStringList{QStringLiteral("--canonical")} << Split("10.0.0.1");
-        QTest::newRow("count")
-            << QByteArray("1[.]2[.]3[.]4 1.2.3.4 1(dot)2{dot}3\\.4 5[.]6[.]7[.]8")
-            << QStringList{QStringLiteral("--count")}
-            << QStringList{QStringLiteral("1.2.3.4\t3"), QStringLiteral("5.6.7.8\t1")};
+        QTest::newRow("count") << QByteArray("1[.]2[.]3[.]4 1.2.3.4 1(dot)2{dot}3\\.4 5[.]6[.]7[.]8")
+                               << QStringList{QStringLiteral("--count")}
+                               << QStringList{QStringLiteral("1.2.3.4\t3"), QStringLiteral("5.6.7.8\t1")};
     }
     void table()
     {
@@ -176,12 +175,18 @@ private slots:
         QFETCH(QStringList, lines);
         const QString file = m_dir.Write(QStringLiteral("case.txt"), text);
         const QString gzip = m_dir.Write(QStringLiteral("case.txt.gz"), Compressed(Compression::Gzip, text));
+        // UTF-16 with its mark: each code unit becomes one byte before the rewriting.
+        QByteArray wide("\xFF\xFE");
+        for (char c : text)
+            wide += QByteArray(1, c) + '\0';
+        const QString utf16 = m_dir.Write(QStringLiteral("case16.txt"), wide);
         QDir(m_dir.path()).mkpath(QStringLiteral("case-tree"));
         m_dir.Write(QStringLiteral("case-tree/a.log"), text);
         const QStringList refang{QStringLiteral("--refang")};
         for (const QStringList& command :
              {QStringList{QStringLiteral("text")}, QStringList{QStringLiteral("file"), file},
               QStringList{QStringLiteral("file"), QStringLiteral("-z"), gzip},
+              QStringList{QStringLiteral("file"), utf16},
               QStringList{QStringLiteral("folder"), m_dir.path() + QStringLiteral("/case-tree")}}) {
             const QByteArray input = command.first() == QStringLiteral("text") ? text : QByteArray();
             const CliResult run = RunCli(command + options + refang, input);

@@ -69,10 +69,10 @@ QByteArray RandomText(QRandomGenerator& rng, int maxLength)
 // among bytes that may stand beside them or begin a separator.
 QByteArray DefangedText(QRandomGenerator& rng, int maxTokens)
 {
-    static const char* const dots[] = {".",     "[.]",   "(.)", "{.}", "[dot]", "(DoT)", "{DOT}", "\\.",
-                                       "\\.",  "[",     "[.",  "(d",  "{do",   "[dot",  "\\",   ".."};
-    static const char* const others[] = {"[", "]",  ")",  "(",          "\\", "dot", "a",   "_",
-                                         " ", "\n", "\xC3\xA9", "7", ".",   "[.]",  "\\.", "{dOt}"};
+    static const char* const dots[] = {".",   "[.]", "(.)", "{.}", "[dot]", "(DoT)", "{DOT}", "\\.",
+                                       "\\.", "[",   "[.",  "(d",  "{do",   "[dot",  "\\",    ".."};
+    static const char* const others[] = {"[", "]",  ")",        "(", "\\", "dot", "a",   "_",
+                                         " ", "\n", "\xC3\xA9", "7", ".",  "[.]", "\\.", "{dOt}"};
     QByteArray text;
     const int length = int(rng.bounded(maxTokens + 1));
     for (int i = 0; i < length; ++i) {
