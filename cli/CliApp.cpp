@@ -64,6 +64,9 @@ constexpr char kUsage[] =
     "                        10.0.0.1, the numbers read as decimal), and count the forms of one\n"
     "                        address as one, listed where its first form was found; the words\n"
     "                        test that form\n"
+    "  --refang              read defanged separators as dots: [.] (.) {.} [dot] (dot) {dot}\n"
+    "                        (dot in any case) and \\. (1[.]2(dot)3\\.4 prints 1.2.3.4); with\n"
+    "                        --strict the characters around the address as written count\n"
     "  -z, --decompress      read gzip, bzip2, xz and zstd files (known by their first bytes)\n"
     "                        decompressed (file and folder)\n"
     "  --summary             after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n"
@@ -218,6 +221,7 @@ int RunCli(int argc, char** argv)
     context.filter = filter;
     context.rules.strict = args.strict;
     context.rules.canonical = args.canonical;
+    context.rules.refang = args.refang;
 
     if (args.command == QStringLiteral("file") || args.command == QStringLiteral("folder")
         || (args.command == QStringLiteral("text") && args.count)) {

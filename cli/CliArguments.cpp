@@ -51,6 +51,8 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             args.strict = true;
         } else if (arg == QStringLiteral("--canonical")) {
             args.canonical = true;
+        } else if (arg == QStringLiteral("--refang")) {
+            args.refang = true;
         } else if (arg == QStringLiteral("--line-buffered")) {
             args.lineBuffered = true;
         } else if (arg == QStringLiteral("--only") || arg == QStringLiteral("--only-file")) {

@@ -21,6 +21,7 @@ struct CliArguments
     bool decompress = false; // -z, --decompress
     bool strict = false;     // --strict: only addresses that stand alone
     bool canonical = false;  // --canonical: addresses without leading zeros
+    bool refang = false;     // --refang: defanged separators read as dots
     CliExclusion exclusion;
     CliExclusion only; // --only WORD, --only-file PATH
 

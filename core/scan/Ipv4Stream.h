@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class Ipv4Stream
 {
@@ -16,6 +17,10 @@ public:
     // letter, digit or '_' next to it, no '.' between it and a digit. The
     // matches themselves are found as without it. rules.canonical: a match
     // with leading zeros is offered written without them, as a plain address.
+    // rules.refang: defanged separators ([.], (dot), \. ...) are read as dots
+    // (see Refang.h): the text is rewritten as each piece comes, and what is
+    // found is what the text rewritten whole would give; strict then looks
+    // at the text as written, where a separator beside a match is no dot.
     explicit Ipv4Stream(MatchSink& sink, std::size_t pieceSize = std::size_t(1) << 20, MatchRules rules = {});
 
     // Room for the next piece, PieceSize() bytes long.
@@ -47,6 +52,11 @@ private:
     bool DecidePending(std::size_t from, bool final);
     // Hands matches in text to the sink, canonical ones rewritten; false once the run has ended.
     bool Deliver(const char* text, const Ipv4Match* matches, std::size_t count);
+    // Refang: rewrites the bytes held back and the n bytes just written
+    // after them; returns how many bytes of text that gives.
+    std::size_t refangCommitted(std::size_t n);
+    // Strict with refang: whether the '.' at m_buffer[at] stands for a separator.
+    bool separatorDotAt(std::size_t at) const;
 
     MatchSink& m_sink;
     std::size_t m_pieceSize;
@@ -61,12 +71,20 @@ private:
     bool m_strict = false;
     bool m_canonical = false;
     char m_before[2] = {' ', ' '};
+    bool m_beforeIsSeparator = false; // refang: m_before[1] was a separator
     struct Pending
     {
         bool active = false;
         char text[16];
         Ipv4Match match; // start 0 in text
         char after[2];
-        std::size_t known = 0; // bytes of after seen
+        std::size_t known = 0;         // bytes of after seen
+        bool afterIsSeparator = false; // refang: after[0] was a separator
     } m_pending;
+
+    // Refang only: the bytes after m_len that may begin a separator, and for
+    // strict where in m_buffer the dots written for separators are (sorted).
+    bool m_refang = false;
+    std::size_t m_held = 0;
+    std::vector<std::size_t> m_separatorDots;
 };

@@ -38,7 +38,7 @@ _quillon_cli()
         fi
     done
 
-    local options="--exclude --exclude-file --only --only-file --summary --line-buffered --strict --canonical --help --version"
+    local options="--exclude --exclude-file --only --only-file --summary --line-buffered --strict --canonical --refang --help --version"
     case $command in
         file) options+=" --count --decompress" ;;
         text) options+=" --count" ;;

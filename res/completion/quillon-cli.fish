@@ -16,6 +16,7 @@ complete -c quillon-cli -l summary -d 'Print the number of addresses found on st
 complete -c quillon-cli -l line-buffered -d 'Write each address as soon as it is found'
 complete -c quillon-cli -l strict -d 'List an address only when it stands alone'
 complete -c quillon-cli -l canonical -d 'Print addresses without leading zeros, forms of one address once'
+complete -c quillon-cli -l refang -d 'Read defanged separators such as [.] and (dot) as dots'
 complete -c quillon-cli -l only -x -d 'Keep only the addresses that WORD matches'
 complete -c quillon-cli -l only-file -r -F -d 'Keep only the addresses that the words of a word file match'
 complete -c quillon-cli -s h -l help -d 'Print the usage'

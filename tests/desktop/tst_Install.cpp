@@ -388,7 +388,7 @@ private slots:
             return result;
         };
         const QStringList common = list({"--exclude", "--exclude-file", "--only", "--only-file", "--summary",
-                                         "--line-buffered", "--strict", "--canonical", "--help", "--version"});
+                                         "--line-buffered", "--strict", "--canonical", "--refang", "--help", "--version"});
         const QStringList folderOptions =
             list({"--mask", "--no-recurse", "--max-mb", "--no-size-limit", "--include-hidden", "--include-system"});
 
