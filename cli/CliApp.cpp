@@ -79,6 +79,9 @@ constexpr char kUsage[] =
     "                        10.0.0.1, the numbers read as decimal), and count the forms of one\n"
     "                        address as one, listed where its first form was found; the words\n"
     "                        test that form\n"
+    "  --refang              read defanged separators as dots: [.] (.) {.} [dot] (dot) {dot}\n"
+    "                        (dot in any case) and \\. (1[.]2(dot)3\\.4 prints 1.2.3.4); with\n"
+    "                        --strict the characters around the address as written count\n"
     "  -z, --decompress      read gzip, bzip2, xz and zstd files (known by their first bytes)\n"
     "                        decompressed (file and folder)\n"
     "  --summary             after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n"
@@ -243,9 +246,9 @@ int RunMerge(const CliArguments& args)
         return Usage("merge needs at least one FILE");
     if (args.operands.count(QStringLiteral("-")) > 1)
         return Usage("'-' (standard input) can be given only once");
-    if (args.json || args.csv || args.strict || args.canonical || args.summary || args.lineBuffered || args.quiet
-        || !args.exclusion.words.isEmpty() || !args.exclusion.files.isEmpty() || !args.only.words.isEmpty()
-        || !args.only.files.isEmpty())
+    if (args.json || args.csv || args.strict || args.canonical || args.refang || args.summary || args.lineBuffered
+        || args.quiet || !args.exclusion.words.isEmpty() || !args.exclusion.files.isEmpty()
+        || !args.only.words.isEmpty() || !args.only.files.isEmpty())
         return Usage("merge takes no option but --sort");
     CountingResultList list;
     ListMerger merger(list);
@@ -253,7 +256,8 @@ int RunMerge(const CliArguments& args)
         QString problem;
         if (operand == QStringLiteral("-")) {
             problem = StandardInputProblem();
-            problem = problem.isEmpty() ? merger.addList(operand, STDIN_FILENO) : operand + QStringLiteral(": ") + problem;
+            problem =
+                problem.isEmpty() ? merger.addList(operand, STDIN_FILENO) : operand + QStringLiteral(": ") + problem;
         } else {
             const QByteArray native = NativePath(operand);
             UniqueFd fd(native.isEmpty() || native.contains('\0')
@@ -311,6 +315,7 @@ int RunCli(int argc, char** argv)
     context.filter = filter;
     context.rules.strict = args.strict;
     context.rules.canonical = args.canonical;
+    context.rules.refang = args.refang;
 
     if (args.command == QStringLiteral("file") || args.command == QStringLiteral("folder")
         || (args.command == QStringLiteral("text")

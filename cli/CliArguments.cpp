@@ -53,6 +53,8 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             args.canonical = true;
         } else if (arg == QStringLiteral("--quiet") || arg == QStringLiteral("-q")) {
             args.quiet = true;
+        } else if (arg == QStringLiteral("--refang")) {
+            args.refang = true;
         } else if (arg == QStringLiteral("--line-buffered")) {
             args.lineBuffered = true;
         } else if (arg == QStringLiteral("--only") || arg == QStringLiteral("--only-file")) {

@@ -23,14 +23,17 @@ struct CliArguments
     bool strict = false;     // --strict: only addresses that stand alone
     bool canonical = false;  // --canonical: addresses without leading zeros
     bool quiet = false;      // -q, --quiet: nothing printed, the first address ends the run
-    ListOrder sort = ListOrder::FirstFound; // --sort first|address|count
     bool json = false;       // --json: JSON Lines with counts and first finds
     bool csv = false;        // --csv: the same as CSV
+    bool refang = false;     // --refang: defanged separators read as dots
     CliExclusion exclusion;
     CliExclusion only; // --only WORD, --only-file PATH
 
     // --line-buffered: each address written as soon as it is found.
     bool lineBuffered = false;
+
+    // --sort first|address|count: the order of a list printed at the end.
+    ListOrder sort = ListOrder::FirstFound;
 
     bool folderOptionGiven = false;
     QString mask = QStringLiteral("*.*");

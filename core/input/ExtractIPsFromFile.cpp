@@ -5,6 +5,7 @@
 #include "core/input/DecompressedReader.h"
 #include "core/scan/ExtractionRun.h"
 #include "core/scan/Ipv4Stream.h"
+#include "core/scan/Refang.h"
 #include "core/parallel/OrderedScans.h"
 #include "core/input/PathTests.h"
 #include "core/input/TextFileReader.h"
@@ -184,11 +185,17 @@ bool HoldsNoAddress(char c)
     return (c < '0' || c > '9') && c != '.';
 }
 
+// With refang no separator may cross the border either.
+bool HoldsNoDefangedAddress(char c)
+{
+    return HoldsNoAddress(c) && !mayBeInSeparator(c);
+}
+
 // Where the part nominally starting at `at` really starts: just after the
 // first byte at or after at - 1 that no address can hold, so that no match
 // crosses the border between two parts and each part scans as a text of its
 // own. The reader of the part before ends there by the same rule.
-std::uint64_t PartStart(BoundedFile file, std::uint64_t at, std::uint64_t textStart)
+std::uint64_t PartStart(BoundedFile file, std::uint64_t at, std::uint64_t textStart, bool refang)
 {
     if (at <= textStart)
         return textStart;
@@ -201,7 +208,8 @@ std::uint64_t PartStart(BoundedFile file, std::uint64_t at, std::uint64_t textSt
             return offset; // digits and dots to the end: the part is empty
         const char* begin = bytes;
         const char* end = bytes + n;
-        const char* found = std::find_if(begin, end, HoldsNoAddress);
+        const char* found =
+            refang ? std::find_if(begin, end, HoldsNoDefangedAddress) : std::find_if(begin, end, HoldsNoAddress);
         if (found != end)
             return offset + std::uint64_t(found - bytes) + 1;
     }
@@ -277,8 +285,8 @@ bool ScanInParts(const BoundedFile& file, std::uint64_t textStart, MatchSink& si
     for (std::uint64_t at = textStart; at < end; at += partSize) {
         const std::uint64_t next = std::min(end, at + partSize);
         scans->Queue([file, at, next, end, textStart, stop, rules](MatchSink& partSink) {
-            const std::uint64_t from = PartStart(file, at, textStart);
-            const std::uint64_t to = next == end ? end : PartStart(file, next, textStart);
+            const std::uint64_t from = PartStart(file, at, textStart, rules.refang);
+            const std::uint64_t to = next == end ? end : PartStart(file, next, textStart, rules.refang);
             ScanPieceOutcome outcome;
             outcome.textEnded = ScanPart(file, from, to, textStart, partSink, stop, rules);
             return outcome;

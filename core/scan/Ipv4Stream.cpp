@@ -2,10 +2,12 @@
 
 #include "core/results/AddressIndex.h"
 #include "core/scan/Ipv4Scanner.h"
+#include "core/scan/Refang.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -99,10 +101,11 @@ std::uint64_t CountCharacters(const char* p, const char* end)
 Ipv4Stream::Ipv4Stream(MatchSink& sink, std::size_t pieceSize, MatchRules rules)
     : m_sink(sink)
     , m_pieceSize(pieceSize)
-    , m_buffer(std::make_unique_for_overwrite<char[]>(pieceSize + Ipv4ScanCarryMax))
+    , m_buffer(std::make_unique_for_overwrite<char[]>(pieceSize + Ipv4ScanCarryMax + kLongestSeparator))
     , m_places(sink.wantsPlaces())
     , m_strict(rules.strict)
     , m_canonical(rules.canonical)
+    , m_refang(rules.refang)
 {
 }
 
@@ -115,8 +118,12 @@ TextPlace Ipv4Stream::placeAt(std::size_t index)
             const char* lineStart = static_cast<const char*>(lastLf) + 1;
             m_counted.line += CountLineFeeds(from, lineStart);
             m_counted.column = CountCharacters(lineStart, to);
+            if (m_refang)
+                m_counted.column += separatorExtra(std::size_t(lineStart - m_buffer.get()), index);
         } else {
             m_counted.column += CountCharacters(from, to);
+            if (m_refang)
+                m_counted.column += separatorExtra(m_countedTo, index);
         }
         m_countedTo = index;
     }
@@ -127,31 +134,69 @@ void Ipv4Stream::SetByteBefore(char c)
 {
     m_before[0] = ' ';
     m_before[1] = c;
+    m_beforeIsSeparator = false;
 }
 
 char* Ipv4Stream::Space()
 {
+    if (m_places) {
+        placeAt(m_pos); // the bytes before the tail (and their separators) are counted before they go
+        m_countedTo = 0;
+    }
     if (m_strict && m_pos > 0) {
         // The bytes before the kept tail go: remember the last two of them.
         const char* data = m_buffer.get();
         m_before[0] = m_pos >= 2 ? data[m_pos - 2] : m_before[1];
         m_before[1] = data[m_pos - 1];
+        if (m_refang)
+            m_beforeIsSeparator = separatorDotAt(m_pos - 1);
     }
-    if (m_places) {
-        placeAt(m_pos); // the bytes before the tail are counted before they go
-        m_countedTo = 0;
+    if (m_refang && m_pos > 0 && !m_separatorDots.empty()) {
+        // The separators before the kept tail go; the others move with it.
+        const auto gone = std::lower_bound(m_separatorDots.begin(), m_separatorDots.end(), m_pos);
+        if (m_places)
+            m_separatorLengths.erase(m_separatorLengths.begin(),
+                                     m_separatorLengths.begin() + (gone - m_separatorDots.begin()));
+        m_separatorDots.erase(m_separatorDots.begin(), gone);
+        for (std::size_t& at : m_separatorDots)
+            at -= m_pos;
     }
-    // Keep only the unsearched tail, at most Ipv4ScanCarryMax bytes.
+    // Keep only the unsearched tail, at most Ipv4ScanCarryMax bytes, and
+    // after it the bytes refang holds back.
     const std::size_t tail = m_len - m_pos;
-    if (m_pos > 0 && tail > 0)
-        std::memmove(m_buffer.get(), m_buffer.get() + m_pos, tail);
+    if (m_pos > 0 && tail + m_held > 0)
+        std::memmove(m_buffer.get(), m_buffer.get() + m_pos, tail + m_held);
     m_len = tail;
     m_pos = 0;
-    return m_buffer.get() + m_len;
+    return m_buffer.get() + m_len + m_held;
+}
+
+std::size_t Ipv4Stream::refangCommitted(std::size_t n)
+{
+    const bool dots = m_strict || m_places;
+    return refangInPlace(m_buffer.get() + m_len, m_held + n, m_held, dots ? &m_separatorDots : nullptr, m_len,
+                         m_places ? &m_separatorLengths : nullptr);
+}
+
+std::uint64_t Ipv4Stream::separatorExtra(std::size_t from, std::size_t to) const
+{
+    const auto first = std::lower_bound(m_separatorDots.begin(), m_separatorDots.end(), from);
+    const auto last = std::lower_bound(first, m_separatorDots.end(), to);
+    std::uint64_t extra = 0;
+    for (auto at = first; at != last; ++at)
+        extra += m_separatorLengths[std::size_t(at - m_separatorDots.begin())] - 1u;
+    return extra;
+}
+
+bool Ipv4Stream::separatorDotAt(std::size_t at) const
+{
+    return std::binary_search(m_separatorDots.begin(), m_separatorDots.end(), at);
 }
 
 bool Ipv4Stream::Commit(std::size_t n)
 {
+    if (m_refang)
+        n = refangCommitted(n);
     const std::size_t from = m_len;
     m_len += n;
     if (m_pending.active && !DecidePending(from, false))
@@ -161,7 +206,10 @@ bool Ipv4Stream::Commit(std::size_t n)
 
 void Ipv4Stream::Finish()
 {
-    if (m_pending.active && !DecidePending(m_len, true))
+    // Bytes held back as a separator's beginning are text as they are.
+    const std::size_t from = m_len;
+    m_len += std::exchange(m_held, 0);
+    if (m_pending.active && !DecidePending(from, true))
         return;
     Scan(true);
     if (m_places)
@@ -199,12 +247,17 @@ std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, TextPlace* places,
         const std::size_t start = match.start;
         const char b1 = start >= 1 ? data[start - 1] : m_before[1];
         const char b0 = start >= 2 ? data[start - 2] : start == 1 ? m_before[1] : m_before[0];
-        if (!FreeBefore(b0, b1))
+        // A separator's first and last bytes are neither word bytes nor a
+        // dot after a digit or before one: it lets a match stand alone.
+        const bool separatorBefore =
+            m_refang && b1 == '.' && (start >= 1 ? separatorDotAt(start - 1) : m_beforeIsSeparator);
+        if (!separatorBefore && !FreeBefore(b0, b1))
             continue;
         const std::size_t end = start + match.length;
         const std::size_t known = m_len - end;
-        if (known >= 2 || (known == 1 && data[end] != '.') || final) {
-            if (FreeAfter(known >= 1 ? data[end] : ' ', known >= 2 ? data[end + 1] : ' ')) {
+        const bool separatorAfter = m_refang && known >= 1 && data[end] == '.' && separatorDotAt(end);
+        if (known >= 2 || (known == 1 && data[end] != '.') || separatorAfter || final) {
+            if (separatorAfter || FreeAfter(known >= 1 ? data[end] : ' ', known >= 2 ? data[end + 1] : ' ')) {
                 if (places)
                     places[kept] = places[i];
                 matches[kept++] = match;
@@ -222,6 +275,7 @@ std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, TextPlace* places,
         if (places)
             m_pending.place = places[i];
         m_pending.known = known;
+        m_pending.afterIsSeparator = false;
         if (known == 1)
             m_pending.after[0] = data[end];
         break;
@@ -232,13 +286,16 @@ std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, TextPlace* places,
 bool Ipv4Stream::DecidePending(std::size_t from, bool final)
 {
     const char* data = m_buffer.get();
+    if (m_refang && m_pending.known == 0 && from < m_len)
+        m_pending.afterIsSeparator = data[from] == '.' && separatorDotAt(from);
     while (m_pending.known < 2 && from < m_len)
         m_pending.after[m_pending.known++] = data[from++];
     const std::size_t known = m_pending.known;
-    if (!final && (known == 0 || (known == 1 && m_pending.after[0] == '.')))
+    const bool separatorAfter = known >= 1 && m_pending.afterIsSeparator;
+    if (!final && !separatorAfter && (known == 0 || (known == 1 && m_pending.after[0] == '.')))
         return true; // still undecided
     m_pending.active = false;
-    if (!FreeAfter(known >= 1 ? m_pending.after[0] : ' ', known >= 2 ? m_pending.after[1] : ' '))
+    if (!separatorAfter && !FreeAfter(known >= 1 ? m_pending.after[0] : ' ', known >= 2 ? m_pending.after[1] : ' '))
         return true;
     return Deliver(m_pending.text, &m_pending.match, m_places ? &m_pending.place : nullptr, 1);
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class Ipv4Stream
 {
@@ -16,6 +17,10 @@ public:
     // letter, digit or '_' next to it, no '.' between it and a digit. The
     // matches themselves are found as without it. rules.canonical: a match
     // with leading zeros is offered written without them, as a plain address.
+    // rules.refang: defanged separators ([.], (dot), \. ...) are read as dots
+    // (see Refang.h): the text is rewritten as each piece comes, and what is
+    // found is what the text rewritten whole would give; strict then looks
+    // at the text as written, where a separator beside a match is no dot.
     explicit Ipv4Stream(MatchSink& sink, std::size_t pieceSize = std::size_t(1) << 20, MatchRules rules = {});
 
     // Room for the next piece, PieceSize() bytes long.
@@ -55,6 +60,14 @@ private:
     // Places: counts the lines and characters of the bytes before index in
     // m_buffer that are not counted yet; the place of that byte.
     TextPlace placeAt(std::size_t index);
+    // Places with refang: the characters beyond one that the separators in
+    // m_buffer[from, to) stood for.
+    std::uint64_t separatorExtra(std::size_t from, std::size_t to) const;
+    // Refang: rewrites the bytes held back and the n bytes just written
+    // after them; returns how many bytes of text that gives.
+    std::size_t refangCommitted(std::size_t n);
+    // Strict with refang: whether the '.' at m_buffer[at] stands for a separator.
+    bool separatorDotAt(std::size_t at) const;
 
     MatchSink& m_sink;
     std::size_t m_pieceSize;
@@ -74,6 +87,7 @@ private:
     bool m_strict = false;
     bool m_canonical = false;
     char m_before[2] = {' ', ' '};
+    bool m_beforeIsSeparator = false; // refang: m_before[1] was a separator
     struct Pending
     {
         bool active = false;
@@ -81,6 +95,15 @@ private:
         Ipv4Match match; // start 0 in text
         TextPlace place; // where it begins, when places are asked for
         char after[2];
-        std::size_t known = 0; // bytes of after seen
+        std::size_t known = 0;         // bytes of after seen
+        bool afterIsSeparator = false; // refang: after[0] was a separator
     } m_pending;
+
+    // Refang only: the bytes after m_len that may begin a separator, and for
+    // strict and places where in m_buffer the dots written for separators
+    // are (sorted); for places also how many characters each stood for.
+    bool m_refang = false;
+    std::size_t m_held = 0;
+    std::vector<std::size_t> m_separatorDots;
+    std::vector<unsigned char> m_separatorLengths;
 };

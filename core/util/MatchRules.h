@@ -1,6 +1,6 @@
 #pragma once
 // What a run does with the matches the scanner finds, besides listing them:
-// both off by default, and then a scan does no work for them.
+// all off by default, and then a scan does no work for them.
 
 struct MatchRules
 {
@@ -12,4 +12,8 @@ struct MatchRules
     // decimal): 010.000.000.001 is listed, tested by the words and counted
     // as 10.0.0.1 (the command line's --canonical).
     bool canonical = false;
+    // Defanged separators ([.], (.), {.}, [dot], (dot), {dot}, \.) are read
+    // as dots: what is listed is what the text with each of them replaced by
+    // one '.' gives, written with plain dots (the command line's --refang).
+    bool refang = false;
 };

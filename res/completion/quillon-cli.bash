@@ -42,7 +42,7 @@ _quillon_cli()
         fi
     done
 
-    local options="--exclude --exclude-file --only --only-file --summary --line-buffered --strict --canonical --quiet --sort --json --csv --help --version"
+    local options="--exclude --exclude-file --only --only-file --summary --line-buffered --strict --canonical --refang --quiet --sort --json --csv --help --version"
     case $command in
         file) options+=" --count --decompress" ;;
         text) options+=" --count" ;;

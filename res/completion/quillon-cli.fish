@@ -17,6 +17,7 @@ complete -c quillon-cli -l summary -d 'Print the number of addresses found on st
 complete -c quillon-cli -l line-buffered -d 'Write each address as soon as it is found'
 complete -c quillon-cli -l strict -d 'List an address only when it stands alone'
 complete -c quillon-cli -l canonical -d 'Print addresses without leading zeros, forms of one address once'
+complete -c quillon-cli -l refang -d 'Read defanged separators such as [.] and (dot) as dots'
 complete -c quillon-cli -l json -d 'Print JSON Lines: count and first find of each address'
 complete -c quillon-cli -l csv -d 'Print CSV: count and first find of each address'
 complete -c quillon-cli -l sort -x -a 'first address count' -d 'The order of the list'

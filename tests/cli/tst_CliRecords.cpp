@@ -437,6 +437,33 @@ private slots:
         QCOMPARE(typed.out, QByteArray(expected).replace("NAME", "-"));
     }
 
+    // --refang reads each separator as one dot, but the place counts the
+    // characters as written, also for separators in pieces before the match.
+    void refangCountsSeparatorsAsWritten_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("--refang") << QStringList{QStringLiteral("--refang")};
+        QTest::newRow("--refang --strict") << QStringList{QStringLiteral("--refang"), QStringLiteral("--strict")};
+    }
+
+    void refangCountsSeparatorsAsWritten()
+    {
+        QFETCH(QStringList, options);
+        // 60,000 separators on one line fill more than one piece of the file reader.
+        QByteArray separators;
+        for (int i = 0; i < 20000; ++i)
+            separators += "[.](dot)\\.";
+        const QByteArray text = "a[.]b 1[.]2[.]3[.]4 x(DOT)y 5.6.7.8\n" + separators + " 9{.}9.9.9\n";
+        const QString file = m_dir.Write(QStringLiteral("defanged.txt"), text);
+        const QByteArray expected = "address,count,input,line,column\r\n1.2.3.4,1,NAME,1,7\r\n5.6.7.8,1,NAME,1,29\r\n"
+                                    "9.9.9.9,1,NAME,2,"
+                                    + QByteArray::number(separators.size() + 2) + "\r\n";
+        const CliResult fromFile = RunCli(QStringList{QStringLiteral("file"), file, QStringLiteral("--csv")} + options);
+        QCOMPARE(fromFile.out, QByteArray(expected).replace("NAME", file.toUtf8()));
+        const CliResult typed = RunCli(QStringList{QStringLiteral("text"), QStringLiteral("--csv")} + options, text);
+        QCOMPARE(typed.out, QByteArray(expected).replace("NAME", "-"));
+    }
+
     // Nothing found: CSV still has its header, JSON Lines nothing; status 1.
     void emptyList()
     {

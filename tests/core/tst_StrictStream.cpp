@@ -1,7 +1,8 @@
-// The stream's strict mode against a slow reference (a regular-expression
-// scan, then the boundary rule): random texts cut into pieces of every small
-// size, with and without settling between pieces, so that the bytes around a
-// match arrive in another piece than the match.
+// The stream's strict and refang modes against a slow reference (a
+// regular-expression scan, then the boundary rule; for refang the separators
+// replaced first): random texts cut into pieces of every small size, with and
+// without settling between pieces, so that the bytes around a match, and the
+// bytes of a separator, arrive in another piece than the match.
 
 #include "core/results/MemoryResultList.h"
 #include "core/scan/ExtractIPs.h"
@@ -31,11 +32,10 @@ public:
     std::vector<std::string> found;
 };
 
-std::vector<std::string> Stream(const QByteArray& text, std::size_t piece, bool strict, bool settle,
-                                bool canonical = false)
+std::vector<std::string> StreamWith(const QByteArray& text, std::size_t piece, MatchRules rules, bool settle)
 {
     Recorder recorder;
-    Ipv4Stream stream(recorder, piece, MatchRules{strict, canonical});
+    Ipv4Stream stream(recorder, piece, rules);
     for (qsizetype at = 0; at < text.size(); at += qsizetype(piece)) {
         const std::size_t n = std::min<std::size_t>(piece, std::size_t(text.size() - at));
         std::memcpy(stream.Space(), text.constData() + at, n);
@@ -47,6 +47,12 @@ std::vector<std::string> Stream(const QByteArray& text, std::size_t piece, bool 
     return recorder.found;
 }
 
+std::vector<std::string> Stream(const QByteArray& text, std::size_t piece, bool strict, bool settle,
+                                bool canonical = false)
+{
+    return StreamWith(text, piece, MatchRules{strict, canonical}, settle);
+}
+
 QByteArray RandomText(QRandomGenerator& rng, int maxLength)
 {
     // Parts of addresses, so that matches come often, among what may stand beside them.
@@ -56,6 +62,32 @@ QByteArray RandomText(QRandomGenerator& rng, int maxLength)
     const int length = int(rng.bounded(maxLength + 1));
     for (int i = 0; i < length; ++i)
         text += alphabet[rng.bounded(int(std::size(alphabet)))];
+    return text;
+}
+
+// Dotted numbers whose dots are often separators, whole or cut short,
+// among bytes that may stand beside them or begin a separator.
+QByteArray DefangedText(QRandomGenerator& rng, int maxTokens)
+{
+    static const char* const dots[] = {".",   "[.]", "(.)", "{.}", "[dot]", "(DoT)", "{DOT}", "\\.",
+                                       "\\.", "[",   "[.",  "(d",  "{do",   "[dot",  "\\",    ".."};
+    static const char* const others[] = {"[", "]",  ")",        "(", "\\", "dot", "a",   "_",
+                                         " ", "\n", "\xC3\xA9", "7", ".",  "[.]", "\\.", "{dOt}"};
+    QByteArray text;
+    const int length = int(rng.bounded(maxTokens + 1));
+    for (int i = 0; i < length; ++i) {
+        if (rng.bounded(2) == 0) {
+            text += others[rng.bounded(int(std::size(others)))];
+            continue;
+        }
+        const int numbers = 3 + int(rng.bounded(3));
+        for (int n = 0; n < numbers; ++n) {
+            if (n > 0)
+                text += dots[rng.bounded(int(std::size(dots)))];
+            text += QByteArray::number(rng.bounded(8) == 0 ? rng.bounded(1000) : rng.bounded(256))
+                        .rightJustified(int(rng.bounded(3)), '0');
+        }
+    }
     return text;
 }
 
@@ -92,6 +124,40 @@ private slots:
         QVERIFY(kept > 1000 && dropped > 1000); // both ways taken often
     }
 
+    void refangInPiecesMatchesTheReference()
+    {
+        QRandomGenerator rng(20261219);
+        int found = 0;
+        int refanged = 0; // texts whose separators change what is found
+        int dropped = 0;
+        for (int round = 0; round < 3000; ++round) {
+            const QByteArray text = DefangedText(rng, 16);
+            const std::vector<std::string> expected = RefangReference(text);
+            const std::vector<std::string> strict = RefangReference(text, true);
+            found += int(expected.size());
+            refanged += expected != StrictReference(text, false) ? 1 : 0;
+            dropped += int(expected.size() - strict.size());
+            for (std::size_t piece : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(4), std::size_t(5),
+                                      std::size_t(6), std::size_t(16), std::size_t(17), std::size_t(4096)}) {
+                for (bool settle : {false, true}) {
+                    QVERIFY2(StreamWith(text, piece, MatchRules{false, false, true}, settle) == expected,
+                             text.constData());
+                    QVERIFY2(StreamWith(text, piece, MatchRules{true, false, true}, settle) == strict,
+                             text.constData());
+                }
+            }
+            QVERIFY2(StreamWith(text, 3, MatchRules{true, true, true}, true) == CanonicalReference(strict),
+                     text.constData());
+            QVERIFY2(StreamWith(text, 5, MatchRules{false, true, true}, false) == CanonicalReference(expected),
+                     text.constData());
+            // Without refang a separator is text like any other.
+            QVERIFY2(StreamWith(text, 4, MatchRules{true, false, false}, true) == StrictReference(text),
+                     text.constData());
+        }
+        // Separators make addresses, and strict both keeps and drops them.
+        QVERIFY(found > 1000 && refanged > 1000 && dropped > 500 && found - dropped > 300);
+    }
+
     // A part of a text scanned on its own is told the byte before it.
     void byteBeforeAPart_data()
     {
@@ -126,6 +192,19 @@ private slots:
         context.rules.strict = true;
         ExtractIPsFromText(u"é1.2.3.4é v5.6.7.8 9.9.9.9. 1.1.1.1.1", results, context);
         QCOMPARE(LinesOf(results), Addresses("1.2.3.4 9.9.9.9"));
+    }
+
+    // The same with refang, a separator astride the text's 64 Ki-unit pieces.
+    void textRunWithRefang()
+    {
+        MemoryResultList results;
+        StopToken stop;
+        RunContext context = PlainRun(stop);
+        context.rules.strict = true;
+        context.rules.refang = true;
+        const QString text = QString(65536 - 2, QLatin1Char(' ')) + u"1[.]2[.]3[.]4 é5(dot)6{dot}7\\.8é a9[.]9[.]9[.]9";
+        ExtractIPsFromText(text, results, context);
+        QCOMPARE(LinesOf(results), Addresses("1.2.3.4 5.6.7.8"));
     }
 };
 

@@ -389,7 +389,7 @@ private slots:
         };
         const QStringList common =
             list({"--exclude", "--exclude-file", "--only", "--only-file", "--summary", "--line-buffered", "--strict",
-                  "--canonical", "--quiet", "--sort", "--json", "--csv", "--help", "--version"});
+                  "--canonical", "--refang", "--quiet", "--sort", "--json", "--csv", "--help", "--version"});
         const QStringList folderOptions =
             list({"--mask", "--no-recurse", "--max-mb", "--no-size-limit", "--include-hidden", "--include-system"});
 
