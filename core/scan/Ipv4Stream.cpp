@@ -64,10 +64,19 @@ std::uint64_t CountMarked(const char* p, std::size_t blocks, Mark mark)
 }
 #endif
 
-// Places: the LFs in [p, end).
+// Places: the LFs in [p, end). Lines are mostly long (a log's, a page's):
+// the library's search jumps from one LF to the next; once they turn out to
+// be short, the rest is counted sixteen bytes at a time.
 std::uint64_t CountLineFeeds(const char* p, const char* end)
 {
     std::uint64_t n = 0;
+    for (int jumps = 0; jumps < 8; ++jumps) {
+        const void* lf = std::memchr(p, '\n', std::size_t(end - p));
+        if (!lf)
+            return n;
+        ++n;
+        p = static_cast<const char*>(lf) + 1;
+    }
 #ifdef __SSE2__
     const std::size_t blocks = std::size_t(end - p) / 16;
     const __m128i lf = _mm_set1_epi8('\n');
