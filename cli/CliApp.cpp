@@ -122,7 +122,7 @@ constexpr int kOutputFailed = 2;
 constexpr int kNothingListed = 1;
 
 // As grep's: an error outweighs what was listed.
-int RunStatus(bool listed, bool usable)
+int runStatus(bool listed, bool usable)
 {
     if (!usable)
         return kUnusableInput;
@@ -130,12 +130,12 @@ int RunStatus(bool listed, bool usable)
 }
 
 // --json and --csv: records with counts and first finds.
-bool Records(const CliArguments& args)
+bool wantsRecords(const CliArguments& args)
 {
     return args.json || args.csv;
 }
 
-ListFormat FormatOf(const CliArguments& args)
+ListFormat formatOf(const CliArguments& args)
 {
     if (args.json)
         return ListFormat::Json;
@@ -199,9 +199,9 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
     StdoutResultList plain(stdout, stop, args.lineBuffered);
     plain.setQuiet(args.quiet);
     // Counts, records or another order than first-found need the whole list before it is printed.
-    const bool atTheEnd = !args.quiet && (args.count || Records(args) || args.sort != ListOrder::FirstFound);
-    CountingResultList counted(args.count || Records(args) || args.sort == ListOrder::Count);
-    if (Records(args))
+    const bool atTheEnd = !args.quiet && (args.count || wantsRecords(args) || args.sort != ListOrder::FirstFound);
+    CountingResultList counted(args.count || wantsRecords(args) || args.sort == ListOrder::Count);
+    if (wantsRecords(args))
         counted.keepPlaces();
     ResultList& results = atTheEnd ? static_cast<ResultList&>(counted) : plain;
     bool inputUsed = false;
@@ -228,19 +228,19 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
         return kOutputFailed; // the run may have ended early; nobody reads it anyway
     if (atTheEnd) {
         errno = 0;
-        if (!counted.Print(stdout, args.sort, FormatOf(args)))
+        if (!counted.Print(stdout, args.sort, formatOf(args)))
             return OutputFailed(errno);
     }
     if (TellScanEndedEarly(words))
         usable = false;
     if (args.summary && inputUsed && !args.quiet)
         std::fprintf(stderr, "Scan finished. %lld IP(s) were found.\n", static_cast<long long>(results.Count()));
-    return RunStatus(listed, usable);
+    return runStatus(listed, usable);
 }
 
 // merge: the lists several runs printed, as one run over all their inputs
 // would have printed it.
-int RunMerge(const CliArguments& args)
+int runMerge(const CliArguments& args)
 {
     if (args.operands.isEmpty())
         return Usage("merge needs at least one FILE");
@@ -294,7 +294,7 @@ int RunCli(int argc, char** argv)
         return Print("quillon-cli " QUILLON_VERSION "\n");
 
     if (args.command == QStringLiteral("merge"))
-        return RunMerge(args);
+        return runMerge(args);
 
     // The words of every scan command. A word file that cannot be read would
     // leave words out: no run then.
@@ -319,7 +319,7 @@ int RunCli(int argc, char** argv)
 
     if (args.command == QStringLiteral("file") || args.command == QStringLiteral("folder")
         || (args.command == QStringLiteral("text")
-            && (args.count || Records(args) || args.sort != ListOrder::FirstFound))) {
+            && (args.count || wantsRecords(args) || args.sort != ListOrder::FirstFound))) {
         if (args.operands.isEmpty() && args.command != QStringLiteral("text"))
             return Usage(args.command == QStringLiteral("file") ? "file needs at least one PATH"
                                                                 : "folder needs at least one DIR");
@@ -331,10 +331,10 @@ int RunCli(int argc, char** argv)
     const StopToken& stop = context.stop;
     TerminalView view(args.summary && !args.quiet, args.lineBuffered, stop);
     view.Output().setQuiet(args.quiet);
-    CountingResultList sorted(args.sort == ListOrder::Count || Records(args));
-    if (Records(args))
+    CountingResultList sorted(args.sort == ListOrder::Count || wantsRecords(args));
+    if (wantsRecords(args))
         sorted.keepPlaces();
-    if (!args.quiet && (Records(args) || args.sort != ListOrder::FirstFound))
+    if (!args.quiet && (wantsRecords(args) || args.sort != ListOrder::FirstFound))
         view.collectInto(&sorted);
     OutputWatch watch(STDOUT_FILENO, stop);
 
@@ -387,9 +387,9 @@ int RunCli(int argc, char** argv)
         return kOutputFailed; // the run may have ended early; nobody reads it anyway
     if (&view.results() == &sorted) {
         errno = 0;
-        if (!sorted.Print(stdout, args.sort, FormatOf(args)))
+        if (!sorted.Print(stdout, args.sort, formatOf(args)))
             return OutputFailed(errno);
     }
     const bool endedEarly = TellScanEndedEarly(words.get());
-    return RunStatus(listed, !view.WarningShown() && !endedEarly);
+    return runStatus(listed, !view.WarningShown() && !endedEarly);
 }

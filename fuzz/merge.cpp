@@ -16,7 +16,7 @@
 namespace {
 
 // A file in memory holding bytes, read from its start.
-int MemoryFile(const QByteArray& bytes)
+int memoryFile(const QByteArray& bytes)
 {
     const int fd = ::memfd_create("list", MFD_CLOEXEC);
     if (fd < 0)
@@ -34,11 +34,11 @@ struct Merged
     QByteArray printed;
 };
 
-Merged MergeOne(const QByteArray& list, ListOrder order)
+Merged mergeOne(const QByteArray& list, ListOrder order)
 {
     CountingResultList results;
     ListMerger merger(results);
-    const int fd = MemoryFile(list);
+    const int fd = memoryFile(list);
     Merged merged;
     merged.taken = merger.addList(QStringLiteral("list"), fd).isEmpty();
     ::close(fd);
@@ -61,16 +61,16 @@ Merged MergeOne(const QByteArray& list, ListOrder order)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray list(reinterpret_cast<const char*>(data), qsizetype(size));
-    const Merged once = MergeOne(list, ListOrder::FirstFound);
+    const Merged once = mergeOne(list, ListOrder::FirstFound);
     if (!once.taken)
         return 0;
-    const Merged twice = MergeOne(once.printed, ListOrder::FirstFound);
+    const Merged twice = mergeOne(once.printed, ListOrder::FirstFound);
     FUZZ_CHECK(twice.taken, list);
     // An empty list prints nothing (CSV its header), which is taken as a plain list.
     FUZZ_CHECK(twice.format == once.format || once.printed.count('\n') <= 1, list);
     FUZZ_CHECK(twice.printed == once.printed, list);
-    const Merged byAddress = MergeOne(list, ListOrder::Address);
-    const Merged byAddressAgain = MergeOne(byAddress.printed, ListOrder::Address);
+    const Merged byAddress = mergeOne(list, ListOrder::Address);
+    const Merged byAddressAgain = mergeOne(byAddress.printed, ListOrder::Address);
     FUZZ_CHECK(byAddressAgain.printed == byAddress.printed, list);
     return 0;
 }

@@ -282,7 +282,7 @@ public:
         return true;
     }
     void endText(const TextPlace& end) override { m_end = end; }
-    const TextPlace& EndPlace() const { return m_end; }
+    const TextPlace& endPlace() const { return m_end; }
 
     // Hands over what is left when the piece is done; within the same bound
     // as every chunk, or many small pieces ahead would hold memory without one.
@@ -426,7 +426,7 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
             Recorder recorder(*shared, *job, repeats ? &*repeats : nullptr);
             outcome = job->scan(recorder);
             recorder.Flush();
-            outcome.end = recorder.EndPlace();
+            outcome.end = recorder.endPlace();
         } catch (...) {
             outcome.failed = true; // lack of memory ends the piece where it is
         }

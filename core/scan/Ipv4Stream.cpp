@@ -48,7 +48,7 @@ bool FreeAfter(char a0, char a1)
 // bytes marked by mark (0xFF for a byte that counts), summed per byte in
 // lanes that cannot overflow (255 blocks at a time).
 template <typename Mark>
-std::uint64_t CountMarked(const char* p, std::size_t blocks, Mark mark)
+std::uint64_t countMarked(const char* p, std::size_t blocks, Mark mark)
 {
     std::uint64_t n = 0;
     while (blocks > 0) {
@@ -67,7 +67,7 @@ std::uint64_t CountMarked(const char* p, std::size_t blocks, Mark mark)
 // Places: the LFs in [p, end). Lines are mostly long (a log's, a page's):
 // the library's search jumps from one LF to the next; once they turn out to
 // be short, the rest is counted sixteen bytes at a time.
-std::uint64_t CountLineFeeds(const char* p, const char* end)
+std::uint64_t countLineFeeds(const char* p, const char* end)
 {
     std::uint64_t n = 0;
     for (int jumps = 0; jumps < 8; ++jumps) {
@@ -80,7 +80,7 @@ std::uint64_t CountLineFeeds(const char* p, const char* end)
 #ifdef __SSE2__
     const std::size_t blocks = std::size_t(end - p) / 16;
     const __m128i lf = _mm_set1_epi8('\n');
-    n += CountMarked(p, blocks, [lf](__m128i bytes) { return _mm_cmpeq_epi8(bytes, lf); });
+    n += countMarked(p, blocks, [lf](__m128i bytes) { return _mm_cmpeq_epi8(bytes, lf); });
     p += blocks * 16;
 #endif
     for (; p < end; ++p)
@@ -91,13 +91,13 @@ std::uint64_t CountLineFeeds(const char* p, const char* end)
 // Places: the characters in [p, end), every byte that does not continue a
 // UTF-8 sequence (10xxxxxx). The readers hand other encodings over so that
 // this holds for them too.
-std::uint64_t CountCharacters(const char* p, const char* end)
+std::uint64_t countCharacters(const char* p, const char* end)
 {
     std::uint64_t n = 0;
 #ifdef __SSE2__
     const std::size_t blocks = std::size_t(end - p) / 16;
     const __m128i firstLead = _mm_set1_epi8(char(0xC0)); // 0x80..0xBF are below it as signed bytes
-    n += blocks * 16 - CountMarked(p, blocks, [firstLead](__m128i bytes) { return _mm_cmplt_epi8(bytes, firstLead); });
+    n += blocks * 16 - countMarked(p, blocks, [firstLead](__m128i bytes) { return _mm_cmplt_epi8(bytes, firstLead); });
     p += blocks * 16;
 #endif
     for (; p < end; ++p)
@@ -125,12 +125,12 @@ TextPlace Ipv4Stream::placeAt(std::size_t index)
         const char* to = m_buffer.get() + index;
         if (const void* lastLf = ::memrchr(from, '\n', std::size_t(to - from))) {
             const char* lineStart = static_cast<const char*>(lastLf) + 1;
-            m_counted.line += CountLineFeeds(from, lineStart);
-            m_counted.column = CountCharacters(lineStart, to);
+            m_counted.line += countLineFeeds(from, lineStart);
+            m_counted.column = countCharacters(lineStart, to);
             if (m_refang)
                 m_counted.column += separatorExtra(std::size_t(lineStart - m_buffer.get()), index);
         } else {
-            m_counted.column += CountCharacters(from, to);
+            m_counted.column += countCharacters(from, to);
             if (m_refang)
                 m_counted.column += separatorExtra(m_countedTo, index);
         }

@@ -15,7 +15,7 @@ namespace {
 
 // A log of count lines, with repeats across logs (seed picks which) and
 // characters beyond ASCII, so counts add up and first finds move.
-QByteArray MakeLog(quint32 seed, int count)
+QByteArray makeLog(quint32 seed, int count)
 {
     QByteArray text;
     quint32 x = seed;
@@ -39,10 +39,10 @@ private:
     FixtureFolder m_dir;
     QList<QByteArray> m_logs; // native paths, in run order
 
-    QByteArray Path(const QByteArray& name) const { return QFile::encodeName(m_dir.path()) + '/' + name; }
+    QByteArray nativePath(const QByteArray& name) const { return QFile::encodeName(m_dir.path()) + '/' + name; }
 
     // Writes bytes to a path given in the file system's own bytes.
-    static bool WriteNative(const QByteArray& path, const QByteArray& bytes)
+    static bool writeNative(const QByteArray& path, const QByteArray& bytes)
     {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0)
@@ -57,8 +57,8 @@ private slots:
         // Names a CSV field must quote, and one that is no UTF-8 (JSON escapes its byte).
         const QList<QByteArray> names = {"a.log", "b, \"two\".log", "c\nthree.log", "d\xE9.log", "e.log"};
         for (int i = 0; i < names.size(); ++i) {
-            m_logs.append(Path(names[i]));
-            QVERIFY(WriteNative(m_logs.last(), MakeLog(quint32(i + 1), 200 + 50 * i)));
+            m_logs.append(nativePath(names[i]));
+            QVERIFY(writeNative(m_logs.last(), makeLog(quint32(i + 1), 200 + 50 * i)));
         }
     }
 
@@ -91,8 +91,8 @@ private slots:
         for (int i = 0; i < shards.size(); ++i) {
             const CliResult shard = RunCliWithBytes(QByteArrayList{"file"} + shards[i] + options);
             QCOMPARE(shard.status, 0);
-            outputs.append(Path("shard" + QByteArray::number(i) + ".out"));
-            QVERIFY(WriteNative(outputs.last(), shard.out));
+            outputs.append(nativePath("shard" + QByteArray::number(i) + ".out"));
+            QVERIFY(writeNative(outputs.last(), shard.out));
         }
         const CliResult merged = RunCliWithBytes(QByteArrayList{"merge"} + outputs);
         QCOMPARE(merged.err, QByteArray());
@@ -135,12 +135,12 @@ private slots:
         QByteArrayList outputs;
         for (int i = 0; i < m_logs.size(); ++i) {
             const CliResult shard = RunCliWithBytes({"file", m_logs[i], "--json"});
-            outputs.append(Path("stage" + QByteArray::number(i) + ".out"));
-            QVERIFY(WriteNative(outputs.last(), shard.out));
+            outputs.append(nativePath("stage" + QByteArray::number(i) + ".out"));
+            QVERIFY(writeNative(outputs.last(), shard.out));
         }
         const CliResult left = RunCliWithBytes(QByteArrayList{"merge"} + outputs.mid(0, 3));
-        const QByteArray leftPath = Path("left.out");
-        QVERIFY(WriteNative(leftPath, left.out));
+        const QByteArray leftPath = nativePath("left.out");
+        QVERIFY(writeNative(leftPath, left.out));
         const CliResult staged = RunCliWithBytes(QByteArrayList{"merge", leftPath} + outputs.mid(3));
         const CliResult once = RunCliWithBytes(QByteArrayList{"merge"} + outputs);
         QCOMPARE(staged.status, 0);
@@ -180,10 +180,10 @@ private slots:
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, second);
         QFETCH(QByteArray, message);
-        const QByteArray one = Path("one.txt");
-        const QByteArray two = Path("two.txt");
-        QVERIFY(WriteNative(one, first));
-        QVERIFY(WriteNative(two, second));
+        const QByteArray one = nativePath("one.txt");
+        const QByteArray two = nativePath("two.txt");
+        QVERIFY(writeNative(one, first));
+        QVERIFY(writeNative(two, second));
         const CliResult run = RunCliWithBytes({"merge", one, two});
         QCOMPARE(run.status, 2);
         QCOMPARE(run.out, QByteArray()); // no sum of part of the lists

@@ -34,7 +34,7 @@ struct Record
     bool operator==(const Record&) const = default;
 };
 
-QString Show(const Record& r)
+QString shown(const Record& r)
 {
     return QStringLiteral("%1 x%2 %3:%4:%5")
         .arg(QString::fromLatin1(r.address))
@@ -54,7 +54,7 @@ struct Input
 // What the output must hold: every run of digits and dots that is an address
 // (the texts hold no other), first-found order across the inputs; keep:
 // the addresses kept by the run's words.
-QList<Record> Reference(const QList<Input>& inputs, const QRegularExpression& keep)
+QList<Record> reference(const QList<Input>& inputs, const QRegularExpression& keep)
 {
     static const QRegularExpression token(QStringLiteral("[0-9.]+"));
     QList<Record> records;
@@ -89,7 +89,7 @@ QList<Record> Reference(const QList<Input>& inputs, const QRegularExpression& ke
     return records;
 }
 
-QList<Record> ParseJson(const QByteArray& out, QString& problem)
+QList<Record> parseJson(const QByteArray& out, QString& problem)
 {
     QList<Record> records;
     for (const QByteArray& line : out.split('\n')) {
@@ -113,7 +113,7 @@ QList<Record> ParseJson(const QByteArray& out, QString& problem)
 
 // RFC 4180: records end in CR LF; a field in quotes may hold commas, CR, LF
 // and doubled quotes.
-QList<QStringList> ReadCsv(const QByteArray& bytes, QString& problem)
+QList<QStringList> readCsv(const QByteArray& bytes, QString& problem)
 {
     const QString text = QString::fromUtf8(bytes);
     QList<QStringList> rows;
@@ -157,9 +157,9 @@ QList<QStringList> ReadCsv(const QByteArray& bytes, QString& problem)
     return rows;
 }
 
-QList<Record> ParseCsv(const QByteArray& out, QString& problem)
+QList<Record> parseCsv(const QByteArray& out, QString& problem)
 {
-    const QList<QStringList> rows = ReadCsv(out, problem);
+    const QList<QStringList> rows = readCsv(out, problem);
     if (rows.isEmpty()
         || rows.first()
                != QStringList{QStringLiteral("address"), QStringLiteral("count"), QStringLiteral("input"),
@@ -180,7 +180,7 @@ QList<Record> ParseCsv(const QByteArray& out, QString& problem)
 
 // Lines of words and characters beyond ASCII (two-byte, three-byte, and one
 // outside the BMP), some holding addresses, a few of them repeated.
-QString MakeText(quint32 seed, int lines, const QString& lineEnd, int longLineEvery = 0)
+QString makeText(quint32 seed, int lines, const QString& lineEnd, int longLineEvery = 0)
 {
     static const QString pieces[] = {
         QStringLiteral("GET"),        QStringLiteral("caf\u00e9"), QStringLiteral("\u4e2d\u6587"),
@@ -211,7 +211,7 @@ QString MakeText(quint32 seed, int lines, const QString& lineEnd, int longLineEv
     return text;
 }
 
-QByteArray Utf16(const QString& text, bool littleEndian)
+QByteArray utf16(const QString& text, bool littleEndian)
 {
     QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
     for (const QChar c : text) {
@@ -225,7 +225,7 @@ QByteArray Utf16(const QString& text, bool littleEndian)
 
 // About size bytes of UTF-8 with an address across every 128 KiB border
 // (so across each 1 MiB piece border too), starting three bytes before it.
-QByteArray BorderText(qsizetype size)
+QByteArray borderText(qsizetype size)
 {
     QByteArray bytes;
     quint32 n = 0;
@@ -254,7 +254,7 @@ private:
     QHash<QString, QString> m_texts;    // fixture name -> decoded text
     QHash<QString, QByteArray> m_bytes; // fixture name -> bytes as stored
 
-    void Fixture(const QString& name, const QByteArray& bytes, const QString& text)
+    void addFixture(const QString& name, const QByteArray& bytes, const QString& text)
     {
         const QString path = m_dir.filePath(name);
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
@@ -263,33 +263,33 @@ private:
         m_bytes.insert(name, bytes);
     }
 
-    Input In(const QString& name) const { return {m_dir.filePath(name), m_texts.value(name)}; }
+    Input fixtureInput(const QString& name) const { return {m_dir.filePath(name), m_texts.value(name)}; }
 
 private slots:
     void initTestCase()
     {
-        const QString lf = MakeText(1, 400, QStringLiteral("\n"));
-        const QString crlf = MakeText(2, 400, QStringLiteral("\r\n"));
-        Fixture(QStringLiteral("lf.log"), lf.toUtf8(), lf);
-        Fixture(QStringLiteral("crlf.log"), crlf.toUtf8(), crlf);
-        Fixture(QStringLiteral("utf16le.log"), Utf16(lf, true), lf);
-        Fixture(QStringLiteral("utf16be.log"), Utf16(crlf, false), crlf);
-        Fixture(QStringLiteral("marked.log"), "\xEF\xBB\xBF" + lf.toUtf8(), lf);
-        Fixture(QStringLiteral("lf.log.gz"), Compressed(Compression::Gzip, lf.toUtf8()), lf);
-        Fixture(QStringLiteral("lf.log.zst"), Compressed(Compression::Zstd, "\xEF\xBB\xBF" + crlf.toUtf8()), crlf);
-        const QByteArray border = BorderText(3 << 20);
-        Fixture(QStringLiteral("border.log"), border, QString::fromUtf8(border));
-        Fixture(QStringLiteral("border.log.gz"), Compressed(Compression::Gzip, border), QString::fromUtf8(border));
+        const QString lf = makeText(1, 400, QStringLiteral("\n"));
+        const QString crlf = makeText(2, 400, QStringLiteral("\r\n"));
+        addFixture(QStringLiteral("lf.log"), lf.toUtf8(), lf);
+        addFixture(QStringLiteral("crlf.log"), crlf.toUtf8(), crlf);
+        addFixture(QStringLiteral("utf16le.log"), utf16(lf, true), lf);
+        addFixture(QStringLiteral("utf16be.log"), utf16(crlf, false), crlf);
+        addFixture(QStringLiteral("marked.log"), "\xEF\xBB\xBF" + lf.toUtf8(), lf);
+        addFixture(QStringLiteral("lf.log.gz"), Compressed(Compression::Gzip, lf.toUtf8()), lf);
+        addFixture(QStringLiteral("lf.log.zst"), Compressed(Compression::Zstd, "\xEF\xBB\xBF" + crlf.toUtf8()), crlf);
+        const QByteArray border = borderText(3 << 20);
+        addFixture(QStringLiteral("border.log"), border, QString::fromUtf8(border));
+        addFixture(QStringLiteral("border.log.gz"), Compressed(Compression::Gzip, border), QString::fromUtf8(border));
         // Big enough to be read in parts on several threads; lines of a
         // megabyte and more let parts begin inside a line.
-        const QString big = MakeText(3, 12000, QStringLiteral("\n"), 80);
+        const QString big = makeText(3, 12000, QStringLiteral("\n"), 80);
         QVERIFY(big.toUtf8().size() > (32 << 20));
-        Fixture(QStringLiteral("big.log"), big.toUtf8(), big);
+        addFixture(QStringLiteral("big.log"), big.toUtf8(), big);
         // A folder whose file names hold a comma, quotes and a newline; one
         // file per level, so the walk's order is known.
-        Fixture(QStringLiteral("tree/a, \"first\".log"), lf.toUtf8(), lf);
-        Fixture(QStringLiteral("tree/sub/b\nsecond.log"), crlf.toUtf8(), crlf);
-        Fixture(QStringLiteral("tree/sub/deeper/c.log"), Utf16(crlf, true), crlf);
+        addFixture(QStringLiteral("tree/a, \"first\".log"), lf.toUtf8(), lf);
+        addFixture(QStringLiteral("tree/sub/b\nsecond.log"), crlf.toUtf8(), crlf);
+        addFixture(QStringLiteral("tree/sub/deeper/c.log"), utf16(crlf, true), crlf);
         m_server.Route("/page", TestHttpServer::Page(crlf.toUtf8(), "200 OK"));
         m_server.Route("/other", TestHttpServer::Page(lf.toUtf8(), "200 OK"));
         m_dir.Write(QStringLiteral("urls.txt"), m_server.Url(QStringLiteral("/page")).toUtf8() + "\n"
@@ -305,7 +305,7 @@ private slots:
 
         const auto file = [this](const char* row, const QString& name, const QStringList& more = {}) {
             QTest::newRow(row) << (QStringList{QStringLiteral("file"), m_dir.filePath(name)} + more) << QByteArray()
-                               << QList<Input>{In(name)} << QString();
+                               << QList<Input>{fixtureInput(name)} << QString();
         };
         file("LF", QStringLiteral("lf.log"));
         file("CRLF", QStringLiteral("crlf.log"));
@@ -324,9 +324,9 @@ private slots:
             << QStringList{QStringLiteral("file"), m_dir.filePath(QStringLiteral("crlf.log")), QStringLiteral("-"),
                            m_dir.filePath(QStringLiteral("utf16le.log"))}
             << m_bytes.value(QStringLiteral("lf.log"))
-            << QList<Input>{In(QStringLiteral("crlf.log")),
+            << QList<Input>{fixtureInput(QStringLiteral("crlf.log")),
                             {QStringLiteral("-"), m_texts.value(QStringLiteral("lf.log"))},
-                            In(QStringLiteral("utf16le.log"))}
+                            fixtureInput(QStringLiteral("utf16le.log"))}
             << QString();
         QTest::newRow("text") << QStringList{QStringLiteral("text")}
                               << ("\n\n  " + m_bytes.value(QStringLiteral("crlf.log")))
@@ -335,9 +335,9 @@ private slots:
                               << QString();
         QTest::newRow("folder") << QStringList{QStringLiteral("folder"), m_dir.filePath(QStringLiteral("tree"))}
                                 << QByteArray()
-                                << QList<Input>{In(QStringLiteral("tree/a, \"first\".log")),
-                                                In(QStringLiteral("tree/sub/b\nsecond.log")),
-                                                In(QStringLiteral("tree/sub/deeper/c.log"))}
+                                << QList<Input>{fixtureInput(QStringLiteral("tree/a, \"first\".log")),
+                                                fixtureInput(QStringLiteral("tree/sub/b\nsecond.log")),
+                                                fixtureInput(QStringLiteral("tree/sub/deeper/c.log"))}
                                 << QString();
         QTest::newRow("pages")
             << QStringList{QStringLiteral("urls"), m_dir.filePath(QStringLiteral("urls.txt"))} << QByteArray()
@@ -348,13 +348,14 @@ private slots:
             << QStringList{QStringLiteral("folder"), m_dir.filePath(QStringLiteral("tree")), QStringLiteral("--only"),
                            QStringLiteral("10.0.0.0/8")}
             << QByteArray()
-            << QList<Input>{In(QStringLiteral("tree/a, \"first\".log")), In(QStringLiteral("tree/sub/b\nsecond.log")),
-                            In(QStringLiteral("tree/sub/deeper/c.log"))}
+            << QList<Input>{fixtureInput(QStringLiteral("tree/a, \"first\".log")),
+                            fixtureInput(QStringLiteral("tree/sub/b\nsecond.log")),
+                            fixtureInput(QStringLiteral("tree/sub/deeper/c.log"))}
             << QStringLiteral("^10\\.");
         QTest::newRow("--exclude, parts")
             << QStringList{QStringLiteral("file"), m_dir.filePath(QStringLiteral("big.log")),
                            QStringLiteral("--exclude"), QStringLiteral("10.0.0.0/8")}
-            << QByteArray() << QList<Input>{In(QStringLiteral("big.log"))} << QStringLiteral("^(?!10\\.)");
+            << QByteArray() << QList<Input>{fixtureInput(QStringLiteral("big.log"))} << QStringLiteral("^(?!10\\.)");
     }
 
     void firstFinds()
@@ -363,7 +364,7 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(QList<Input>, inputs);
         QFETCH(QString, keep);
-        const QList<Record> expected = Reference(inputs, QRegularExpression(keep));
+        const QList<Record> expected = reference(inputs, QRegularExpression(keep));
         QVERIFY(expected.size() > 10);
         for (const QString& format : {QStringLiteral("--json"), QStringLiteral("--csv")}) {
             const CliResult run = RunCli(args + QStringList{format}, input);
@@ -371,12 +372,12 @@ private slots:
             QCOMPARE(run.status, 0);
             QString problem;
             const QList<Record> records =
-                format == QStringLiteral("--json") ? ParseJson(run.out, problem) : ParseCsv(run.out, problem);
+                format == QStringLiteral("--json") ? parseJson(run.out, problem) : parseCsv(run.out, problem);
             QVERIFY2(problem.isEmpty(), qPrintable(format + QLatin1Char(' ') + problem));
             QCOMPARE(records.size(), expected.size());
             for (qsizetype i = 0; i < records.size(); ++i)
-                QVERIFY2(records[i] == expected[i], qPrintable(format + QStringLiteral(": ") + Show(records[i])
-                                                               + QStringLiteral(" instead of ") + Show(expected[i])));
+                QVERIFY2(records[i] == expected[i], qPrintable(format + QStringLiteral(": ") + shown(records[i])
+                                                               + QStringLiteral(" instead of ") + shown(expected[i])));
         }
     }
 

@@ -22,7 +22,7 @@ struct Found
 };
 
 // The four numbers of an address read as decimal.
-quint32 ValueOf(const QByteArray& address)
+quint32 valueOf(const QByteArray& address)
 {
     quint32 value = 0;
     for (const QByteArray& part : address.split('.'))
@@ -33,7 +33,7 @@ quint32 ValueOf(const QByteArray& address)
 // A text of addresses, some of them several times and in two forms
 // (010.x.y.z beside 10.x.y.z), with words between them; found gets each
 // address in first-found order with its count.
-QByteArray MakeText(QList<Found>& found)
+QByteArray makeText(QList<Found>& found)
 {
     QByteArray text;
     quint32 x = 12345;
@@ -54,11 +54,11 @@ QByteArray MakeText(QList<Found>& found)
     return text;
 }
 
-QByteArray Expected(QList<Found> found, const QString& order, bool counts)
+QByteArray expectedLines(QList<Found> found, const QString& order, bool counts)
 {
     if (order == QStringLiteral("address"))
         std::stable_sort(found.begin(), found.end(),
-                         [](const Found& a, const Found& b) { return ValueOf(a.address) < ValueOf(b.address); });
+                         [](const Found& a, const Found& b) { return valueOf(a.address) < valueOf(b.address); });
     else if (order == QStringLiteral("count"))
         std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.count > b.count; });
     QByteArray out;
@@ -68,7 +68,7 @@ QByteArray Expected(QList<Found> found, const QString& order, bool counts)
 }
 
 // The records of --json and --csv as ADDRESS<TAB>N lines; other output as it is.
-QByteArray AddressesAndCounts(const QByteArray& out, const QString& format)
+QByteArray addressesAndCounts(const QByteArray& out, const QString& format)
 {
     QByteArray lines;
     if (format == QStringLiteral("--json")) {
@@ -110,7 +110,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_text = MakeText(m_found);
+        m_text = makeText(m_found);
         QVERIFY(m_found.size() > 100);
         // Ties in value and in count are both there to be ordered.
         QVERIFY(std::any_of(m_found.begin(), m_found.end(), [](const Found& f) { return f.address.startsWith('0'); }));
@@ -166,7 +166,7 @@ private slots:
         const CliResult run = RunCli(args, m_text);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
-        QCOMPARE(AddressesAndCounts(run.out, format), Expected(m_found, order, !format.isEmpty()));
+        QCOMPARE(addressesAndCounts(run.out, format), expectedLines(m_found, order, !format.isEmpty()));
     }
 
     // With --canonical the forms of one value are one address, counted together.

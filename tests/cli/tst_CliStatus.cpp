@@ -20,7 +20,7 @@ private:
 
     // {found}, {none}, {missing}, {folder}, {urls}, {urls-none} in args name
     // the fixtures below.
-    QStringList Expand(QStringList args) const
+    QStringList expand(QStringList args) const
     {
         for (QString& arg : args) {
             arg.replace(QStringLiteral("{found}"), m_dir.filePath(QStringLiteral("found.log")));
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(bool, outputToFullDisk);
         QFETCH(int, status);
-        args = Expand(args);
+        args = expand(args);
 
         QProcess process;
         process.setProcessEnvironment(CliEnvironment());
