@@ -65,7 +65,9 @@ blocks 1000000 32 "$work/blocks-1m.txt"
 run() { # cli args...
     local cli=$1 stats=$work/time.txt out=$work/out.txt
     shift
-    if /usr/bin/time -o "$stats" -f '%e %U %S %M' timeout "$limit" "$cli" "$@" > "$out" 2> /dev/null; then
+    local status=0
+    /usr/bin/time -o "$stats" -f '%e %U %S %M' timeout "$limit" "$cli" "$@" > "$out" 2> /dev/null || status=$?
+    if ((status <= 1)); then # 1: a run that listed nothing
         awk -v lines="$(wc -l < "$out")" '{ printf "%.2f %.2f %.0f %d\n", $1, $2 + $3, $4 / 1024, lines }' "$stats"
     else
         echo timeout

@@ -75,8 +75,10 @@ for i in $(seq 1 11); do printf 'from 10.0.%d.%d to\n' "$i" "$i"; done > "$work/
 # "wall cpu peakMB" of one run, or "timeout".
 run_cli() { # build words input
     local stats=$work/time.txt
-    if /usr/bin/time -o "$stats" -f '%e %U %S %M' timeout "$limit" "$1/quillon-cli" file "$3" \
-            --exclude-file "$2" > /dev/null 2>&1; then
+    local status=0
+    /usr/bin/time -o "$stats" -f '%e %U %S %M' timeout "$limit" "$1/quillon-cli" file "$3" \
+        --exclude-file "$2" > /dev/null 2>&1 || status=$?
+    if ((status <= 1)); then # 1: a run that listed nothing (every address excluded)
         awk '{ printf "%.2f %.2f %.0f\n", $1, $2 + $3, $4 / 1024 }' "$stats"
     else
         echo timeout

@@ -5,11 +5,13 @@
 #include "cli/CliInputs.h"
 #include "cli/CliOnly.h"
 #include "cli/CountingResultList.h"
+#include "cli/ListMerger.h"
 #include "cli/OutputWatch.h"
 #include "cli/TerminalView.h"
 #include "core/util/AppError.h"
 #include "core/input/PathTests.h"
 #include "core/input/StreamedText.h"
+#include "core/util/UniqueFd.h"
 #include "runs/FolderScan.h"
 #include "runs/LocalScans.h"
 #include "runs/UrlListScan.h"
@@ -21,6 +23,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +34,9 @@ constexpr char kUsage[] =
     "  quillon-cli text [options]             scan standard input as typed text, as it arrives\n"
     "  quillon-cli folder DIR... [options]    scan the files of folder trees\n"
     "  quillon-cli urls LISTFILE [options]    scan the pages named in a URL list, one URL per line\n"
+    "  quillon-cli merge FILE... [--sort O]   combine the lists of several runs (plain, --count,\n"
+    "                                         --json or --csv, all of one kind; - is standard input)\n"
+    "                                         into the list one run over all their inputs would print\n"
     "\n"
     "Prints each address found once, in first-found order across all inputs, one per line.\n"
     "Options:\n"
@@ -57,6 +63,15 @@ constexpr char kUsage[] =
     "                          @public        every address outside @bogon\n"
     "  --count               print ADDRESS<TAB>N at the end instead, N being how often the\n"
     "                        address was found (file, folder and text)\n"
+    "  --json                print JSON Lines at the end instead, one object per address:\n"
+    "                        {\"address\":\"1.2.3.4\",\"count\":3,\"first\":{\"input\":\"logs/a.log\",\n"
+    "                        \"line\":12,\"column\":7}} (where it was first found; - is standard\n"
+    "                        input, a page its URL; line and column count from 1, the column\n"
+    "                        in characters)\n"
+    "  --csv                 the same as CSV: address,count,input,line,column, a header first\n"
+    "  --sort ORDER          the order of the list: first (first found, the default), address\n"
+    "                        (by value; forms of one value in first-found order) or count (most\n"
+    "                        finds first, ties in first-found order); printed at the end\n"
     "  --strict              list an address only when it stands alone: not when an ASCII letter,\n"
     "                        digit or _ is next to it, nor a dot with a digit beyond it\n"
     "                        (v1.2.3.4, 1.2.3.4.5 and 1.3.6.1.4.1.311 give nothing; 1.2.3.4. does)\n"
@@ -71,6 +86,7 @@ constexpr char kUsage[] =
     "                        decompressed (file and folder)\n"
     "  --summary             after the run, print \"Scan finished. N IP(s) were found.\" to standard error\n"
     "  --line-buffered       write each address as soon as it is found, not a buffer at a time\n"
+    "  -q, --quiet           print nothing; end at the first address that would be listed\n"
     "  -h, --help            print this help and exit\n"
     "  -V, --version         print the version and exit\n"
     "Folder options:\n"
@@ -84,12 +100,13 @@ constexpr char kUsage[] =
     "  --max-time SECONDS    give up a page after SECONDS (fractions allowed; default 60), keeping\n"
     "                        what it sent until then\n"
     "\n"
-    "Exit status: 0 after a run, 2 for a usage error or an input that could not be used\n"
-    "(the others are still scanned), 1 when the output cannot be written.\n"
+    "Exit status (as grep's): 0 when at least one address was listed (with -q: found), 1 when\n"
+    "none was, 2 for a usage error, an input that could not be used (the others are still\n"
+    "scanned) or output that could not be written.\n"
     "\n"
     "Examples:\n"
     "  quillon-cli file access.log                          the addresses, first-found order\n"
-    "  quillon-cli file access.log --count | sort -t$'\\t' -k2,2nr | head\n"
+    "  quillon-cli file access.log --count --sort count | head\n"
     "                                                       the top addresses\n"
     "  quillon-cli file access.log --only 10.0.0.0/8 --only 192.168.0.0/16\n"
     "                                                       only those inside our networks\n"
@@ -101,7 +118,31 @@ constexpr char kUsage[] =
 
 constexpr int kUsageError = 2;
 constexpr int kUnusableInput = 2;
-constexpr int kOutputFailed = 1;
+constexpr int kOutputFailed = 2;
+constexpr int kNothingListed = 1;
+
+// As grep's: an error outweighs what was listed.
+int runStatus(bool listed, bool usable)
+{
+    if (!usable)
+        return kUnusableInput;
+    return listed ? 0 : kNothingListed;
+}
+
+// --json and --csv: records with counts and first finds.
+bool wantsRecords(const CliArguments& args)
+{
+    return args.json || args.csv;
+}
+
+ListFormat formatOf(const CliArguments& args)
+{
+    if (args.json)
+        return ListFormat::Json;
+    if (args.csv)
+        return ListFormat::Csv;
+    return args.count ? ListFormat::Counts : ListFormat::Lines;
+}
 
 // A usage error: one line naming the problem, one pointing to the help.
 int Usage(const char* problem)
@@ -156,8 +197,13 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
 {
     const StopToken& stop = context.stop;
     StdoutResultList plain(stdout, stop, args.lineBuffered);
-    CountingResultList counted;
-    ResultList& results = args.count ? static_cast<ResultList&>(counted) : plain;
+    plain.setQuiet(args.quiet);
+    // Counts, records or another order than first-found need the whole list before it is printed.
+    const bool atTheEnd = !args.quiet && (args.count || wantsRecords(args) || args.sort != ListOrder::FirstFound);
+    CountingResultList counted(args.count || wantsRecords(args) || args.sort == ListOrder::Count);
+    if (wantsRecords(args))
+        counted.keepPlaces();
+    ResultList& results = atTheEnd ? static_cast<ResultList&>(counted) : plain;
     bool inputUsed = false;
     bool usable = true;
     bool gone = false;
@@ -173,20 +219,65 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
         plain.Flush();
         gone = watch.Gone();
     }
+    const bool listed = results.Count() > 0;
+    if (args.quiet && listed)
+        return 0; // as grep -q: the find is the answer asked for, whatever went wrong beside it
     if (plain.WriteFailed())
         return OutputFailed(plain.WriteError());
     if (gone)
         return kOutputFailed; // the run may have ended early; nobody reads it anyway
-    if (args.count) {
+    if (atTheEnd) {
         errno = 0;
-        if (!counted.Print(stdout))
+        if (!counted.Print(stdout, args.sort, formatOf(args)))
             return OutputFailed(errno);
     }
     if (TellScanEndedEarly(words))
         usable = false;
-    if (args.summary && inputUsed)
+    if (args.summary && inputUsed && !args.quiet)
         std::fprintf(stderr, "Scan finished. %lld IP(s) were found.\n", static_cast<long long>(results.Count()));
-    return usable ? 0 : kUnusableInput;
+    return runStatus(listed, usable);
+}
+
+// merge: the lists several runs printed, as one run over all their inputs
+// would have printed it.
+int runMerge(const CliArguments& args)
+{
+    if (args.operands.isEmpty())
+        return Usage("merge needs at least one FILE");
+    if (args.operands.count(QStringLiteral("-")) > 1)
+        return Usage("'-' (standard input) can be given only once");
+    if (args.json || args.csv || args.strict || args.canonical || args.refang || args.summary || args.lineBuffered
+        || args.quiet || !args.exclusion.words.isEmpty() || !args.exclusion.files.isEmpty()
+        || !args.only.words.isEmpty() || !args.only.files.isEmpty())
+        return Usage("merge takes no option but --sort");
+    CountingResultList list;
+    ListMerger merger(list);
+    for (const QString& operand : args.operands) {
+        QString problem;
+        if (operand == QStringLiteral("-")) {
+            problem = StandardInputProblem();
+            problem =
+                problem.isEmpty() ? merger.addList(operand, STDIN_FILENO) : operand + QStringLiteral(": ") + problem;
+        } else {
+            const QByteArray native = NativePath(operand);
+            UniqueFd fd(native.isEmpty() || native.contains('\0')
+                            ? -1
+                            : ::open(native.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+            if (!fd.IsOpen())
+                problem = operand + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            else
+                problem = merger.addList(operand, fd.Get());
+        }
+        // A list that cannot be read whole would make a wrong sum: nothing is printed.
+        if (!problem.isEmpty()) {
+            Warn(problem);
+            return kUnusableInput;
+        }
+    }
+    errno = 0;
+    if (!list.Print(stdout, args.sort, merger.format()))
+        return OutputFailed(errno);
+    return list.Count() > 0 ? 0 : kNothingListed;
 }
 
 } // namespace
@@ -201,6 +292,9 @@ int RunCli(int argc, char** argv)
         return Print(kUsage);
     if (args.version)
         return Print("quillon-cli " QUILLON_VERSION "\n");
+
+    if (args.command == QStringLiteral("merge"))
+        return runMerge(args);
 
     // The words of every scan command. A word file that cannot be read would
     // leave words out: no run then.
@@ -224,7 +318,8 @@ int RunCli(int argc, char** argv)
     context.rules.refang = args.refang;
 
     if (args.command == QStringLiteral("file") || args.command == QStringLiteral("folder")
-        || (args.command == QStringLiteral("text") && args.count)) {
+        || (args.command == QStringLiteral("text")
+            && (args.count || wantsRecords(args) || args.sort != ListOrder::FirstFound))) {
         if (args.operands.isEmpty() && args.command != QStringLiteral("text"))
             return Usage(args.command == QStringLiteral("file") ? "file needs at least one PATH"
                                                                 : "folder needs at least one DIR");
@@ -234,7 +329,13 @@ int RunCli(int argc, char** argv)
     }
 
     const StopToken& stop = context.stop;
-    TerminalView view(args.summary, args.lineBuffered, stop);
+    TerminalView view(args.summary && !args.quiet, args.lineBuffered, stop);
+    view.Output().setQuiet(args.quiet);
+    CountingResultList sorted(args.sort == ListOrder::Count || wantsRecords(args));
+    if (wantsRecords(args))
+        sorted.keepPlaces();
+    if (!args.quiet && (wantsRecords(args) || args.sort != ListOrder::FirstFound))
+        view.collectInto(&sorted);
     OutputWatch watch(STDOUT_FILENO, stop);
 
     if (args.command == QStringLiteral("text")) {
@@ -277,10 +378,18 @@ int RunCli(int argc, char** argv)
     }
     view.Output().Flush();
     const bool gone = watch.Gone();
+    const bool listed = view.results().Count() > 0;
+    if (args.quiet && listed)
+        return 0; // as grep -q: the find is the answer asked for, whatever went wrong beside it
     if (view.Output().WriteFailed())
         return OutputFailed(view.Output().WriteError());
     if (gone)
         return kOutputFailed; // the run may have ended early; nobody reads it anyway
+    if (&view.results() == &sorted) {
+        errno = 0;
+        if (!sorted.Print(stdout, args.sort, formatOf(args)))
+            return OutputFailed(errno);
+    }
     const bool endedEarly = TellScanEndedEarly(words.get());
-    return view.WarningShown() || endedEarly ? kUnusableInput : 0;
+    return runStatus(listed, !view.WarningShown() && !endedEarly);
 }

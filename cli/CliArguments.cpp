@@ -51,6 +51,8 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             args.strict = true;
         } else if (arg == QStringLiteral("--canonical")) {
             args.canonical = true;
+        } else if (arg == QStringLiteral("--quiet") || arg == QStringLiteral("-q")) {
+            args.quiet = true;
         } else if (arg == QStringLiteral("--refang")) {
             args.refang = true;
         } else if (arg == QStringLiteral("--line-buffered")) {
@@ -77,6 +79,20 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             } else {
                 args.exclusion.files.append(nextPath(i));
             }
+        } else if (arg == QStringLiteral("--json")) {
+            args.json = true;
+        } else if (arg == QStringLiteral("--csv")) {
+            args.csv = true;
+        } else if (arg == QStringLiteral("--sort")) {
+            const QString order = next(i);
+            if (order == QStringLiteral("first"))
+                args.sort = ListOrder::FirstFound;
+            else if (order == QStringLiteral("address"))
+                args.sort = ListOrder::Address;
+            else if (order == QStringLiteral("count"))
+                args.sort = ListOrder::Count;
+            else
+                return QStringLiteral("--sort needs first, address or count");
         } else if (arg == QStringLiteral("--mask")) {
             if (i + 1 >= argc)
                 return QStringLiteral("--mask needs a MASK");
@@ -121,6 +137,8 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
         return QStringLiteral("-z/--decompress applies to the file and folder commands only");
     if (args.count && !fileOrFolder && args.command != QStringLiteral("text"))
         return QStringLiteral("--count applies to the file, folder and text commands only");
+    if (int(args.count) + int(args.json) + int(args.csv) > 1)
+        return QStringLiteral("--count, --json and --csv cannot be combined");
     if (args.command == QStringLiteral("file") && args.operands.count(QStringLiteral("-")) > 1)
         return QStringLiteral("'-' (standard input) can be given only once");
     return {};

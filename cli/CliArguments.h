@@ -3,6 +3,7 @@
 // options (the folder options mirror the Settings tab's defaults).
 
 #include "cli/CliExclusion.h"
+#include "cli/ListOrder.h"
 #include "settings/Options.h"
 
 #include <QString>
@@ -21,12 +22,18 @@ struct CliArguments
     bool decompress = false; // -z, --decompress
     bool strict = false;     // --strict: only addresses that stand alone
     bool canonical = false;  // --canonical: addresses without leading zeros
+    bool quiet = false;      // -q, --quiet: nothing printed, the first address ends the run
+    bool json = false;       // --json: JSON Lines with counts and first finds
+    bool csv = false;        // --csv: the same as CSV
     bool refang = false;     // --refang: defanged separators read as dots
     CliExclusion exclusion;
     CliExclusion only; // --only WORD, --only-file PATH
 
     // --line-buffered: each address written as soon as it is found.
     bool lineBuffered = false;
+
+    // --sort first|address|count: the order of a list printed at the end.
+    ListOrder sort = ListOrder::FirstFound;
 
     bool folderOptionGiven = false;
     QString mask = QStringLiteral("*.*");

@@ -116,6 +116,7 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
             return false;
         }
         inputUsed = true;
+        results.beginInput(QByteArrayLiteral("-"));
         StreamedText input(readInput);
         if (input.HasText())
             input.Extract(results, base);
@@ -136,6 +137,7 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
         if (stop.stopping())
             break;
         if (files && operand == QStringLiteral("-")) {
+            results.beginInput(QByteArrayLiteral("-"));
             const QString closed = StandardInputProblem();
             const QString problem =
                 !closed.isEmpty() ? closed : ScanInputStream(STDIN_FILENO, results, context, readInput);
@@ -148,6 +150,7 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
         }
         // A path is taken exactly as given, blanks included (the window's path boxes trim theirs).
         if (files) {
+            results.beginInput(NativePath(operand));
             const QString problem = ScanFileOperand(operand, results, context, inputUsed);
             if (!problem.isEmpty()) {
                 warn(operand + QStringLiteral(": ") + problem);

@@ -1,12 +1,15 @@
 #pragma once
-// The result list of --count: each address once in first-found order with the
-// number of times it was found, printed at the end as ADDRESS<TAB>N lines.
-// Memory grows with the distinct addresses only.
+// The result list of --count, --sort, --json and --csv: each address once in
+// first-found order with the number of times it was found (and, when asked,
+// where it was first found), printed at the end in the format and order asked
+// for. Memory grows with the distinct addresses only.
 //
-// The extraction run asks IndexOf exactly once for every match that passed the
-// filters and appends with Add only when that found nothing, so a hit of
-// IndexOf is one more find of that address.
+// The extraction run asks AddIfMissing exactly once for every match that
+// passed the filters (a list without its own would ask IndexOf, then Add), so
+// a hit there is one more find of that address.
 
+#include "cli/ListFormat.h"
+#include "cli/ListOrder.h"
 #include "core/results/AddressIndex.h"
 #include "core/results/ResultList.h"
 
@@ -18,19 +21,51 @@
 class CountingResultList : public ResultList
 {
 public:
+    // countRepeats: the finds are counted (else each count stays 1, and a
+    // scan may leave repeats out).
+    explicit CountingResultList(bool countRepeats = true)
+        : m_countRepeats(countRepeats)
+    {
+    }
+
     qsizetype IndexOf(std::string_view value) override;
     void Add(std::string_view value) override;
+    // One probe of the index for both the look-up and the insert.
+    bool AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
+    void Prefetch(uint32_t plainValue) override { m_index.Prefetch(plainValue); }
     void Clear() override;
     qsizetype Count() const override { return qsizetype(m_counts.size()); }
-    bool NotesRepeats() const override { return true; }
+    bool NotesRepeats() const override { return m_countRepeats; }
 
-    // The lines ADDRESS<TAB>N, in first-found order; false when they could not
-    // all be written.
-    bool Print(std::FILE* out) const;
+    // merge: count more finds of value (plainValue as AddIfMissing takes it),
+    // appending it when it is new (at the place and input told last).
+    void addFinds(std::string_view value, std::optional<uint32_t> plainValue, std::uint64_t count);
+
+    // Each address's first find is kept (before the run).
+    void keepPlaces() { m_places = true; }
+    bool wantsPlaces() const override { return m_places; }
+    void beginInput(const QByteArray& name) override;
+    void setNextPlace(const TextPlace& place) override { m_nextPlace = place; }
+
+    // The list in the given format and order; false when it could not all be written.
+    bool Print(std::FILE* out, ListOrder order = ListOrder::FirstFound, ListFormat format = ListFormat::Counts) const;
+    // The positions of the addresses (in first-found order) in the given order.
+    std::vector<std::uint32_t> orderedPositions(ListOrder order) const;
 
 private:
+    // Appends value as a new address; the index is the caller's.
+    void append(std::string_view value);
+
     AddressIndex m_index;
     std::string m_text;              // the addresses, one after another
     std::vector<std::size_t> m_ends; // where each ends in m_text
     std::vector<uint64_t> m_counts;
+    bool m_countRepeats;
+
+    // Places only: the inputs named so far, and per address its first find.
+    bool m_places = false;
+    std::vector<QByteArray> m_inputs;
+    std::vector<std::uint32_t> m_firstInputs; // into m_inputs
+    std::vector<TextPlace> m_firstPlaces;
+    TextPlace m_nextPlace;
 };

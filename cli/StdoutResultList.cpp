@@ -42,6 +42,10 @@ bool StdoutResultList::AddIfMissing(std::string_view value, std::optional<uint32
 
 void StdoutResultList::Print(std::string_view value)
 {
+    if (m_quiet) {
+        m_stop.requestStop();
+        return;
+    }
     if (m_buffer.size() + value.size() + 1 > kBufferSize) [[unlikely]]
         Flush();
     m_buffer.insert(m_buffer.end(), value.begin(), value.end());

@@ -25,6 +25,10 @@ public:
     void Clear() override;
     qsizetype Count() const override;
 
+    // -q: nothing is printed, and the first address added ends the run
+    // through its stop: it is known then that one would be listed.
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+
     // Writes what is buffered. When the output cannot take it (a closed pipe,
     // a full disk) the run is stopped: nobody can read what it would find.
     void Flush();
@@ -41,6 +45,7 @@ private:
     AddressIndex m_index;
     qsizetype m_count = 0;
     bool m_lineBuffered;
+    bool m_quiet = false;
     bool m_writeFailed = false;
     int m_writeError = 0;
 };

@@ -16,7 +16,11 @@ public:
     bool WarningShown() const { return m_warningShown; }
     StdoutResultList& Output() { return m_results; }
 
-    ResultList& results() override { return m_results; }
+    // The run's finds go into list instead of being printed as found (a list
+    // printed at the end); none: back to printing.
+    void collectInto(ResultList* list) { m_collected = list; }
+
+    ResultList& results() override { return m_collected ? *m_collected : m_results; }
     void setRunning(bool) override { }
     void setListing(bool) override { }
     void updateResultButtons() override { }
@@ -25,6 +29,7 @@ public:
 
 private:
     StdoutResultList m_results;
+    ResultList* m_collected = nullptr;
     StopToken m_stop;
     bool m_summary;
     bool m_warningShown = false;

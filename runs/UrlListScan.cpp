@@ -41,9 +41,17 @@ QString runScanUrls(UrlScanView& view, const QString& listPath, const RunContext
                 const QString url = TrimControl(line);
                 if (url.isEmpty())
                     continue;
-                const QString text = TrimControl(fetchUrlText(url, context.stop, pageTimeLimit));
-                if (!text.isEmpty())
+                const QString page = fetchUrlText(url, context.stop, pageTimeLimit);
+                const QString text = TrimControl(page);
+                if (text.isEmpty())
+                    continue;
+                if (results.wantsPlaces()) {
+                    // Places count from the page's start; what the trim takes holds no address.
+                    results.beginInput(url.toUtf8());
+                    ExtractIPsFromText(page, results, context);
+                } else {
                     ExtractIPsFromText(text, results, context);
+                }
             }
         },
         [&view] {

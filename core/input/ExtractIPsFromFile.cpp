@@ -107,7 +107,9 @@ void StreamArrivingBytes(Source& source, Ipv4Stream& stream, const StopToken& st
 }
 
 // UTF-16 code units become one byte each: themselves when ASCII, otherwise a
-// byte that only separates. The first zero unit ends the text; an odd last
+// byte that only separates: a UTF-8 lead byte, or a continuation byte for the
+// second unit of a surrogate pair, so that a stream counting characters for
+// places counts each pair once. The first zero unit ends the text; an odd last
 // byte is dropped.
 template <typename Source>
 void StreamUtf16(Source& file, Ipv4Stream& stream, bool littleEndian, const StopToken& stop)
@@ -128,7 +130,7 @@ void StreamUtf16(Source& file, Ipv4Stream& stream, bool littleEndian, const Stop
                 stream.Finish();
                 return;
             }
-            out[i] = unit < 0x80 ? char(unit) : char(0x80);
+            out[i] = unit < 0x80 ? char(unit) : (unit & 0xFC00) == 0xDC00 ? char(0x80) : char(0xC0);
         }
         if (!stream.Commit(units))
             return;
@@ -278,6 +280,8 @@ bool ScanInParts(const BoundedFile& file, std::uint64_t textStart, MatchSink& si
     } catch (const std::system_error&) {
         return false;
     }
+    if (sink.wantsPlaces())
+        scans->keepPlaces();
     for (std::uint64_t at = textStart; at < end; at += partSize) {
         const std::uint64_t next = std::min(end, at + partSize);
         scans->Queue([file, at, next, end, textStart, stop, rules](MatchSink& partSink) {

@@ -23,6 +23,10 @@ bool StreamedText::HasText()
         // stands for one): only the ASCII bytes up to 32 trim away.
         const auto first =
             std::find_if(piece.begin(), piece.begin() + n, [](char c) { return static_cast<unsigned char>(c) > 32; });
+        // What is skipped still counts for places: each byte is one character.
+        for (auto c = piece.begin(); c != first; ++c)
+            m_startPlace = *c == '\n' ? TextPlace{m_startPlace.line + 1, 0}
+                                      : TextPlace{m_startPlace.line, m_startPlace.column + 1};
         if (first != piece.begin() + n) {
             m_start.assign(first, piece.begin() + n);
             return true;
@@ -35,6 +39,7 @@ void StreamedText::Extract(ResultList& results, const RunContext& context)
     try {
         ExtractionRun run(results, context);
         Ipv4Stream stream(run, m_pieceSize, context.rules);
+        stream.startPlacesAt(m_startPlace);
         // Bytes go to the scanner as they are: ASCII stays itself when
         // decoded, and any other byte can only separate.
         // Before each read, which may wait, every address that the text so

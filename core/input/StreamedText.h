@@ -5,6 +5,7 @@
 
 #include "core/results/ResultList.h"
 #include "core/util/RunContext.h"
+#include "core/util/TextPlace.h"
 
 #include <cstddef>
 #include <functional>
@@ -33,4 +34,5 @@ private:
     Reader m_read;
     std::size_t m_pieceSize;
     std::vector<char> m_start; // what HasText read from the first character on
+    TextPlace m_startPlace;    // where that character is in the text
 };

@@ -58,13 +58,16 @@ struct Chunk
 {
     std::string text;
     std::vector<Find> finds;
+    std::vector<TextPlace> places; // one per find, when places are kept
 
-    std::size_t Bytes() const { return text.size() + finds.size() * sizeof(Find); }
+    std::size_t Bytes() const { return text.size() + finds.size() * sizeof(Find) + places.size() * sizeof(TextPlace); }
 };
 
 struct PieceJob
 {
     ScanPiece scan;
+    QByteArray name;          // the input, told to the sink before its matches
+    bool places = false;      // the reader records places
     std::deque<Chunk> chunks; // recorded and not yet offered
     bool done = false;        // the reader has finished; outcome is set
     ScanPieceOutcome outcome;
@@ -265,6 +268,22 @@ public:
         return true;
     }
 
+    bool wantsPlaces() const override { return m_job.places; }
+    bool offerPlacedMatches(const char* text, const Ipv4Match* matches, const TextPlace* places,
+                            std::size_t count) override
+    {
+        if (m_shared.ended.load(std::memory_order_relaxed))
+            return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Ipv4Match& match = matches[i];
+            if (!Record(std::string_view(text + match.start, match.length), match.plain, match.value, &places[i]))
+                return false;
+        }
+        return true;
+    }
+    void endText(const TextPlace& end) override { m_end = end; }
+    const TextPlace& endPlace() const { return m_end; }
+
     // Hands over what is left when the piece is done; within the same bound
     // as every chunk, or many small pieces ahead would hold memory without one.
     void Flush()
@@ -276,7 +295,7 @@ public:
 private:
     // Keeps one match (value: its plain value when plain); false once the
     // offering has ended.
-    bool Record(std::string_view address, bool plain, std::uint32_t value)
+    bool Record(std::string_view address, bool plain, std::uint32_t value, const TextPlace* place = nullptr)
     {
         bool metEarlier = false;
         if (m_repeats && plain) {
@@ -300,6 +319,8 @@ private:
         m_chunk.finds.push_back(
             Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(address.size()), plain, metEarlier, value});
         m_chunk.text.append(address);
+        if (place)
+            m_chunk.places.push_back(*place);
         if (m_chunk.finds.size() < kChunkFinds)
             return true;
         return Hand();
@@ -354,6 +375,7 @@ private:
     PieceJob& m_job;
     RepeatFilter* m_repeats;
     Chunk m_chunk;
+    TextPlace m_end;
 };
 
 // While a window is to stay responsive, the readers give way to
@@ -404,6 +426,7 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
             Recorder recorder(*shared, *job, repeats ? &*repeats : nullptr);
             outcome = job->scan(recorder);
             recorder.Flush();
+            outcome.end = recorder.endPlace();
         } catch (...) {
             outcome.failed = true; // lack of memory ends the piece where it is
         }
@@ -425,17 +448,25 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
 // when the sink ends the run. settled: takes the plain addresses of a batch
 // offered whole that a reader met in an earlier piece, so that readers drop
 // their later finds (null when repeats matter).
-bool OfferChunk(MatchSink& run, const Chunk& chunk, SettledAddresses* settled)
+// base: with places, where the piece's text starts in the whole text.
+bool OfferChunk(MatchSink& run, const Chunk& chunk, SettledAddresses* settled, const TextPlace& base)
 {
     const std::size_t count = chunk.finds.size();
+    const bool placed = !chunk.places.empty();
     Ipv4Match batch[kBatch];
+    TextPlace places[kBatch];
     for (std::size_t first = 0; first < count; first += kBatch) {
         const std::size_t n = std::min(count - first, kBatch);
         for (std::size_t i = 0; i < n; ++i) {
             const Find& find = chunk.finds[first + i];
             batch[i] = Ipv4Match{find.offset, find.length, find.plain, find.value};
         }
-        if (!run.OfferMatches(chunk.text.data(), batch, n))
+        if (placed) {
+            for (std::size_t i = 0; i < n; ++i)
+                places[i] = base.followedBy(chunk.places[first + i]);
+        }
+        if (!(placed ? run.offerPlacedMatches(chunk.text.data(), batch, places, n)
+                     : run.OfferMatches(chunk.text.data(), batch, n)))
             return false;
         // Only addresses met again are worth the room: most that are met once
         // never come back.
@@ -490,10 +521,12 @@ bool OrderedScans::OnReaderThread()
     return t_onReaderThread;
 }
 
-bool OrderedScans::Queue(ScanPiece piece)
+bool OrderedScans::Queue(ScanPiece piece, QByteArray name)
 {
     auto job = std::make_shared<PieceJob>();
     job->scan = std::move(piece);
+    job->name = std::move(name);
+    job->places = m_keepPlaces;
     OrderedScansState& shared = *m_shared;
     {
         std::unique_lock lock(shared.mutex);
@@ -538,7 +571,12 @@ void OrderedScans::OfferAll(MatchSink& sink, const FileProblemReporter& reportPr
     // scanned directly; with the pieces of one file, that is the whole offering.
     bool pieceFailed = false;
     Chunk chunk;
+    // Places: where the piece in hand starts in the whole text (one text),
+    // and the piece whose input the sink was told last (files).
+    TextPlace base;
+    const PieceJob* told = nullptr;
     for (;;) {
+        QByteArray beginInput;
         std::shared_ptr<PieceJob> finished;
         bool wakeLister = false;
         {
@@ -547,6 +585,7 @@ void OrderedScans::OfferAll(MatchSink& sink, const FileProblemReporter& reportPr
             if (chunk.finds.capacity() > 0 && shared.spare.size() < kSpareChunks) {
                 chunk.finds.clear();
                 chunk.text.clear();
+                chunk.places.clear();
                 shared.spare.push_back(std::move(chunk));
             }
             chunk = Chunk();
@@ -557,6 +596,10 @@ void OrderedScans::OfferAll(MatchSink& sink, const FileProblemReporter& reportPr
                 return;
             PieceJob& head = *shared.inFlight.front();
             if (!head.chunks.empty()) {
+                if (told != &head && !head.name.isEmpty()) {
+                    told = &head;
+                    beginInput = head.name;
+                }
                 chunk = std::move(head.chunks.front());
                 head.chunks.pop_front();
                 shared.bytesAhead -= chunk.Bytes();
@@ -571,6 +614,9 @@ void OrderedScans::OfferAll(MatchSink& sink, const FileProblemReporter& reportPr
                 shared.listerWakes.notify_one();
             shared.roomMade.notify_all(); // the next piece's reader never waits for the others
             const ScanPieceOutcome& outcome = finished->outcome;
+            if (oneText)
+                base = base.followedBy(outcome.end);
+            told = nullptr;
             if (!pieceFailed && reportProblem && !outcome.problem.isEmpty())
                 reportProblem(outcome.nativePath, outcome.problem);
             if (oneText && (pieceFailed || outcome.failed || outcome.textEnded)) {
@@ -585,7 +631,9 @@ void OrderedScans::OfferAll(MatchSink& sink, const FileProblemReporter& reportPr
             continue;
         bool going = true;
         try {
-            going = OfferChunk(sink, chunk, shared.settled ? &*shared.settled : nullptr);
+            if (!beginInput.isEmpty())
+                sink.beginInput(beginInput);
+            going = OfferChunk(sink, chunk, shared.settled ? &*shared.settled : nullptr, base);
         } catch (...) {
             pieceFailed = true;
         }

@@ -30,6 +30,7 @@ struct ScanPieceOutcome
     QString problem;        // what the run's reporter is told of the file; empty when all went well
     bool textEnded = false; // a zero byte ended the text within this piece
     bool failed = false;    // the scan ended early (lack of memory)
+    TextPlace end;          // with places: where the piece's text ended, from its start
 };
 
 // Scans one piece into sink; run on a reader thread.
@@ -56,10 +57,17 @@ public:
     OrderedScans(const OrderedScans&) = delete;
     OrderedScans& operator=(const OrderedScans&) = delete;
 
+    // Before the first Queue: the readers record each match's place, and
+    // the offering hands them to the sink (which wants places). The parts of
+    // one text each count from their own start; the offering adds up what
+    // the parts before them held.
+    void keepPlaces() { m_keepPlaces = true; }
+
     // From the thread that lists the pieces: queues one. Waits while
     // piecesAhead pieces are queued; false once the offering has ended (the
-    // piece is then not queued).
-    bool Queue(ScanPiece piece);
+    // piece is then not queued). name: the input the piece holds (told to
+    // the sink as its matches start), empty for the parts of one text.
+    bool Queue(ScanPiece piece, QByteArray name = {});
     // From the same thread: no more pieces follow.
     void Close();
     // From any thread: the offering ends; waiting readers and Queue return.
@@ -78,4 +86,5 @@ public:
 
 private:
     std::shared_ptr<OrderedScansState> m_shared;
+    bool m_keepPlaces = false;
 };

@@ -2,6 +2,9 @@
 // The lines of one scan tab's result box, in first-found order. The extraction
 // core only looks up and appends; the window supplies its own implementation.
 
+#include "core/util/TextPlace.h"
+
+#include <QByteArray>
 #include <QtGlobal>
 #include <atomic>
 #include <cstdint>
@@ -45,6 +48,13 @@ public:
     // Whether the list may be cleared, or the words change, while a run adds
     // to it (a window's box): a repeat must then go through every step again.
     virtual bool MayChangeDuringRun() const { return false; }
+
+    // Whether the list keeps where each address was first found. The scans
+    // then tell it the input (beginInput) and, before each match offered
+    // to it, the match's place (setNextPlace).
+    virtual bool wantsPlaces() const { return false; }
+    virtual void beginInput(const QByteArray& name) { Q_UNUSED(name); }
+    virtual void setNextPlace(const TextPlace& place) { Q_UNUSED(place); }
 
     // How often the list has been cleared, readable from any thread and for
     // as long as the reader holds it (the list may be gone by then): a worker

@@ -17,9 +17,11 @@ void ExtractIPs(QStringView text, ResultList& results, const RunContext& context
             const std::size_t n = std::min<std::size_t>(std::size_t(left), stream.PieceSize());
             char* out = stream.Space();
             // Only ASCII digits and dots take part in a match; every other
-            // character becomes a byte that only separates.
+            // character becomes a byte that only separates: a UTF-8 lead
+            // byte, or a continuation byte for a surrogate pair's second
+            // unit, so that places count each character once.
             for (std::size_t i = 0; i < n; ++i)
-                out[i] = units[i] < 0x80 ? char(units[i]) : char(0x80);
+                out[i] = units[i] < 0x80 ? char(units[i]) : (units[i] & 0xFC00) == 0xDC00 ? char(0x80) : char(0xC0);
             units += n;
             left -= qsizetype(n);
             if (!stream.Commit(n))

@@ -7,6 +7,26 @@ bool ExtractionRun::Offer(std::string_view address)
     return Offer(address, AddressIndex::PlainAddressValue(address));
 }
 
+bool ExtractionRun::offerPlacedMatches(const char* text, const Ipv4Match* matches, const TextPlace* places,
+                                       std::size_t count)
+{
+    // As OfferMatches: the look-ups of a batch overlap.
+    if (count > 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (matches[i].plain)
+                Expect(matches[i].value);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        m_results.setNextPlace(places[i]);
+        const std::optional<uint32_t> value =
+            matches[i].plain ? std::optional<uint32_t>(matches[i].value) : std::nullopt;
+        if (!Offer(std::string_view(text + matches[i].start, matches[i].length), value))
+            return false;
+    }
+    return true;
+}
+
 bool ExtractionRun::Offer(std::string_view address, std::optional<uint32_t> plainValue)
 {
     if (m_context.stop.stopping())

@@ -40,6 +40,11 @@ public:
     // Clear or a change of the words may come in between (a window's run).
     bool RepeatsMatter() const override { return m_results.NotesRepeats() || m_results.MayChangeDuringRun(); }
 
+    bool wantsPlaces() const override { return m_results.wantsPlaces(); }
+    bool offerPlacedMatches(const char* text, const Ipv4Match* matches, const TextPlace* places,
+                            std::size_t count) override;
+    void beginInput(const QByteArray& name) override { m_results.beginInput(name); }
+
     const RunContext& Context() const { return m_context; }
 
 private:

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 // Matches found before they are offered; enough to keep a dozen look-ups in flight.
 constexpr std::size_t kBatch = 16;
@@ -38,16 +42,101 @@ bool FreeAfter(char a0, char a1)
 {
     return !IsWordByte(a0) && !(a0 == '.' && IsDigit(a1));
 }
+
+#ifdef __SSE2__
+// Places: how many of the 16-byte blocks in [p, p + 16 * blocks) have their
+// bytes marked by mark (0xFF for a byte that counts), summed per byte in
+// lanes that cannot overflow (255 blocks at a time).
+template <typename Mark>
+std::uint64_t countMarked(const char* p, std::size_t blocks, Mark mark)
+{
+    std::uint64_t n = 0;
+    while (blocks > 0) {
+        const std::size_t run = std::min<std::size_t>(blocks, 255);
+        __m128i sums = _mm_setzero_si128();
+        for (std::size_t i = 0; i < run; ++i, p += 16)
+            sums = _mm_sub_epi8(sums, mark(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+        const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+        n += std::uint64_t(_mm_cvtsi128_si32(total)) + std::uint64_t(_mm_extract_epi16(total, 4));
+        blocks -= run;
+    }
+    return n;
+}
+#endif
+
+// Places: the LFs in [p, end). Lines are mostly long (a log's, a page's):
+// the library's search jumps from one LF to the next; once they turn out to
+// be short, the rest is counted sixteen bytes at a time.
+std::uint64_t countLineFeeds(const char* p, const char* end)
+{
+    std::uint64_t n = 0;
+    for (int jumps = 0; jumps < 8; ++jumps) {
+        const void* lf = std::memchr(p, '\n', std::size_t(end - p));
+        if (!lf)
+            return n;
+        ++n;
+        p = static_cast<const char*>(lf) + 1;
+    }
+#ifdef __SSE2__
+    const std::size_t blocks = std::size_t(end - p) / 16;
+    const __m128i lf = _mm_set1_epi8('\n');
+    n += countMarked(p, blocks, [lf](__m128i bytes) { return _mm_cmpeq_epi8(bytes, lf); });
+    p += blocks * 16;
+#endif
+    for (; p < end; ++p)
+        n += *p == '\n';
+    return n;
+}
+
+// Places: the characters in [p, end), every byte that does not continue a
+// UTF-8 sequence (10xxxxxx). The readers hand other encodings over so that
+// this holds for them too.
+std::uint64_t countCharacters(const char* p, const char* end)
+{
+    std::uint64_t n = 0;
+#ifdef __SSE2__
+    const std::size_t blocks = std::size_t(end - p) / 16;
+    const __m128i firstLead = _mm_set1_epi8(char(0xC0)); // 0x80..0xBF are below it as signed bytes
+    n += blocks * 16 - countMarked(p, blocks, [firstLead](__m128i bytes) { return _mm_cmplt_epi8(bytes, firstLead); });
+    p += blocks * 16;
+#endif
+    for (; p < end; ++p)
+        n += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
+    return n;
+}
+
 } // namespace
 
 Ipv4Stream::Ipv4Stream(MatchSink& sink, std::size_t pieceSize, MatchRules rules)
     : m_sink(sink)
     , m_pieceSize(pieceSize)
     , m_buffer(std::make_unique_for_overwrite<char[]>(pieceSize + Ipv4ScanCarryMax + kLongestSeparator))
+    , m_places(sink.wantsPlaces())
     , m_strict(rules.strict)
     , m_canonical(rules.canonical)
     , m_refang(rules.refang)
 {
+}
+
+TextPlace Ipv4Stream::placeAt(std::size_t index)
+{
+    if (index > m_countedTo) {
+        const char* from = m_buffer.get() + m_countedTo;
+        const char* to = m_buffer.get() + index;
+        if (const void* lastLf = ::memrchr(from, '\n', std::size_t(to - from))) {
+            const char* lineStart = static_cast<const char*>(lastLf) + 1;
+            m_counted.line += countLineFeeds(from, lineStart);
+            m_counted.column = countCharacters(lineStart, to);
+            if (m_refang)
+                m_counted.column += separatorExtra(std::size_t(lineStart - m_buffer.get()), index);
+        } else {
+            m_counted.column += countCharacters(from, to);
+            if (m_refang)
+                m_counted.column += separatorExtra(m_countedTo, index);
+        }
+        m_countedTo = index;
+    }
+    return m_counted;
 }
 
 void Ipv4Stream::SetByteBefore(char c)
@@ -59,18 +148,27 @@ void Ipv4Stream::SetByteBefore(char c)
 
 char* Ipv4Stream::Space()
 {
+    if (m_places) {
+        placeAt(m_pos); // the bytes before the tail (and their separators) are counted before they go
+        m_countedTo = 0;
+    }
     if (m_strict && m_pos > 0) {
         // The bytes before the kept tail go: remember the last two of them.
         const char* data = m_buffer.get();
         m_before[0] = m_pos >= 2 ? data[m_pos - 2] : m_before[1];
         m_before[1] = data[m_pos - 1];
-        if (m_refang) {
+        if (m_refang)
             m_beforeIsSeparator = separatorDotAt(m_pos - 1);
-            const auto gone = std::lower_bound(m_separatorDots.begin(), m_separatorDots.end(), m_pos);
-            m_separatorDots.erase(m_separatorDots.begin(), gone);
-            for (std::size_t& at : m_separatorDots)
-                at -= m_pos;
-        }
+    }
+    if (m_refang && m_pos > 0 && !m_separatorDots.empty()) {
+        // The separators before the kept tail go; the others move with it.
+        const auto gone = std::lower_bound(m_separatorDots.begin(), m_separatorDots.end(), m_pos);
+        if (m_places)
+            m_separatorLengths.erase(m_separatorLengths.begin(),
+                                     m_separatorLengths.begin() + (gone - m_separatorDots.begin()));
+        m_separatorDots.erase(m_separatorDots.begin(), gone);
+        for (std::size_t& at : m_separatorDots)
+            at -= m_pos;
     }
     // Keep only the unsearched tail, at most Ipv4ScanCarryMax bytes, and
     // after it the bytes refang holds back.
@@ -84,7 +182,19 @@ char* Ipv4Stream::Space()
 
 std::size_t Ipv4Stream::refangCommitted(std::size_t n)
 {
-    return refangInPlace(m_buffer.get() + m_len, m_held + n, m_held, m_strict ? &m_separatorDots : nullptr, m_len);
+    const bool dots = m_strict || m_places;
+    return refangInPlace(m_buffer.get() + m_len, m_held + n, m_held, dots ? &m_separatorDots : nullptr, m_len,
+                         m_places ? &m_separatorLengths : nullptr);
+}
+
+std::uint64_t Ipv4Stream::separatorExtra(std::size_t from, std::size_t to) const
+{
+    const auto first = std::lower_bound(m_separatorDots.begin(), m_separatorDots.end(), from);
+    const auto last = std::lower_bound(first, m_separatorDots.end(), to);
+    std::uint64_t extra = 0;
+    for (auto at = first; at != last; ++at)
+        extra += m_separatorLengths[std::size_t(at - m_separatorDots.begin())] - 1u;
+    return extra;
 }
 
 bool Ipv4Stream::separatorDotAt(std::size_t at) const
@@ -111,6 +221,8 @@ void Ipv4Stream::Finish()
     if (m_pending.active && !DecidePending(from, true))
         return;
     Scan(true);
+    if (m_places)
+        m_sink.endText(placeAt(m_len));
 }
 
 bool Ipv4Stream::Settle()
@@ -135,7 +247,7 @@ bool Ipv4Stream::Settle()
     }
 }
 
-std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, std::size_t count, bool final)
+std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, TextPlace* places, std::size_t count, bool final)
 {
     const char* data = m_buffer.get();
     std::size_t kept = 0;
@@ -154,8 +266,11 @@ std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, std::size_t count,
         const std::size_t known = m_len - end;
         const bool separatorAfter = m_refang && known >= 1 && data[end] == '.' && separatorDotAt(end);
         if (known >= 2 || (known == 1 && data[end] != '.') || separatorAfter || final) {
-            if (separatorAfter || FreeAfter(known >= 1 ? data[end] : ' ', known >= 2 ? data[end + 1] : ' '))
+            if (separatorAfter || FreeAfter(known >= 1 ? data[end] : ' ', known >= 2 ? data[end + 1] : ' ')) {
+                if (places)
+                    places[kept] = places[i];
                 matches[kept++] = match;
+            }
             continue;
         }
         // What follows has not all come: fewer than two bytes are left, so
@@ -166,6 +281,8 @@ std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, std::size_t count,
         std::memcpy(m_pending.text, data + start, match.length);
         m_pending.match = match;
         m_pending.match.start = 0;
+        if (places)
+            m_pending.place = places[i];
         m_pending.known = known;
         m_pending.afterIsSeparator = false;
         if (known == 1)
@@ -189,14 +306,15 @@ bool Ipv4Stream::DecidePending(std::size_t from, bool final)
     m_pending.active = false;
     if (!separatorAfter && !FreeAfter(known >= 1 ? m_pending.after[0] : ' ', known >= 2 ? m_pending.after[1] : ' '))
         return true;
-    return Deliver(m_pending.text, &m_pending.match, 1);
+    return Deliver(m_pending.text, &m_pending.match, m_places ? &m_pending.place : nullptr, 1);
 }
 
-bool Ipv4Stream::Deliver(const char* text, const Ipv4Match* matches, std::size_t count)
+bool Ipv4Stream::Deliver(const char* text, const Ipv4Match* matches, const TextPlace* places, std::size_t count)
 {
     bool offered = true;
     if (!m_canonical || std::all_of(matches, matches + count, [](const Ipv4Match& m) { return m.plain; })) {
-        offered = m_sink.OfferMatches(text, matches, count);
+        offered = places ? m_sink.offerPlacedMatches(text, matches, places, count)
+                         : m_sink.OfferMatches(text, matches, count);
     } else {
         // Each match rewritten into a slot of its own, numbers without leading zeros.
         char written[kBatch][16];
@@ -222,7 +340,8 @@ bool Ipv4Stream::Deliver(const char* text, const Ipv4Match* matches, std::size_t
             }
             rewritten[i] = Ipv4Match{std::size_t(written[i] - written[0]), length, true, value};
         }
-        offered = m_sink.OfferMatches(written[0], rewritten, count);
+        offered = places ? m_sink.offerPlacedMatches(written[0], rewritten, places, count)
+                         : m_sink.OfferMatches(written[0], rewritten, count);
     }
     if (!offered)
         m_ended = true;
@@ -231,11 +350,19 @@ bool Ipv4Stream::Deliver(const char* text, const Ipv4Match* matches, std::size_t
 
 bool Ipv4Stream::OfferAll(Ipv4Match* matches, std::size_t count, bool final)
 {
+    if (m_places) [[unlikely]] {
+        TextPlace places[kBatch];
+        for (std::size_t i = 0; i < count; ++i)
+            places[i] = placeAt(matches[i].start);
+        if (m_strict)
+            count = KeepStandingAlone(matches, places, count, final);
+        return count == 0 || Deliver(m_buffer.get(), matches, places, count);
+    }
     if (m_strict)
-        count = KeepStandingAlone(matches, count, final);
+        count = KeepStandingAlone(matches, nullptr, count, final);
     if (count == 0)
         return true;
-    return Deliver(m_buffer.get(), matches, count);
+    return Deliver(m_buffer.get(), matches, nullptr, count);
 }
 
 bool Ipv4Stream::Scan(bool final)

@@ -39,19 +39,30 @@ public:
     // The byte of the text just before the first byte written, for a part of
     // a text scanned on its own (strict only looks at it).
     void SetByteBefore(char c);
+    // For a sink that wants places: the place of the first byte written
+    // (bytes read before it that the stream never sees).
+    void startPlacesAt(const TextPlace& place) { m_counted = place; }
 
 private:
     bool Scan(bool final);
     // Offers the matches found in one go; false once the run has ended.
     bool OfferAll(Ipv4Match* matches, std::size_t count, bool final);
-    // Strict: drops the matches that do not stand alone; a last match whose
-    // next bytes have not come yet is kept back in m_pending.
-    std::size_t KeepStandingAlone(Ipv4Match* matches, std::size_t count, bool final);
+    // Strict: drops the matches that do not stand alone (and their places,
+    // when given); a last match whose next bytes have not come yet is kept
+    // back in m_pending.
+    std::size_t KeepStandingAlone(Ipv4Match* matches, TextPlace* places, std::size_t count, bool final);
     // Strict: decides the match kept back once new bytes (from index `from`
     // on) or the end of the text have come; false once the run has ended.
     bool DecidePending(std::size_t from, bool final);
-    // Hands matches in text to the sink, canonical ones rewritten; false once the run has ended.
-    bool Deliver(const char* text, const Ipv4Match* matches, std::size_t count);
+    // Hands matches in text to the sink (with their places, when given),
+    // canonical ones rewritten; false once the run has ended.
+    bool Deliver(const char* text, const Ipv4Match* matches, const TextPlace* places, std::size_t count);
+    // Places: counts the lines and characters of the bytes before index in
+    // m_buffer that are not counted yet; the place of that byte.
+    TextPlace placeAt(std::size_t index);
+    // Places with refang: the characters beyond one that the separators in
+    // m_buffer[from, to) stood for.
+    std::uint64_t separatorExtra(std::size_t from, std::size_t to) const;
     // Refang: rewrites the bytes held back and the n bytes just written
     // after them; returns how many bytes of text that gives.
     std::size_t refangCommitted(std::size_t n);
@@ -65,6 +76,11 @@ private:
     std::size_t m_pos = 0;            // where the next search starts
     bool m_ended = false;
 
+    // Places only: counted from the text's start up to m_buffer[m_countedTo].
+    bool m_places = false;
+    TextPlace m_counted;
+    std::size_t m_countedTo = 0;
+
     // Strict only: the two bytes of text before m_buffer[0] (m_before[1] the
     // nearer; a blank where the text had none), and a match whose following
     // bytes had not come when it was found.
@@ -77,14 +93,17 @@ private:
         bool active = false;
         char text[16];
         Ipv4Match match; // start 0 in text
+        TextPlace place; // where it begins, when places are asked for
         char after[2];
         std::size_t known = 0;         // bytes of after seen
         bool afterIsSeparator = false; // refang: after[0] was a separator
     } m_pending;
 
     // Refang only: the bytes after m_len that may begin a separator, and for
-    // strict where in m_buffer the dots written for separators are (sorted).
+    // strict and places where in m_buffer the dots written for separators
+    // are (sorted); for places also how many characters each stood for.
     bool m_refang = false;
     std::size_t m_held = 0;
     std::vector<std::size_t> m_separatorDots;
+    std::vector<unsigned char> m_separatorLengths;
 };

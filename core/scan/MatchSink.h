@@ -3,6 +3,9 @@
 // extraction run, or a recording that a folder walk's reader keeps for later.
 
 #include "core/scan/Ipv4Scanner.h"
+#include "core/util/TextPlace.h"
+
+#include <QByteArray>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +32,23 @@ public:
     // of all of them first (their look-ups then overlap instead of each
     // waiting for memory in turn), then offers each. False when the scan is
     // to end here. A sink that keeps matches for later takes them as they are.
+    // Whether the sink wants each match's place in its text; a stream then
+    // works them out and offers its matches through offerPlacedMatches.
+    virtual bool wantsPlaces() const { return false; }
+    // The same as OfferMatches, places[i] being where matches[i] begins.
+    virtual bool offerPlacedMatches(const char* text, const Ipv4Match* matches, const TextPlace* places,
+                                    std::size_t count)
+    {
+        static_cast<void>(places);
+        return OfferMatches(text, matches, count);
+    }
+    // A text scanned on its own has ended at this place (measured from its
+    // start); told only to a sink that wants places.
+    virtual void endText(const TextPlace& end) { static_cast<void>(end); }
+    // The matches offered next come from the named input (a file's path in
+    // the file system's bytes, "-", a URL).
+    virtual void beginInput(const QByteArray& name) { static_cast<void>(name); }
+
     virtual bool OfferMatches(const char* text, const Ipv4Match* matches, std::size_t count)
     {
         if (count > 1) {

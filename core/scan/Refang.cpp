@@ -69,7 +69,7 @@ std::size_t SeparatorAt(const char* p, std::size_t n)
 } // namespace
 
 std::size_t refangInPlace(char* data, std::size_t len, std::size_t& held, std::vector<std::size_t>* separatorDots,
-                          std::size_t dotBase)
+                          std::size_t dotBase, std::vector<unsigned char>* separatorLengths)
 {
     std::size_t in = 0;
     std::size_t out = 0;
@@ -93,8 +93,11 @@ std::size_t refangInPlace(char* data, std::size_t len, std::size_t& held, std::v
             data[out++] = data[in++];
             continue;
         }
-        if (separatorDots)
+        if (separatorDots) {
             separatorDots->push_back(dotBase + out);
+            if (separatorLengths)
+                separatorLengths->push_back(static_cast<unsigned char>(length));
+        }
         data[out++] = '.';
         in += length;
     }

@@ -44,6 +44,7 @@ inline bool mayBeInSeparator(char c)
 // was written, their count in held, to go in front of the next bytes (or,
 // when the text ends there, to be taken as they are). When separatorDots is
 // given, dotBase plus the index of each '.' written for a separator is
-// appended to it, in order.
+// appended to it, in order, and when separatorLengths is given too, the
+// separator's length (the characters that '.' stands for) to that.
 std::size_t refangInPlace(char* data, std::size_t len, std::size_t& held, std::vector<std::size_t>* separatorDots,
-                          std::size_t dotBase);
+                          std::size_t dotBase, std::vector<unsigned char>* separatorLengths = nullptr);

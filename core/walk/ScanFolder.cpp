@@ -258,17 +258,22 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
         const bool window = results.MayChangeDuringRun();
         const std::size_t ahead = window ? kFilesAheadPerReaderInWindow : kFilesAheadPerReader;
         scans.emplace(OrderedScans::Pieces::Files, readers, ahead * readers, !run.RepeatsMatter(), window);
+        if (run.wantsPlaces())
+            scans->keepPlaces();
         lister = std::thread([&scans, &base, &options, recurse, decompress, rules, stop] {
             try {
                 FolderWalk walk(
                     options, stop,
                     [&scans, decompress, rules, stop](QByteArray path, std::optional<std::uint64_t> limit) {
-                        return scans->Queue([path = std::move(path), limit, decompress, rules, stop](MatchSink& sink) {
-                            ScanPieceOutcome outcome;
-                            outcome.problem = ScanNativeFileInto(path, sink, limit, decompress, stop, rules);
-                            outcome.nativePath = path;
-                            return outcome;
-                        });
+                        QByteArray name = path;
+                        return scans->Queue(
+                            [path = std::move(path), limit, decompress, rules, stop](MatchSink& sink) {
+                                ScanPieceOutcome outcome;
+                                outcome.problem = ScanNativeFileInto(path, sink, limit, decompress, stop, rules);
+                                outcome.nativePath = path;
+                                return outcome;
+                            },
+                            std::move(name));
                     },
                     // Told in walk order, as the files are.
                     [&scans](QByteArray path, QString problem) {
@@ -319,6 +324,7 @@ void ScanFolder(const QString& folder, const FolderScanOptions& options, bool re
             FolderWalk walk(
                 options, context.stop,
                 [&results, &context](QByteArray path, std::optional<std::uint64_t> limit) {
+                    results.beginInput(path);
                     ExtractIPsFromNativeFile(path, results, context, limit);
                     return true;
                 },

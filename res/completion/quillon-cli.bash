@@ -18,6 +18,10 @@ _quillon_cli()
             COMPREPLY=()
             return
             ;;
+        --sort)
+            COMPREPLY=($(compgen -W "first address count" -- "$cur"))
+            return
+            ;;
     esac
 
     # The command and how many operands it already has.
@@ -27,7 +31,7 @@ _quillon_cli()
         if [[ -n $skip ]]; then
             skip=
         elif [[ $word == --exclude || $word == --exclude-file || $word == --only || $word == --only-file ||
-                $word == --mask || $word == --max-mb || $word == --max-time ]]; then
+                $word == --mask || $word == --max-mb || $word == --max-time || $word == --sort ]]; then
             skip=1
         elif [[ $word == -?* ]]; then
             :
@@ -38,12 +42,13 @@ _quillon_cli()
         fi
     done
 
-    local options="--exclude --exclude-file --only --only-file --summary --line-buffered --strict --canonical --refang --help --version"
+    local options="--exclude --exclude-file --only --only-file --summary --line-buffered --strict --canonical --refang --quiet --sort --json --csv --help --version"
     case $command in
         file) options+=" --count --decompress" ;;
         text) options+=" --count" ;;
         folder) options+=" --count --decompress --mask --no-recurse --max-mb --no-size-limit --include-hidden --include-system" ;;
         urls) options+=" --max-time" ;;
+        merge) options="--sort --help --version" ;;
     esac
 
     if [[ $cur == -* ]]; then
@@ -52,13 +57,13 @@ _quillon_cli()
     fi
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "file text folder urls" -- "$cur"))
+        COMPREPLY=($(compgen -W "file text folder urls merge" -- "$cur"))
         return
     fi
     # file and folder take any number of operands, urls one.
     [[ $command == urls || $command == text ]] && ((operands > 0)) && return
     case $command in
-        file | urls)
+        file | urls | merge)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;

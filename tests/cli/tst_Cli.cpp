@@ -59,10 +59,11 @@ private slots:
         QCOMPARE(r.err, QByteArray("Scan finished. 2 IP(s) were found.\n"));
     }
 
+    // A run, but nothing listed: status 1, as grep's.
     void fileWithoutAddressesIsARunToo()
     {
         const CliResult r = RunCli({QStringLiteral("file"), m_dir.Write(QStringLiteral("empty.txt"), {})});
-        QCOMPARE(r.status, 0);
+        QCOMPARE(r.status, 1);
         QVERIFY(r.out.isEmpty());
         QVERIFY(r.err.isEmpty());
     }
@@ -94,7 +95,7 @@ private slots:
         QCOMPARE(r.err, QByteArray("Scan finished. 3 IP(s) were found.\n"));
 
         const CliResult blank = RunCli({QStringLiteral("text"), QStringLiteral("--summary")}, " \n\t ");
-        QCOMPARE(blank.status, 0);
+        QCOMPARE(blank.status, 1);
         QVERIFY(blank.out.isEmpty());
         QVERIFY(blank.err.isEmpty());
     }
@@ -182,7 +183,7 @@ private slots:
         QFETCH(QByteArray, out);
         QFETCH(QByteArray, err);
         const CliResult r = RunCli({QStringLiteral("text"), QStringLiteral("--summary")}, input);
-        QCOMPARE(r.status, 0);
+        QCOMPARE(r.status, out.isEmpty() ? 1 : 0);
         QCOMPARE(r.out, out);
         QCOMPARE(r.err, err);
     }
@@ -276,7 +277,7 @@ private slots:
             arg.replace("@/", QByteArray(root + '/'));
         const CliResult r = RunCliWithBytes(args);
         QCOMPARE(r.err, QByteArray());
-        QCOMPARE(r.status, 0);
+        QCOMPARE(r.status, out.isEmpty() ? 1 : 0);
         QCOMPARE(r.out, out);
     }
 
@@ -313,7 +314,7 @@ private slots:
         QVERIFY(shell.waitForFinished(30000));
         QFile result(status);
         QVERIFY(result.open(QIODevice::ReadOnly));
-        QCOMPARE(result.readAll().trimmed(), QByteArray("1"));
+        QCOMPARE(result.readAll().trimmed(), QByteArray("2"));
     }
 
     void randomBytesNeverCrash()
@@ -330,7 +331,7 @@ private slots:
             const CliResult r =
                 RunCli({QStringLiteral("file"), m_dir.Write(QStringLiteral("random.bin"), mark + bytes)});
             // After a UTF-8 mark the bytes are malformed: told, not read.
-            QCOMPARE(r.status, mark.startsWith('\xEF') ? 2 : 0);
+            QCOMPARE(r.status, mark.startsWith('\xEF') ? 2 : r.out.isEmpty() ? 1 : 0);
         }
     }
 };

@@ -184,7 +184,7 @@ private slots:
         const QByteArray text = "10.0.0.1 010.000.000.002 11.0.0.1 10.0.0.1 10.255.255.255 172.16.5.45 "
                                 "010.000.000.002 8.8.8.8 11.0.0.1 8.8.8.8\n";
         const CliResult run = RunCli(QStringList{QStringLiteral("text")} + options, text);
-        QCOMPARE(run.status, 0);
+        QCOMPARE(run.status, expected.isEmpty() ? 1 : 0);
         QCOMPARE(run.Lines(), expected);
     }
 

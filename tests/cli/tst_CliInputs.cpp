@@ -327,7 +327,7 @@ private slots:
                                     QStringLiteral("--exclude"), QStringLiteral("[abc")});
         QVERIFY(r.out.isEmpty());
         QVERIFY2(!r.err.contains("scan ended"), r.err.constData());
-        QCOMPARE(r.status, 0);
+        QCOMPARE(r.status, 1); // nothing listed, nothing went wrong
     }
 
     void blanksAroundWordFileWordsAreWarned()
@@ -379,7 +379,7 @@ private slots:
         QTest::addColumn<QString>("line");
         const auto lineOf = [](const QByteArray& text) {
             for (const QByteArray& line : text.split('\n'))
-                if (line.contains("--count | sort") || line.contains("\\-\\-count | sort"))
+                if (line.contains("--count --sort count") || line.contains("\\-\\-count \\-\\-sort count"))
                     return QString::fromUtf8(line.trimmed());
             return QString();
         };

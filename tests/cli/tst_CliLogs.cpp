@@ -219,7 +219,7 @@ private slots:
         const QString log = m_dir.Write(QStringLiteral("net.log"), "10.1.2.3 8.8.8.8 192.168.5.5 010.9.9.9 172.16.0.1");
         const CliResult r = RunCli(QStringList{QStringLiteral("file"), log} + options);
         QCOMPARE(r.err, QByteArray());
-        QCOMPARE(r.status, 0);
+        QCOMPARE(r.status, expected.isEmpty() ? 1 : 0);
         QCOMPARE(r.Lines(), expected);
     }
 
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(r.Lines(), Split("1.1.1.1 2.2.2.2 6.6.6.6 7.7.7.7"));
         // Without -z the stored bytes are the text, as before.
         const CliResult plain = RunCli({QStringLiteral("file"), packed});
-        QCOMPARE(plain.status, 0);
+        QCOMPARE(plain.status, plain.out.isEmpty() ? 1 : 0);
         QVERIFY(!plain.Lines().contains(QStringLiteral("6.6.6.6")));
     }
 

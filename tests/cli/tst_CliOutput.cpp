@@ -166,7 +166,7 @@ private slots:
         writer.join();
         QCOMPARE(first, QByteArray("1.2.3.4\n"));
         QVERIFY2(status != -2, "the run went on after its output's reader had gone");
-        QCOMPARE(status, 1);
+        QCOMPARE(status, 2);
         QFile errors(errPath);
         QVERIFY(errors.open(QIODevice::ReadOnly));
         QCOMPARE(errors.readAll(), QByteArray()); // nobody is left to tell
@@ -244,7 +244,7 @@ private slots:
         QFETCH(QByteArray, out);
         const CliResult r = RunCli(args << QStringLiteral("--line-buffered"));
         QCOMPARE(r.err, QByteArray());
-        QCOMPARE(r.status, 0);
+        QCOMPARE(r.status, out.isEmpty() ? 1 : 0);
         QCOMPARE(r.out, out);
     }
 
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.readAllStandardError(),
                  QByteArray("quillon-cli: write error: ") + std::strerror(ENOSPC) + '\n');
-        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.exitCode(), 2);
     }
 
     void warningsKeepTheirPlaceAmongTheLines_data()

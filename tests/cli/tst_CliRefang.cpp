@@ -190,7 +190,7 @@ private slots:
               QStringList{QStringLiteral("folder"), m_dir.path() + QStringLiteral("/case-tree")}}) {
             const QByteArray input = command.first() == QStringLiteral("text") ? text : QByteArray();
             const CliResult run = RunCli(command + options + refang, input);
-            QCOMPARE(run.status, 0);
+            QCOMPARE(run.status, lines.isEmpty() ? 1 : 0);
             QCOMPARE(run.Errors(), QString());
             QCOMPARE(run.Lines(), lines);
         }
@@ -198,8 +198,9 @@ private slots:
         const bool strict = options == QStringList{QStringLiteral("--strict")};
         if (options.isEmpty() || strict) {
             const CliResult plain = RunCli(QStringList{QStringLiteral("text")} + options, text);
-            QCOMPARE(plain.status, 0);
-            QCOMPARE(plain.Lines(), FirstFound(StrictReference(text, strict)));
+            const QStringList plainLines = FirstFound(StrictReference(text, strict));
+            QCOMPARE(plain.status, plainLines.isEmpty() ? 1 : 0); // 1: nothing listed
+            QCOMPARE(plain.Lines(), plainLines);
         }
     }
 

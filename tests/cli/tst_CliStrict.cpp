@@ -139,7 +139,7 @@ private slots:
               QStringList{QStringLiteral("text"), QStringLiteral("--count")}}) {
             const QByteArray input = command.first() == QStringLiteral("text") ? text : QByteArray();
             const CliResult strictRun = RunCli(command + QStringList{QStringLiteral("--strict")}, input);
-            QCOMPARE(strictRun.status, 0);
+            QCOMPARE(strictRun.status, strict.isEmpty() ? 1 : 0);
             QStringList lines = strictRun.Lines();
             if (command.contains(QStringLiteral("--count")))
                 lines.replaceInStrings(QStringLiteral("\t1"), QString());

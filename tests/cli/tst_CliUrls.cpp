@@ -112,7 +112,8 @@ private slots:
         QFETCH(QString, value);
         const QString list = m_dir.Write(QStringLiteral("one.txt"), Url("/a"));
         const CliResult result = RunCli({QStringLiteral("urls"), list, QStringLiteral("--max-time"), value});
-        QCOMPARE(result.status, 0);
+        // A run, whether the page came in time (0) or not (1, nothing listed).
+        QVERIFY2(result.status == 0 || result.status == 1, QByteArray::number(result.status).constData());
         QCOMPARE(result.err, QByteArray());
     }
 

@@ -387,12 +387,14 @@ private slots:
                 result.append(QLatin1String(name));
             return result;
         };
-        const QStringList common = list({"--exclude", "--exclude-file", "--only", "--only-file", "--summary",
-                                         "--line-buffered", "--strict", "--canonical", "--refang", "--help", "--version"});
+        const QStringList common =
+            list({"--exclude", "--exclude-file", "--only", "--only-file", "--summary", "--line-buffered", "--strict",
+                  "--canonical", "--refang", "--quiet", "--sort", "--json", "--csv", "--help", "--version"});
         const QStringList folderOptions =
             list({"--mask", "--no-recurse", "--max-mb", "--no-size-limit", "--include-hidden", "--include-system"});
 
-        QTest::newRow("commands") << list({""}) << list({"file", "text", "folder", "urls"});
+        QTest::newRow("commands") << list({""}) << list({"file", "text", "folder", "urls", "merge"});
+        QTest::newRow("options of merge") << list({"merge", "--"}) << list({"--sort", "--help", "--version"});
         QTest::newRow("command after an option") << list({"--summary", "fo"}) << list({"folder"});
         QTest::newRow("options of file") << list({"file", "--"}) << common + list({"--count", "--decompress"});
         QTest::newRow("options of text") << list({"text", "--"}) << common + list({"--count"});
