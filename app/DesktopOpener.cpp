@@ -30,6 +30,6 @@ void openWithDesktop(const QUrl& url)
 
 void openDocumentIfExists(const QString& path)
 {
-    if (IsExistingFile(path))
+    if (isExistingFile(path))
         openWithDesktop(QUrl::fromLocalFile(path));
 }

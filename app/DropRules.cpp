@@ -70,9 +70,9 @@ QList<DroppedItem> classifyDroppedPaths(const QStringList& paths)
     items.reserve(paths.size());
     for (const QString& path : paths) {
         DroppedKind kind = DroppedKind::Missing;
-        if (IsExistingFile(path))
+        if (isExistingFile(path))
             kind = DroppedKind::File;
-        else if (IsExistingDirectory(path))
+        else if (isExistingDirectory(path))
             kind = DroppedKind::Directory;
         items.append({path, kind});
     }

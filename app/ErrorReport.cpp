@@ -29,7 +29,7 @@ QString exceptionText(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const AppError& e) {
-        return e.Text();
+        return e.text();
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {

@@ -157,14 +157,14 @@ void MainWindow::readOptions()
         &kFinishMessageOption, &kSkipBigOption, &kSkipSystemOption, &kSkipHiddenOption,
     };
     for (const BoolOption* option : options) {
-        const bool checked = ReadOption(*option);
+        const bool checked = readOption(*option);
         changeFromProgram([&]() {
             // The filter's switch is on the Filters tab, the rest on the Settings tab.
             if (!m_settingsTab->setStoredOption(*option, checked))
                 m_filtersTab->setFilterOn(checked);
         });
     }
-    const int megabytes = ReadOption(kSizeLimitOption);
+    const int megabytes = readOption(kSizeLimitOption);
     changeFromProgram([&]() { m_settingsTab->setSizeLimit(megabytes); });
 }
 
@@ -174,10 +174,10 @@ void MainWindow::applyCommandLine()
         return;
     // Only the first argument counts; it is taken as it stands.
     const QString& argument = m_arguments.first();
-    if (IsExistingFile(argument)) {
+    if (isExistingFile(argument)) {
         m_tabs->setCurrentIndex(0);
         m_scanFileTab->setPath(argument);
-    } else if (IsExistingDirectory(argument)) {
+    } else if (isExistingDirectory(argument)) {
         m_tabs->setCurrentIndex(1);
         m_scanFoldersTab->setPath(argument);
     }
@@ -185,14 +185,14 @@ void MainWindow::applyCommandLine()
 
 void MainWindow::loadWindowPlacement()
 {
-    m_maximizeAtStart = ReadOption(kWindowMaximizedOption);
+    m_maximizeAtStart = readOption(kWindowMaximizedOption);
     if (m_maximizeAtStart) {
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
     // The width is applied before the height is read.
-    resize(usableSize(QSize(ReadOption(kWindowWidthValue, width()), height())));
-    resize(usableSize(QSize(width(), ReadOption(kWindowHeightValue, height()))));
+    resize(usableSize(QSize(readOption(kWindowWidthValue, width()), height())));
+    resize(usableSize(QSize(width(), readOption(kWindowHeightValue, height()))));
 }
 
 QSize MainWindow::usableSize(QSize size) const
@@ -269,9 +269,9 @@ void MainWindow::onClosed()
 
 void MainWindow::saveWindowPlacement()
 {
-    WriteOption(kWindowWidthValue, width());
-    WriteOption(kWindowHeightValue, height());
-    WriteOption(kWindowMaximizedOption, isMaximized());
+    writeOption(kWindowWidthValue, width());
+    writeOption(kWindowHeightValue, height());
+    writeOption(kWindowMaximizedOption, isMaximized());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -150,12 +150,12 @@ void MainWindow::applySendTo(bool on)
 
 void MainWindow::openChangelog()
 {
-    openDocumentIfExists(DocumentDir() + QStringLiteral("Changelog.txt"));
+    openDocumentIfExists(documentDir() + QStringLiteral("Changelog.txt"));
 }
 
 void MainWindow::openEula()
 {
-    openDocumentIfExists(DocumentDir() + QStringLiteral("Eula.txt"));
+    openDocumentIfExists(documentDir() + QStringLiteral("Eula.txt"));
 }
 
 void MainWindow::openHomepage()

@@ -121,8 +121,8 @@ void onUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText,
 
 void startUpdateCheckWithMessages(bool showMessages)
 {
-    SetUpdateSettings();
-    StartUpdateCheck([showMessages](UpdateCheckOutcome outcome,
+    setUpdateSettings();
+    startUpdateCheck([showMessages](UpdateCheckOutcome outcome,
                                     const QString& versionText) { onUpdateCheckResult(outcome, versionText, showMessages); },
                      g_closing);
 }

@@ -11,7 +11,7 @@
 int main(int argc, char** argv)
 {
     QuillonApplication app(argc, argv);
-    InitNetwork();
+    initNetwork();
     MainWindow window(QCoreApplication::arguments().mid(1));
     // The About window and the new-version window, hidden until shown modally.
     AboutDialog aboutDialog(&window);

@@ -37,7 +37,7 @@
 
 namespace {
 
-QString MakeText(qint64 bytes, const QString& shape)
+QString makeText(qint64 bytes, const QString& shape)
 {
     QString text;
     text.reserve(bytes + 200);
@@ -66,7 +66,7 @@ struct Busy
     double longestMs = 0;
 };
 
-Busy RunUntilIdle(const std::function<void()>& start)
+Busy runUntilIdle(const std::function<void()>& start)
 {
     QElapsedTimer total;
     total.start();
@@ -108,19 +108,19 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir work;
-    SetAppDirOverride(work.path());
+    setAppDirOverride(work.path());
     MainWindow form({});
-    TabControl<QCheckBox>(form, "settingsTab", "finishMessageCheckBox")
+    tabControl<QCheckBox>(form, "settingsTab", "finishMessageCheckBox")
         ->setChecked(false); // no finish message to answer
     setMessagePresenter([](MessageIcon, const QString&) {});
     form.show();
-    ShowTab(form, "scanTextTab");
-    RunUntilIdle([] {});
-    auto* textBox = TabControl<QPlainTextEdit>(form, "scanTextTab", "textBox");
-    auto* resultBox = TabControl<ResultBox>(form, "scanTextTab", "resultBox");
-    auto* scanButton = TabControl<QPushButton>(form, "scanTextTab", "scanButton");
+    showTab(form, "scanTextTab");
+    runUntilIdle([] {});
+    auto* textBox = tabControl<QPlainTextEdit>(form, "scanTextTab", "textBox");
+    auto* resultBox = tabControl<ResultBox>(form, "scanTextTab", "resultBox");
+    auto* scanButton = tabControl<QPushButton>(form, "scanTextTab", "scanButton");
 
-    const QString text = MakeText(qint64(sizeMb * 1e6), shape);
+    const QString text = makeText(qint64(sizeMb * 1e6), shape);
     std::printf("text: %.1f MB, shape %s\n", text.size() / 1e6, qPrintable(shape));
     {
         // What a paste asks of Qt's text document alone, with no view to lay it out.
@@ -132,19 +132,19 @@ int main(int argc, char** argv)
     }
     for (int run = 0; run < runs; ++run) {
         textBox->clear();
-        resultBox->Clear();
-        RunUntilIdle([] {});
+        resultBox->clear();
+        runUntilIdle([] {});
         QGuiApplication::clipboard()->setText(text);
         textBox->setFocus();
-        RunUntilIdle([] {});
+        runUntilIdle([] {});
 
-        const Busy paste = RunUntilIdle([&] {
+        const Busy paste = runUntilIdle([&] {
             QCoreApplication::postEvent(textBox, new QKeyEvent(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier));
             QCoreApplication::postEvent(textBox, new QKeyEvent(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier));
         });
         if (textBox->document()->characterCount() < text.size())
             std::printf("the paste did not arrive\n");
-        const Busy scan = RunUntilIdle([&] {
+        const Busy scan = runUntilIdle([&] {
             QCoreApplication::postEvent(scanButton, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
                                                                     scanButton->mapToGlobal(QPointF(5, 5)),
                                                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
@@ -154,7 +154,7 @@ int main(int argc, char** argv)
         });
         // The scan runs as a job; the time until the window is idle again is told.
         std::printf("paste: %.0f ms until idle, longest step %.0f ms | scan: %.0f ms, %lld addresses\n", paste.totalMs,
-                    paste.longestMs, scan.totalMs, qlonglong(resultBox->Count()));
+                    paste.longestMs, scan.totalMs, qlonglong(resultBox->count()));
     }
     setMessagePresenter(nullptr);
     return 0;

@@ -15,7 +15,7 @@
 namespace {
 
 // Lets the window lay out and paint.
-void Settle()
+void settle()
 {
     QEventLoop loop;
     QTimer::singleShot(100, &loop, &QEventLoop::quit);
@@ -30,17 +30,17 @@ int main(int argc, char** argv)
     const QString out = QCoreApplication::arguments().value(1);
     QDir().mkpath(out);
     QTemporaryDir programDir;
-    SetAppDirOverride(programDir.path());
+    setAppDirOverride(programDir.path());
     MainWindow window({});
     window.show();
-    Settle();
+    settle();
     auto* tabs = window.findChildren<FixedHeightTabWidget*>().value(0);
     for (const auto* t : window.findChildren<FixedHeightTabWidget*>())
         if (t->count() > tabs->count())
             tabs = const_cast<FixedHeightTabWidget*>(t);
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
-        Settle();
+        settle();
         window.grab().save(QStringLiteral("%1/tab%2.png").arg(out).arg(i + 1));
     }
     return 0;

@@ -88,12 +88,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration duration)
+double ms(Clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-[[noreturn]] void Fail(const QString& what)
+[[noreturn]] void fail(const QString& what)
 {
     std::fprintf(stderr, "quillon-window-bench: %s\n", qPrintable(what));
     std::fflush(stdout);
@@ -119,13 +119,13 @@ struct Options
     int atMs = 0;
 };
 
-Options Parse(const QStringList& args)
+Options parse(const QStringList& args)
 {
     Options options;
     for (int i = 1; i < args.size(); ++i) {
         const QString& name = args[i];
         if (i + 1 >= args.size())
-            Fail(QStringLiteral("%1 needs a value").arg(name));
+            fail(QStringLiteral("%1 needs a value").arg(name));
         const QString value = args[++i];
         if (name == QStringLiteral("--size-mb"))
             options.sizeMb = value.toLongLong();
@@ -154,20 +154,20 @@ Options Parse(const QStringList& args)
         else if (name == QStringLiteral("--at"))
             options.atMs = value.toInt();
         else
-            Fail(QStringLiteral("unknown option %1").arg(name));
+            fail(QStringLiteral("unknown option %1").arg(name));
     }
     if (options.sizeMb < 1 || options.files < 1 || options.treeMb < 1 || options.textMb < 1 || options.distinct < 1
         || options.reps < 1 || options.acts < 0)
-        Fail(QStringLiteral("sizes and counts must be positive"));
+        fail(QStringLiteral("sizes and counts must be positive"));
     return options;
 }
 
-bool Wanted(const Options& options, const char* part)
+bool wanted(const Options& options, const char* part)
 {
     return options.only.contains(QLatin1String(part));
 }
 
-double Median(std::vector<double> values)
+double medianOf(std::vector<double> values)
 {
     if (values.empty())
         return std::nan("");
@@ -176,7 +176,7 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double Percentile(std::vector<double> values, double p)
+double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
         return std::nan("");
@@ -185,7 +185,7 @@ double Percentile(std::vector<double> values, double p)
     return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
-double Max(const std::vector<double>& values)
+double max(const std::vector<double>& values)
 {
     return values.empty() ? std::nan("") : *std::max_element(values.begin(), values.end());
 }
@@ -205,7 +205,7 @@ public:
     }
 
     // Appends lines to out until it holds at least bytes more.
-    void Append(QByteArray& out, qint64 bytes)
+    void append(QByteArray& out, qint64 bytes)
     {
         const qint64 end = out.size() + bytes;
         char line[400];
@@ -218,19 +218,19 @@ public:
                 n = std::snprintf(line, sizeof line,
                                   "%s - - [18/Dec/2026:04:%02u:%02u +0000] \"GET /static/app.js?v=%u HTTP/1.1\" 200 "
                                   "5120 \"-\" \"Mozilla/5.0 (X11; Linux x86_64)\"\n",
-                                  Next().constData(), k / 60 % 60, k % 60, k % 977);
+                                  next().constData(), k / 60 % 60, k % 60, k % 977);
                 break;
             case 2:
                 n = std::snprintf(line, sizeof line,
                                   "Dec 18 04:%02u:%02u gate sshd[%u]: Failed password for invalid user admin from %s "
                                   "port %u ssh2\n",
-                                  k / 60 % 60, k % 60, 1000 + k % 30000, Next().constData(), 1024 + k % 60000);
+                                  k / 60 % 60, k % 60, 1000 + k % 30000, next().constData(), 1024 + k % 60000);
                 break;
             case 3:
                 n = std::snprintf(line, sizeof line,
                                   "Dec 18 04:%02u:%02u gate kernel: [%u.%06u] IN=eth0 OUT= SRC=%s DST=%s LEN=60 "
                                   "PROTO=TCP SPT=%u DPT=22\n",
-                                  k / 60 % 60, k % 60, k / 1000, k % 1000000, Next().constData(), Next().constData(),
+                                  k / 60 % 60, k % 60, k / 1000, k % 1000000, next().constData(), next().constData(),
                                   1024 + k % 60000);
                 break;
             default:
@@ -248,7 +248,7 @@ private:
     // The pool's next address, scattered by an odd multiplier; every 64th is
     // one not met before, so that the count of addresses found tells whether
     // the whole input was read.
-    QByteArray Next()
+    QByteArray next()
     {
         const quint32 n = m_address++;
         const quint32 x = (n % 64 == 63 ? m_distinct + n / 64 : n % m_distinct) * 2654435761u;
@@ -261,16 +261,16 @@ private:
     quint32 m_address = 0;
 };
 
-void WriteWhole(const QString& path, const QByteArray& bytes)
+void writeWhole(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        Fail(QStringLiteral("cannot write %1").arg(path));
+        fail(QStringLiteral("cannot write %1").arg(path));
 }
 
 // A log file of megabytes MB; written under a temporary name and renamed, so
 // that a file of that name is whole.
-QString LogFile(const QString& dir, const QString& name, qint64 megabytes, int distinct)
+QString logFile(const QString& dir, const QString& name, qint64 megabytes, int distinct)
 {
     const QString path = dir + QLatin1Char('/') + name;
     if (QFileInfo::exists(path))
@@ -278,24 +278,24 @@ QString LogFile(const QString& dir, const QString& name, qint64 megabytes, int d
     std::fprintf(stderr, "writing %s (%lld MB)...\n", qPrintable(path), megabytes);
     QFile file(path + QStringLiteral(".part"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        Fail(QStringLiteral("cannot write %1").arg(file.fileName()));
+        fail(QStringLiteral("cannot write %1").arg(file.fileName()));
     LogWriter writer(distinct);
     QByteArray chunk;
     for (qint64 left = megabytes << 20; left > 0;) {
         chunk.clear();
-        writer.Append(chunk, std::min<qint64>(left, 4 << 20));
+        writer.append(chunk, std::min<qint64>(left, 4 << 20));
         if (file.write(chunk) != chunk.size())
-            Fail(QStringLiteral("cannot write %1").arg(file.fileName()));
+            fail(QStringLiteral("cannot write %1").arg(file.fileName()));
         left -= chunk.size();
     }
     file.close();
     if (!QFile::rename(file.fileName(), path))
-        Fail(QStringLiteral("cannot rename %1").arg(file.fileName()));
+        fail(QStringLiteral("cannot rename %1").arg(file.fileName()));
     return path;
 }
 
 // A tree of files log files, 100 to a folder, of megabytes MB in all.
-QString LogTree(const QString& dir, const QString& name, int files, qint64 megabytes, int distinct)
+QString logTree(const QString& dir, const QString& name, int files, qint64 megabytes, int distinct)
 {
     const QString path = dir + QLatin1Char('/') + name;
     if (QFileInfo::exists(path))
@@ -309,13 +309,13 @@ QString LogTree(const QString& dir, const QString& name, int files, qint64 megab
     for (int i = 0; i < files; ++i) {
         const QString folder = part + QStringLiteral("/d%1").arg(i / 100, 3, 10, QLatin1Char('0'));
         if (i % 100 == 0 && !QDir().mkpath(folder))
-            Fail(QStringLiteral("cannot make %1").arg(folder));
+            fail(QStringLiteral("cannot make %1").arg(folder));
         bytes.clear();
-        writer.Append(bytes, each);
-        WriteWhole(folder + QStringLiteral("/app-%1.log").arg(i, 5, 10, QLatin1Char('0')), bytes);
+        writer.append(bytes, each);
+        writeWhole(folder + QStringLiteral("/app-%1.log").arg(i, 5, 10, QLatin1Char('0')), bytes);
     }
     if (!QDir().rename(part, path))
-        Fail(QStringLiteral("cannot rename %1").arg(part));
+        fail(QStringLiteral("cannot rename %1").arg(part));
     return path;
 }
 
@@ -327,7 +327,7 @@ struct CliRun
     QString summary; // standard error: the --summary line
 };
 
-CliRun RunCli(const QString& cli, const QStringList& arguments, const QString& input = QString())
+CliRun runCli(const QString& cli, const QStringList& arguments, const QString& input = QString())
 {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -337,7 +337,7 @@ CliRun RunCli(const QString& cli, const QStringList& arguments, const QString& i
     timer.start();
     process.start(cli, arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
-        Fail(QStringLiteral("%1 %2 did not finish").arg(cli, arguments.join(QLatin1Char(' '))));
+        fail(QStringLiteral("%1 %2 did not finish").arg(cli, arguments.join(QLatin1Char(' '))));
     CliRun run;
     run.seconds = timer.nsecsElapsed() / 1e9;
     run.summary = QString::fromUtf8(process.readAllStandardError()).trimmed();
@@ -345,7 +345,7 @@ CliRun RunCli(const QString& cli, const QStringList& arguments, const QString& i
 }
 
 // The N of "Scan finished. N IP(s) were found." in text, or -1.
-qint64 FoundCount(const QString& text)
+qint64 foundCount(const QString& text)
 {
     static const QRegularExpression finished(QStringLiteral("Scan finished\\. (\\d+) IP\\(s\\) were found\\."));
     const QRegularExpressionMatch match = finished.match(text);
@@ -363,28 +363,28 @@ public:
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this]() { Tick(); });
+        connect(&m_timer, &QTimer::timeout, this, [this]() { tick(); });
     }
-    void Start()
+    void start()
     {
         m_last = Clock::now();
         m_timer.start();
     }
     // A firing still due counts with its wait so far.
-    void Stop()
+    void stop()
     {
         if (!m_timer.isActive())
             return;
-        Tick();
+        tick();
         m_timer.stop();
     }
-    const std::vector<double>& Gaps() const { return m_gaps; }
+    const std::vector<double>& gaps() const { return m_gaps; }
 
 private:
-    void Tick()
+    void tick()
     {
         const Clock::time_point now = Clock::now();
-        m_gaps.push_back(Ms(now - m_last));
+        m_gaps.push_back(ms(now - m_last));
         m_last = now;
     }
 
@@ -396,7 +396,7 @@ private:
 // Runs the event loop until done() answers true or timeoutMs have passed;
 // false on the timeout. (Not QTest::qWaitFor: its sleeps would hold the UI
 // thread and show as gaps.)
-bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
     if (done())
         return true;
@@ -426,12 +426,12 @@ public:
     {
         qApp->installEventFilter(this);
         m_answer.setInterval(1);
-        connect(&m_answer, &QTimer::timeout, this, [this]() { AnswerBox(); });
+        connect(&m_answer, &QTimer::timeout, this, [this]() { answerBox(); });
     }
     ~RunWatch() override { qApp->removeEventFilter(this); }
 
     // A run is about to start.
-    void Arm()
+    void arm()
     {
         m_armed = true;
         m_endAt.reset();
@@ -439,13 +439,13 @@ public:
         m_enabledAt.reset();
         m_finish.clear();
     }
-    bool Ended() const { return m_endAt.has_value(); }
-    std::optional<Clock::time_point> EndAt() const { return m_endAt; }
-    std::optional<Clock::time_point> BoxAt() const { return m_boxAt; }
-    std::optional<Clock::time_point> EnabledAt() const { return m_enabledAt; }
-    QString Finish() const { return m_finish; }
+    bool ended() const { return m_endAt.has_value(); }
+    std::optional<Clock::time_point> endAt() const { return m_endAt; }
+    std::optional<Clock::time_point> boxAt() const { return m_boxAt; }
+    std::optional<Clock::time_point> enabledAt() const { return m_enabledAt; }
+    QString finish() const { return m_finish; }
     // Texts of boxes other than the finish message, since the start.
-    QStringList Others() const { return m_others; }
+    QStringList others() const { return m_others; }
     // Called once when the end is first seen.
     std::function<void()> onEnd;
 
@@ -454,36 +454,36 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             if (auto* box = qobject_cast<QMessageBox*>(watched))
-                BoxShown(box);
+                boxShown(box);
         } else if (event->type() == QEvent::EnabledChange && watched == m_scan && m_scan->isEnabled() && m_armed) {
             if (!m_enabledAt)
                 m_enabledAt = Clock::now();
-            MarkEnd(*m_enabledAt);
+            markEnd(*m_enabledAt);
         }
         return false;
     }
 
 private:
-    void BoxShown(QMessageBox* box)
+    void boxShown(QMessageBox* box)
     {
         const Clock::time_point now = Clock::now();
-        if (FoundCount(box->text()) >= 0 && m_armed) {
+        if (foundCount(box->text()) >= 0 && m_armed) {
             m_boxAt = now;
             m_finish = box->text();
-            MarkEnd(now);
-        } else if (FoundCount(box->text()) < 0) {
+            markEnd(now);
+        } else if (foundCount(box->text()) < 0) {
             // The generated inputs give no cause for any other box: a run
             // that shows one ("File does not exist!") may never start.
             m_others.append(box->text());
             if (m_armed)
-                MarkEnd(now);
+                markEnd(now);
         }
         m_pending = box;
         m_sightings = 0;
         m_answer.start();
     }
 
-    void AnswerBox()
+    void answerBox()
     {
         if (!m_pending || !m_pending->isVisible()) {
             m_answer.stop();
@@ -501,7 +501,7 @@ private:
             m_pending->accept();
     }
 
-    void MarkEnd(Clock::time_point at)
+    void markEnd(Clock::time_point at)
     {
         if (m_endAt)
             return;
@@ -524,7 +524,7 @@ private:
 
 enum class Kind { File, Folder, Text };
 
-const char* TabName(Kind kind)
+const char* tabName(Kind kind)
 {
     switch (kind) {
     case Kind::File:
@@ -537,7 +537,7 @@ const char* TabName(Kind kind)
     return "scanTextTab";
 }
 
-const char* KindName(Kind kind)
+const char* kindName(Kind kind)
 {
     switch (kind) {
     case Kind::File:
@@ -559,62 +559,62 @@ public:
     BenchWindow(Kind kind, const QString& input)
         : m_kind(kind)
     {
-        m_ui.UseRealMessageBoxes();
-        m_ui.Folder().SetSettings(SettingsWith("\"NotifyMeOnNewVersions\"=dword:00000000\r\n"
+        m_ui.useRealMessageBoxes();
+        m_ui.folder().setSettings(settingsWith("\"NotifyMeOnNewVersions\"=dword:00000000\r\n"
                                                "\"AlwaysShowMessageOnceScanFinished\"=dword:00000001\r\n"));
-        if (!m_ui.Show())
-            Fail(QStringLiteral("the window was not shown"));
-        m_ui.ShowTab(TabName(kind));
-        m_scan = m_ui.Find<QPushButton>(TabName(kind), "scanButton");
-        m_stop = m_ui.Find<QPushButton>(TabName(kind), "stopButton");
+        if (!m_ui.show())
+            fail(QStringLiteral("the window was not shown"));
+        m_ui.showTab(tabName(kind));
+        m_scan = m_ui.find<QPushButton>(tabName(kind), "scanButton");
+        m_stop = m_ui.find<QPushButton>(tabName(kind), "stopButton");
         m_watch = std::make_unique<RunWatch>(m_scan);
         if (kind == Kind::Text)
-            Paste(input);
+            paste(input);
         else
-            Type(input);
+            type(input);
     }
     ~BenchWindow()
     {
         m_watch.reset();
-        m_ui.Discard();
+        m_ui.discard();
     }
 
-    QWidget& Window() { return m_ui.Window(); }
-    QPushButton* Scan() const { return m_scan; }
-    QPushButton* Stop() const { return m_stop; }
-    RunWatch& Watch() { return *m_watch; }
-    double PasteMs() const { return m_pasteMs; }
+    QWidget& window() { return m_ui.window(); }
+    QPushButton* scan() const { return m_scan; }
+    QPushButton* stop() const { return m_stop; }
+    RunWatch& watch() { return *m_watch; }
+    double pasteMs() const { return m_pasteMs; }
     // Deletes the window; the time it took.
-    double Discard()
+    double discard()
     {
         const Clock::time_point start = Clock::now();
-        m_ui.Discard();
-        return Ms(Clock::now() - start);
+        m_ui.discard();
+        return ms(Clock::now() - start);
     }
 
     // The window is idle: Scan enabled and no box open.
-    bool Idle() const { return m_scan->isEnabled() && !QApplication::activeModalWidget(); }
+    bool idle() const { return m_scan->isEnabled() && !QApplication::activeModalWidget(); }
 
 private:
-    void Type(const QString& path)
+    void type(const QString& path)
     {
-        auto* edit = m_ui.Find<QLineEdit>(TabName(m_kind), "pathEdit");
+        auto* edit = m_ui.find<QLineEdit>(tabName(m_kind), "pathEdit");
         edit->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(edit, path);
         if (edit->text() != path)
-            Fail(QStringLiteral("the path box holds \"%1\" after typing \"%2\"").arg(edit->text(), path));
+            fail(QStringLiteral("the path box holds \"%1\" after typing \"%2\"").arg(edit->text(), path));
     }
 
-    void Paste(const QString& text)
+    void paste(const QString& text)
     {
-        auto* box = m_ui.Find<QPlainTextEdit>("scanTextTab", "textBox");
+        auto* box = m_ui.find<QPlainTextEdit>("scanTextTab", "textBox");
         QApplication::clipboard()->setText(text);
         box->setFocus(Qt::MouseFocusReason);
         const Clock::time_point start = Clock::now();
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        m_pasteMs = Ms(Clock::now() - start);
+        m_pasteMs = ms(Clock::now() - start);
         if (box->document()->characterCount() < text.size())
-            Fail(QStringLiteral("the paste left %1 characters in the text box").arg(box->document()->characterCount()));
+            fail(QStringLiteral("the paste left %1 characters in the text box").arg(box->document()->characterCount()));
     }
 
     Kind m_kind;
@@ -640,13 +640,13 @@ constexpr int kRunTimeoutMs = 10 * 60 * 1000;
 // One run: the click on Scan, then the event loop until the end is seen (when
 // the click did not return after it), then until the window is idle. With
 // stopAtMs, a click on Stop is posted that long after the click on Scan.
-WindowRun RunOnce(BenchWindow& window, GapProbe* probe, std::optional<int> stopAtMs = std::nullopt)
+WindowRun runOnce(BenchWindow& window, GapProbe* probe, std::optional<int> stopAtMs = std::nullopt)
 {
-    RunWatch& watch = window.Watch();
-    watch.Arm();
+    RunWatch& watch = window.watch();
+    watch.arm();
     watch.onEnd = [probe]() {
         if (probe)
-            probe->Stop();
+            probe->stop();
     };
     // The press on Stop as it reaches the button, posted or not.
     std::optional<Clock::time_point> pressedAt;
@@ -661,40 +661,40 @@ WindowRun RunOnce(BenchWindow& window, GapProbe* probe, std::optional<int> stopA
         }
     } spy;
     spy.at = &pressedAt;
-    window.Stop()->installEventFilter(&spy);
+    window.stop()->installEventFilter(&spy);
 
     QueuedInput input;
     if (probe)
-        probe->Start();
+        probe->start();
     const Clock::time_point start = Clock::now();
     if (stopAtMs)
-        input.PostAfter(std::chrono::milliseconds(*stopAtMs), input.ClickOn(window.Stop()));
-    QTest::mouseClick(window.Scan(), Qt::LeftButton);
-    if (!WaitFor([&]() { return watch.Ended(); }, kRunTimeoutMs))
-        Fail(QStringLiteral("a run did not end within %1 s").arg(kRunTimeoutMs / 1000));
-    if (!WaitFor([&]() { return window.Idle(); }, 60000))
-        Fail(QStringLiteral("the window was not idle 60 s after a run's end"));
-    input.Join();
-    window.Stop()->removeEventFilter(&spy);
-    if (watch.Finish().isEmpty() && !watch.Others().isEmpty())
-        Fail(QStringLiteral("a run ended with the message \"%1\"").arg(watch.Others().last()));
+        input.postAfter(std::chrono::milliseconds(*stopAtMs), input.clickOn(window.stop()));
+    QTest::mouseClick(window.scan(), Qt::LeftButton);
+    if (!waitFor([&]() { return watch.ended(); }, kRunTimeoutMs))
+        fail(QStringLiteral("a run did not end within %1 s").arg(kRunTimeoutMs / 1000));
+    if (!waitFor([&]() { return window.idle(); }, 60000))
+        fail(QStringLiteral("the window was not idle 60 s after a run's end"));
+    input.join();
+    window.stop()->removeEventFilter(&spy);
+    if (watch.finish().isEmpty() && !watch.others().isEmpty())
+        fail(QStringLiteral("a run ended with the message \"%1\"").arg(watch.others().last()));
     watch.onEnd = nullptr;
 
     WindowRun run;
-    run.endMs = Ms(*watch.EndAt() - start);
-    run.found = FoundCount(watch.Finish());
-    run.stopPosted = input.Posted();
+    run.endMs = ms(*watch.endAt() - start);
+    run.found = foundCount(watch.finish());
+    run.stopPosted = input.posted();
     if (run.stopPosted) {
-        const Clock::time_point posted = input.PostedAt();
+        const Clock::time_point posted = input.postedAt();
         if (pressedAt)
-            run.stopQueuedMs = Ms(*pressedAt - posted);
-        if (*watch.EndAt() >= posted)
-            run.stopEndMs = Ms(*watch.EndAt() - posted);
-        if (watch.EnabledAt() && *watch.EnabledAt() >= posted)
-            run.stopIdleMs = Ms(*watch.EnabledAt() - posted);
+            run.stopQueuedMs = ms(*pressedAt - posted);
+        if (*watch.endAt() >= posted)
+            run.stopEndMs = ms(*watch.endAt() - posted);
+        if (watch.enabledAt() && *watch.enabledAt() >= posted)
+            run.stopIdleMs = ms(*watch.enabledAt() - posted);
     }
     // Input that reached the queue too late for this run goes now, not into the next.
-    WaitFor([]() { return false; }, 20);
+    waitFor([]() { return false; }, 20);
     return run;
 }
 
@@ -736,7 +736,7 @@ struct Report
     std::vector<QString> notes;
 };
 
-QString LoadAverage()
+QString loadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
     if (!file.open(QIODevice::ReadOnly))
@@ -745,15 +745,15 @@ QString LoadAverage()
     return parts.size() >= 3 ? QString::fromLatin1(parts[0] + ' ' + parts[1] + ' ' + parts[2]) : QStringLiteral("?");
 }
 
-QString Cell(double value, int decimals = 1)
+QString cell(double value, int decimals = 1)
 {
     return std::isnan(value) ? QStringLiteral("-") : QString::number(value, 'f', decimals);
 }
 
-void PrintReport(const Report& report, const Options& options, const QString& loadBefore, double totalSeconds)
+void printReport(const Report& report, const Options& options, const QString& loadBefore, double totalSeconds)
 {
     std::printf("\nquillon-window-bench: %d rep(s), %d act(s); load average before %s, after %s; %d cores; %.0f s\n",
-                options.reps, options.acts, qPrintable(loadBefore), qPrintable(LoadAverage()),
+                options.reps, options.acts, qPrintable(loadBefore), qPrintable(loadAverage()),
                 QThread::idealThreadCount(), totalSeconds);
     for (const QString& note : report.notes)
         std::printf("  %s\n", qPrintable(note));
@@ -773,9 +773,9 @@ void PrintReport(const Report& report, const Options& options, const QString& lo
                         .arg(row.windowFound)
                         .arg(row.cliFound)
                         .arg(row.countsAgree ? QString() : QStringLiteral(" COUNTS DIFFER"));
-            std::printf("  %-14s %9s %9s %7s  %s\n", qPrintable(row.name), qPrintable(Cell(Median(row.cli), 3)),
-                        qPrintable(Cell(Median(row.window), 3)),
-                        qPrintable(Cell(Median(row.window) / Median(row.cli), 2)), qPrintable(runs));
+            std::printf("  %-14s %9s %9s %7s  %s\n", qPrintable(row.name), qPrintable(cell(medianOf(row.cli), 3)),
+                        qPrintable(cell(medianOf(row.window), 3)),
+                        qPrintable(cell(medianOf(row.window) / medianOf(row.cli), 2)), qPrintable(runs));
         }
     }
 
@@ -788,7 +788,7 @@ void PrintReport(const Report& report, const Options& options, const QString& lo
         for (const GapRow& row : report.gaps) {
             const auto over = std::count_if(row.gaps.begin(), row.gaps.end(), [](double g) { return g > 55; });
             std::printf("  %-26s %8zu %8s %8s %10lld\n", qPrintable(row.name), row.gaps.size(),
-                        qPrintable(Cell(Percentile(row.gaps, 99))), qPrintable(Cell(Max(row.gaps))),
+                        qPrintable(cell(percentile(row.gaps, 99))), qPrintable(cell(max(row.gaps))),
                         static_cast<long long>(over));
         }
     }
@@ -801,7 +801,7 @@ void PrintReport(const Report& report, const Options& options, const QString& lo
         std::printf("  %-14s %7s %16s %16s %16s  %s\n", "run", "at ms", a, b, c, "(median / max ms)");
         for (const ActRow& row : rows) {
             const auto pair = [](const std::vector<double>& v) {
-                return QStringLiteral("%1 / %2").arg(Cell(Median(v)), Cell(Max(v)));
+                return QStringLiteral("%1 / %2").arg(cell(medianOf(v)), cell(max(v)));
             };
             std::printf("  %-14s %7d %16s %16s %16s", qPrintable(row.name), row.atMs, qPrintable(pair(row.a)),
                         qPrintable(pair(row.b)), qPrintable(pair(row.c)));
@@ -827,7 +827,7 @@ void PrintReport(const Report& report, const Options& options, const QString& lo
 
 // ---- Parts ----
 
-void SpeedAndGaps(Kind kind, const QString& label, const QString& input, const QString& cli,
+void speedAndGaps(Kind kind, const QString& label, const QString& input, const QString& cli,
                   const QStringList& cliArguments, const QString& cliInput, const Options& options, Report& report,
                   std::vector<double>& windowTimes)
 {
@@ -838,45 +838,45 @@ void SpeedAndGaps(Kind kind, const QString& label, const QString& input, const Q
     // The first command-line run warms the page cache and gives the count.
     QStringList summary = cliArguments;
     summary << QStringLiteral("--summary");
-    speed.cliFound = FoundCount(RunCli(cli, summary, cliInput).summary);
+    speed.cliFound = foundCount(runCli(cli, summary, cliInput).summary);
     BenchWindow window(kind, input);
     if (kind == Kind::Text)
         report.notes.push_back(QStringLiteral("%1: pasted with Ctrl+V in %2 ms (one event, not counted in the gaps)")
-                                   .arg(label, Cell(window.PasteMs(), 0)));
+                                   .arg(label, cell(window.pasteMs(), 0)));
     for (int i = 0; i < options.reps; ++i) {
         const auto inWindow = [&]() {
-            const WindowRun run = RunOnce(window, &probe);
+            const WindowRun run = runOnce(window, &probe);
             speed.window.push_back(run.endMs / 1000);
             speed.windowFound = run.found;
             speed.countsAgree = speed.countsAgree && run.found == speed.cliFound;
         };
         // Who goes first takes turns.
         if (i % 2 == 0) {
-            speed.cli.push_back(RunCli(cli, cliArguments, cliInput).seconds);
+            speed.cli.push_back(runCli(cli, cliArguments, cliInput).seconds);
             inWindow();
         } else {
             inWindow();
-            speed.cli.push_back(RunCli(cli, cliArguments, cliInput).seconds);
+            speed.cli.push_back(runCli(cli, cliArguments, cliInput).seconds);
         }
     }
-    const QStringList others = window.Watch().Others();
+    const QStringList others = window.watch().others();
     if (!others.isEmpty())
         report.notes.push_back(
             QStringLiteral("%1: other message boxes: %2").arg(label, others.join(QStringLiteral(" | "))));
     windowTimes = speed.window;
     report.speed.push_back(speed);
-    report.gaps.push_back({label, probe.Gaps()});
+    report.gaps.push_back({label, probe.gaps()});
 }
 
 // The moment of a Stop click or a close: a quarter of the median run (runs
 // vary much on a shared machine).
-int ActAt(const std::vector<double>& windowSeconds)
+int actAt(const std::vector<double>& windowSeconds)
 {
-    const double median = Median(windowSeconds);
+    const double median = medianOf(windowSeconds);
     return std::isnan(median) ? 500 : std::max(20, static_cast<int>(median * 1000 * 0.25));
 }
 
-void Stops(Kind kind, const QString& label, const QString& input, int atMs, const Options& options, Report& report)
+void stops(Kind kind, const QString& label, const QString& input, int atMs, const Options& options, Report& report)
 {
     std::fprintf(stderr, "%s: %d Stop click(s) at %d ms...\n", qPrintable(label), options.acts, atMs);
     ActRow row;
@@ -886,7 +886,7 @@ void Stops(Kind kind, const QString& label, const QString& input, int atMs, cons
     GapProbe probe;
     // A run that ended before its Stop click is tried again, up to twice as many runs in all.
     for (int i = 0; i < 2 * options.acts && static_cast<int>(row.b.size()) < options.acts; ++i) {
-        const WindowRun run = RunOnce(window, &probe, atMs);
+        const WindowRun run = runOnce(window, &probe, atMs);
         if (qEnvironmentVariableIsSet("QUILLON_WINDOW_BENCH_TRACE"))
             std::fprintf(stderr, "  run %d: end %.1f ms, found %lld, Stop posted %d\n", i + 1, run.endMs,
                          static_cast<long long>(run.found), run.stopPosted ? 1 : 0);
@@ -901,13 +901,13 @@ void Stops(Kind kind, const QString& label, const QString& input, int atMs, cons
             row.c.push_back(*run.stopIdleMs);
     }
     report.stops.push_back(row);
-    report.gaps.push_back({label + QStringLiteral(", Stop runs"), probe.Gaps()});
+    report.gaps.push_back({label + QStringLiteral(", Stop runs"), probe.gaps()});
 }
 
 // One close trial in this process, for the parent: prints one line
 // "close-trial HIDDEN LOOP DELETED ENDED_BEFORE FINISH" (ms from the posting;
 // -1 when it did not happen), or "close-trial timeout".
-int CloseTrial(const Options& options)
+int closeTrial(const Options& options)
 {
     const Kind kind = options.closeTrial == QStringLiteral("file")     ? Kind::File
                       : options.closeTrial == QStringLiteral("folder") ? Kind::Folder
@@ -916,7 +916,7 @@ int CloseTrial(const Options& options)
     if (kind == Kind::Text) {
         QFile file(options.input);
         if (!file.open(QIODevice::ReadOnly))
-            Fail(QStringLiteral("cannot read %1").arg(options.input));
+            fail(QStringLiteral("cannot read %1").arg(options.input));
         input = QString::fromUtf8(file.readAll());
     }
     auto window = std::make_unique<BenchWindow>(kind, input);
@@ -941,15 +941,15 @@ int CloseTrial(const Options& options)
     } spy;
     spy.at = &hiddenAt;
     spy.forced = &forced;
-    window->Window().installEventFilter(&spy);
+    window->window().installEventFilter(&spy);
 
     QueuedInput input2;
-    RunWatch& watch = window->Watch();
-    watch.Arm();
+    RunWatch& watch = window->watch();
+    watch.arm();
     QTimer::singleShot(0, qApp, [&]() {
-        input2.PostAfter(std::chrono::milliseconds(options.atMs), QueuedInput::CloseOf(&window->Window()));
+        input2.postAfter(std::chrono::milliseconds(options.atMs), QueuedInput::closeOf(&window->window()));
         // Returns at the run's end or at once, as the window's runs go.
-        QTest::mouseClick(window->Scan(), Qt::LeftButton);
+        QTest::mouseClick(window->scan(), Qt::LeftButton);
     });
     QTimer::singleShot(120000, qApp, []() {
         std::printf("close-trial timeout\n");
@@ -958,24 +958,24 @@ int CloseTrial(const Options& options)
     });
     QApplication::exec();
     const Clock::time_point loopEnd = Clock::now();
-    input2.Join();
-    if (!input2.Posted()) {
+    input2.join();
+    if (!input2.posted()) {
         std::printf("close-trial unposted\n");
         return 0;
     }
-    const Clock::time_point posted = input2.PostedAt();
-    const bool endedBefore = watch.EndAt() && *watch.EndAt() < posted;
-    window->Window().removeEventFilter(&spy);
-    const double deleteMs = window->Discard();
-    const double loopMs = forced ? -1.0 : Ms(loopEnd - posted);
-    std::printf("close-trial %.2f %.2f %.2f %d %d\n", hiddenAt ? Ms(*hiddenAt - posted) : -1.0, loopMs,
-                forced ? -1.0 : loopMs + deleteMs, endedBefore ? 1 : 0, watch.BoxAt() ? 1 : 0);
+    const Clock::time_point posted = input2.postedAt();
+    const bool endedBefore = watch.endAt() && *watch.endAt() < posted;
+    window->window().removeEventFilter(&spy);
+    const double deleteMs = window->discard();
+    const double loopMs = forced ? -1.0 : ms(loopEnd - posted);
+    std::printf("close-trial %.2f %.2f %.2f %d %d\n", hiddenAt ? ms(*hiddenAt - posted) : -1.0, loopMs,
+                forced ? -1.0 : loopMs + deleteMs, endedBefore ? 1 : 0, watch.boxAt() ? 1 : 0);
     std::fflush(stdout);
     window.reset();
     return 0;
 }
 
-void Closes(Kind kind, const QString& label, const QString& input, int atMs, const Options& options, Report& report)
+void closes(Kind kind, const QString& label, const QString& input, int atMs, const Options& options, Report& report)
 {
     std::fprintf(stderr, "%s: %d close(s) at %d ms, each in a fresh process...\n", qPrintable(label), options.acts,
                  atMs);
@@ -990,7 +990,7 @@ void Closes(Kind kind, const QString& label, const QString& input, int atMs, con
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--close-trial"), QLatin1String(KindName(kind)), QStringLiteral("--input"), input,
+                    {QStringLiteral("--close-trial"), QLatin1String(kindName(kind)), QStringLiteral("--input"), input,
                      QStringLiteral("--at"), QString::number(atMs)});
         if (!child.waitForFinished(10 * 60 * 1000)) {
             child.kill();
@@ -1026,7 +1026,7 @@ void Closes(Kind kind, const QString& label, const QString& input, int atMs, con
     report.closes.push_back(row);
 }
 
-QString DefaultCli()
+QString defaultCli()
 {
     const QString dir = QCoreApplication::applicationDirPath();
     for (const QString& path :
@@ -1034,14 +1034,14 @@ QString DefaultCli()
         if (QFileInfo(path).isExecutable())
             return QDir::cleanPath(path);
     }
-    Fail(QStringLiteral("no quillon-cli beside the bench or in its parent folder; give --cli PATH"));
+    fail(QStringLiteral("no quillon-cli beside the bench or in its parent folder; give --cli PATH"));
 }
 
 QtMessageHandler g_defaultMessages = nullptr;
 
 // The offscreen platform's remarks on every window shown, and the one on the
 // runtime folder, say nothing about the program: they are left out.
-void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message.startsWith(QLatin1String("This plugin does not support"))
         || message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
@@ -1055,28 +1055,28 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_defaultMessages = qInstallMessageHandler(QuietMessages);
+    g_defaultMessages = qInstallMessageHandler(quietMessages);
     QuillonApplication app(argc, argv);
-    const Options options = Parse(QCoreApplication::arguments());
+    const Options options = parse(QCoreApplication::arguments());
     if (!options.closeTrial.isEmpty())
-        return CloseTrial(options);
+        return closeTrial(options);
 
-    const QString loadBefore = LoadAverage();
+    const QString loadBefore = loadAverage();
     const Clock::time_point benchStart = Clock::now();
-    const QString cli = options.cli.isEmpty() ? DefaultCli() : options.cli;
+    const QString cli = options.cli.isEmpty() ? defaultCli() : options.cli;
     QTemporaryDir temporary;
     const QString inputs = options.inputs.isEmpty() ? temporary.path() : options.inputs;
     if (!QDir().mkpath(inputs))
-        Fail(QStringLiteral("cannot make %1").arg(inputs));
+        fail(QStringLiteral("cannot make %1").arg(inputs));
 
-    const bool acts = (Wanted(options, "stop") || Wanted(options, "close")) && options.acts > 0;
+    const bool acts = (wanted(options, "stop") || wanted(options, "close")) && options.acts > 0;
     const QString logPath =
-        Wanted(options, "file") || acts
-            ? LogFile(inputs, QStringLiteral("window-bench-g1-%1mb-%2.log").arg(options.sizeMb).arg(options.distinct),
+        wanted(options, "file") || acts
+            ? logFile(inputs, QStringLiteral("window-bench-g1-%1mb-%2.log").arg(options.sizeMb).arg(options.distinct),
                       options.sizeMb, options.distinct)
             : QString();
-    const QString treePath = Wanted(options, "folder") || acts
-                                 ? LogTree(inputs,
+    const QString treePath = wanted(options, "folder") || acts
+                                 ? logTree(inputs,
                                            QStringLiteral("window-bench-g1-tree-%1-%2mb-%3")
                                                .arg(options.files)
                                                .arg(options.treeMb)
@@ -1084,8 +1084,8 @@ int main(int argc, char** argv)
                                            options.files, options.treeMb, options.distinct)
                                  : QString();
     const QString textPath =
-        Wanted(options, "text") || acts
-            ? LogFile(inputs,
+        wanted(options, "text") || acts
+            ? logFile(inputs,
                       QStringLiteral("window-bench-g1-text-%1mb-%2.txt").arg(options.textMb).arg(options.distinct),
                       options.textMb, options.distinct)
             : QString();
@@ -1093,7 +1093,7 @@ int main(int argc, char** argv)
     if (!textPath.isEmpty()) {
         QFile in(textPath);
         if (!in.open(QIODevice::ReadOnly))
-            Fail(QStringLiteral("cannot read %1").arg(textPath));
+            fail(QStringLiteral("cannot read %1").arg(textPath));
         text = QString::fromUtf8(in.readAll());
     }
 
@@ -1109,39 +1109,39 @@ int main(int argc, char** argv)
                                .arg(options.distinct));
     report.notes.push_back(QStringLiteral("cli: %1").arg(cli));
     std::vector<double> fileTimes, folderTimes, textTimes;
-    if (Wanted(options, "file"))
-        SpeedAndGaps(Kind::File, QStringLiteral("Scan File"), logPath, cli, {QStringLiteral("file"), logPath}, {},
+    if (wanted(options, "file"))
+        speedAndGaps(Kind::File, QStringLiteral("Scan File"), logPath, cli, {QStringLiteral("file"), logPath}, {},
                      options, report, fileTimes);
-    if (Wanted(options, "folder"))
-        SpeedAndGaps(Kind::Folder, QStringLiteral("Scan Folders"), treePath, cli, {QStringLiteral("folder"), treePath},
+    if (wanted(options, "folder"))
+        speedAndGaps(Kind::Folder, QStringLiteral("Scan Folders"), treePath, cli, {QStringLiteral("folder"), treePath},
                      {}, options, report, folderTimes);
     const QString textLabel = QStringLiteral("Scan Text %1 MB").arg(options.textMb);
-    if (Wanted(options, "text"))
-        SpeedAndGaps(Kind::Text, textLabel, text, cli, {QStringLiteral("text")}, textPath, options, report, textTimes);
+    if (wanted(options, "text"))
+        speedAndGaps(Kind::Text, textLabel, text, cli, {QStringLiteral("text")}, textPath, options, report, textTimes);
 
     // Untimed tabs get the moment of their acts from one run of their own.
     const auto oneRun = [&](Kind kind, const QString& input, std::vector<double>& times) {
         if (!acts || !times.empty())
             return;
         BenchWindow window(kind, input);
-        times.push_back(RunOnce(window, nullptr).endMs / 1000);
+        times.push_back(runOnce(window, nullptr).endMs / 1000);
     };
     oneRun(Kind::File, logPath, fileTimes);
     oneRun(Kind::Folder, treePath, folderTimes);
     oneRun(Kind::Text, text, textTimes);
-    const int fileAt = ActAt(fileTimes);
-    const int folderAt = ActAt(folderTimes);
-    const int textAt = ActAt(textTimes);
-    if (Wanted(options, "stop") && options.acts > 0) {
-        Stops(Kind::File, QStringLiteral("Scan File"), logPath, fileAt, options, report);
-        Stops(Kind::Folder, QStringLiteral("Scan Folders"), treePath, folderAt, options, report);
-        Stops(Kind::Text, textLabel, text, textAt, options, report);
+    const int fileAt = actAt(fileTimes);
+    const int folderAt = actAt(folderTimes);
+    const int textAt = actAt(textTimes);
+    if (wanted(options, "stop") && options.acts > 0) {
+        stops(Kind::File, QStringLiteral("Scan File"), logPath, fileAt, options, report);
+        stops(Kind::Folder, QStringLiteral("Scan Folders"), treePath, folderAt, options, report);
+        stops(Kind::Text, textLabel, text, textAt, options, report);
     }
-    if (Wanted(options, "close") && options.acts > 0) {
-        Closes(Kind::File, QStringLiteral("Scan File"), logPath, fileAt, options, report);
-        Closes(Kind::Folder, QStringLiteral("Scan Folders"), treePath, folderAt, options, report);
-        Closes(Kind::Text, textLabel, textPath, textAt, options, report);
+    if (wanted(options, "close") && options.acts > 0) {
+        closes(Kind::File, QStringLiteral("Scan File"), logPath, fileAt, options, report);
+        closes(Kind::Folder, QStringLiteral("Scan Folders"), treePath, folderAt, options, report);
+        closes(Kind::Text, textLabel, textPath, textAt, options, report);
     }
-    PrintReport(report, options, loadBefore, Ms(Clock::now() - benchStart) / 1000);
+    printReport(report, options, loadBefore, ms(Clock::now() - benchStart) / 1000);
     return 0;
 }

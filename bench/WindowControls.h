@@ -11,7 +11,7 @@
 // The control named role inside the tab named tab (tab nullptr: the window).
 // A missing control ends the benchmark: it would measure nothing.
 template <class T>
-T* TabControl(const QWidget& window, const char* tab, const char* role)
+T* tabControl(const QWidget& window, const char* tab, const char* role)
 {
     const QObject* scope = tab ? window.findChild<QWidget*>(QLatin1String(tab)) : &window;
     T* control = scope ? scope->findChild<T*>(QLatin1String(role)) : nullptr;
@@ -23,7 +23,7 @@ T* TabControl(const QWidget& window, const char* tab, const char* role)
 }
 
 // Brings the tab named tab forward, as a click on its caption does.
-inline void ShowTab(const QWidget& window, const char* tab)
+inline void showTab(const QWidget& window, const char* tab)
 {
-    TabControl<QTabWidget>(window, nullptr, "tabs")->setCurrentWidget(TabControl<QWidget>(window, nullptr, tab));
+    tabControl<QTabWidget>(window, nullptr, "tabs")->setCurrentWidget(tabControl<QWidget>(window, nullptr, tab));
 }

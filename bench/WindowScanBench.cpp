@@ -82,7 +82,7 @@ struct Options
     int actAtMs = 1000;
 };
 
-Options Parse(const QStringList& args)
+Options parse(const QStringList& args)
 {
     Options options;
     for (int i = 1; i + 1 < args.size(); i += 2) {
@@ -111,7 +111,7 @@ Options Parse(const QStringList& args)
 }
 
 // Log-like lines, each with one new address, padded so the file reaches the size.
-bool WriteCorpus(const QString& path, qint64 bytes, int matches)
+bool writeCorpus(const QString& path, qint64 bytes, int matches)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -141,7 +141,7 @@ bool WriteCorpus(const QString& path, qint64 bytes, int matches)
 }
 
 // The process's peak resident memory in MB, from /proc.
-double PeakMemoryMb()
+double peakMemoryMb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -153,7 +153,7 @@ double PeakMemoryMb()
     return -1;
 }
 
-double Median(std::vector<double> values)
+double medianOf(std::vector<double> values)
 {
     if (values.empty())
         return -1;
@@ -161,14 +161,14 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double Ms(Clock::duration duration)
+double ms(Clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
 // One run of quillon-cli with its output going to output (the null device
 // when empty) and its input from input (none when empty).
-double CliSeconds(const QString& cli, const QStringList& arguments, const QString& output = QString(),
+double cliSeconds(const QString& cli, const QStringList& arguments, const QString& output = QString(),
                   const QString& input = QString())
 {
     QProcess process;
@@ -188,7 +188,7 @@ double CliSeconds(const QString& cli, const QStringList& arguments, const QStrin
 class PauseProbe : public QObject
 {
 public:
-    void Start()
+    void start()
     {
         m_longestNs = 0;
         m_inFlight = false;
@@ -196,7 +196,7 @@ public:
         m_thread = std::thread([this] {
             while (m_running.load()) {
                 if (!m_inFlight.load()) {
-                    m_postedNs = Now();
+                    m_postedNs = clockNow();
                     m_inFlight = true;
                     QCoreApplication::postEvent(this, new QEvent(kProbe));
                 }
@@ -206,17 +206,17 @@ public:
     }
 
     // Ends probing; a probe still waiting counts with its wait so far.
-    double StopMs()
+    double stopMs()
     {
         m_running = false;
         if (m_thread.joinable())
             m_thread.join();
         if (m_inFlight.load())
-            m_longestNs = std::max(m_longestNs, Now() - m_postedNs.load());
+            m_longestNs = std::max(m_longestNs, clockNow() - m_postedNs.load());
         return m_longestNs / 1e6;
     }
 
-    ~PauseProbe() override { StopMs(); }
+    ~PauseProbe() override { stopMs(); }
 
 protected:
     bool event(QEvent* event) override
@@ -224,7 +224,7 @@ protected:
         if (event->type() != kProbe)
             return QObject::event(event);
         if (m_running.load() && m_inFlight.load()) {
-            m_longestNs = std::max(m_longestNs, Now() - m_postedNs.load());
+            m_longestNs = std::max(m_longestNs, clockNow() - m_postedNs.load());
             m_inFlight = false;
         }
         return true;
@@ -232,7 +232,7 @@ protected:
 
 private:
     static constexpr QEvent::Type kProbe = QEvent::Type(QEvent::User + 77);
-    static long long Now()
+    static long long clockNow()
     {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
     }
@@ -259,21 +259,21 @@ enum class Kind { File, Folder, Text, Urls };
 
 // Clicks the tab's Scan and runs the event loop until the run has finished
 // its steps (Scan enabled, Stop disabled), as the window's runs are jobs.
-void ScanAndWait(const Tab& tab)
+void scanAndWait(const Tab& tab)
 {
     tab.scan->click();
     if (!QTest::qWaitFor([&tab] { return tab.scan->isEnabled() && !tab.stop->isEnabled(); }, 600000))
         std::printf("the run did not end within ten minutes\n");
 }
 
-Tab TabOf(MainWindow& form, Kind kind)
+Tab tabOf(MainWindow& form, Kind kind)
 {
     const auto tab = [&form](const char* name) {
         const auto path = [&form, name](const QString& in) {
-            TabControl<QLineEdit>(form, name, "pathEdit")->setText(in);
+            tabControl<QLineEdit>(form, name, "pathEdit")->setText(in);
         };
-        return Tab{name, path, TabControl<QPushButton>(form, name, "scanButton"),
-                   TabControl<QPushButton>(form, name, "stopButton"), TabControl<ResultBox>(form, name, "resultBox")};
+        return Tab{name, path, tabControl<QPushButton>(form, name, "scanButton"),
+                   tabControl<QPushButton>(form, name, "stopButton"), tabControl<ResultBox>(form, name, "resultBox")};
     };
     switch (kind) {
     case Kind::File:
@@ -283,7 +283,7 @@ Tab TabOf(MainWindow& form, Kind kind)
     case Kind::Text: {
         Tab text = tab("scanTextTab");
         text.setInput = [&form](const QString& in) {
-            TabControl<QPlainTextEdit>(form, "scanTextTab", "textBox")->setPlainText(in);
+            tabControl<QPlainTextEdit>(form, "scanTextTab", "textBox")->setPlainText(in);
         };
         return text;
     }
@@ -300,20 +300,20 @@ class BenchWindow
 public:
     BenchWindow(Kind kind, const QString& input)
         : m_form({})
-        , m_tab(TabOf(m_form, kind))
+        , m_tab(tabOf(m_form, kind))
     {
-        TabControl<QCheckBox>(m_form, "settingsTab", "finishMessageCheckBox")->setChecked(true);
+        tabControl<QCheckBox>(m_form, "settingsTab", "finishMessageCheckBox")->setChecked(true);
         setMessagePresenter([this](MessageIcon, const QString& text) { m_lastMessage = text; });
         m_form.show();
-        ShowTab(m_form, m_tab.name);
+        showTab(m_form, m_tab.name);
         QCoreApplication::processEvents();
         m_tab.setInput(input);
     }
     ~BenchWindow() { setMessagePresenter(nullptr); }
 
-    MainWindow& Form() { return m_form; }
-    const Tab& TabInFront() const { return m_tab; }
-    QString TakeMessage() { return std::exchange(m_lastMessage, QString()); }
+    MainWindow& form() { return m_form; }
+    const Tab& tabInFront() const { return m_tab; }
+    QString takeMessage() { return std::exchange(m_lastMessage, QString()); }
 
 private:
     MainWindow m_form;
@@ -329,25 +329,25 @@ struct WindowRun
     bool messageCountsBox = false;
 };
 
-QString FinishedText(qsizetype count)
+QString finishedText(qsizetype count)
 {
     return QStringLiteral("Scan finished. %1 IP(s) were found.").arg(count);
 }
 
 // One whole run through the window.
-WindowRun ScanThroughWindow(BenchWindow& window)
+WindowRun scanThroughWindow(BenchWindow& window)
 {
-    const Tab& tab = window.TabInFront();
+    const Tab& tab = window.tabInFront();
     WindowRun run;
     PauseProbe probe;
     QElapsedTimer clock;
     clock.start();
-    probe.Start();
-    ScanAndWait(tab);
-    run.longestPauseMs = probe.StopMs();
+    probe.start();
+    scanAndWait(tab);
+    run.longestPauseMs = probe.stopMs();
     run.seconds = clock.nsecsElapsed() / 1e9;
-    run.found = tab.box->Count();
-    run.messageCountsBox = window.TakeMessage() == FinishedText(run.found);
+    run.found = tab.box->count();
+    run.messageCountsBox = window.takeMessage() == finishedText(run.found);
     return run;
 }
 
@@ -360,7 +360,7 @@ public:
     {
         m_open = m_file.open(QIODevice::ReadOnly);
     }
-    bool Next(QString& line)
+    bool next(QString& line)
     {
         if (!m_open || m_file.atEnd())
             return false;
@@ -378,16 +378,16 @@ private:
 
 // The first line at which box differs from the reference file, or -1; with
 // prefixOnly the box may end before the reference.
-qsizetype FirstDifference(const ResultBox* box, const QString& reference, bool prefixOnly)
+qsizetype firstDifference(const ResultBox* box, const QString& reference, bool prefixOnly)
 {
     LineReader lines(reference);
     QString line;
     qsizetype i = 0;
-    for (; i < box->Count(); ++i) {
-        if (!lines.Next(line) || line != box->line(i))
+    for (; i < box->count(); ++i) {
+        if (!lines.next(line) || line != box->line(i))
             return i;
     }
-    if (!prefixOnly && lines.Next(line))
+    if (!prefixOnly && lines.next(line))
         return i;
     return -1;
 }
@@ -407,25 +407,25 @@ struct ActRun
 // One run with a Stop click or a close queued actAtMs after its start; the
 // time runs from the moment it was queued to the end of the run (the Scan
 // handler returning, after the finish message).
-ActRun RunWithAct(BenchWindow& window, Act act, int actAtMs, const QString& reference)
+ActRun runWithAct(BenchWindow& window, Act act, int actAtMs, const QString& reference)
 {
-    const Tab& tab = window.TabInFront();
+    const Tab& tab = window.tabInFront();
     ActRun run;
     QueuedInput input;
-    input.PostAfter(std::chrono::milliseconds(actAtMs),
-                    act == Act::Stop ? input.ClickOn(tab.stop) : QueuedInput::CloseOf(&window.Form()));
+    input.postAfter(std::chrono::milliseconds(actAtMs),
+                    act == Act::Stop ? input.clickOn(tab.stop) : QueuedInput::closeOf(&window.form()));
     PauseProbe probe;
-    probe.Start();
-    ScanAndWait(tab);
+    probe.start();
+    scanAndWait(tab);
     const Clock::time_point ended = Clock::now();
-    run.longestPauseMs = probe.StopMs();
-    input.Join();
-    run.acted = input.Posted();
+    run.longestPauseMs = probe.stopMs();
+    input.join();
+    run.acted = input.posted();
     if (run.acted)
-        run.queuedToEndMs = Ms(ended - input.PostedAt());
-    run.lines = tab.box->Count();
-    run.prefix = FirstDifference(tab.box, reference, true) < 0;
-    run.messageCountsBox = window.TakeMessage() == FinishedText(run.lines);
+        run.queuedToEndMs = ms(ended - input.postedAt());
+    run.lines = tab.box->count();
+    run.prefix = firstDifference(tab.box, reference, true) < 0;
+    run.messageCountsBox = window.takeMessage() == finishedText(run.lines);
     // Input that reached the queue too late for this run is handled now, as
     // the program's own loop would, and not by the next run.
     QCoreApplication::processEvents();
@@ -435,7 +435,7 @@ ActRun RunWithAct(BenchWindow& window, Act act, int actAtMs, const QString& refe
 // Runs with a queued Stop click, then with a queued close (a fresh window
 // each, as a close ends the window); prints the medians. False when a box was
 // no prefix of the reference or the finish message did not count it.
-bool ActRounds(Kind kind, const QString& input, const QString& reference, int acts, int actAtMs)
+bool actRounds(Kind kind, const QString& input, const QString& reference, int acts, int actAtMs)
 {
     bool sound = true;
     for (Act act : {Act::Stop, Act::Close}) {
@@ -451,7 +451,7 @@ bool ActRounds(Kind kind, const QString& input, const QString& reference, int ac
                 window.reset();
                 window = std::make_unique<BenchWindow>(kind, input);
             }
-            const ActRun run = RunWithAct(*window, act, actAtMs, reference);
+            const ActRun run = runWithAct(*window, act, actAtMs, reference);
             if (!run.acted) {
                 ++missed;
                 std::printf("  (a run ended before the act: %lld lines)\n", static_cast<long long>(run.lines));
@@ -466,7 +466,7 @@ bool ActRounds(Kind kind, const QString& input, const QString& reference, int ac
         window.reset();
         const char* what = act == Act::Stop ? "Stop click" : "close";
         std::printf("%s queued at %d ms: run ended %.1f ms after it was queued (median; runs:", what, actAtMs,
-                    Median(toEnd));
+                    medianOf(toEnd));
         for (double t : toEnd)
             std::printf(" %.1f", t);
         std::printf(")\n  longest pause in event handling per run (ms):");
@@ -484,15 +484,15 @@ bool ActRounds(Kind kind, const QString& input, const QString& reference, int ac
     return sound;
 }
 
-void PrintTimes(const char* label, const std::vector<double>& times)
+void printTimes(const char* label, const std::vector<double>& times)
 {
-    std::printf("%s median %.3f s  (runs:", label, Median(times));
+    std::printf("%s median %.3f s  (runs:", label, medianOf(times));
     for (double t : times)
         std::printf(" %.3f", t);
     std::printf(")\n");
 }
 
-void PrintDifference(const char* box, qsizetype at)
+void printDifference(const char* box, qsizetype at)
 {
     if (at < 0)
         std::printf("%s equals quillon-cli's output, line for line: yes\n", box);
@@ -502,7 +502,7 @@ void PrintDifference(const char* box, qsizetype at)
 }
 
 // The Scan Folders run of the window against quillon-cli folder on one tree.
-int FolderBench(const QString& cli, const Options& options, const QTemporaryDir& work)
+int folderBench(const QString& cli, const Options& options, const QTemporaryDir& work)
 {
     const QString& folder = options.folder;
     const QStringList cliArguments{QStringLiteral("folder"), folder};
@@ -512,9 +512,9 @@ int FolderBench(const QString& cli, const Options& options, const QTemporaryDir&
     {
         BenchWindow window(Kind::Folder, folder);
         // A first run of each warms the page cache; the command line's output is kept.
-        CliSeconds(cli, cliArguments, reference);
-        const WindowRun first = ScanThroughWindow(window);
-        const qsizetype difference = FirstDifference(window.TabInFront().box, reference, false);
+        cliSeconds(cli, cliArguments, reference);
+        const WindowRun first = scanThroughWindow(window);
+        const qsizetype difference = firstDifference(window.tabInFront().box, reference, false);
 
         // Timed rounds; who goes first alternates.
         std::vector<double> cliTimes;
@@ -523,50 +523,50 @@ int FolderBench(const QString& cli, const Options& options, const QTemporaryDir&
         bool counted = first.messageCountsBox;
         for (int i = 0; i < options.runs; ++i) {
             const auto inWindow = [&]() {
-                const WindowRun run = ScanThroughWindow(window);
+                const WindowRun run = scanThroughWindow(window);
                 windowTimes.push_back(run.seconds);
                 longestPauseMs = std::max(longestPauseMs, run.longestPauseMs);
                 counted = counted && run.messageCountsBox;
             };
             if (i % 2 == 0) {
-                cliTimes.push_back(CliSeconds(cli, cliArguments));
+                cliTimes.push_back(cliSeconds(cli, cliArguments));
                 inWindow();
             } else {
                 inWindow();
-                cliTimes.push_back(CliSeconds(cli, cliArguments));
+                cliTimes.push_back(cliSeconds(cli, cliArguments));
             }
         }
-        ratio = Median(windowTimes) / Median(cliTimes);
+        ratio = medianOf(windowTimes) / medianOf(cliTimes);
         std::printf("folder: %s, %lld distinct addresses\n", qPrintable(folder), static_cast<long long>(first.found));
-        PrintDifference("the Scan Folders box", difference);
-        PrintTimes("quillon-cli folder       ", cliTimes);
-        PrintTimes("window Scan Folders      ", windowTimes);
+        printDifference("the Scan Folders box", difference);
+        printTimes("quillon-cli folder       ", cliTimes);
+        printTimes("window Scan Folders      ", windowTimes);
         std::printf("ratio window/cli          %.2f (goal: at most 2)\n", ratio);
         std::printf("longest pause in event handling during the whole runs: %.1f ms\n", longestPauseMs);
         std::printf("finish message counts the box: %s\n", counted ? "yes" : "NO");
         sound = difference < 0 && counted;
     }
-    sound = ActRounds(Kind::Folder, folder, reference, options.acts, options.actAtMs) && sound;
-    std::printf("window process peak memory: %.0f MB\n", PeakMemoryMb());
+    sound = actRounds(Kind::Folder, folder, reference, options.acts, options.actAtMs) && sound;
+    std::printf("window process peak memory: %.0f MB\n", peakMemoryMb());
     return sound && ratio <= 2.0 ? 0 : 1;
 }
 
 // The Scan File run against quillon-cli file, the result actions on the
 // full box, then Stop and close.
-int FileBench(const QString& cli, const Options& options, const QTemporaryDir& work)
+int fileBench(const QString& cli, const Options& options, const QTemporaryDir& work)
 {
     QString path = options.file;
     if (path.isEmpty()) {
         path = work.filePath(QStringLiteral("corpus.log"));
         std::fprintf(stderr, "writing %lld MB with %d addresses...\n", options.sizeMb, options.matches);
-        if (!WriteCorpus(path, options.sizeMb << 20, options.matches)) {
+        if (!writeCorpus(path, options.sizeMb << 20, options.matches)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
     }
     const double megabytes = QFile(path).size() / double(1 << 20);
     const QString reference = work.filePath(QStringLiteral("cli-file.txt"));
-    CliSeconds(cli, {QStringLiteral("file"), path}, reference);
+    cliSeconds(cli, {QStringLiteral("file"), path}, reference);
     bool sound = true;
     {
         BenchWindow window(Kind::File, path);
@@ -576,14 +576,14 @@ int FileBench(const QString& cli, const Options& options, const QTemporaryDir& w
         double longestPauseMs = 0;
         bool counted = true;
         for (int i = 0; i < options.runs; ++i) {
-            cliTimes.push_back(CliSeconds(cli, {QStringLiteral("file"), path}));
-            last = ScanThroughWindow(window);
+            cliTimes.push_back(cliSeconds(cli, {QStringLiteral("file"), path}));
+            last = scanThroughWindow(window);
             windowTimes.push_back(last.seconds);
             longestPauseMs = std::max(longestPauseMs, last.longestPauseMs);
             counted = counted && last.messageCountsBox;
         }
-        ResultBox* box = window.TabInFront().box;
-        const qsizetype difference = FirstDifference(box, reference, false);
+        ResultBox* box = window.tabInFront().box;
+        const qsizetype difference = firstDifference(box, reference, false);
         sound = difference < 0 && counted;
 
         // What the result actions will do with a full box, each timed once.
@@ -606,18 +606,18 @@ int FileBench(const QString& cli, const Options& options, const QTemporaryDir& w
             if (out.open(QIODevice::WriteOnly))
                 out.write(box->text().toUtf8());
         });
-        const qsizetype lines = box->Count();
+        const qsizetype lines = box->count();
         const double clearMs = timed([&]() {
-            box->Clear();
+            box->clear();
             box->viewport()->repaint();
         });
 
         std::printf("file: %.1f MB, %lld distinct addresses found by the window\n", megabytes,
                     static_cast<long long>(last.found));
-        PrintDifference("the Scan File box", difference);
-        PrintTimes("quillon-cli file  ", cliTimes);
-        PrintTimes("window Scan File  ", windowTimes);
-        std::printf("ratio window/cli   %.2f\n", Median(windowTimes) / Median(cliTimes));
+        printDifference("the Scan File box", difference);
+        printTimes("quillon-cli file  ", cliTimes);
+        printTimes("window Scan File  ", windowTimes);
+        std::printf("ratio window/cli   %.2f\n", medianOf(windowTimes) / medianOf(cliTimes));
         std::printf("longest pause in event handling during the whole runs: %.1f ms\n", longestPauseMs);
         std::printf("finish message counts the box: %s\n", counted ? "yes" : "NO");
         std::printf("with %lld lines: select all + compare + repaint %.1f ms%s, clipboard %.1f ms, "
@@ -625,13 +625,13 @@ int FileBench(const QString& cli, const Options& options, const QTemporaryDir& w
                     static_cast<long long>(lines), selectAllMs, whole ? "" : " (NOT whole)", clipboardMs, exportMs,
                     clearMs);
     }
-    sound = ActRounds(Kind::File, path, reference, options.acts, options.actAtMs) && sound;
-    std::printf("window process peak memory: %.0f MB\n", PeakMemoryMb());
+    sound = actRounds(Kind::File, path, reference, options.acts, options.actAtMs) && sound;
+    std::printf("window process peak memory: %.0f MB\n", peakMemoryMb());
     return sound ? 0 : 1;
 }
 
 // The Scan Text run on a file's text typed into the tab's text box.
-int TextBench(const QString& cli, const Options& options, const QTemporaryDir& work)
+int textBench(const QString& cli, const Options& options, const QTemporaryDir& work)
 {
     QFile file(options.text);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -640,28 +640,28 @@ int TextBench(const QString& cli, const Options& options, const QTemporaryDir& w
     }
     const QString text = QString::fromUtf8(file.readAll());
     const QString reference = work.filePath(QStringLiteral("cli-text.txt"));
-    CliSeconds(cli, {QStringLiteral("text")}, reference, options.text);
+    cliSeconds(cli, {QStringLiteral("text")}, reference, options.text);
     bool sound = true;
     {
         BenchWindow window(Kind::Text, text);
-        const WindowRun run = ScanThroughWindow(window);
-        const qsizetype difference = FirstDifference(window.TabInFront().box, reference, false);
+        const WindowRun run = scanThroughWindow(window);
+        const qsizetype difference = firstDifference(window.tabInFront().box, reference, false);
         std::printf("text: %lld characters, %lld distinct addresses found by the window in %.3f s\n",
                     static_cast<long long>(text.size()), static_cast<long long>(run.found), run.seconds);
-        PrintDifference("the Scan Text box", difference);
+        printDifference("the Scan Text box", difference);
         std::printf("longest pause in event handling during the whole run: %.1f ms\n", run.longestPauseMs);
         std::printf("finish message counts the box: %s\n", run.messageCountsBox ? "yes" : "NO");
         sound = difference < 0 && run.messageCountsBox;
     }
-    sound = ActRounds(Kind::Text, text, reference, options.acts, options.actAtMs) && sound;
+    sound = actRounds(Kind::Text, text, reference, options.acts, options.actAtMs) && sound;
     return sound ? 0 : 1;
 }
 
 // The Scan URLs run on pages served quickly from 127.0.0.1: every file of the
 // folder is one page.
-int UrlsBench(const QString& cli, const Options& options, const QTemporaryDir& work)
+int urlsBench(const QString& cli, const Options& options, const QTemporaryDir& work)
 {
-    ClearProxyEnvironment();
+    clearProxyEnvironment();
     TestHttpServer server;
     QByteArray list;
     qint64 bytes = 0;
@@ -672,8 +672,8 @@ int UrlsBench(const QString& cli, const Options& options, const QTemporaryDir& w
             continue;
         const QByteArray body = page.readAll();
         bytes += body.size();
-        server.Route("/" + name.toUtf8(), TestHttpServer::Page(body));
-        list += server.Url(QLatin1Char('/') + name).toUtf8() + "\r\n";
+        server.route("/" + name.toUtf8(), TestHttpServer::page(body));
+        list += server.url(QLatin1Char('/') + name).toUtf8() + "\r\n";
     }
     const QString listFile = work.filePath(QStringLiteral("urls.txt"));
     {
@@ -682,21 +682,21 @@ int UrlsBench(const QString& cli, const Options& options, const QTemporaryDir& w
             return 1;
     }
     const QString reference = work.filePath(QStringLiteral("cli-urls.txt"));
-    CliSeconds(cli, {QStringLiteral("urls"), listFile}, reference);
+    cliSeconds(cli, {QStringLiteral("urls"), listFile}, reference);
     bool sound = true;
     {
         BenchWindow window(Kind::Urls, listFile);
-        const WindowRun run = ScanThroughWindow(window);
-        const qsizetype difference = FirstDifference(window.TabInFront().box, reference, false);
+        const WindowRun run = scanThroughWindow(window);
+        const qsizetype difference = firstDifference(window.tabInFront().box, reference, false);
         std::printf("urls: %lld pages, %.1f MB, %lld distinct addresses found by the window in %.3f s\n",
                     static_cast<long long>(list.count('\n')), bytes / double(1 << 20),
                     static_cast<long long>(run.found), run.seconds);
-        PrintDifference("the Scan URLs box", difference);
+        printDifference("the Scan URLs box", difference);
         std::printf("longest pause in event handling during the whole run: %.1f ms\n", run.longestPauseMs);
         std::printf("finish message counts the box: %s\n", run.messageCountsBox ? "yes" : "NO");
         sound = difference < 0 && run.messageCountsBox;
     }
-    sound = ActRounds(Kind::Urls, listFile, reference, options.acts, options.actAtMs) && sound;
+    sound = actRounds(Kind::Urls, listFile, reference, options.acts, options.actAtMs) && sound;
     return sound ? 0 : 1;
 }
 
@@ -706,19 +706,19 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QuillonApplication app(argc, argv);
-    const Options options = Parse(app.arguments());
+    const Options options = parse(app.arguments());
     const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/quillon-cli");
 
     if (!options.write.isEmpty())
-        return WriteCorpus(options.write, options.sizeMb << 20, options.matches) ? 0 : 1;
+        return writeCorpus(options.write, options.sizeMb << 20, options.matches) ? 0 : 1;
 
     QTemporaryDir work;
-    SetAppDirOverride(work.path()); // the window's settings go here, not beside the program
+    setAppDirOverride(work.path()); // the window's settings go here, not beside the program
     if (!options.folder.isEmpty())
-        return FolderBench(cli, options, work);
+        return folderBench(cli, options, work);
     if (!options.text.isEmpty())
-        return TextBench(cli, options, work);
+        return textBench(cli, options, work);
     if (!options.urls.isEmpty())
-        return UrlsBench(cli, options, work);
-    return FileBench(cli, options, work);
+        return urlsBench(cli, options, work);
+    return fileBench(cli, options, work);
 }

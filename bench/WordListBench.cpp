@@ -45,29 +45,29 @@
 
 namespace {
 
-QPlainTextEdit* WordsBox(MainWindow& form)
+QPlainTextEdit* wordsBox(MainWindow& form)
 {
-    return TabControl<QPlainTextEdit>(form, "filtersTab", "wordsBox");
+    return tabControl<QPlainTextEdit>(form, "filtersTab", "wordsBox");
 }
 
-QPlainTextEdit* TextBox(MainWindow& form)
+QPlainTextEdit* textBox(MainWindow& form)
 {
-    return TabControl<QPlainTextEdit>(form, "scanTextTab", "textBox");
+    return tabControl<QPlainTextEdit>(form, "scanTextTab", "textBox");
 }
 
-ResultBox* ResultBoxOf(MainWindow& form)
+ResultBox* resultBoxOf(MainWindow& form)
 {
-    return TabControl<ResultBox>(form, "scanTextTab", "resultBox");
+    return tabControl<ResultBox>(form, "scanTextTab", "resultBox");
 }
 
-QPushButton* ScanButton(MainWindow& form)
+QPushButton* scanButton(MainWindow& form)
 {
-    return TabControl<QPushButton>(form, "scanTextTab", "scanButton");
+    return tabControl<QPushButton>(form, "scanTextTab", "scanButton");
 }
 
-QPushButton* StopButton(MainWindow& form)
+QPushButton* stopButton(MainWindow& form)
 {
-    return TabControl<QPushButton>(form, "scanTextTab", "stopButton");
+    return tabControl<QPushButton>(form, "scanTextTab", "stopButton");
 }
 
 struct Options
@@ -79,7 +79,7 @@ struct Options
     int afterMs = 300;
 };
 
-Options Parse(const QStringList& args)
+Options parse(const QStringList& args)
 {
     Options options;
     for (int i = 1; i + 1 < args.size(); i += 2) {
@@ -98,7 +98,7 @@ Options Parse(const QStringList& args)
 }
 
 // A value of /proc/self/status in MB (VmHWM: the peak, VmRSS: now).
-double StatusMb(const char* field)
+double statusMb(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -110,7 +110,7 @@ double StatusMb(const char* field)
     return -1;
 }
 
-double Median(std::vector<double> values)
+double medianOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
@@ -118,7 +118,7 @@ double Median(std::vector<double> values)
 
 // The process's CPU time in ms: on a shared machine the wall time of a step
 // also holds the time other programs had the processor.
-double CpuMs()
+double cpuMs()
 {
     timespec now;
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -131,17 +131,17 @@ struct Took
     double cpuMs = 0;
 };
 
-Took Time(const std::function<void()>& step)
+Took time(const std::function<void()>& step)
 {
     QElapsedTimer timer;
-    const double cpu = CpuMs();
+    const double cpu = cpuMs();
     timer.start();
     step();
-    return {double(timer.nsecsElapsed()) / 1e6, CpuMs() - cpu};
+    return {double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu};
 }
 
 // "median W ms wall (C ms cpu), max M ms wall" of several timings.
-QByteArray Summary(const std::vector<Took>& times)
+QByteArray summary(const std::vector<Took>& times)
 {
     std::vector<double> wall;
     std::vector<double> cpu;
@@ -150,15 +150,15 @@ QByteArray Summary(const std::vector<Took>& times)
         cpu.push_back(t.cpuMs);
     }
     return QStringLiteral("median %1 ms wall (%2 ms cpu), max %3 ms wall")
-        .arg(Median(wall), 0, 'f', 0)
-        .arg(Median(cpu), 0, 'f', 0)
+        .arg(medianOf(wall), 0, 'f', 0)
+        .arg(medianOf(cpu), 0, 'f', 0)
         .arg(*std::max_element(wall.begin(), wall.end()), 0, 'f', 0)
         .toUtf8();
 }
 
 // One key typed into the word box, as the keyboard delivers it; the box's
 // change handler runs before this returns.
-void Type(QPlainTextEdit* box, int key, const QString& text)
+void type(QPlainTextEdit* box, int key, const QString& text)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(box, &press);
@@ -166,17 +166,17 @@ void Type(QPlainTextEdit* box, int key, const QString& text)
     QCoreApplication::sendEvent(box, &release);
 }
 
-std::unique_ptr<MainWindow> OpenWindow()
+std::unique_ptr<MainWindow> openWindow()
 {
     auto form = std::make_unique<MainWindow>(QStringList{});
-    TabControl<QCheckBox>(*form, "settingsTab", "finishMessageCheckBox")
+    tabControl<QCheckBox>(*form, "settingsTab", "finishMessageCheckBox")
         ->setChecked(false); // no finish message to answer
     form->show();
     QCoreApplication::processEvents();
     return form;
 }
 
-int WordsBench(const Options& options, const QTemporaryDir& work)
+int wordsBench(const Options& options, const QTemporaryDir& work)
 {
     QFile::remove(work.filePath(QStringLiteral("Exclude.db")));
     if (!QFile::copy(options.words, work.filePath(QStringLiteral("Exclude.db")))) {
@@ -184,17 +184,17 @@ int WordsBench(const Options& options, const QTemporaryDir& work)
         return 1;
     }
     std::unique_ptr<MainWindow> form;
-    const Took start = Time([&]() { form = OpenWindow(); });
-    const qsizetype lines = WordsBox(*form)->document()->blockCount();
-    const double peakMb = StatusMb("VmHWM:");
-    const double rssMb = StatusMb("VmRSS:");
+    const Took start = time([&]() { form = openWindow(); });
+    const qsizetype lines = wordsBox(*form)->document()->blockCount();
+    const double peakMb = statusMb("VmHWM:");
+    const double rssMb = statusMb("VmRSS:");
 
     // The first scan tests one address against every word, compiling them.
     double longestPauseMs = 0;
     Took firstScan;
     {
-        ShowTab(*form, "scanTextTab");
-        TextBox(*form)->setPlainText(QStringLiteral("10.0.0.1"));
+        showTab(*form, "scanTextTab");
+        textBox(*form)->setPlainText(QStringLiteral("10.0.0.1"));
         // The gaps between ticks, from the click to the end of the run.
         QElapsedTimer clock;
         qint64 lastTick = 0;
@@ -208,23 +208,23 @@ int WordsBench(const Options& options, const QTemporaryDir& work)
         QObject::connect(&ticker, &QTimer::timeout, tick);
         ticker.start();
         clock.start();
-        firstScan = Time([&]() { ScanButton(*form)->click(); });
+        firstScan = time([&]() { scanButton(*form)->click(); });
         tick();
         ticker.stop();
     }
 
-    ShowTab(*form, "filtersTab");
-    WordsBox(*form)->setFocus();
+    showTab(*form, "filtersTab");
+    wordsBox(*form)->setFocus();
     QCoreApplication::processEvents();
     std::vector<Took> atEnd;
     std::vector<Took> atStart;
     for (int i = 0; i < std::max(1, options.keys); ++i) {
-        WordsBox(*form)->moveCursor(QTextCursor::End);
-        atEnd.push_back(Time([&]() { Type(WordsBox(*form), Qt::Key_X, QStringLiteral("x")); }));
-        atEnd.push_back(Time([&]() { Type(WordsBox(*form), Qt::Key_Backspace, QString()); }));
-        WordsBox(*form)->moveCursor(QTextCursor::Start);
-        atStart.push_back(Time([&]() { Type(WordsBox(*form), Qt::Key_Z, QStringLiteral("z")); }));
-        atStart.push_back(Time([&]() { Type(WordsBox(*form), Qt::Key_Delete, QString()); }));
+        wordsBox(*form)->moveCursor(QTextCursor::End);
+        atEnd.push_back(time([&]() { type(wordsBox(*form), Qt::Key_X, QStringLiteral("x")); }));
+        atEnd.push_back(time([&]() { type(wordsBox(*form), Qt::Key_Backspace, QString()); }));
+        wordsBox(*form)->moveCursor(QTextCursor::Start);
+        atStart.push_back(time([&]() { type(wordsBox(*form), Qt::Key_Z, QStringLiteral("z")); }));
+        atStart.push_back(time([&]() { type(wordsBox(*form), Qt::Key_Delete, QString()); }));
     }
     std::printf("word file: %s, %lld lines in the word box after start-up\n", qPrintable(options.words),
                 static_cast<long long>(lines));
@@ -233,29 +233,29 @@ int WordsBench(const Options& options, const QTemporaryDir& work)
     std::printf("memory after start-up: peak %.0f MB, resident %.0f MB\n", peakMb, rssMb);
     std::printf("first scan of one address: %.0f ms wall (%.0f ms cpu), longest pause in event handling %.0f ms\n",
                 firstScan.wallMs, firstScan.cpuMs, longestPauseMs);
-    std::printf("one keystroke in the word box, at the end: %s\n", Summary(atEnd).constData());
-    std::printf("one keystroke in the word box, at the start: %s\n", Summary(atStart).constData());
-    std::printf("peak memory at the end: %.0f MB\n", StatusMb("VmHWM:"));
+    std::printf("one keystroke in the word box, at the end: %s\n", summary(atEnd).constData());
+    std::printf("one keystroke in the word box, at the start: %s\n", summary(atStart).constData());
+    std::printf("peak memory at the end: %.0f MB\n", statusMb("VmHWM:"));
     return 0;
 }
 
 // A Scan Text run over the addresses, ended by act after afterMs; how long
 // the run went on after act, and how many addresses it had listed.
-double ReactionMs(MainWindow& form, int afterMs, const std::function<void()>& act)
+double reactionMs(MainWindow& form, int afterMs, const std::function<void()>& act)
 {
     QElapsedTimer clock;
     qint64 actedAt = -1;
-    QTimer::singleShot(afterMs, ScanButton(form), [&]() {
+    QTimer::singleShot(afterMs, scanButton(form), [&]() {
         actedAt = clock.nsecsElapsed();
         act();
     });
     clock.start();
-    ScanButton(form)->click();
+    scanButton(form)->click();
     const qint64 endedAt = clock.nsecsElapsed();
     return actedAt < 0 ? -1 : double(endedAt - actedAt) / 1e6;
 }
 
-int StopBench(const Options& options)
+int stopBench(const Options& options)
 {
     QFile file(options.stop);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -267,14 +267,14 @@ int StopBench(const Options& options)
     for (int i = 0; i < options.addresses; ++i)
         text += QStringLiteral("10.0.%1.%2 ").arg(i / 250).arg(1 + i % 250);
 
-    std::unique_ptr<MainWindow> form = OpenWindow();
-    WordsBox(*form)->setPlainText(words);
-    ShowTab(*form, "scanTextTab");
-    TextBox(*form)->setPlainText(text);
+    std::unique_ptr<MainWindow> form = openWindow();
+    wordsBox(*form)->setPlainText(words);
+    showTab(*form, "scanTextTab");
+    textBox(*form)->setPlainText(text);
     QCoreApplication::processEvents();
-    const double stopMs = ReactionMs(*form, options.afterMs, [&]() { StopButton(*form)->click(); });
-    const qsizetype listed = ResultBoxOf(*form)->Count();
-    const double closeMs = ReactionMs(*form, options.afterMs, [&]() { form->close(); });
+    const double stopMs = reactionMs(*form, options.afterMs, [&]() { stopButton(*form)->click(); });
+    const qsizetype listed = resultBoxOf(*form)->count();
+    const double closeMs = reactionMs(*form, options.afterMs, [&]() { form->close(); });
     std::printf("words: %s; Scan Text over %d addresses\n", qPrintable(options.stop), options.addresses);
     std::printf("Stop clicked after %d ms: the run ended %.1f ms after the click (%lld addresses listed)\n",
                 options.afterMs, stopMs, static_cast<long long>(listed));
@@ -288,15 +288,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QuillonApplication app(argc, argv);
-    const Options options = Parse(app.arguments());
+    const Options options = parse(app.arguments());
     QTemporaryDir work;
-    SetAppDirOverride(work.path()); // the word file and the settings go here
+    setAppDirOverride(work.path()); // the word file and the settings go here
     setMessagePresenter([](MessageIcon, const QString&) {});
     int status = 2;
     if (!options.words.isEmpty())
-        status = WordsBench(options, work);
+        status = wordsBench(options, work);
     else if (!options.stop.isEmpty())
-        status = StopBench(options);
+        status = stopBench(options);
     else
         std::fprintf(stderr, "usage: quillon-word-bench --words FILE [--keys N] | --stop FILE [--addresses N] "
                              "[--after-ms MS]\n");

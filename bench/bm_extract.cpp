@@ -1,4 +1,4 @@
-// ExtractIPs on text held in memory: the fast search against the PCRE2
+// extractIPs on text held in memory: the fast search against the PCRE2
 // reference, on a log-like, a prose-like and a dense text.
 
 #include "core/scan/ExtractIPs.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-QString MakeText(int kind, int bytes)
+QString makeText(int kind, int bytes)
 {
     QRandomGenerator rng(42);
     QString text;
@@ -39,24 +39,24 @@ QString MakeText(int kind, int bytes)
     return text;
 }
 
-void Run(benchmark::State& state, void (*extract)(QStringView, ResultList&))
+void run(benchmark::State& state, void (*extract)(QStringView, ResultList&))
 {
-    const QString text = MakeText(int(state.range(0)), 16 << 20);
+    const QString text = makeText(int(state.range(0)), 16 << 20);
     for (auto _ : state) {
         MemoryResultList list;
         extract(text, list);
-        benchmark::DoNotOptimize(list.Count());
+        benchmark::DoNotOptimize(list.count());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
 
 void BM_ExtractIPs(benchmark::State& state)
 {
-    Run(state, [](QStringView text, ResultList& list) { ExtractIPs(text, list, RunContext()); });
+    run(state, [](QStringView text, ResultList& list) { extractIPs(text, list, RunContext()); });
 }
 void BM_ExtractIPsWithPcre2(benchmark::State& state)
 {
-    Run(state, [](QStringView text, ResultList& list) { ExtractIPsWithPcre2(text, list, RunContext()); });
+    run(state, [](QStringView text, ResultList& list) { extractIPsWithPcre2(text, list, RunContext()); });
 }
 
 } // namespace

@@ -32,42 +32,42 @@ public:
             bytes += comment;
         bytes += "\"SkipHiddenFiles\"=dword:00000001\r\n\"MBsValue\"=dword:00000032\r\n";
         m_bytes = bytes;
-        Rewrite();
-        SetAppDirOverride(m_dir.path());
+        rewrite();
+        setAppDirOverride(m_dir.path());
     }
-    ~LargeSettingsFile() { SetAppDirOverride(QString()); }
+    ~LargeSettingsFile() { setAppDirOverride(QString()); }
 
     // Writes the file again in place, as another program might.
-    void Rewrite() const
+    void rewrite() const
     {
         QFile file(m_dir.filePath(QStringLiteral("Quillon.reg")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(m_bytes) != m_bytes.size())
             qFatal("cannot write the settings file");
     }
 
-    qint64 Size() const { return m_bytes.size(); }
+    qint64 size() const { return m_bytes.size(); }
 
 private:
     QTemporaryDir m_dir;
     QByteArray m_bytes;
 };
 
-void Label(benchmark::State& state, const LargeSettingsFile& file)
+void label(benchmark::State& state, const LargeSettingsFile& file)
 {
-    state.counters["file_MB"] = double(file.Size()) / 1e6;
+    state.counters["file_MB"] = double(file.size()) / 1e6;
 }
 
 // A click on an option: one write.
 void BM_WriteCall(benchmark::State& state)
 {
     const LargeSettingsFile file;
-    (void)RegReadInteger(QStringLiteral("MBsValue"), 50);
+    (void)regReadInteger(QStringLiteral("MBsValue"), 50);
     bool value = false;
     for (auto _ : state) {
-        RegWriteBool(QStringLiteral("SkipHiddenFiles"), value);
+        regWriteBool(QStringLiteral("SkipHiddenFiles"), value);
         value = !value;
     }
-    Label(state, file);
+    label(state, file);
 }
 
 // A read of a file that nobody changed for a few seconds.
@@ -75,20 +75,20 @@ void BM_ReadCall(benchmark::State& state)
 {
     const LargeSettingsFile file;
     QThread::msleep(2500);
-    (void)RegReadInteger(QStringLiteral("MBsValue"), 50);
+    (void)regReadInteger(QStringLiteral("MBsValue"), 50);
     for (auto _ : state)
-        benchmark::DoNotOptimize(RegReadBool(QStringLiteral("SkipHiddenFiles"), true));
-    Label(state, file);
+        benchmark::DoNotOptimize(regReadBool(QStringLiteral("SkipHiddenFiles"), true));
+    label(state, file);
 }
 
 // A read soon after the file was written.
 void BM_ReadCallJustAfterAWrite(benchmark::State& state)
 {
     const LargeSettingsFile file;
-    RegWriteBool(QStringLiteral("SkipHiddenFiles"), false);
+    regWriteBool(QStringLiteral("SkipHiddenFiles"), false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(RegReadBool(QStringLiteral("SkipHiddenFiles"), true));
-    Label(state, file);
+        benchmark::DoNotOptimize(regReadBool(QStringLiteral("SkipHiddenFiles"), true));
+    label(state, file);
 }
 
 // The reads of a start-up, after another program changed the file.
@@ -109,12 +109,12 @@ void BM_StartUpReadsAfterOutsideChange(benchmark::State& state)
                             QStringLiteral("Form1_Y")};
     for (auto _ : state) {
         state.PauseTiming();
-        file.Rewrite();
+        file.rewrite();
         state.ResumeTiming();
         for (const QString& name : names)
-            benchmark::DoNotOptimize(RegReadInteger(name, 1));
+            benchmark::DoNotOptimize(regReadInteger(name, 1));
     }
-    Label(state, file);
+    label(state, file);
 }
 
 } // namespace

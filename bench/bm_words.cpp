@@ -34,20 +34,20 @@
 namespace {
 
 // The words of the benchmarks and their filter.
-ExcludeList& Words()
+ExcludeList& wordList()
 {
     static const std::shared_ptr<ExcludeList> words = std::make_shared<ExcludeList>();
     return *words;
 }
 const WordFilter& Filter()
 {
-    static const WordFilter filter(std::shared_ptr<const ExcludeList>(std::shared_ptr<ExcludeList>(), &Words()));
+    static const WordFilter filter(std::shared_ptr<const ExcludeList>(std::shared_ptr<ExcludeList>(), &wordList()));
     return filter;
 }
 
 enum Kind { Masks = 0, Hostile = 1, Blocks = 2 };
 
-QStringList MakeWords(int kind, int count)
+QStringList makeWords(int kind, int count)
 {
     QStringList words;
     words.reserve(count);
@@ -66,7 +66,7 @@ QStringList MakeWords(int kind, int count)
     return words;
 }
 
-double StatusMb(const char* field)
+double statusMb(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -78,22 +78,22 @@ double StatusMb(const char* field)
 }
 
 // The list as start-up leaves it.
-void Load(const QStringList& words)
+void load(const QStringList& words)
 {
-    ExcludeList& list = Words();
-    list.Clear();
-    list.AddLines(words);
-    RebuildFromBoxText(list, NormalisedWords(list));
+    ExcludeList& list = wordList();
+    list.clear();
+    list.addLines(words);
+    rebuildFromBoxText(list, normalisedWords(list));
 }
 
 // The n-th distinct address that no test word matches (10.x.y.z).
-std::string Address(int n)
+std::string address(int n)
 {
     return "10." + std::to_string((n >> 16) & 255) + '.' + std::to_string((n >> 8) & 255) + '.'
            + std::to_string(n & 255);
 }
 
-void Setup()
+void setup()
 {
     static bool done = false;
     if (done)
@@ -105,62 +105,62 @@ void Setup()
 
 void BM_LoadWords(benchmark::State& state)
 {
-    Setup();
-    const QStringList words = MakeWords(int(state.range(0)), int(state.range(1)));
+    setup();
+    const QStringList words = makeWords(int(state.range(0)), int(state.range(1)));
     for (auto _ : state)
-        Load(words);
-    state.counters["words"] = double(Words().Count());
-    state.counters["rss_MB"] = StatusMb("VmRSS:");
-    Words().Clear();
+        load(words);
+    state.counters["words"] = double(wordList().count());
+    state.counters["rss_MB"] = statusMb("VmRSS:");
+    wordList().clear();
 }
 
 void BM_Keystroke(benchmark::State& state)
 {
-    Setup();
-    Load(MakeWords(int(state.range(0)), int(state.range(1))));
-    const QString text = NormalisedWords(Words());
+    setup();
+    load(makeWords(int(state.range(0)), int(state.range(1))));
+    const QString text = normalisedWords(wordList());
     const QString typed = state.range(2) == 0 ? text + QStringLiteral("x") : QStringLiteral("z") + text;
     bool flip = false;
     for (auto _ : state) {
-        RebuildFromBoxText(Words(), flip ? text : typed);
+        rebuildFromBoxText(wordList(), flip ? text : typed);
         flip = !flip;
     }
-    state.counters["words"] = double(Words().Count());
-    state.counters["rss_MB"] = StatusMb("VmRSS:");
-    Words().Clear();
+    state.counters["words"] = double(wordList().count());
+    state.counters["rss_MB"] = statusMb("VmRSS:");
+    wordList().clear();
 }
 
 void BM_FirstAddress(benchmark::State& state)
 {
-    Setup();
-    const QStringList words = MakeWords(int(state.range(0)), int(state.range(1)));
+    setup();
+    const QStringList words = makeWords(int(state.range(0)), int(state.range(1)));
     int n = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        Words().Clear();
-        Load(words);
+        wordList().clear();
+        load(words);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(Filter().IsExcluded(Address(n++)));
+        benchmark::DoNotOptimize(Filter().isExcluded(address(n++)));
     }
-    state.counters["words"] = double(Words().Count());
-    state.counters["rss_MB"] = StatusMb("VmRSS:");
-    Words().Clear();
+    state.counters["words"] = double(wordList().count());
+    state.counters["rss_MB"] = statusMb("VmRSS:");
+    wordList().clear();
 }
 
 void BM_NextAddress(benchmark::State& state)
 {
-    Setup();
-    Load(MakeWords(int(state.range(0)), int(state.range(1))));
+    setup();
+    load(makeWords(int(state.range(0)), int(state.range(1))));
     int n = 1;
-    Filter().IsExcluded(Address(n++)); // the words compiled
+    Filter().isExcluded(address(n++)); // the words compiled
     for (auto _ : state)
-        benchmark::DoNotOptimize(Filter().IsExcluded(Address(n++)));
-    state.counters["words"] = double(Words().Count());
-    state.counters["rss_MB"] = StatusMb("VmRSS:");
-    Words().Clear();
+        benchmark::DoNotOptimize(Filter().isExcluded(address(n++)));
+    state.counters["words"] = double(wordList().count());
+    state.counters["rss_MB"] = statusMb("VmRSS:");
+    wordList().clear();
 }
 
-void Sizes(benchmark::internal::Benchmark* b, bool hostile, bool keystroke = false)
+void sizes(benchmark::internal::Benchmark* b, bool hostile, bool keystroke = false)
 {
     const std::vector<int> kinds = hostile ? std::vector<int>{Masks, Hostile} : std::vector<int>{Masks};
     const std::vector<int> places = keystroke ? std::vector<int>{0, 1} : std::vector<int>{0};
@@ -173,10 +173,10 @@ void Sizes(benchmark::internal::Benchmark* b, bool hostile, bool keystroke = fal
 
 } // namespace
 
-BENCHMARK(BM_LoadWords)->Apply([](auto* b) { Sizes(b, true); }) -> Iterations(1);
-BENCHMARK(BM_Keystroke)->Apply([](auto* b) { Sizes(b, false, true); }) -> Iterations(4);
-BENCHMARK(BM_FirstAddress)->Apply([](auto* b) { Sizes(b, false); }) -> Iterations(1);
-BENCHMARK(BM_NextAddress)->Apply([](auto* b) { Sizes(b, false); }) -> Iterations(20);
+BENCHMARK(BM_LoadWords)->Apply([](auto* b) { sizes(b, true); }) -> Iterations(1);
+BENCHMARK(BM_Keystroke)->Apply([](auto* b) { sizes(b, false, true); }) -> Iterations(4);
+BENCHMARK(BM_FirstAddress)->Apply([](auto* b) { sizes(b, false); }) -> Iterations(1);
+BENCHMARK(BM_NextAddress)->Apply([](auto* b) { sizes(b, false); }) -> Iterations(20);
 // A block word against the mask word for the same addresses.
 BENCHMARK(BM_FirstAddress)->Args({Blocks, 1000})->Args({Blocks, 100000})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NextAddress)
@@ -196,6 +196,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("peak resident memory: %.0f MB\n", StatusMb("VmHWM:"));
+    std::printf("peak resident memory: %.0f MB\n", statusMb("VmHWM:"));
     return 0;
 }

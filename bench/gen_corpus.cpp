@@ -16,21 +16,21 @@ namespace {
 struct Random
 {
     uint64_t state;
-    uint64_t Next()
+    uint64_t next()
     {
         uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
         return z ^ (z >> 31);
     }
-    unsigned Below(unsigned n) { return unsigned(Next() % n); }
+    unsigned below(unsigned n) { return unsigned(next() % n); }
 };
 
-std::string Address(Random& rng)
+std::string address(Random& rng)
 {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", 1 + rng.Below(223), rng.Below(256), rng.Below(256),
-                  1 + rng.Below(254));
+    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", 1 + rng.below(223), rng.below(256), rng.below(256),
+                  1 + rng.below(254));
     return buf;
 }
 
@@ -59,56 +59,56 @@ const char* const kCode[] = {"    if (x > 0.5) {\n",
                              "    for (int i = 0; i < 10; ++i) sum += i;\n"};
 
 template <typename T, std::size_t N>
-const T& Pick(Random& rng, const T (&items)[N])
+const T& pick(Random& rng, const T (&items)[N])
 {
-    return items[rng.Below(unsigned(N))];
+    return items[rng.below(unsigned(N))];
 }
 
-void WriteLog(std::FILE* out, uint64_t bytes, Random& rng)
+void writeLog(std::FILE* out, uint64_t bytes, Random& rng)
 {
     // About 110k distinct clients; some of them far busier than the rest.
     std::vector<std::string> pool(110000);
     for (std::string& a : pool)
-        a = Address(rng);
+        a = address(rng);
     uint64_t written = 0;
     unsigned second = 0;
     while (written < bytes) {
-        const std::string& client = rng.Below(4) == 0 ? pool[rng.Below(1000)] : pool[rng.Below(unsigned(pool.size()))];
+        const std::string& client = rng.below(4) == 0 ? pool[rng.below(1000)] : pool[rng.below(unsigned(pool.size()))];
         char line[512];
         const int n = std::snprintf(
             line, sizeof line,
             "%s - - [15/Dec/2026:%02u:%02u:%02u +0000] \"GET %s HTTP/1.1\" %u %u \"https://example.com/\" \"%s\"\n",
-            client.c_str(), (second / 3600) % 24, (second / 60) % 60, second % 60, Pick(rng, kPaths),
-            rng.Below(8) == 0 ? 404u : 200u, 200 + rng.Below(50000), Pick(rng, kAgents));
+            client.c_str(), (second / 3600) % 24, (second / 60) % 60, second % 60, pick(rng, kPaths),
+            rng.below(8) == 0 ? 404u : 200u, 200 + rng.below(50000), pick(rng, kAgents));
         ++second;
         std::fwrite(line, 1, std::size_t(n), out);
         written += uint64_t(n);
     }
 }
 
-void WriteProse(std::FILE* out, uint64_t bytes, Random& rng)
+void writeProse(std::FILE* out, uint64_t bytes, Random& rng)
 {
     std::vector<std::string> pool(233);
     for (std::string& a : pool)
-        a = Address(rng);
+        a = address(rng);
     uint64_t written = 0;
     std::string line;
     while (written < bytes) {
         line.clear();
-        if (rng.Below(5) == 0) {
-            line = Pick(rng, kCode);
+        if (rng.below(5) == 0) {
+            line = pick(rng, kCode);
         } else {
-            const unsigned words = 6 + rng.Below(12);
+            const unsigned words = 6 + rng.below(12);
             for (unsigned w = 0; w < words; ++w) {
                 if (w > 0)
                     line += ' ';
-                line += Pick(rng, kWords);
-                if (rng.Below(40) == 0)
+                line += pick(rng, kWords);
+                if (rng.below(40) == 0)
                     line += ',';
             }
-            if (rng.Below(500) == 0)
-                line += " host " + pool[rng.Below(unsigned(pool.size()))];
-            if (rng.Below(30) == 0)
+            if (rng.below(500) == 0)
+                line += " host " + pool[rng.below(unsigned(pool.size()))];
+            if (rng.below(30) == 0)
                 line += " (see section 4.2.1)";
             line += ".\n";
         }
@@ -117,7 +117,7 @@ void WriteProse(std::FILE* out, uint64_t bytes, Random& rng)
     }
 }
 
-void WriteDense(std::FILE* out, uint64_t bytes, Random& rng)
+void writeDense(std::FILE* out, uint64_t bytes, Random& rng)
 {
     // One million distinct addresses: a shuffled walk over 10.x.y.z and 172.16-31.y.z.
     const unsigned count = 1000000;
@@ -127,14 +127,14 @@ void WriteDense(std::FILE* out, uint64_t bytes, Random& rng)
         char line[96];
         const int n = std::snprintf(line, sizeof line, "node %u.%u.%u.%u state=up load=%u\n", k < 600000 ? 10u : 172u,
                                     k < 600000 ? (k >> 16) & 0xFF : 16 + (k >> 16) % 16, (k >> 8) & 0xFF, k & 0xFF,
-                                    rng.Below(100));
+                                    rng.below(100));
         std::fwrite(line, 1, std::size_t(n), out);
         written += uint64_t(n);
     }
     // Fill up with lines that repeat earlier addresses.
     Random again{7};
     while (written < bytes) {
-        const unsigned k = again.Below(count);
+        const unsigned k = again.below(count);
         char line[96];
         const int n = std::snprintf(line, sizeof line, "seen %u.%u.%u.%u again\n", k < 600000 ? 10u : 172u,
                                     k < 600000 ? (k >> 16) & 0xFF : 16 + (k >> 16) % 16, (k >> 8) & 0xFF, k & 0xFF);
@@ -160,11 +160,11 @@ int main(int argc, char** argv)
     }
     Random rng{20261215};
     if (kind == "log")
-        WriteLog(out, bytes, rng);
+        writeLog(out, bytes, rng);
     else if (kind == "prose")
-        WriteProse(out, bytes, rng);
+        writeProse(out, bytes, rng);
     else if (kind == "dense")
-        WriteDense(out, bytes, rng);
+        writeDense(out, bytes, rng);
     else
         return 2;
     return std::fclose(out) == 0 ? 0 : 1;

@@ -30,45 +30,45 @@ constexpr std::size_t kBufferSize = std::size_t(1) << 20;
 // After a match's first dot: at most 3 digits, a dot, 3 digits, a dot, 3 digits.
 constexpr std::size_t kAfterDot = 11;
 
-inline bool Digit(unsigned char c)
+inline bool digit(unsigned char c)
 {
     return unsigned(c - '0') < 10;
 }
 
 // The lengths the octet group may take at p, in the order the regex engine
 // tries them; returns how many. The bytes up to p + 2 are available.
-inline int OctetLengths(const unsigned char* p, int (&out)[4])
+inline int octetLengths(const unsigned char* p, int (&out)[4])
 {
     int n = 0;
-    if (!Digit(p[0]))
+    if (!digit(p[0]))
         return 0;
     if (p[0] == '2' && p[1] == '5' && p[2] >= '0' && p[2] <= '5')
         out[n++] = 3;
-    if (p[0] == '2' && p[1] >= '0' && p[1] <= '4' && Digit(p[2]))
+    if (p[0] == '2' && p[1] >= '0' && p[1] <= '4' && digit(p[2]))
         out[n++] = 3;
     // [01]?[0-9][0-9]? with the optional parts greedy.
-    if ((p[0] == '0' || p[0] == '1') && Digit(p[1])) {
-        if (Digit(p[2]))
+    if ((p[0] == '0' || p[0] == '1') && digit(p[1])) {
+        if (digit(p[2]))
             out[n++] = 3;
         out[n++] = 2;
     }
-    if (Digit(p[1]))
+    if (digit(p[1]))
         out[n++] = 2;
     out[n++] = 1;
     return n;
 }
 
 // The end of the match of octets k..3 starting at p, or nullptr.
-const unsigned char* MatchFrom(const unsigned char* p, int k)
+const unsigned char* matchFrom(const unsigned char* p, int k)
 {
     int lengths[4];
-    const int n = OctetLengths(p, lengths);
+    const int n = octetLengths(p, lengths);
     for (int i = 0; i < n; ++i) {
         const unsigned char* q = p + lengths[i];
         if (k == 3)
             return q;
         if (*q == '.') {
-            if (const unsigned char* end = MatchFrom(q + 1, k + 1))
+            if (const unsigned char* end = matchFrom(q + 1, k + 1))
                 return end;
         }
     }
@@ -84,7 +84,7 @@ public:
         : m_slots(1 << 16, kEmpty)
     {
     }
-    bool Insert(uint32_t key)
+    bool insert(uint32_t key)
     {
         if (key == kEmpty) {
             const bool added = !m_hasEmptyKey;
@@ -92,13 +92,13 @@ public:
             return added;
         }
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
             if (m_slots[i] == key)
                 return false;
             if (m_slots[i] == kEmpty) {
                 m_slots[i] = key;
                 if (++m_count * 2 > m_slots.size())
-                    Grow();
+                    grow();
                 return true;
             }
         }
@@ -106,8 +106,8 @@ public:
 
 private:
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-    static std::size_t Hash(uint32_t key) { return std::size_t((uint64_t(key) * 0x9E3779B97F4A7C15ULL) >> 32); }
-    void Grow()
+    static std::size_t hash(uint32_t key) { return std::size_t((uint64_t(key) * 0x9E3779B97F4A7C15ULL) >> 32); }
+    void grow()
     {
         std::vector<uint32_t> old(m_slots.size() * 2, kEmpty);
         old.swap(m_slots);
@@ -115,7 +115,7 @@ private:
         for (uint32_t key : old) {
             if (key == kEmpty)
                 continue;
-            std::size_t i = Hash(key) & mask;
+            std::size_t i = hash(key) & mask;
             while (m_slots[i] != kEmpty)
                 i = (i + 1) & mask;
             m_slots[i] = key;
@@ -130,8 +130,8 @@ private:
 class Lister
 {
 public:
-    ~Lister() { Flush(); }
-    void Add(const unsigned char* text, std::size_t length)
+    ~Lister() { flush(); }
+    void add(const unsigned char* text, std::size_t length)
     {
         uint32_t key = 0;
         bool plain = true;
@@ -146,16 +146,16 @@ public:
             key = key << 8 | value;
             ++p;
         }
-        const bool added = plain ? m_keys.Insert(key)
+        const bool added = plain ? m_keys.insert(key)
                                  : m_others.insert(std::string(reinterpret_cast<const char*>(text), length)).second;
         if (!added)
             return;
         m_out.append(reinterpret_cast<const char*>(text), length);
         m_out.push_back('\n');
         if (m_out.size() >= (1 << 16))
-            Flush();
+            flush();
     }
-    void Flush()
+    void flush()
     {
         std::fwrite(m_out.data(), 1, m_out.size(), stdout);
         m_out.clear();
@@ -170,7 +170,7 @@ private:
 // Scans buf from pos for matches whose first dot lies before limit; returns
 // where the next scan must start (no match reaches back before it). Sixteen
 // bytes at a time, only dots with a digit on each side are looked at.
-std::size_t Scan(const unsigned char* buf, std::size_t pos, std::size_t limit, Lister& lister)
+std::size_t scan(const unsigned char* buf, std::size_t pos, std::size_t limit, Lister& lister)
 {
     const __m128i dot = _mm_set1_epi8('.');
     const auto digits = [](__m128i v) {
@@ -189,11 +189,11 @@ std::size_t Scan(const unsigned char* buf, std::size_t pos, std::size_t limit, L
                 continue;
             // The match's first octet ends at this dot; try its starts left to right.
             std::size_t start = dot - 1;
-            while (start > pos && dot - start < 3 && Digit(buf[start - 1]))
+            while (start > pos && dot - start < 3 && digit(buf[start - 1]))
                 --start;
             for (; start < dot; ++start) {
-                if (const unsigned char* end = MatchFrom(buf + start, 0)) {
-                    lister.Add(buf + start, std::size_t(end - buf) - start);
+                if (const unsigned char* end = matchFrom(buf + start, 0)) {
+                    lister.add(buf + start, std::size_t(end - buf) - start);
                     pos = std::size_t(end - buf);
                     break;
                 }
@@ -236,12 +236,12 @@ int main(int argc, char** argv)
         if (len <= kAfterDot)
             continue;
         const std::size_t limit = len - kAfterDot;
-        const std::size_t keep = Scan(buf, 0, limit, lister);
+        const std::size_t keep = scan(buf, 0, limit, lister);
         std::memmove(buf, buf + keep, len - keep);
         len -= keep;
     }
     std::memset(buf + len, 0, 32);
-    Scan(buf, 0, len, lister);
+    scan(buf, 0, len, lister);
     ::close(fd);
     return 0;
 }

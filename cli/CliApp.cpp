@@ -145,7 +145,7 @@ ListFormat formatOf(const CliArguments& args)
 }
 
 // A usage error: one line naming the problem, one pointing to the help.
-int Usage(const char* problem)
+int usage(const char* problem)
 {
     std::fprintf(stderr, "quillon-cli: %s\nTry 'quillon-cli --help' for more information.\n", problem);
     return kUsageError;
@@ -153,7 +153,7 @@ int Usage(const char* problem)
 
 // The output could not be written: the system's reason, except for a pipe
 // whose reader has gone, which nobody is left to tell.
-int OutputFailed(int error)
+int outputFailed(int error)
 {
     if (error != 0 && error != EPIPE)
         std::fprintf(stderr, "quillon-cli: write error: %s\n", std::strerror(error));
@@ -161,11 +161,11 @@ int OutputFailed(int error)
 }
 
 // Help and version go to standard output, as asked for.
-int Print(const char* text)
+int print(const char* text)
 {
     errno = 0;
     const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
-    return written ? 0 : OutputFailed(errno);
+    return written ? 0 : outputFailed(errno);
 }
 
 // The run's output list while a run is under way: a warning writes out what
@@ -177,15 +177,15 @@ void Warn(const QString& text)
 {
     // What was found before goes out first, so the order of both streams holds.
     if (g_output)
-        g_output->Flush();
+        g_output->flush();
     std::fflush(stdout);
-    std::fprintf(stderr, "quillon-cli: %s\n", NativePath(text).constData());
+    std::fprintf(stderr, "quillon-cli: %s\n", nativePath(text).constData());
 }
 
 // Tells of a word that is no valid mask having ended a scan; true when one did.
-bool TellScanEndedEarly(const CliWordsFilter* words)
+bool tellScanEndedEarly(const CliWordsFilter* words)
 {
-    const QString endedBy = words ? words->EndedBy() : QString();
+    const QString endedBy = words ? words->endedBy() : QString();
     if (!endedBy.isEmpty())
         Warn(QStringLiteral("scan ended early: ") + endedBy);
     return !endedBy.isEmpty();
@@ -193,7 +193,7 @@ bool TellScanEndedEarly(const CliWordsFilter* words)
 
 // The file and folder runs, and text with --count: every input into one list,
 // printed as it grows or, with --count, counted and printed at the end.
-int RunInputs(const CliArguments& args, const RunContext& context, const CliWordsFilter* words)
+int runInputs(const CliArguments& args, const RunContext& context, const CliWordsFilter* words)
 {
     const StopToken& stop = context.stop;
     StdoutResultList plain(stdout, stop, args.lineBuffered);
@@ -211,30 +211,30 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
         OutputWatch watch(STDOUT_FILENO, stop);
         g_output = &plain;
         // What was found goes out before each read of a pipe, which may wait.
-        usable = ScanCliInputs(args, results, Warn, inputUsed, context, [&](char* buffer, std::size_t len) {
-            plain.Flush();
-            return watch.ReadInput(STDIN_FILENO, buffer, len);
+        usable = scanCliInputs(args, results, Warn, inputUsed, context, [&](char* buffer, std::size_t len) {
+            plain.flush();
+            return watch.readInput(STDIN_FILENO, buffer, len);
         });
         g_output = nullptr;
-        plain.Flush();
-        gone = watch.Gone();
+        plain.flush();
+        gone = watch.gone();
     }
-    const bool listed = results.Count() > 0;
+    const bool listed = results.count() > 0;
     if (args.quiet && listed)
         return 0; // as grep -q: the find is the answer asked for, whatever went wrong beside it
-    if (plain.WriteFailed())
-        return OutputFailed(plain.WriteError());
+    if (plain.writeFailed())
+        return outputFailed(plain.writeError());
     if (gone)
         return kOutputFailed; // the run may have ended early; nobody reads it anyway
     if (atTheEnd) {
         errno = 0;
-        if (!counted.Print(stdout, args.sort, formatOf(args)))
-            return OutputFailed(errno);
+        if (!counted.print(stdout, args.sort, formatOf(args)))
+            return outputFailed(errno);
     }
-    if (TellScanEndedEarly(words))
+    if (tellScanEndedEarly(words))
         usable = false;
     if (args.summary && inputUsed && !args.quiet)
-        std::fprintf(stderr, "Scan finished. %lld IP(s) were found.\n", static_cast<long long>(results.Count()));
+        std::fprintf(stderr, "Scan finished. %lld IP(s) were found.\n", static_cast<long long>(results.count()));
     return runStatus(listed, usable);
 }
 
@@ -243,30 +243,30 @@ int RunInputs(const CliArguments& args, const RunContext& context, const CliWord
 int runMerge(const CliArguments& args)
 {
     if (args.operands.isEmpty())
-        return Usage("merge needs at least one FILE");
+        return usage("merge needs at least one FILE");
     if (args.operands.count(QStringLiteral("-")) > 1)
-        return Usage("'-' (standard input) can be given only once");
+        return usage("'-' (standard input) can be given only once");
     if (args.json || args.csv || args.strict || args.canonical || args.refang || args.summary || args.lineBuffered
         || args.quiet || !args.exclusion.words.isEmpty() || !args.exclusion.files.isEmpty()
         || !args.only.words.isEmpty() || !args.only.files.isEmpty())
-        return Usage("merge takes no option but --sort");
+        return usage("merge takes no option but --sort");
     CountingResultList list;
     ListMerger merger(list);
     for (const QString& operand : args.operands) {
         QString problem;
         if (operand == QStringLiteral("-")) {
-            problem = StandardInputProblem();
+            problem = standardInputProblem();
             problem =
                 problem.isEmpty() ? merger.addList(operand, STDIN_FILENO) : operand + QStringLiteral(": ") + problem;
         } else {
-            const QByteArray native = NativePath(operand);
+            const QByteArray native = nativePath(operand);
             UniqueFd fd(native.isEmpty() || native.contains('\0')
                             ? -1
                             : ::open(native.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-            if (!fd.IsOpen())
+            if (!fd.isOpen())
                 problem = operand + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
             else
-                problem = merger.addList(operand, fd.Get());
+                problem = merger.addList(operand, fd.get());
         }
         // A list that cannot be read whole would make a wrong sum: nothing is printed.
         if (!problem.isEmpty()) {
@@ -275,23 +275,23 @@ int runMerge(const CliArguments& args)
         }
     }
     errno = 0;
-    if (!list.Print(stdout, args.sort, merger.format()))
-        return OutputFailed(errno);
-    return list.Count() > 0 ? 0 : kNothingListed;
+    if (!list.print(stdout, args.sort, merger.format()))
+        return outputFailed(errno);
+    return list.count() > 0 ? 0 : kNothingListed;
 }
 
 } // namespace
 
-int RunCli(int argc, char** argv)
+int runCli(int argc, char** argv)
 {
     CliArguments args;
-    const QString problem = ParseCliArguments(argc, argv, args);
+    const QString problem = parseCliArguments(argc, argv, args);
     if (!problem.isEmpty())
-        return Usage(problem.toLocal8Bit().constData());
+        return usage(problem.toLocal8Bit().constData());
     if (args.help)
-        return Print(kUsage);
+        return print(kUsage);
     if (args.version)
-        return Print("quillon-cli " QUILLON_VERSION "\n");
+        return print("quillon-cli " QUILLON_VERSION "\n");
 
     if (args.command == QStringLiteral("merge"))
         return runMerge(args);
@@ -299,13 +299,13 @@ int RunCli(int argc, char** argv)
     // The words of every scan command. A word file that cannot be read would
     // leave words out: no run then.
     std::shared_ptr<const CliWordsFilter> words;
-    const QString exclusionError = MakeCliExclusion(args.exclusion, Warn, words);
+    const QString exclusionError = makeCliExclusion(args.exclusion, Warn, words);
     if (!exclusionError.isEmpty()) {
         Warn(exclusionError);
         return kUnusableInput;
     }
     std::shared_ptr<const AddressFilter> filter = words;
-    const QString onlyError = MakeCliOnly(args.only, Warn, filter);
+    const QString onlyError = makeCliOnly(args.only, Warn, filter);
     if (!onlyError.isEmpty()) {
         Warn(onlyError);
         return kUnusableInput;
@@ -321,16 +321,16 @@ int RunCli(int argc, char** argv)
         || (args.command == QStringLiteral("text")
             && (args.count || wantsRecords(args) || args.sort != ListOrder::FirstFound))) {
         if (args.operands.isEmpty() && args.command != QStringLiteral("text"))
-            return Usage(args.command == QStringLiteral("file") ? "file needs at least one PATH"
+            return usage(args.command == QStringLiteral("file") ? "file needs at least one PATH"
                                                                 : "folder needs at least one DIR");
         if (args.command == QStringLiteral("text") && !args.operands.isEmpty())
-            return Usage("text reads standard input and takes no operand");
-        return RunInputs(args, context, words.get());
+            return usage("text reads standard input and takes no operand");
+        return runInputs(args, context, words.get());
     }
 
     const StopToken& stop = context.stop;
     TerminalView view(args.summary && !args.quiet, args.lineBuffered, stop);
-    view.Output().setQuiet(args.quiet);
+    view.output().setQuiet(args.quiet);
     CountingResultList sorted(args.sort == ListOrder::Count || wantsRecords(args));
     if (wantsRecords(args))
         sorted.keepPlaces();
@@ -340,22 +340,22 @@ int RunCli(int argc, char** argv)
 
     if (args.command == QStringLiteral("text")) {
         if (!args.operands.isEmpty())
-            return Usage("text reads standard input and takes no operand");
-        if (const QString problem = StandardInputProblem(); !problem.isEmpty()) {
+            return usage("text reads standard input and takes no operand");
+        if (const QString problem = standardInputProblem(); !problem.isEmpty()) {
             Warn(QStringLiteral("standard input: ") + problem);
             return kUnusableInput;
         }
         // Scanned as it arrives; before each wait for more input the addresses
         // found so far go out, so whoever reads them sees them at once.
         StreamedText input([&view, &watch](char* buffer, std::size_t len) {
-            view.Output().Flush();
-            return watch.ReadInput(STDIN_FILENO, buffer, len);
+            view.output().flush();
+            return watch.readInput(STDIN_FILENO, buffer, len);
         });
         runScanTextStream(view, input, context);
     } else if (args.command == QStringLiteral("urls")) {
         if (args.operands.size() != 1)
-            return Usage("urls needs one LISTFILE");
-        if (!IsExistingFile(args.operands.first())) {
+            return usage("urls needs one LISTFILE");
+        if (!isExistingFile(args.operands.first())) {
             Warn(args.operands.first() + QStringLiteral(": File does not exist!"));
             return kUnusableInput;
         }
@@ -368,28 +368,28 @@ int RunCli(int argc, char** argv)
             }
         } catch (const AppError& error) {
             // The list exists but cannot be read: the window would report it.
-            view.Output().Flush();
-            Warn(error.Text());
+            view.output().flush();
+            Warn(error.text());
             return kUnusableInput;
         }
     } else {
-        return Usage(args.command.isEmpty() ? "no command given"
+        return usage(args.command.isEmpty() ? "no command given"
                                             : qPrintable(QStringLiteral("unknown command '%1'").arg(args.command)));
     }
-    view.Output().Flush();
-    const bool gone = watch.Gone();
-    const bool listed = view.results().Count() > 0;
+    view.output().flush();
+    const bool gone = watch.gone();
+    const bool listed = view.results().count() > 0;
     if (args.quiet && listed)
         return 0; // as grep -q: the find is the answer asked for, whatever went wrong beside it
-    if (view.Output().WriteFailed())
-        return OutputFailed(view.Output().WriteError());
+    if (view.output().writeFailed())
+        return outputFailed(view.output().writeError());
     if (gone)
         return kOutputFailed; // the run may have ended early; nobody reads it anyway
     if (&view.results() == &sorted) {
         errno = 0;
-        if (!sorted.Print(stdout, args.sort, formatOf(args)))
-            return OutputFailed(errno);
+        if (!sorted.print(stdout, args.sort, formatOf(args)))
+            return outputFailed(errno);
     }
-    const bool endedEarly = TellScanEndedEarly(words.get());
-    return runStatus(listed, !view.WarningShown() && !endedEarly);
+    const bool endedEarly = tellScanEndedEarly(words.get());
+    return runStatus(listed, !view.warningShown() && !endedEarly);
 }

@@ -13,19 +13,19 @@ constexpr double kMaxTimeSeconds = 1e6;
 
 // A word that starts with '@' was meant as a range name: one that names none
 // would silently match nothing.
-QString UnknownName(const QString& word)
+QString unknownName(const QString& word)
 {
-    return NamedRange::LooksNamed(word) && !NamedRange::Find(word)
+    return NamedRange::looksNamed(word) && !NamedRange::find(word)
                ? QStringLiteral("unknown range name '%1' (see --help for the names)").arg(word)
                : QString();
 }
 } // namespace
 
-QString ParseCliArguments(int argc, char** argv, CliArguments& args)
+QString parseCliArguments(int argc, char** argv, CliArguments& args)
 {
     const auto next = [&](int& i) { return ++i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
     // A path is taken as the bytes it is, which need not be UTF-8.
-    const auto nextPath = [&](int& i) { return ++i < argc ? PathFromNative(argv[i]) : QString(); };
+    const auto nextPath = [&](int& i) { return ++i < argc ? pathFromNative(argv[i]) : QString(); };
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -34,7 +34,7 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
             if (args.command.isEmpty() && !optionsEnded)
                 args.command = arg;
             else
-                args.operands.append(PathFromNative(argv[i])); // every operand is a path
+                args.operands.append(pathFromNative(argv[i])); // every operand is a path
         } else if (arg == QStringLiteral("--")) {
             optionsEnded = true;
         } else if (arg == QStringLiteral("--summary")) {
@@ -63,7 +63,7 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
                 return word ? QStringLiteral("--only needs a WORD") : QStringLiteral("--only-file needs a PATH");
             if (word) {
                 args.only.words.append(next(i));
-                if (const QString problem = UnknownName(args.only.words.last()); !problem.isEmpty())
+                if (const QString problem = unknownName(args.only.words.last()); !problem.isEmpty())
                     return problem;
             } else {
                 args.only.files.append(nextPath(i));
@@ -74,7 +74,7 @@ QString ParseCliArguments(int argc, char** argv, CliArguments& args)
                 return word ? QStringLiteral("--exclude needs a WORD") : QStringLiteral("--exclude-file needs a PATH");
             if (word) {
                 args.exclusion.words.append(next(i));
-                if (const QString problem = UnknownName(args.exclusion.words.last()); !problem.isEmpty())
+                if (const QString problem = unknownName(args.exclusion.words.last()); !problem.isEmpty())
                     return problem;
             } else {
                 args.exclusion.files.append(nextPath(i));

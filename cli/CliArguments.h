@@ -14,7 +14,7 @@
 struct CliArguments
 {
     QString command;
-    QStringList operands; // paths, bytes that are no UTF-8 kept (PathFromNative)
+    QStringList operands; // paths, bytes that are no UTF-8 kept (pathFromNative)
     bool summary = false;
     bool help = false;       // -h, --help
     bool version = false;    // -V, --version
@@ -50,4 +50,4 @@ struct CliArguments
 // Fills args; returns a usage problem (one line), or empty text when the line
 // is usable. After "--" every argument is an operand; "-" alone is one too
 // (standard input for file).
-QString ParseCliArguments(int argc, char** argv, CliArguments& args);
+QString parseCliArguments(int argc, char** argv, CliArguments& args);

@@ -18,30 +18,30 @@ CliWordsFilter::CliWordsFilter(std::shared_ptr<const ExcludeList> words)
 
 CliWordsFilter::~CliWordsFilter() = default;
 
-ExclusionVerdict CliWordsFilter::Test(std::string_view address, const StopToken& stop) const
+ExclusionVerdict CliWordsFilter::test(std::string_view address, const StopToken& stop) const
 {
     try {
-        return m_words->Test(address, stop);
+        return m_words->test(address, stop);
     } catch (const InvalidMaskError& error) {
         QMutexLocker lock(&m_endedByMutex);
         if (m_endedBy.isEmpty())
-            m_endedBy = error.Text();
+            m_endedBy = error.text();
         throw;
     }
 }
 
-void CliWordsFilter::Prefetch(std::uint32_t plainValue) const
+void CliWordsFilter::prefetch(std::uint32_t plainValue) const
 {
-    m_words->Prefetch(plainValue);
+    m_words->prefetch(plainValue);
 }
 
-QString CliWordsFilter::EndedBy() const
+QString CliWordsFilter::endedBy() const
 {
     QMutexLocker lock(&m_endedByMutex);
     return m_endedBy;
 }
 
-QString MakeCliExclusion(const CliExclusion& options, void (*warn)(const QString& text),
+QString makeCliExclusion(const CliExclusion& options, void (*warn)(const QString& text),
                          std::shared_ptr<const CliWordsFilter>& filter)
 {
     filter.reset();
@@ -53,18 +53,18 @@ QString MakeCliExclusion(const CliExclusion& options, void (*warn)(const QString
     // keep their objects, as at start-up).
     auto words = std::make_shared<ExcludeList>();
     ExcludeList& list = *words;
-    if (const QString error = LoadCliWordFiles(options.files, list, warn); !error.isEmpty())
+    if (const QString error = loadCliWordFiles(options.files, list, warn); !error.isEmpty())
         return error;
     // A word on the command line is taken as given, blanks included.
     for (const QString& word : options.words)
-        list.Add(word);
+        list.add(word);
 
     if (warn) {
         // A block word or a range name is a valid mask: no need to build one for it.
-        const ExcludeList::Snapshot snapshot = list.CurrentSnapshot();
+        const ExcludeList::Snapshot snapshot = list.currentSnapshot();
         for (const ExcludeList::Entry& entry : *snapshot.words) {
-            const QStringView word = entry->Text();
-            if (NetworkBlock::Parse(word) || NamedRange::Find(word))
+            const QStringView word = entry->text();
+            if (NetworkBlock::parse(word) || NamedRange::find(word))
                 continue;
             try {
                 WildcardMask check(word);

@@ -30,10 +30,10 @@ public:
     explicit CliWordsFilter(std::shared_ptr<const ExcludeList> words);
     ~CliWordsFilter() override;
 
-    ExclusionVerdict Test(std::string_view address, const StopToken& stop) const override;
-    void Prefetch(std::uint32_t plainValue) const override;
+    ExclusionVerdict test(std::string_view address, const StopToken& stop) const override;
+    void prefetch(std::uint32_t plainValue) const override;
     // That error's text (it names the word); empty while no scan has met one.
-    QString EndedBy() const;
+    QString endedBy() const;
 
 private:
     std::unique_ptr<WordFilter> m_words;
@@ -46,5 +46,5 @@ private:
 // missing), else empty. Words that are no valid mask are reported through
 // warn: as in the window, they end every scan at the first address that
 // reaches them.
-QString MakeCliExclusion(const CliExclusion& options, void (*warn)(const QString& text),
+QString makeCliExclusion(const CliExclusion& options, void (*warn)(const QString& text),
                          std::shared_ptr<const CliWordsFilter>& filter);

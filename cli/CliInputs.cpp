@@ -19,13 +19,13 @@ namespace {
 
 using Warn = void (*)(const QString& text);
 
-QString SystemError(int error)
+QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // A path on the command line that names nothing gets the window's words for it.
-bool NamesNothing(int error)
+bool namesNothing(int error)
 {
     return error == ENOENT || error == ENOTDIR;
 }
@@ -34,37 +34,37 @@ bool NamesNothing(int error)
 // pipe or device (say <(zcat x.gz) or /dev/stdin) read to its end, as
 // standard input is. Returns the problem, empty when there is none; used is
 // set once the path names something that can be scanned.
-QString ScanFileOperand(const QString& path, ResultList& results, const RunContext& context, bool& used)
+QString scanFileOperand(const QString& path, ResultList& results, const RunContext& context, bool& used)
 {
-    const QByteArray native = NativePath(path);
+    const QByteArray native = nativePath(path);
     if (native.isEmpty() || native.contains('\0'))
         return QStringLiteral("File does not exist!");
     struct stat st;
     if (::stat(native.constData(), &st) != 0)
-        return NamesNothing(errno) ? QStringLiteral("File does not exist!") : SystemError(errno);
+        return namesNothing(errno) ? QStringLiteral("File does not exist!") : systemError(errno);
     if (S_ISDIR(st.st_mode))
-        return SystemError(EISDIR);
+        return systemError(EISDIR);
     used = true;
     if (S_ISREG(st.st_mode))
-        return ScanNativeFile(native, results, context);
+        return scanNativeFile(native, results, context);
     // Opened without O_NONBLOCK: a named pipe waits for its writer, as in grep.
     UniqueFd fd(::open(native.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-    if (!fd.IsOpen())
-        return SystemError(errno);
-    return ScanInputStream(fd.Get(), results, context);
+    if (!fd.isOpen())
+        return systemError(errno);
+    return scanInputStream(fd.get(), results, context);
 }
 
 // Why a folder operand is no folder that can be walked.
-QString FolderOperandProblem(const QString& path)
+QString folderOperandProblem(const QString& path)
 {
-    const QByteArray native = NativePath(path);
+    const QByteArray native = nativePath(path);
     struct stat st;
-    if (!native.isEmpty() && !native.contains('\0') && ::stat(native.constData(), &st) != 0 && !NamesNothing(errno))
-        return SystemError(errno);
+    if (!native.isEmpty() && !native.contains('\0') && ::stat(native.constData(), &st) != 0 && !namesNothing(errno))
+        return systemError(errno);
     return QStringLiteral("Directory does not exist!");
 }
 
-FolderScanOptions OptionsFor(const CliArguments& args, const QString& folder)
+FolderScanOptions optionsFor(const CliArguments& args, const QString& folder)
 {
     FolderScanOptions options;
     options.Folder = folder;
@@ -83,7 +83,7 @@ namespace {
 bool g_standardInputClosed = false;
 }
 
-void HoldClosedStandardInput()
+void holdClosedStandardInput()
 {
     if (::fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF)
         return;
@@ -93,17 +93,17 @@ void HoldClosedStandardInput()
         ::close(fd);
 }
 
-QString StandardInputProblem()
+QString standardInputProblem()
 {
     if (g_standardInputClosed)
-        return SystemError(EBADF);
+        return systemError(EBADF);
     struct stat st;
     if (::fstat(STDIN_FILENO, &st) != 0)
-        return SystemError(errno);
-    return S_ISDIR(st.st_mode) ? SystemError(EISDIR) : QString();
+        return systemError(errno);
+    return S_ISDIR(st.st_mode) ? systemError(EISDIR) : QString();
 }
 
-bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, bool& inputUsed,
+bool scanCliInputs(const CliArguments& args, ResultList& results, Warn warn, bool& inputUsed,
                    const RunContext& base, const InputReader& readInput)
 {
     const StopToken& stop = base.stop;
@@ -111,15 +111,15 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
     inputUsed = false;
     bool usable = true;
     if (args.command == QStringLiteral("text")) {
-        if (const QString problem = StandardInputProblem(); !problem.isEmpty()) {
+        if (const QString problem = standardInputProblem(); !problem.isEmpty()) {
             warn(QStringLiteral("standard input: ") + problem);
             return false;
         }
         inputUsed = true;
         results.beginInput(QByteArrayLiteral("-"));
         StreamedText input(readInput);
-        if (input.HasText())
-            input.Extract(results, base);
+        if (input.hasText())
+            input.extract(results, base);
         return true;
     }
 
@@ -130,7 +130,7 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
     context.decompress = args.decompress;
     context.reportProblem = [warn, fileProblems](const QByteArray& nativePath, const QString& problem) {
         *fileProblems = true;
-        warn(PathFromNative(nativePath) + QStringLiteral(": ") + problem);
+        warn(pathFromNative(nativePath) + QStringLiteral(": ") + problem);
     };
     const bool files = args.command == QStringLiteral("file");
     for (const QString& operand : args.operands) {
@@ -138,9 +138,9 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
             break;
         if (files && operand == QStringLiteral("-")) {
             results.beginInput(QByteArrayLiteral("-"));
-            const QString closed = StandardInputProblem();
+            const QString closed = standardInputProblem();
             const QString problem =
-                !closed.isEmpty() ? closed : ScanInputStream(STDIN_FILENO, results, context, readInput);
+                !closed.isEmpty() ? closed : scanInputStream(STDIN_FILENO, results, context, readInput);
             inputUsed = true;
             if (!problem.isEmpty()) {
                 warn(QStringLiteral("standard input: ") + problem);
@@ -150,21 +150,21 @@ bool ScanCliInputs(const CliArguments& args, ResultList& results, Warn warn, boo
         }
         // A path is taken exactly as given, blanks included (the window's path boxes trim theirs).
         if (files) {
-            results.beginInput(NativePath(operand));
-            const QString problem = ScanFileOperand(operand, results, context, inputUsed);
+            results.beginInput(nativePath(operand));
+            const QString problem = scanFileOperand(operand, results, context, inputUsed);
             if (!problem.isEmpty()) {
                 warn(operand + QStringLiteral(": ") + problem);
                 usable = false;
             }
         } else {
-            if (!IsExistingDirectory(operand)) {
-                warn(operand + QStringLiteral(": ") + FolderOperandProblem(operand));
+            if (!isExistingDirectory(operand)) {
+                warn(operand + QStringLiteral(": ") + folderOperandProblem(operand));
                 usable = false;
                 continue;
             }
             inputUsed = true;
-            const FolderScanOptions options = OptionsFor(args, operand);
-            ScanFolder(operand, options, options.RecursiveScanFolders, results, context);
+            const FolderScanOptions options = optionsFor(args, operand);
+            scanFolder(operand, options, options.RecursiveScanFolders, results, context);
         }
     }
     return usable && !*fileProblems;

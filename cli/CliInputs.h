@@ -19,14 +19,14 @@
 // input was scanned. context gives the run's stop (its request cleared at the
 // start) and filter; decompression and the problem reporter come from args
 // and warn. readInput reads standard input when it is a pipe or a terminal
-// (see ScanInputStream).
-bool ScanCliInputs(const CliArguments& args, ResultList& results, void (*warn)(const QString& text), bool& inputUsed,
+// (see scanInputStream).
+bool scanCliInputs(const CliArguments& args, ResultList& results, void (*warn)(const QString& text), bool& inputUsed,
                    const RunContext& context, const InputReader& readInput);
 
 // Why standard input cannot be read (closed, or a folder); empty when it can.
-QString StandardInputProblem();
+QString standardInputProblem();
 
 // To be called before anything opens a file: a closed standard input gets
 // /dev/null on its number, so that no descriptor the run opens passes for
-// standard input, and StandardInputProblem still tells that it was closed.
-void HoldClosedStandardInput();
+// standard input, and standardInputProblem still tells that it was closed.
+void holdClosedStandardInput();

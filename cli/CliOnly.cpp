@@ -34,51 +34,51 @@ struct OnlyThread
 };
 thread_local OnlyThread t_only;
 
-OnlyThread& ThreadState(const WordIndex& index)
+OnlyThread& threadState(const WordIndex& index)
 {
     OnlyThread& state = t_only;
     if (state.index != &index) {
         state.index = &index;
-        state.sieve.Reset(&index.Others());
-        state.verdicts.Reset(1, 1);
+        state.sieve.reset(&index.others());
+        state.verdicts.reset(1, 1);
     }
     return state;
 }
 
-bool WordMatches(const ExcludeWord& word, std::string_view address, const AsciiChars& chars)
+bool wordMatches(const ExcludeWord& word, std::string_view address, const AsciiChars& chars)
 {
-    if (word.MaskFilter().MayPass(address, chars)) {
+    if (word.maskFilter().mayPass(address, chars)) {
         try {
-            if (word.MaskMatches(address))
+            if (word.maskMatches(address))
                 return true;
         } catch (const InvalidMaskError&) {
             // Not a mask: only its regular expression can keep the address.
         }
     }
-    return word.RegExFilter().MayPass(address, chars) && word.RegExMatchesFiltered(address);
+    return word.regExFilter().mayPass(address, chars) && word.regExMatchesFiltered(address);
 }
 
 // Any word will do, so the order of the words does not matter: the block
 // words are looked up first.
-bool AnyWordMatches(const WordIndex& index, WordSieve& sieve, std::string_view address, std::optional<uint32_t> value)
+bool anyWordMatches(const WordIndex& index, WordSieve& sieve, std::string_view address, std::optional<uint32_t> value)
 {
-    if (!index.Blocks().Empty()) {
+    if (!index.blocks().empty()) {
         if (!value)
-            value = NetworkBlock::AddressValue(address);
-        if (value && index.Blocks().FirstContaining(*value, 0) != BlockWordIndex::kNone)
+            value = NetworkBlock::addressValue(address);
+        if (value && index.blocks().firstContaining(*value, 0) != BlockWordIndex::kNone)
             return true;
     }
-    const ExcludeList::WordVector& words = index.Others();
+    const ExcludeList::WordVector& words = index.others();
     if (words.empty())
         return false;
     const AsciiChars chars(address);
     const AddressShape shape(address);
     for (std::size_t block = 0; block * 64 < words.size(); ++block) {
-        uint64_t candidates = shape.Known() ? sieve.Candidates(block, shape) : ~uint64_t(0);
+        uint64_t candidates = shape.known() ? sieve.candidates(block, shape) : ~uint64_t(0);
         while (candidates != 0) {
             const std::size_t i = block * 64 + std::size_t(std::countr_zero(candidates));
             candidates &= candidates - 1;
-            if (i < words.size() && WordMatches(*words[i], address, chars))
+            if (i < words.size() && wordMatches(*words[i], address, chars))
                 return true;
         }
     }
@@ -96,30 +96,30 @@ public:
     {
     }
 
-    ExclusionVerdict Test(std::string_view address, const StopToken& stop) const override
+    ExclusionVerdict test(std::string_view address, const StopToken& stop) const override
     {
         if (m_inner) {
-            const ExclusionVerdict verdict = m_inner->Test(address, stop);
+            const ExclusionVerdict verdict = m_inner->test(address, stop);
             if (verdict != ExclusionVerdict::Kept)
                 return verdict;
         }
-        OnlyThread& state = ThreadState(*m_words->index);
+        OnlyThread& state = threadState(*m_words->index);
         // Only addresses written the usual way are remembered, as by the filter.
-        const std::optional<uint32_t> key = AddressIndex::PlainAddressValue(address);
-        qsizetype keep = key ? state.verdicts.Find(*key) : -1;
+        const std::optional<uint32_t> key = AddressIndex::plainAddressValue(address);
+        qsizetype keep = key ? state.verdicts.find(*key) : -1;
         if (keep < 0) {
-            keep = AnyWordMatches(*state.index, state.sieve, address, key) ? 1 : 0;
+            keep = anyWordMatches(*state.index, state.sieve, address, key) ? 1 : 0;
             if (key)
-                state.verdicts.Insert(*key, keep);
+                state.verdicts.insert(*key, keep);
         }
         return keep ? ExclusionVerdict::Kept : ExclusionVerdict::Excluded;
     }
 
-    void Prefetch(uint32_t plainValue) const override
+    void prefetch(uint32_t plainValue) const override
     {
         if (m_inner)
-            m_inner->Prefetch(plainValue);
-        ThreadState(*m_words->index).verdicts.Prefetch(plainValue);
+            m_inner->prefetch(plainValue);
+        threadState(*m_words->index).verdicts.prefetch(plainValue);
     }
 
 private:
@@ -129,7 +129,7 @@ private:
 
 } // namespace
 
-QString MakeCliOnly(const CliExclusion& options, void (*warn)(const QString& text),
+QString makeCliOnly(const CliExclusion& options, void (*warn)(const QString& text),
                     std::shared_ptr<const AddressFilter>& filter)
 {
     if (options.words.isEmpty() && options.files.isEmpty())
@@ -137,20 +137,20 @@ QString MakeCliOnly(const CliExclusion& options, void (*warn)(const QString& tex
     auto words = std::make_unique<OnlyWords>();
     OnlyWords& only = *words;
     // Read as the exclusion words are read, into a list of their own.
-    if (const QString error = LoadCliWordFiles(options.files, only.list, warn); !error.isEmpty())
+    if (const QString error = loadCliWordFiles(options.files, only.list, warn); !error.isEmpty())
         return error;
     for (const QString& word : options.words)
-        only.list.Add(word);
-    only.index = std::make_unique<const WordIndex>(only.list.CurrentSnapshot());
+        only.list.add(word);
+    only.index = std::make_unique<const WordIndex>(only.list.currentSnapshot());
 
     if (warn) {
-        for (const auto& word : only.index->Others()) {
+        for (const auto& word : only.index->others()) {
             try {
-                WildcardMask check(word->Text());
+                WildcardMask check(word->text());
             } catch (const InvalidMaskError&) {
                 warn(QStringLiteral("--only word '%1' is not a valid wildcard mask: only its regular expression is "
                                     "tried")
-                         .arg(word->Text()));
+                         .arg(word->text()));
             }
         }
     }

@@ -13,5 +13,5 @@
 // their test. Does nothing without words. Returns an error text when a word file cannot be read, else empty.
 // Words that are no valid mask are reported through warn: for --only their
 // mask test is a miss, their regular-expression test still counts.
-QString MakeCliOnly(const CliExclusion& options, void (*warn)(const QString& text),
+QString makeCliOnly(const CliExclusion& options, void (*warn)(const QString& text),
                     std::shared_ptr<const AddressFilter>& filter);

@@ -25,44 +25,44 @@ struct BlankedWord
     QString word;
 };
 
-bool HasBlanksAround(const QString& line)
+bool hasBlanksAround(const QString& line)
 {
-    const QStringView kept = TrimmedView(line);
+    const QStringView kept = trimmedView(line);
     return !kept.isEmpty() && kept.size() != line.size();
 }
 
 } // namespace
 
-QString LoadCliWordFiles(const QStringList& paths, ExcludeList& list, void (*warn)(const QString& text))
+QString loadCliWordFiles(const QStringList& paths, ExcludeList& list, void (*warn)(const QString& text))
 {
     if (paths.isEmpty())
         return QString();
     std::vector<BlankedWord> blanked;
     for (const QString& path : paths) {
-        LoadResult loaded = LoadFromFile(path);
-        if (!loaded.Ok())
+        LoadResult loaded = loadFromFile(path);
+        if (!loaded.ok())
             return loaded.error;
         if (loaded.malformedUtf8)
             return path + QStringLiteral(": ") + QLatin1String(kMalformedAfterMarkProblem);
         for (qsizetype i = 0; i < loaded.lines.size(); ++i) {
             // A word meant as a range name that names none would match nothing.
-            const QStringView word = TrimmedView(loaded.lines[i]);
-            if (NamedRange::LooksNamed(word) && !NamedRange::Find(word))
+            const QStringView word = trimmedView(loaded.lines[i]);
+            if (NamedRange::looksNamed(word) && !NamedRange::find(word))
                 return QStringLiteral("%1:%2: unknown range name '%3'").arg(path).arg(i + 1).arg(word);
-            if (HasBlanksAround(loaded.lines[i]))
+            if (hasBlanksAround(loaded.lines[i]))
                 blanked.push_back({path, i + 1, loaded.lines[i]});
         }
-        list.AddLines(std::move(loaded.lines));
+        list.addLines(std::move(loaded.lines));
     }
     // Only the ends of the joined text are trimmed: when neither end has
     // anything to trim, the rebuild (seconds for a million words) would give
     // the same words back.
-    const qsizetype count = list.Count();
+    const qsizetype count = list.count();
     if (count > 0) {
-        const QString first = list.WordAt(0)->Text().toString();
-        const QString last = list.WordAt(count - 1)->Text().toString();
+        const QString first = list.wordAt(0)->text().toString();
+        const QString last = list.wordAt(count - 1)->text().toString();
         if (first.isEmpty() || first.front().unicode() <= 32 || last.isEmpty() || last.back().unicode() <= 32)
-            RebuildFromBoxText(list, NormalisedWords(list));
+            rebuildFromBoxText(list, normalisedWords(list));
     }
 #ifdef __GLIBC__
     // The lines of a long file leave most of the room they took free but
@@ -77,13 +77,13 @@ QString LoadCliWordFiles(const QStringList& paths, ExcludeList& list, void (*war
     // blanks is told about, found again by its trimmed text.
     QHash<QStringView, std::vector<const BlankedWord*>> byText;
     for (const BlankedWord& word : blanked)
-        byText[TrimmedView(word.word)].push_back(&word);
+        byText[trimmedView(word.word)].push_back(&word);
     std::vector<std::pair<const BlankedWord*, QString>> told; // the line, the word as in force
-    const QStringList words = list.Words();
+    const QStringList words = list.words();
     for (const QString& word : words) {
-        if (!HasBlanksAround(word))
+        if (!hasBlanksAround(word))
             continue;
-        const auto lines = byText.constFind(TrimmedView(word));
+        const auto lines = byText.constFind(trimmedView(word));
         if (lines == byText.constEnd())
             continue;
         const auto line = std::find_if(lines->begin(), lines->end(),

@@ -17,4 +17,4 @@
 // A word that kept blanks around it (every such word but the list's first
 // and last) is warned about once, naming its file and line: no address has
 // blanks. The words stay as they are.
-QString LoadCliWordFiles(const QStringList& paths, ExcludeList& list, void (*warn)(const QString& text));
+QString loadCliWordFiles(const QStringList& paths, ExcludeList& list, void (*warn)(const QString& text));

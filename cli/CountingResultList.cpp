@@ -25,23 +25,23 @@ std::uint32_t addressValue(std::string_view address)
 
 } // namespace
 
-qsizetype CountingResultList::IndexOf(std::string_view value)
+qsizetype CountingResultList::indexOf(std::string_view value)
 {
-    const qsizetype position = m_index.Find(value);
+    const qsizetype position = m_index.find(value);
     if (position >= 0 && m_countRepeats)
         ++m_counts[std::size_t(position)];
     return position;
 }
 
-void CountingResultList::Add(std::string_view value)
+void CountingResultList::add(std::string_view value)
 {
-    m_index.Insert(value, qsizetype(m_counts.size()));
+    m_index.insert(value, qsizetype(m_counts.size()));
     append(value);
 }
 
-bool CountingResultList::AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
+bool CountingResultList::addIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
 {
-    const qsizetype position = m_index.FindOrInsert(value, plainValue, qsizetype(m_counts.size()));
+    const qsizetype position = m_index.findOrInsert(value, plainValue, qsizetype(m_counts.size()));
     if (position >= 0) {
         if (m_countRepeats)
             ++m_counts[std::size_t(position)];
@@ -53,7 +53,7 @@ bool CountingResultList::AddIfMissing(std::string_view value, std::optional<uint
 
 void CountingResultList::addFinds(std::string_view value, std::optional<uint32_t> plainValue, std::uint64_t count)
 {
-    const qsizetype position = m_index.FindOrInsert(value, plainValue, qsizetype(m_counts.size()));
+    const qsizetype position = m_index.findOrInsert(value, plainValue, qsizetype(m_counts.size()));
     if (position >= 0) {
         m_counts[std::size_t(position)] += count;
         return;
@@ -81,9 +81,9 @@ void CountingResultList::beginInput(const QByteArray& name)
         m_inputs.push_back(name);
 }
 
-void CountingResultList::Clear()
+void CountingResultList::clear()
 {
-    m_index.Clear();
+    m_index.clear();
     m_text.clear();
     m_ends.clear();
     m_counts.clear();
@@ -112,7 +112,7 @@ std::vector<std::uint32_t> CountingResultList::orderedPositions(ListOrder order)
     return positions;
 }
 
-bool CountingResultList::Print(std::FILE* out, ListOrder order, ListFormat format) const
+bool CountingResultList::print(std::FILE* out, ListOrder order, ListFormat format) const
 {
     std::string buffer;
     buffer.reserve(1 << 16);

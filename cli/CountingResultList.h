@@ -4,8 +4,8 @@
 // where it was first found), printed at the end in the format and order asked
 // for. Memory grows with the distinct addresses only.
 //
-// The extraction run asks AddIfMissing exactly once for every match that
-// passed the filters (a list without its own would ask IndexOf, then Add), so
+// The extraction run asks addIfMissing exactly once for every match that
+// passed the filters (a list without its own would ask indexOf, then Add), so
 // a hit there is one more find of that address.
 
 #include "cli/ListFormat.h"
@@ -28,16 +28,16 @@ public:
     {
     }
 
-    qsizetype IndexOf(std::string_view value) override;
-    void Add(std::string_view value) override;
+    qsizetype indexOf(std::string_view value) override;
+    void add(std::string_view value) override;
     // One probe of the index for both the look-up and the insert.
-    bool AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
-    void Prefetch(uint32_t plainValue) override { m_index.Prefetch(plainValue); }
-    void Clear() override;
-    qsizetype Count() const override { return qsizetype(m_counts.size()); }
-    bool NotesRepeats() const override { return m_countRepeats; }
+    bool addIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
+    void prefetch(uint32_t plainValue) override { m_index.prefetch(plainValue); }
+    void clear() override;
+    qsizetype count() const override { return qsizetype(m_counts.size()); }
+    bool notesRepeats() const override { return m_countRepeats; }
 
-    // merge: count more finds of value (plainValue as AddIfMissing takes it),
+    // merge: count more finds of value (plainValue as addIfMissing takes it),
     // appending it when it is new (at the place and input told last).
     void addFinds(std::string_view value, std::optional<uint32_t> plainValue, std::uint64_t count);
 
@@ -48,7 +48,7 @@ public:
     void setNextPlace(const TextPlace& place) override { m_nextPlace = place; }
 
     // The list in the given format and order; false when it could not all be written.
-    bool Print(std::FILE* out, ListOrder order = ListOrder::FirstFound, ListFormat format = ListFormat::Counts) const;
+    bool print(std::FILE* out, ListOrder order = ListOrder::FirstFound, ListFormat format = ListFormat::Counts) const;
     // The positions of the addresses (in first-found order) in the given order.
     std::vector<std::uint32_t> orderedPositions(ListOrder order) const;
 

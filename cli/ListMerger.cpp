@@ -20,7 +20,7 @@ constexpr std::string_view kCsvHeader = "address,count,input,line,column";
 // 255 (leading zeros allowed, as without --canonical), and its plain value.
 bool parseAddress(std::string_view text, std::optional<uint32_t>& plainValue)
 {
-    plainValue = AddressIndex::PlainAddressValue(text);
+    plainValue = AddressIndex::plainAddressValue(text);
     if (plainValue)
         return true;
     int parts = 0;

@@ -11,7 +11,7 @@ namespace {
 
 // A pipe whose reader has gone reports an error, a socket whose peer has gone
 // a hang-up; an empty set of asked-for events still reports both.
-bool ReaderGone(short revents)
+bool readerGone(short revents)
 {
     return (revents & (POLLERR | POLLHUP)) != 0;
 }
@@ -27,7 +27,7 @@ OutputWatch::OutputWatch(int out, const StopToken& stop)
     if (!m_watched || ::pipe2(m_wake, O_CLOEXEC) != 0)
         return;
     try {
-        m_thread = std::thread([this] { Watch(); });
+        m_thread = std::thread([this] { watch(); });
     } catch (const std::system_error&) {
         // No watch then: a write that fails still ends the run.
     }
@@ -47,7 +47,7 @@ OutputWatch::~OutputWatch()
     }
 }
 
-void OutputWatch::Watch()
+void OutputWatch::watch()
 {
     pollfd fds[2] = {{m_out, 0, 0}, {m_wake[0], POLLIN, 0}};
     for (;;) {
@@ -56,13 +56,13 @@ void OutputWatch::Watch()
                 continue;
             return;
         }
-        if (ReaderGone(fds[0].revents))
-            MarkGone();
+        if (readerGone(fds[0].revents))
+            markGone();
         return; // gone, or the watch ends
     }
 }
 
-void OutputWatch::MarkGone()
+void OutputWatch::markGone()
 {
     m_gone.store(true);
     // A close, not a Stop: a run starting later clears a Stop, and nothing
@@ -70,7 +70,7 @@ void OutputWatch::MarkGone()
     m_stop.requestClose();
 }
 
-ssize_t OutputWatch::ReadInput(int in, char* buffer, std::size_t len)
+ssize_t OutputWatch::readInput(int in, char* buffer, std::size_t len)
 {
     if (m_watched) {
         // Waiting for input also waits for the output's reader to go.
@@ -79,8 +79,8 @@ ssize_t OutputWatch::ReadInput(int in, char* buffer, std::size_t len)
             const int ready = ::poll(fds, 2, -1);
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (ready > 0 && ReaderGone(fds[1].revents)) {
-                MarkGone();
+            if (ready > 0 && readerGone(fds[1].revents)) {
+                markGone();
                 return -1;
             }
             break; // input, its end or an error: the read tells which

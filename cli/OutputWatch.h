@@ -23,16 +23,16 @@ public:
     OutputWatch& operator=(const OutputWatch&) = delete;
 
     // True once the output's reader was seen gone.
-    bool Gone() const { return m_gone.load(); }
+    bool gone() const { return m_gone.load(); }
 
     // Reads up to len bytes of in as soon as some have arrived: the count, 0
     // at its end, -1 on an error. Also -1 once the output's reader has gone
     // while waiting, since whatever comes could not be shown.
-    ssize_t ReadInput(int in, char* buffer, std::size_t len);
+    ssize_t readInput(int in, char* buffer, std::size_t len);
 
 private:
-    void Watch();
-    void MarkGone();
+    void watch();
+    void markGone();
 
     int m_out;
     StopToken m_stop;

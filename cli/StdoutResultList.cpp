@@ -17,56 +17,56 @@ StdoutResultList::StdoutResultList(std::FILE* out, const StopToken& stop, bool l
 
 StdoutResultList::~StdoutResultList()
 {
-    Flush();
+    flush();
 }
 
-qsizetype StdoutResultList::IndexOf(std::string_view value)
+qsizetype StdoutResultList::indexOf(std::string_view value)
 {
-    return m_index.Find(value);
+    return m_index.find(value);
 }
 
-void StdoutResultList::Add(std::string_view value)
+void StdoutResultList::add(std::string_view value)
 {
-    m_index.Insert(value, m_count++);
-    Print(value);
+    m_index.insert(value, m_count++);
+    print(value);
 }
 
-bool StdoutResultList::AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
+bool StdoutResultList::addIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
 {
-    if (m_index.FindOrInsert(value, plainValue, m_count) != -1)
+    if (m_index.findOrInsert(value, plainValue, m_count) != -1)
         return false;
     ++m_count;
-    Print(value);
+    print(value);
     return true;
 }
 
-void StdoutResultList::Print(std::string_view value)
+void StdoutResultList::print(std::string_view value)
 {
     if (m_quiet) {
         m_stop.requestStop();
         return;
     }
     if (m_buffer.size() + value.size() + 1 > kBufferSize) [[unlikely]]
-        Flush();
+        flush();
     m_buffer.insert(m_buffer.end(), value.begin(), value.end());
     m_buffer.push_back('\n');
     if (m_lineBuffered)
-        Flush();
+        flush();
 }
 
-void StdoutResultList::Clear()
+void StdoutResultList::clear()
 {
     // Lines already printed cannot be taken back; the list itself starts over.
-    m_index.Clear();
+    m_index.clear();
     m_count = 0;
 }
 
-qsizetype StdoutResultList::Count() const
+qsizetype StdoutResultList::count() const
 {
     return m_count;
 }
 
-void StdoutResultList::Flush()
+void StdoutResultList::flush()
 {
     const bool failedBefore = m_writeFailed;
     if (!m_writeFailed && !m_buffer.empty())

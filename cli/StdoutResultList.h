@@ -1,6 +1,6 @@
 #pragma once
 // A result list that prints each new line to standard output at once, keeping
-// only the index that the duplicate test needs. Final: its AddIfMissing
+// only the index that the duplicate test needs. Final: its addIfMissing
 // appends without going through Add.
 
 #include "core/results/AddressIndex.h"
@@ -18,12 +18,12 @@ public:
     StdoutResultList(std::FILE* out, const StopToken& stop, bool lineBuffered = false);
     ~StdoutResultList() override;
 
-    qsizetype IndexOf(std::string_view value) override;
-    void Add(std::string_view value) override;
-    bool AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
-    void Prefetch(uint32_t plainValue) override { m_index.Prefetch(plainValue); }
-    void Clear() override;
-    qsizetype Count() const override;
+    qsizetype indexOf(std::string_view value) override;
+    void add(std::string_view value) override;
+    bool addIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
+    void prefetch(uint32_t plainValue) override { m_index.prefetch(plainValue); }
+    void clear() override;
+    qsizetype count() const override;
 
     // -q: nothing is printed, and the first address added ends the run
     // through its stop: it is known then that one would be listed.
@@ -31,13 +31,13 @@ public:
 
     // Writes what is buffered. When the output cannot take it (a closed pipe,
     // a full disk) the run is stopped: nobody can read what it would find.
-    void Flush();
-    bool WriteFailed() const { return m_writeFailed; }
+    void flush();
+    bool writeFailed() const { return m_writeFailed; }
     // The system's error number of the failed write.
-    int WriteError() const { return m_writeError; }
+    int writeError() const { return m_writeError; }
 
 private:
-    void Print(std::string_view value);
+    void print(std::string_view value);
 
     std::FILE* m_out;
     StopToken m_stop;

@@ -12,7 +12,7 @@ TerminalView::TerminalView(bool summary, bool lineBuffered, const StopToken& sto
 void TerminalView::showWarning(const QString& text)
 {
     m_warningShown = true;
-    m_results.Flush();
+    m_results.flush();
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
@@ -20,9 +20,9 @@ void TerminalView::showScanFinished(qsizetype count)
 {
     if (!m_summary)
         return;
-    m_results.Flush();
+    m_results.flush();
     // A list that could not all be written, or whose reader has gone, is no finished run.
-    if (m_results.WriteFailed() || m_stop.closing())
+    if (m_results.writeFailed() || m_stop.closing())
         return;
     std::fprintf(stderr, "%s\n", scanFinishedText(count).toLocal8Bit().constData());
 }

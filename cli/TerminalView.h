@@ -13,8 +13,8 @@ public:
     TerminalView(bool summary, bool lineBuffered, const StopToken& stop);
 
     // True once a run refused its input with a warning.
-    bool WarningShown() const { return m_warningShown; }
-    StdoutResultList& Output() { return m_results; }
+    bool warningShown() const { return m_warningShown; }
+    StdoutResultList& output() { return m_results; }
 
     // The run's finds go into list instead of being printed as found (a list
     // printed at the end); none: back to printing.

@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv)
 {
-    HoldClosedStandardInput();
-    InitNetwork();
-    return RunCli(argc, argv);
+    holdClosedStandardInput();
+    initNetwork();
+    return runCli(argc, argv);
 }

@@ -28,20 +28,20 @@ public:
     {
     }
 
-    std::size_t Left() const { return m_size - m_pos; }
-    uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+    std::size_t left() const { return m_size - m_pos; }
+    uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
     // A number from 0 to bound - 1.
-    unsigned Below(unsigned bound) { return bound == 0 ? 0 : Byte() % bound; }
-    uint16_t Word() { return uint16_t(Byte() | (Byte() << 8)); }
+    unsigned below(unsigned bound) { return bound == 0 ? 0 : byte() % bound; }
+    uint16_t word() { return uint16_t(byte() | (byte() << 8)); }
     // The next n bytes (fewer at the end).
-    QByteArray Take(std::size_t n)
+    QByteArray take(std::size_t n)
     {
-        n = n < Left() ? n : Left();
+        n = n < left() ? n : left();
         QByteArray bytes(reinterpret_cast<const char*>(m_data + m_pos), qsizetype(n));
         m_pos += n;
         return bytes;
     }
-    QByteArray Rest() { return Take(Left()); }
+    QByteArray rest() { return take(left()); }
 
 private:
     const uint8_t* m_data;
@@ -49,7 +49,7 @@ private:
     std::size_t m_pos = 0;
 };
 
-[[noreturn]] inline void FuzzFail(const char* what, QByteArrayView detail)
+[[noreturn]] inline void fuzzFail(const char* what, QByteArrayView detail)
 {
     // Printable bytes as they are, others as \xNN, so text stays readable.
     QByteArray shown;
@@ -68,5 +68,5 @@ private:
 #define FUZZ_CHECK(condition, detail)                                                                                  \
     do {                                                                                                               \
         if (!(condition))                                                                                              \
-            FuzzFail(#condition, detail);                                                                              \
+            fuzzFail(#condition, detail);                                                                              \
     } while (false)

@@ -15,7 +15,7 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace {
 
-std::vector<char> ReadAll(const std::filesystem::path& path)
+std::vector<char> readAll(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     }
     std::sort(inputs.begin(), inputs.end());
     for (const auto& path : inputs) {
-        const std::vector<char> bytes = ReadAll(path);
+        const std::vector<char> bytes = readAll(path);
         std::fprintf(stderr, "%s\n", path.filename().c_str());
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }

@@ -28,9 +28,9 @@ constexpr std::size_t kOutputLimit = std::size_t(16) << 20;
 
 // Small texts are packed by the thousand: xz's cheapest preset, and zstd with
 // its content checksum so that a changed byte is always found.
-QByteArray Pack(Compression compression, const QByteArray& text)
+QByteArray pack(Compression compression, const QByteArray& text)
 {
-    return Compressed(compression, text, {.xzPreset = 1, .zstdChecksum = true});
+    return compressed(compression, text, {.xzPreset = 1, .zstdChecksum = true});
 }
 
 struct Outcome
@@ -43,7 +43,7 @@ struct Outcome
 
 // Reads the stream through the reader in pieces of the given size, on this
 // thread or with a thread reading ahead.
-Outcome Read(Compression compression, const QByteArray& stream, std::size_t rawPiece, std::size_t outPiece, bool ahead)
+Outcome readThrough(Compression compression, const QByteArray& stream, std::size_t rawPiece, std::size_t outPiece, bool ahead)
 {
     std::size_t at = 0;
     DecompressedReader reader(compression, [&](void* buffer, std::size_t len) -> ssize_t {
@@ -53,15 +53,15 @@ Outcome Read(Compression compression, const QByteArray& stream, std::size_t rawP
         return ssize_t(n);
     });
     if (ahead)
-        FUZZ_CHECK(reader.ReadAhead(), stream.left(64));
+        FUZZ_CHECK(reader.readAhead(), stream.left(64));
     Outcome outcome;
     std::vector<char> buffer(outPiece);
     for (;;) {
-        const ssize_t n = reader.ReadFull(buffer.data(), buffer.size());
+        const ssize_t n = reader.readFull(buffer.data(), buffer.size());
         if (n < 0) {
             outcome.failed = true;
             outcome.ended = true;
-            FUZZ_CHECK(!reader.Error().isEmpty(), stream.left(64));
+            FUZZ_CHECK(!reader.error().isEmpty(), stream.left(64));
             break;
         }
         outcome.text.append(buffer.data(), qsizetype(n));
@@ -72,7 +72,7 @@ Outcome Read(Compression compression, const QByteArray& stream, std::size_t rawP
         if (std::size_t(outcome.text.size()) >= kOutputLimit)
             break;
     }
-    outcome.error = reader.Error();
+    outcome.error = reader.error();
     if (!outcome.failed)
         outcome.failed = !outcome.error.isEmpty();
     return outcome;
@@ -85,18 +85,18 @@ const Compression kFormats[] = {Compression::Gzip, Compression::Bzip2, Compressi
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input(data, size);
-    const uint8_t mode = input.Byte();
-    const std::size_t rawPiece = 1 + input.Word() % 4096;
-    const std::size_t outPiece = 1 + input.Word() % 8192;
+    const uint8_t mode = input.byte();
+    const std::size_t rawPiece = 1 + input.word() % 4096;
+    const std::size_t outPiece = 1 + input.word() % 8192;
     const bool ahead = (mode / 16) % 2 == 1;
     if (mode % 2 == 0) {
-        const QByteArray stream = input.Rest();
-        Compression compression = CompressionOf(stream);
+        const QByteArray stream = input.rest();
+        Compression compression = compressionOf(stream);
         if (compression == Compression::None)
             compression = kFormats[(mode / 2) % 4];
-        const Outcome direct = Read(compression, stream, rawPiece, outPiece, false);
+        const Outcome direct = readThrough(compression, stream, rawPiece, outPiece, false);
         if (ahead) {
-            const Outcome read = Read(compression, stream, rawPiece, outPiece, true);
+            const Outcome read = readThrough(compression, stream, rawPiece, outPiece, true);
             FUZZ_CHECK(read.text == direct.text, stream.left(64));
             if (read.ended && direct.ended)
                 FUZZ_CHECK(read.failed == direct.failed && read.error == direct.error, stream.left(64));
@@ -105,12 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const Compression compression = kFormats[(mode / 2) % 4];
     const bool cut = (mode / 8) % 2 == 0;
-    const uint16_t place = input.Word();
-    const uint8_t change = input.Byte();
-    const QByteArray text = input.Rest();
-    const QByteArray intact = Pack(compression, text);
+    const uint16_t place = input.word();
+    const uint8_t change = input.byte();
+    const QByteArray text = input.rest();
+    const QByteArray intact = pack(compression, text);
     FUZZ_CHECK(!intact.isEmpty(), text);
-    const Outcome whole = Read(compression, intact, rawPiece, outPiece, ahead);
+    const Outcome whole = readThrough(compression, intact, rawPiece, outPiece, ahead);
     FUZZ_CHECK(!whole.failed && whole.text == text, text);
 
     QByteArray damaged = intact;
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         damaged.truncate(at);
     else
         damaged[at] = char(damaged[at] ^ (change | 1));
-    const Outcome outcome = Read(compression, damaged, rawPiece, outPiece, ahead);
+    const Outcome outcome = readThrough(compression, damaged, rawPiece, outPiece, ahead);
     if (cut) {
         FUZZ_CHECK(outcome.failed, damaged);
         FUZZ_CHECK(text.startsWith(outcome.text), damaged);

@@ -30,7 +30,7 @@
 
 namespace {
 
-char16_t Upper(char16_t c)
+char16_t upper(char16_t c)
 {
     return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
 }
@@ -51,9 +51,9 @@ struct Part
     bool negated = false;
     std::vector<std::pair<char16_t, char16_t>> ranges;
 
-    bool Takes(char16_t c) const
+    bool takes(char16_t c) const
     {
-        const char16_t u = Upper(c);
+        const char16_t u = upper(c);
         switch (kind) {
         case Any:
             return true;
@@ -102,11 +102,11 @@ std::optional<std::vector<Part>> ReferenceMask(const QString& mask)
                 if (mask[i] == u'-') {
                     if (!last || i + 1 >= mask.size())
                         return std::nullopt;
-                    const char16_t high = Upper(mask[++i].unicode());
+                    const char16_t high = upper(mask[++i].unicode());
                     if (*last <= high)
                         set.ranges.emplace_back(*last, high);
                 } else {
-                    last = Upper(mask[i].unicode());
+                    last = upper(mask[i].unicode());
                     set.ranges.emplace_back(*last, *last);
                 }
             }
@@ -114,7 +114,7 @@ std::optional<std::vector<Part>> ReferenceMask(const QString& mask)
                 return std::nullopt;
             place(std::move(set));
         } else {
-            place(Part(Part::Literal, Upper(c)));
+            place(Part(Part::Literal, upper(c)));
         }
     }
     if (!parts.empty() && parts.back().kind == Part::Star)
@@ -125,7 +125,7 @@ std::optional<std::vector<Part>> ReferenceMask(const QString& mask)
 }
 
 // can[p][t]: parts p.. match text t..
-bool ReferenceMatches(const std::vector<Part>& parts, const std::u16string& text)
+bool referenceMatches(const std::vector<Part>& parts, const std::u16string& text)
 {
     const std::size_t P = parts.size();
     const std::size_t T = text.size();
@@ -136,13 +136,13 @@ bool ReferenceMatches(const std::vector<Part>& parts, const std::u16string& text
             if (parts[p].kind == Part::Star)
                 can[p][t] = can[p + 1][t] || (t < T && can[p][t + 1]);
             else
-                can[p][t] = t < T && parts[p].Takes(text[t]) && can[p + 1][t + 1];
+                can[p][t] = t < T && parts[p].takes(text[t]) && can[p + 1][t + 1];
         }
     }
     return can[0][0];
 }
 
-std::u16string Latin1(std::string_view bytes)
+std::u16string latin1(std::string_view bytes)
 {
     std::u16string out;
     for (char c : bytes)
@@ -150,12 +150,12 @@ std::u16string Latin1(std::string_view bytes)
     return out;
 }
 
-QByteArray Shown(const QString& word, std::string_view address)
+QByteArray shownOf(const QString& word, std::string_view address)
 {
     return word.toUtf8() + " | " + QByteArray(address.data(), qsizetype(address.size()));
 }
 
-void CheckMask(const QString& word, const QList<std::string>& addresses)
+void checkMask(const QString& word, const QList<std::string>& addresses)
 {
     const std::optional<std::vector<Part>> reference = ReferenceMask(word);
     std::optional<WildcardMask> mask;
@@ -164,33 +164,33 @@ void CheckMask(const QString& word, const QList<std::string>& addresses)
     } catch (const InvalidMaskError&) {
     }
     FUZZ_CHECK(mask.has_value() == reference.has_value(), word.toUtf8());
-    const std::shared_ptr<const ExcludeWord> held = ExcludeWord::Make(word);
+    const std::shared_ptr<const ExcludeWord> held = ExcludeWord::make(word);
     const ExcludeWord& exclude = *held;
     for (const std::string& address : addresses) {
         if (!mask) {
             bool threw = false;
             try {
-                MaskMatches(address, word);
+                maskMatches(address, word);
             } catch (const InvalidMaskError&) {
                 threw = true;
             }
-            FUZZ_CHECK(threw, Shown(word, address));
+            FUZZ_CHECK(threw, shownOf(word, address));
             continue;
         }
-        const bool expected = ReferenceMatches(*reference, Latin1(address));
-        FUZZ_CHECK(mask->Matches(std::string_view(address)) == expected, Shown(word, address));
-        FUZZ_CHECK(mask->Matches(QString::fromLatin1(address.data(), qsizetype(address.size()))) == expected,
-                   Shown(word, address));
-        FUZZ_CHECK(MaskMatches(address, word) == expected, Shown(word, address));
-        FUZZ_CHECK(mask->Prefilter().MayPass(address) || !expected, Shown(word, address));
-        if (!exclude.Block()) {
-            FUZZ_CHECK(exclude.MaskMatches(address) == expected, Shown(word, address));
-            FUZZ_CHECK(exclude.MaskFilter().MayPass(address) || !expected, Shown(word, address));
+        const bool expected = referenceMatches(*reference, latin1(address));
+        FUZZ_CHECK(mask->matches(std::string_view(address)) == expected, shownOf(word, address));
+        FUZZ_CHECK(mask->matches(QString::fromLatin1(address.data(), qsizetype(address.size()))) == expected,
+                   shownOf(word, address));
+        FUZZ_CHECK(maskMatches(address, word) == expected, shownOf(word, address));
+        FUZZ_CHECK(mask->prefilter().mayPass(address) || !expected, shownOf(word, address));
+        if (!exclude.block()) {
+            FUZZ_CHECK(exclude.maskMatches(address) == expected, shownOf(word, address));
+            FUZZ_CHECK(exclude.maskFilter().mayPass(address) || !expected, shownOf(word, address));
         }
     }
 }
 
-bool ReferenceRegEx(const QByteArray& pattern, std::string_view subject)
+bool referenceRegEx(const QByteArray& pattern, std::string_view subject)
 {
     pcre2_compile_context* compile = pcre2_compile_context_create(nullptr);
     pcre2_set_newline(compile, PCRE2_NEWLINE_ANY);
@@ -214,36 +214,36 @@ bool ReferenceRegEx(const QByteArray& pattern, std::string_view subject)
     return rc >= 0;
 }
 
-void CheckRegEx(const QString& word, const QList<std::string>& addresses)
+void checkRegEx(const QString& word, const QList<std::string>& addresses)
 {
     const QByteArray pattern = word.toUtf8();
     const RegExWord interpreted(word, RegExWord::Jit::Never);
     const RegExWord compiled(word, RegExWord::Jit::Now);
-    const std::shared_ptr<const ExcludeWord> held = ExcludeWord::Make(word);
+    const std::shared_ptr<const ExcludeWord> held = ExcludeWord::make(word);
     const ExcludeWord& exclude = *held;
     for (const std::string& address : addresses) {
-        const bool expected = !word.isEmpty() && ReferenceRegEx(pattern, address);
-        const QByteArray shown = Shown(word, address);
-        FUZZ_CHECK(interpreted.Matches(address) == expected, shown);
-        FUZZ_CHECK(compiled.Matches(address) == expected, shown);
-        FUZZ_CHECK(RegExMatches(address, word) == expected, shown);
-        FUZZ_CHECK(exclude.RegExMatches(address) == expected, shown);
-        if (!IsAscii(address))
+        const bool expected = !word.isEmpty() && referenceRegEx(pattern, address);
+        const QByteArray shown = shownOf(word, address);
+        FUZZ_CHECK(interpreted.matches(address) == expected, shown);
+        FUZZ_CHECK(compiled.matches(address) == expected, shown);
+        FUZZ_CHECK(regExMatches(address, word) == expected, shown);
+        FUZZ_CHECK(exclude.regExMatches(address) == expected, shown);
+        if (!isAscii(address))
             continue;
-        FUZZ_CHECK(compiled.MatchesAscii(address) == expected, shown);
-        const bool passes = compiled.Prefilter().MayPass(address);
+        FUZZ_CHECK(compiled.matchesAscii(address) == expected, shown);
+        const bool passes = compiled.prefilter().mayPass(address);
         FUZZ_CHECK(passes || !expected, shown);
         if (passes)
-            FUZZ_CHECK(compiled.MatchesPrefiltered(address) == expected, shown);
-        if (exclude.RegExFilter().MayPass(address))
-            FUZZ_CHECK(exclude.RegExMatchesFiltered(address) == expected, shown);
+            FUZZ_CHECK(compiled.matchesPrefiltered(address) == expected, shown);
+        if (exclude.regExFilter().mayPass(address))
+            FUZZ_CHECK(exclude.regExMatchesFiltered(address) == expected, shown);
         else
             FUZZ_CHECK(!expected, shown);
     }
 }
 
 // Four groups of one to three ASCII digits up to 255, dot-separated.
-std::optional<uint32_t> ReferenceAddress(QStringView text)
+std::optional<uint32_t> referenceAddress(QStringView text)
 {
     const QList<QStringView> groups = text.split(u'.');
     if (groups.size() != 4)
@@ -265,7 +265,7 @@ std::optional<uint32_t> ReferenceAddress(QStringView text)
     return value;
 }
 
-void CheckBlock(const QString& word, const QList<std::string>& addresses)
+void checkBlock(const QString& word, const QList<std::string>& addresses)
 {
     std::optional<std::pair<uint32_t, int>> reference;
     const QList<QStringView> halves = QStringView(word).split(u'/');
@@ -276,42 +276,42 @@ void CheckBlock(const QString& word, const QList<std::string>& addresses)
             digits = digits && c >= u'0' && c <= u'9';
             prefix = prefix * 10 + (c.unicode() - u'0');
         }
-        const std::optional<uint32_t> base = ReferenceAddress(halves[0]);
+        const std::optional<uint32_t> base = referenceAddress(halves[0]);
         if (digits && base && prefix <= 32)
             reference.emplace(*base, prefix);
     }
-    const std::optional<NetworkBlock> block = NetworkBlock::Parse(word);
+    const std::optional<NetworkBlock> block = NetworkBlock::parse(word);
     FUZZ_CHECK(block.has_value() == reference.has_value(), word.toUtf8());
-    const std::shared_ptr<const ExcludeWord> held = ExcludeWord::Make(word);
+    const std::shared_ptr<const ExcludeWord> held = ExcludeWord::make(word);
     const ExcludeWord& exclude = *held;
-    FUZZ_CHECK(exclude.Block().has_value() == reference.has_value(), word.toUtf8());
+    FUZZ_CHECK(exclude.block().has_value() == reference.has_value(), word.toUtf8());
     const auto inBlock = [&](uint32_t value) {
         const int shift = 32 - reference->second;
         return shift == 32 || (value >> shift) == (reference->first >> shift);
     };
     if (block) {
         const int shift = 32 - reference->second;
-        FUZZ_CHECK(block->PrefixLength() == reference->second, word.toUtf8());
-        FUZZ_CHECK(block->Base() == (shift == 32 ? 0 : reference->first >> shift << shift), word.toUtf8());
+        FUZZ_CHECK(block->prefixLength() == reference->second, word.toUtf8());
+        FUZZ_CHECK(block->base() == (shift == 32 ? 0 : reference->first >> shift << shift), word.toUtf8());
     }
     for (const std::string& address : addresses) {
         const std::optional<uint32_t> value =
-            ReferenceAddress(QString::fromLatin1(address.data(), qsizetype(address.size())));
-        FUZZ_CHECK(NetworkBlock::AddressValue(address) == value, Shown(word, address));
+            referenceAddress(QString::fromLatin1(address.data(), qsizetype(address.size())));
+        FUZZ_CHECK(NetworkBlock::addressValue(address) == value, shownOf(word, address));
         if (!block)
             continue;
         const bool expected = value && inBlock(*value);
-        FUZZ_CHECK(block->Contains(address) == expected, Shown(word, address));
-        FUZZ_CHECK(exclude.MaskMatches(address) == expected, Shown(word, address));
-        FUZZ_CHECK(exclude.MaskFilter().MayPass(address) || !expected, Shown(word, address));
+        FUZZ_CHECK(block->contains(address) == expected, shownOf(word, address));
+        FUZZ_CHECK(exclude.maskMatches(address) == expected, shownOf(word, address));
+        FUZZ_CHECK(exclude.maskFilter().mayPass(address) || !expected, shownOf(word, address));
         if (value)
-            FUZZ_CHECK(block->Contains(*value) == inBlock(*value), Shown(word, address));
+            FUZZ_CHECK(block->contains(*value) == inBlock(*value), shownOf(word, address));
     }
 }
 
 // A name's bytes as code points: each well-formed UTF-8 sequence one, any
 // other byte a replacement character; folded one by one.
-std::u32string FoldedName(std::string_view bytes)
+std::u32string foldedName(std::string_view bytes)
 {
     std::u32string out;
     std::size_t i = 0;
@@ -335,7 +335,7 @@ std::u32string FoldedName(std::string_view bytes)
     return out;
 }
 
-bool ReferenceEnumeration(const QString& mask, std::string_view name)
+bool referenceEnumeration(const QString& mask, std::string_view name)
 {
     if (mask.isEmpty())
         return false;
@@ -344,7 +344,7 @@ bool ReferenceEnumeration(const QString& mask, std::string_view name)
     std::u32string pattern;
     for (uint c : mask.toUcs4())
         pattern.push_back(QChar::toCaseFolded(char32_t(c)));
-    const std::u32string text = FoldedName(name);
+    const std::u32string text = foldedName(name);
     const std::size_t P = pattern.size();
     const std::size_t T = text.size();
     std::vector<std::vector<char>> can(P + 1, std::vector<char>(T + 1, 0));
@@ -360,17 +360,17 @@ bool ReferenceEnumeration(const QString& mask, std::string_view name)
     return can[0][0];
 }
 
-void CheckEnumeration(const QString& word, const QList<std::string>& names)
+void checkEnumeration(const QString& word, const QList<std::string>& names)
 {
     const EnumerationMask mask(word);
     for (const std::string& name : names) {
-        const bool expected = ReferenceEnumeration(word, name);
-        FUZZ_CHECK(mask.Matches(std::string_view(name)) == expected, Shown(word, name));
+        const bool expected = referenceEnumeration(word, name);
+        FUZZ_CHECK(mask.matches(std::string_view(name)) == expected, shownOf(word, name));
         QStringDecoder decoder(QStringDecoder::Utf8,
                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         const QString text = decoder.decode(QByteArrayView(name.data(), qsizetype(name.size())));
         if (!decoder.hasError())
-            FUZZ_CHECK(mask.Matches(QStringView(text)) == expected, Shown(word, name));
+            FUZZ_CHECK(mask.matches(QStringView(text)) == expected, shownOf(word, name));
     }
 }
 
@@ -379,25 +379,25 @@ void CheckEnumeration(const QString& word, const QList<std::string>& names)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input(data, size);
-    const uint8_t kind = input.Byte();
-    const QString word = QString::fromUtf8(input.Take(input.Byte()));
+    const uint8_t kind = input.byte();
+    const QString word = QString::fromUtf8(input.take(input.byte()));
     QList<std::string> addresses;
-    for (const QByteArray& line : input.Rest().split('\n'))
+    for (const QByteArray& line : input.rest().split('\n'))
         addresses.append(line.toStdString());
     if (addresses.size() > 64)
         addresses.resize(64);
     switch (kind % 4) {
     case 0:
-        CheckMask(word, addresses);
+        checkMask(word, addresses);
         break;
     case 1:
-        CheckRegEx(word, addresses);
+        checkRegEx(word, addresses);
         break;
     case 2:
-        CheckBlock(word, addresses);
+        checkBlock(word, addresses);
         break;
     case 3:
-        CheckEnumeration(word, addresses);
+        checkEnumeration(word, addresses);
         break;
     }
     return 0;

@@ -15,7 +15,7 @@
 
 namespace {
 
-QByteArray Expected(const QByteArray& body, qint64 cap)
+QByteArray expected(const QByteArray& body, qint64 cap)
 {
     const QByteArray kept = body.left(cap);
     QByteArray text;
@@ -32,33 +32,33 @@ QByteArray Expected(const QByteArray& body, qint64 cap)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input(data, size);
-    const qint64 cap = 1 + input.Word() % 20000;
+    const qint64 cap = 1 + input.word() % 20000;
     ResponseBody body(cap);
     QByteArray final; // every body byte since the last status line
     bool capped = false;
-    while (input.Left() > 0 && !capped) {
-        const uint8_t event = input.Byte();
+    while (input.left() > 0 && !capped) {
+        const uint8_t event = input.byte();
         if (event % 8 == 0) {
-            body.Header("HTTP/1.1 301 Moved\r\n", 20);
+            body.header("HTTP/1.1 301 Moved\r\n", 20);
             final.clear();
         } else if (event % 8 == 1) {
-            const QByteArray line = input.Take(input.Below(12)) + QByteArrayLiteral("\r\n");
-            body.Header(line.constData(), line.size());
+            const QByteArray line = input.take(input.below(12)) + QByteArrayLiteral("\r\n");
+            body.header(line.constData(), line.size());
             if (line.startsWith("HTTP/"))
                 final.clear();
         } else {
             // Long pieces as well as short ones; repeated bytes reach the cap soon.
             const std::size_t length = (event / 8) * (event % 2 ? 1 : 331);
-            QByteArray piece = input.Take(length);
+            QByteArray piece = input.take(length);
             if (piece.size() < qsizetype(length) && !piece.isEmpty())
                 piece = piece.repeated(int(length / std::size_t(piece.size())) + 1).left(qsizetype(length));
-            const bool accepted = body.Append(piece.constData(), piece.size());
+            const bool accepted = body.append(piece.constData(), piece.size());
             FUZZ_CHECK(accepted == (final.size() + piece.size() <= cap), piece.left(32));
             final += piece;
             capped = !accepted;
         }
-        FUZZ_CHECK(body.Received() == qMin<qint64>(final.size(), cap), final.left(32));
-        FUZZ_CHECK(body.Text() == Expected(final, cap), final.left(32));
+        FUZZ_CHECK(body.received() == qMin<qint64>(final.size(), cap), final.left(32));
+        FUZZ_CHECK(body.text() == expected(final, cap), final.left(32));
     }
     return 0;
 }

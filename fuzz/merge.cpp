@@ -48,7 +48,7 @@ Merged mergeOne(const QByteArray& list, ListOrder order)
     char* text = nullptr;
     std::size_t length = 0;
     std::FILE* out = ::open_memstream(&text, &length);
-    if (!out || !results.Print(out, order, merged.format))
+    if (!out || !results.print(out, order, merged.format))
         std::abort();
     std::fclose(out);
     merged.printed = QByteArray(text, qsizetype(length));

@@ -12,8 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString path = PathFromNative(bytes);
-    FUZZ_CHECK(NativePath(path) == bytes, bytes);
+    const QString path = pathFromNative(bytes);
+    FUZZ_CHECK(nativePath(path) == bytes, bytes);
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(bytes);

@@ -39,7 +39,7 @@ struct Found
 class Recorder : public MatchSink
 {
 public:
-    bool Offer(std::string_view address, std::optional<uint32_t> plainValue) override
+    bool offer(std::string_view address, std::optional<uint32_t> plainValue) override
     {
         found.push_back(Found{std::string(address), plainValue.has_value(), plainValue.value_or(0)});
         return true;
@@ -47,27 +47,27 @@ public:
     std::vector<Found> found;
 };
 
-bool WordByte(char c)
+bool wordByte(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-bool Digit(char c)
+bool digit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
 // Whether written[start, end) stands alone by the boundary rule.
-bool StandsAlone(std::string_view written, std::size_t start, std::size_t end)
+bool standsAlone(std::string_view written, std::size_t start, std::size_t end)
 {
     const auto at = [written](std::size_t i, bool inside) { return inside ? written[i] : ' '; };
     const char before = at(start - 1, start >= 1);
     const char beforeThat = at(start - 2, start >= 2);
     const char after = at(end, end < written.size());
     const char afterThat = at(end + 1, end + 1 < written.size());
-    if (WordByte(before) || (before == '.' && Digit(beforeThat)))
+    if (wordByte(before) || (before == '.' && digit(beforeThat)))
         return false;
-    return !(WordByte(after) || (after == '.' && Digit(afterThat)));
+    return !(wordByte(after) || (after == '.' && digit(afterThat)));
 }
 
 // The text with each defanged separator replaced by one '.', and for each of
@@ -78,7 +78,7 @@ struct Refanged
     std::vector<std::size_t> from;
 };
 
-Refanged Refang(std::string_view written)
+Refanged refang(std::string_view written)
 {
     static const std::string_view separators[] = {"[.]", "(.)", "{.}", "[dot]", "(dot)", "{dot}", "\\."};
     Refanged out;
@@ -102,38 +102,38 @@ Refanged Refang(std::string_view written)
 }
 
 // What a stream with these rules offers (canonical aside).
-std::vector<Found> Reference(std::string_view written, MatchRules rules = {})
+std::vector<Found> reference(std::string_view written, MatchRules rules = {})
 {
     static const Pcre2Ipv4Matcher pcre;
-    const Refanged refanged = rules.refang ? Refang(written) : Refanged{std::string(written), {}};
+    const Refanged refanged = rules.refang ? refang(written) : Refanged{std::string(written), {}};
     std::string ascii = refanged.text;
     for (char& c : ascii)
         if (static_cast<unsigned char>(c) >= 0x80)
             c = 'x';
     std::vector<Found> out;
-    for (const Ipv4Match& m : pcre.FindAll(ascii)) {
+    for (const Ipv4Match& m : pcre.findAll(ascii)) {
         if (rules.strict) {
             // A match begins and ends with a digit, which is itself in both texts.
             const std::size_t start = rules.refang ? refanged.from[m.start] : m.start;
             const std::size_t end = rules.refang ? refanged.from[m.start + m.length - 1] + 1 : m.start + m.length;
-            if (!StandsAlone(written, start, end))
+            if (!standsAlone(written, start, end))
                 continue;
         }
         const std::string address = ascii.substr(m.start, m.length);
-        const std::optional<uint32_t> value = AddressIndex::PlainAddressValue(address);
+        const std::optional<uint32_t> value = AddressIndex::plainAddressValue(address);
         out.push_back(Found{address, value.has_value(), value.value_or(0)});
     }
     return out;
 }
 
-std::vector<Found> Whole(std::string_view text, std::size_t batch)
+std::vector<Found> whole(std::string_view text, std::size_t batch)
 {
     std::vector<Found> out;
     std::vector<Ipv4Match> matches(batch);
     std::size_t pos = 0;
     for (;;) {
         ScanStep step;
-        const std::size_t n = NextIpv4s(text.data(), text.size(), pos, true, matches.data(), batch, step);
+        const std::size_t n = nextIpv4s(text.data(), text.size(), pos, true, matches.data(), batch, step);
         for (std::size_t i = 0; i < n; ++i)
             out.push_back(Found{std::string(text.substr(matches[i].start, matches[i].length)), matches[i].plain,
                                 matches[i].plain ? matches[i].value : 0});
@@ -143,7 +143,7 @@ std::vector<Found> Whole(std::string_view text, std::size_t batch)
     }
 }
 
-std::vector<Found> Streamed(std::string_view text, uint32_t seed, MatchRules rules = {})
+std::vector<Found> streamedLines(std::string_view text, uint32_t seed, MatchRules rules = {})
 {
     Recorder recorder;
     const std::size_t pieceSize = 1 + seed % 40;
@@ -152,13 +152,13 @@ std::vector<Found> Streamed(std::string_view text, uint32_t seed, MatchRules rul
     while (at < text.size()) {
         seed = seed * 1103515245u + 12345u;
         const std::size_t n = std::min<std::size_t>(1 + (seed >> 16) % pieceSize, text.size() - at);
-        std::memcpy(stream.Space(), text.data() + at, n);
-        stream.Commit(n);
+        std::memcpy(stream.space(), text.data() + at, n);
+        stream.commit(n);
         if ((seed >> 8) % 4 == 0)
-            stream.Settle();
+            stream.settle();
         at += n;
     }
-    stream.Finish();
+    stream.finish();
     return recorder.found;
 }
 
@@ -167,24 +167,24 @@ std::vector<Found> Streamed(std::string_view text, uint32_t seed, MatchRules rul
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input(data, size);
-    const uint8_t seed = input.Byte();
-    const QByteArray bytes = input.Rest();
+    const uint8_t seed = input.byte();
+    const QByteArray bytes = input.rest();
     // A buffer of exactly the text's size, so that a read past its end is
     // caught by AddressSanitizer.
     const std::vector<char> exact(bytes.begin(), bytes.end());
     const std::string_view text(exact.data(), exact.size());
-    const std::vector<Found> expected = Reference(text);
+    const std::vector<Found> expected = reference(text);
     for (Ipv4ScanImpl impl : {Ipv4ScanImpl::Scalar, Ipv4ScanImpl::Sse2, Ipv4ScanImpl::Avx2}) {
-        UseIpv4ScanImpl(impl);
+        useIpv4ScanImpl(impl);
         for (std::size_t batch : {std::size_t(1), std::size_t(16)})
-            FUZZ_CHECK(Whole(text, batch) == expected, bytes);
+            FUZZ_CHECK(whole(text, batch) == expected, bytes);
     }
-    FUZZ_CHECK(Streamed(text, seed) == expected, bytes);
+    FUZZ_CHECK(streamedLines(text, seed) == expected, bytes);
     for (const MatchRules rules :
          {MatchRules{true, false, false}, MatchRules{false, false, true}, MatchRules{true, false, true}}) {
         // Another piece size for each, from the same seed.
         const uint32_t ruleSeed = seed + (rules.strict ? 41u : 0u) + (rules.refang ? 83u : 0u);
-        FUZZ_CHECK(Streamed(text, ruleSeed, rules) == Reference(text, rules), bytes);
+        FUZZ_CHECK(streamedLines(text, ruleSeed, rules) == reference(text, rules), bytes);
     }
     return 0;
 }

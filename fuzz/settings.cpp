@@ -28,12 +28,12 @@ const QStringList kData{QStringLiteral("dword:00000007"),    QStringLiteral("hex
                         QStringLiteral("\"text\""),          QStringLiteral("-"),         QStringLiteral("dword:zz"),
                         QStringLiteral("hex(2):41,00,00,00")};
 
-bool SameKey(int a, int b)
+bool sameKey(int a, int b)
 {
     return a == b || (a != 1 && b != 1);
 }
 
-QByteArray Describe(const std::optional<RegValueLine>& value)
+QByteArray describe(const std::optional<RegValueLine>& value)
 {
     if (!value)
         return "absent";
@@ -41,13 +41,13 @@ QByteArray Describe(const std::optional<RegValueLine>& value)
 }
 
 // Every answer, for every key and name asked about.
-QList<QByteArray> Answers(const RegDocument& doc)
+QList<QByteArray> answersOf(const RegDocument& doc)
 {
     QList<QByteArray> answers;
     for (const QString& key : kKeys) {
-        answers.append(doc.HasKey(key) ? "key" : "no key");
+        answers.append(doc.hasKey(key) ? "key" : "no key");
         for (const QString& name : kNames)
-            answers.append(Describe(doc.Find(key, name)));
+            answers.append(describe(doc.find(key, name)));
     }
     return answers;
 }
@@ -60,7 +60,7 @@ struct Entry
 };
 
 // The entries of a UTF-8 file, as the format reads: lines cut after LF.
-QList<Entry> Entries(const QByteArray& bytes)
+QList<Entry> entries(const QByteArray& bytes)
 {
     QList<qsizetype> starts;
     qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
@@ -85,7 +85,7 @@ QList<Entry> Entries(const QByteArray& bytes)
             continue;
         }
         qsizetype j = i + 1;
-        while (j + 1 < starts.size() && ContinuesOnNextLine(text))
+        while (j + 1 < starts.size() && continuesOnNextLine(text))
             text += QStringLiteral("\n") + line(j++);
         entries.append(Entry{starts[i], starts[j], text});
         i = j;
@@ -97,7 +97,7 @@ QList<Entry> Entries(const QByteArray& bytes)
 // line named name (with the lines it continues on); only insertions when
 // name is null. Bytes that repeat make the changed stretch ambiguous, so any
 // entry whose outside after keeps will do.
-void CheckOnlyTheLineChanged(const QByteArray& before, const QByteArray& after, const QString* name)
+void checkOnlyTheLineChanged(const QByteArray& before, const QByteArray& after, const QString* name)
 {
     const qsizetype shorter = qMin(before.size(), after.size());
     qsizetype prefix = 0;
@@ -110,18 +110,18 @@ void CheckOnlyTheLineChanged(const QByteArray& before, const QByteArray& after, 
         return; // bytes were only added
     const QByteArray shown = before + QByteArrayLiteral("\n=>\n") + after;
     FUZZ_CHECK(name != nullptr, shown);
-    for (const Entry& entry : Entries(before)) {
+    for (const Entry& entry : entries(before)) {
         const qsizetype tail = before.size() - entry.end;
         if (entry.begin > prefix || tail > suffix || entry.begin + tail > after.size())
             continue;
-        const std::optional<RegValueLine> value = ParseValueLine(entry.text);
+        const std::optional<RegValueLine> value = parseValueLine(entry.text);
         if (value && QString::compare(value->name, *name, Qt::CaseInsensitive) == 0)
             return;
     }
     FUZZ_CHECK(!"the changed bytes lie within one value line of the name", shown);
 }
 
-QByteArray Utf16(const QByteArray& latin1, bool little)
+QByteArray toUtf16(const QByteArray& latin1, bool little)
 {
     QByteArray out(little ? "\xFF\xFE" : "\xFE\xFF");
     for (char c : latin1) {
@@ -136,48 +136,48 @@ QByteArray Utf16(const QByteArray& latin1, bool little)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input(data, size);
-    const std::size_t length = input.Word() % (input.Left() + 1);
-    const uint8_t mode = input.Byte();
-    QByteArray bytes = input.Take(length);
+    const std::size_t length = input.word() % (input.left() + 1);
+    const uint8_t mode = input.byte();
+    QByteArray bytes = input.take(length);
     if (mode % 4 == 1 || mode % 4 == 2)
-        bytes = Utf16(bytes, mode % 4 == 1);
+        bytes = toUtf16(bytes, mode % 4 == 1);
     const bool utf8 = !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF");
 
-    RegDocument doc = RegDocument::FromBytes(bytes);
-    for (int step = 0; step < 8 && input.Left() >= 2; ++step) {
-        const uint8_t a = input.Byte();
-        const uint8_t b = input.Byte();
+    RegDocument doc = RegDocument::fromBytes(bytes);
+    for (int step = 0; step < 8 && input.left() >= 2; ++step) {
+        const uint8_t a = input.byte();
+        const uint8_t b = input.byte();
         const int key = a % 3;
         const int name = (a / 3) % kNames.size();
         const int value = b % kData.size();
-        const QByteArray before = doc.ToBytes();
-        const QList<QByteArray> answersBefore = Answers(doc);
-        if (!doc.HasKey(kKeys[key])) {
-            doc.AddKey(kKeys[key]);
+        const QByteArray before = doc.toBytes();
+        const QList<QByteArray> answersBefore = answersOf(doc);
+        if (!doc.hasKey(kKeys[key])) {
+            doc.addKey(kKeys[key]);
             if (utf8)
-                CheckOnlyTheLineChanged(before, doc.ToBytes(), nullptr);
+                checkOnlyTheLineChanged(before, doc.toBytes(), nullptr);
         }
         if ((b / kData.size()) % 8 == 0)
             continue; // only the key
-        const QByteArray beforeSet = doc.ToBytes();
-        doc.SetValue(kKeys[key], kNames[name], kData[value]);
-        const QByteArray after = doc.ToBytes();
-        const QList<QByteArray> answers = Answers(doc);
-        FUZZ_CHECK(answers == Answers(RegDocument::FromBytes(after)), after);
+        const QByteArray beforeSet = doc.toBytes();
+        doc.setValue(kKeys[key], kNames[name], kData[value]);
+        const QByteArray after = doc.toBytes();
+        const QList<QByteArray> answers = answersOf(doc);
+        FUZZ_CHECK(answers == answersOf(RegDocument::fromBytes(after)), after);
         if (utf8)
-            CheckOnlyTheLineChanged(beforeSet, after, &kNames[name]);
+            checkOnlyTheLineChanged(beforeSet, after, &kNames[name]);
         if (kData[value].endsWith(u'\\'))
             continue; // a continued value takes the lines after it: they may change
         const std::optional<RegValueLine> set =
-            ParseValueLine(QString(QuoteValueName(kNames[name]) + QStringLiteral("=") + kData[value]));
+            parseValueLine(QString(quoteValueName(kNames[name]) + QStringLiteral("=") + kData[value]));
         if (set && set->kind != RegValueLine::Kind::Malformed)
-            FUZZ_CHECK(Describe(doc.Find(kKeys[key], kNames[name]))
-                           == (set->kind == RegValueLine::Kind::Deletion ? QByteArray("absent") : Describe(set)),
+            FUZZ_CHECK(describe(doc.find(kKeys[key], kNames[name]))
+                           == (set->kind == RegValueLine::Kind::Deletion ? QByteArray("absent") : describe(set)),
                        after);
         for (int k = 0; k < kKeys.size(); ++k) {
             for (int n = 0; n < kNames.size(); ++n) {
                 const qsizetype at = k * (kNames.size() + 1) + 1 + n;
-                if (SameKey(k, key) && QString::compare(kNames[n], kNames[name], Qt::CaseInsensitive) == 0)
+                if (sameKey(k, key) && QString::compare(kNames[n], kNames[name], Qt::CaseInsensitive) == 0)
                     continue;
                 FUZZ_CHECK(answers[at] == answersBefore[at], after);
             }

@@ -1,4 +1,4 @@
-// The text reader (LoadFromFile) and the file scan (ExtractIPsFromFile)
+// The text reader (loadFromFile) and the file scan (extractIPsFromFile)
 // against the documented rules applied to the whole file at once: the
 // encoding from the mark (UTF-8, strictly checked; UTF-16 LE or BE), else
 // UTF-8 with malformed bytes replaced; nothing past the first NUL; a UTF-8
@@ -24,7 +24,7 @@
 namespace {
 
 // Well-formed UTF-8 as the Unicode standard's table gives it.
-bool WellFormedUtf8(QByteArrayView bytes)
+bool wellFormedUtf8(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
@@ -71,22 +71,22 @@ bool WellFormedUtf8(QByteArrayView bytes)
 }
 
 // Malformed bytes replaced; a U+FEFF at the start is a character like any other.
-QString Utf8(QByteArrayView bytes)
+QString utf8(QByteArrayView bytes)
 {
     return QStringDecoder(QStringDecoder::Utf8,
                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
         .decode(bytes);
 }
 
-QString WholeText(const QByteArray& bytes)
+QString wholeText(const QByteArray& bytes)
 {
     const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
         const QByteArrayView body = QByteArrayView(bytes).sliced(3);
-        if (!WellFormedUtf8(body))
+        if (!wellFormedUtf8(body))
             return QString();
         const qsizetype nul = body.indexOf('\0');
-        return Utf8(body.first(nul < 0 ? body.size() : nul));
+        return utf8(body.first(nul < 0 ? body.size() : nul));
     }
     if (bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
         const bool little = byte(0) == 0xFF;
@@ -100,10 +100,10 @@ QString WholeText(const QByteArray& bytes)
         return text;
     }
     const qsizetype nul = bytes.indexOf('\0');
-    return Utf8(QByteArrayView(bytes).first(nul < 0 ? bytes.size() : nul));
+    return utf8(QByteArrayView(bytes).first(nul < 0 ? bytes.size() : nul));
 }
 
-QStringList Lines(const QString& text)
+QStringList lines(const QString& text)
 {
     QStringList lines;
     QString line;
@@ -122,7 +122,7 @@ QStringList Lines(const QString& text)
     return lines;
 }
 
-const QString& FilePath()
+const QString& filePath()
 {
     static QTemporaryDir dir(QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm/quillon-fuzz-XXXXXX")
                                                                        : QString());
@@ -135,8 +135,8 @@ const QString& FilePath()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input(data, size);
-    const uint8_t mode = input.Byte();
-    const uint8_t shift = input.Byte();
+    const uint8_t mode = input.byte();
+    const uint8_t shift = input.byte();
     static const QByteArray marks[] = {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"),
                                        QByteArray("\xFE\xFF")};
     const QByteArray& mark = marks[mode & 3];
@@ -149,26 +149,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             filler &= ~qsizetype(1);
         bytes += QByteArray(filler, utf16 ? '\x20' : 'a');
     }
-    bytes += input.Rest();
+    bytes += input.rest();
 
-    QFile file(FilePath());
+    QFile file(filePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         std::abort();
     file.close();
 
-    const QString text = WholeText(bytes);
-    const QStringList expected = Lines(text);
-    const LoadResult loaded = LoadFromFile(FilePath());
+    const QString text = wholeText(bytes);
+    const QStringList expected = lines(text);
+    const LoadResult loaded = loadFromFile(filePath());
     const QByteArray shown = bytes.right(512);
-    FUZZ_CHECK(loaded.Ok(), shown);
+    FUZZ_CHECK(loaded.ok(), shown);
     FUZZ_CHECK(loaded.lines == expected, shown);
-    FUZZ_CHECK(SplitTextLines(text) == expected, shown);
+    FUZZ_CHECK(splitTextLines(text) == expected, shown);
 
     MemoryResultList scanned;
-    ExtractIPsFromFile(FilePath(), scanned, RunContext());
+    extractIPsFromFile(filePath(), scanned, RunContext());
     MemoryResultList reference;
     if (!expected.isEmpty())
-        ExtractIPsWithPcre2(QString(expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), reference, RunContext());
-    FUZZ_CHECK(scanned.Lines() == reference.Lines(), shown);
+        extractIPsWithPcre2(QString(expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), reference, RunContext());
+    FUZZ_CHECK(scanned.lines() == reference.lines(), shown);
     return 0;
 }

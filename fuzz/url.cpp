@@ -3,7 +3,7 @@
 // scheme and every part fits its capacity; the scheme is QUrl's, in the
 // letter case written; the host on the wire is ASCII with no byte that could
 // end a header; the object name is QUrl's encoded path and query and holds
-// only printable ASCII; SplitUrl gives the same split. Then the request
+// only printable ASCII; splitUrl gives the same split. Then the request
 // target written from the object name (or from any bytes): printable ASCII
 // without space or '#', beginning with '/', and percent-decoded it is the
 // input percent-decoded, so no byte of the caller is lost or added.
@@ -19,7 +19,7 @@
 
 namespace {
 
-int HexValue(char c)
+int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -30,12 +30,12 @@ int HexValue(char c)
     return -1;
 }
 
-QByteArray PercentDecoded(const QByteArray& bytes)
+QByteArray percentDecoded(const QByteArray& bytes)
 {
     QByteArray out;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '%' && i + 2 < bytes.size() && HexValue(bytes[i + 1]) >= 0 && HexValue(bytes[i + 2]) >= 0) {
-            out.append(char(HexValue(bytes[i + 1]) * 16 + HexValue(bytes[i + 2])));
+        if (bytes[i] == '%' && i + 2 < bytes.size() && hexValue(bytes[i + 1]) >= 0 && hexValue(bytes[i + 2]) >= 0) {
+            out.append(char(hexValue(bytes[i + 1]) * 16 + hexValue(bytes[i + 2])));
             i += 2;
         } else {
             out.append(bytes[i]);
@@ -44,7 +44,7 @@ QByteArray PercentDecoded(const QByteArray& bytes)
     return out;
 }
 
-bool PrintableAscii(const QByteArray& bytes, const char* refused)
+bool printableAscii(const QByteArray& bytes, const char* refused)
 {
     for (char c : bytes)
         if (c <= 0x20 || c >= 0x7F || std::strchr(refused, c))
@@ -52,13 +52,13 @@ bool PrintableAscii(const QByteArray& bytes, const char* refused)
     return true;
 }
 
-void CheckTarget(const QByteArray& objectName)
+void checkTarget(const QByteArray& objectName)
 {
-    const QByteArray target = EncodeRequestTarget(objectName);
+    const QByteArray target = encodeRequestTarget(objectName);
     FUZZ_CHECK(target.startsWith('/'), objectName);
-    FUZZ_CHECK(PrintableAscii(target, "#"), objectName);
-    const QByteArray expected = PercentDecoded(objectName.startsWith('/') ? objectName : '/' + objectName);
-    FUZZ_CHECK(PercentDecoded(target) == expected, objectName);
+    FUZZ_CHECK(printableAscii(target, "#"), objectName);
+    const QByteArray expected = percentDecoded(objectName.startsWith('/') ? objectName : '/' + objectName);
+    FUZZ_CHECK(percentDecoded(target) == expected, objectName);
 }
 
 } // namespace
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString text = QString::fromUtf8(bytes);
     UrlRequestParts parts;
-    const bool split = SplitUrlForRequest(text, parts);
-    const UrlSplit alone = SplitUrl(text);
+    const bool split = splitUrlForRequest(text, parts);
+    const UrlSplit alone = splitUrl(text);
     FUZZ_CHECK(alone.scheme == parts.split.scheme && alone.host == parts.split.host && alone.path == parts.split.path,
                bytes);
 
@@ -86,16 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(split == (url.isValid() && !url.scheme().isEmpty() && fits), bytes);
     if (!split) {
         FUZZ_CHECK(parts.split.scheme.isEmpty() && parts.split.host.isEmpty() && parts.split.path.isEmpty(), bytes);
-        CheckTarget(bytes);
+        checkTarget(bytes);
         return 0;
     }
     FUZZ_CHECK(parts.split.scheme.compare(url.scheme(), Qt::CaseInsensitive) == 0, bytes);
     FUZZ_CHECK(parts.split.host == url.host(QUrl::FullyDecoded), bytes);
     FUZZ_CHECK(parts.split.path == url.path(QUrl::FullyDecoded), bytes);
     FUZZ_CHECK(parts.port >= 0 && parts.port <= 65535, bytes);
-    FUZZ_CHECK(parts.host.isEmpty() || PrintableAscii(parts.host, "/?#@"), bytes);
-    FUZZ_CHECK(parts.objectName.isEmpty() || PrintableAscii(parts.objectName, "#"), bytes);
-    CheckTarget(parts.objectName);
-    CheckTarget(bytes);
+    FUZZ_CHECK(parts.host.isEmpty() || printableAscii(parts.host, "/?#@"), bytes);
+    FUZZ_CHECK(parts.objectName.isEmpty() || printableAscii(parts.objectName, "#"), bytes);
+    checkTarget(parts.objectName);
+    checkTarget(bytes);
     return 0;
 }

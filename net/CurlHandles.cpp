@@ -3,12 +3,12 @@
 CurlAttachment::CurlAttachment(CURLM* multi, CURL* easy)
     : m_multi(multi)
     , m_easy(easy)
-    , m_attached(Curl()->multiAddHandle(multi, easy) == CURLM_OK)
+    , m_attached(curlLibrary()->multiAddHandle(multi, easy) == CURLM_OK)
 {
 }
 
 CurlAttachment::~CurlAttachment()
 {
     if (m_attached)
-        Curl()->multiRemoveHandle(m_multi, m_easy);
+        curlLibrary()->multiRemoveHandle(m_multi, m_easy);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Owned libcurl handles, released on every path. Handles exist only once
-// Curl() has loaded the library.
+// curlLibrary() has loaded the library.
 
 #include "net/CurlLibrary.h"
 
@@ -8,15 +8,15 @@
 
 struct CurlEasyDeleter
 {
-    void operator()(CURL* handle) const { Curl()->easyCleanup(handle); }
+    void operator()(CURL* handle) const { curlLibrary()->easyCleanup(handle); }
 };
 struct CurlMultiDeleter
 {
-    void operator()(CURLM* handle) const { Curl()->multiCleanup(handle); }
+    void operator()(CURLM* handle) const { curlLibrary()->multiCleanup(handle); }
 };
 struct CurlListDeleter
 {
-    void operator()(curl_slist* list) const { Curl()->slistFreeAll(list); }
+    void operator()(curl_slist* list) const { curlLibrary()->slistFreeAll(list); }
 };
 
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
@@ -33,7 +33,7 @@ public:
     CurlAttachment(const CurlAttachment&) = delete;
     CurlAttachment& operator=(const CurlAttachment&) = delete;
 
-    bool Attached() const { return m_attached; }
+    bool attached() const { return m_attached; }
 
 private:
     CURLM* m_multi;

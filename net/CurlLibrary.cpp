@@ -10,32 +10,32 @@ namespace {
 constexpr const char* kLibraryName = "libcurl.so.4";
 
 template <typename Function>
-bool Resolve(void* library, const char* name, Function& function)
+bool resolve(void* library, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(::dlsym(library, name));
     return function != nullptr;
 }
 
-const CurlLibrary* Load()
+const CurlLibrary* load()
 {
     void* library = ::dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return nullptr;
     static CurlLibrary curl;
     decltype(&curl_global_init) globalInit = nullptr;
-    const bool resolved = Resolve(library, "curl_global_init", globalInit)
-                          && Resolve(library, "curl_easy_init", curl.easyInit)
-                          && Resolve(library, "curl_easy_setopt", curl.easySetopt)
-                          && Resolve(library, "curl_easy_cleanup", curl.easyCleanup)
-                          && Resolve(library, "curl_multi_init", curl.multiInit)
-                          && Resolve(library, "curl_multi_add_handle", curl.multiAddHandle)
-                          && Resolve(library, "curl_multi_remove_handle", curl.multiRemoveHandle)
-                          && Resolve(library, "curl_multi_perform", curl.multiPerform)
-                          && Resolve(library, "curl_multi_poll", curl.multiPoll)
-                          && Resolve(library, "curl_multi_info_read", curl.multiInfoRead)
-                          && Resolve(library, "curl_multi_cleanup", curl.multiCleanup)
-                          && Resolve(library, "curl_slist_append", curl.slistAppend)
-                          && Resolve(library, "curl_slist_free_all", curl.slistFreeAll);
+    const bool resolved = resolve(library, "curl_global_init", globalInit)
+                          && resolve(library, "curl_easy_init", curl.easyInit)
+                          && resolve(library, "curl_easy_setopt", curl.easySetopt)
+                          && resolve(library, "curl_easy_cleanup", curl.easyCleanup)
+                          && resolve(library, "curl_multi_init", curl.multiInit)
+                          && resolve(library, "curl_multi_add_handle", curl.multiAddHandle)
+                          && resolve(library, "curl_multi_remove_handle", curl.multiRemoveHandle)
+                          && resolve(library, "curl_multi_perform", curl.multiPerform)
+                          && resolve(library, "curl_multi_poll", curl.multiPoll)
+                          && resolve(library, "curl_multi_info_read", curl.multiInfoRead)
+                          && resolve(library, "curl_multi_cleanup", curl.multiCleanup)
+                          && resolve(library, "curl_slist_append", curl.slistAppend)
+                          && resolve(library, "curl_slist_free_all", curl.slistFreeAll);
     // The library stays loaded for the rest of the process: handles and
     // resolver threads may outlive any one request.
     if (!resolved || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
@@ -45,10 +45,10 @@ const CurlLibrary* Load()
 
 } // namespace
 
-const CurlLibrary* Curl()
+const CurlLibrary* curlLibrary()
 {
     static std::once_flag once;
     static const CurlLibrary* loaded = nullptr;
-    std::call_once(once, [] { loaded = Load(); });
+    std::call_once(once, [] { loaded = load(); });
     return loaded;
 }

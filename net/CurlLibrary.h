@@ -23,4 +23,4 @@ struct CurlLibrary
 
 // The library, loaded and initialised (curl_global_init) on the first call;
 // nullptr when it cannot be loaded, which fails every request.
-const CurlLibrary* Curl();
+const CurlLibrary* curlLibrary();

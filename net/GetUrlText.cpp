@@ -3,16 +3,16 @@
 #include "core/util/Trim.h"
 #include "net/SplitUrl.h"
 
-QString GetUrlText(const QString& url, const HttpCancelTest& cancelled, std::chrono::milliseconds totalLimit)
+QString getUrlText(const QString& url, const HttpCancelTest& cancelled, std::chrono::milliseconds totalLimit)
 {
     UrlRequestParts parts;
-    if (!SplitUrlForRequest(url, parts) || parts.host.isEmpty())
+    if (!splitUrlForRequest(url, parts) || parts.host.isEmpty())
         return {};
     const bool useTls = parts.split.scheme.toUpper() == QStringLiteral("HTTPS");
     const QByteArray body =
-        HttpGet(parts.host, parts.objectName, QByteArray(), QByteArrayLiteral("Connection: close"),
+        httpGet(parts.host, parts.objectName, QByteArray(), QByteArrayLiteral("Connection: close"),
                 QByteArrayLiteral("GET"), useTls, kUrlTimeoutSeconds, parts.port, cancelled, totalLimit);
     if (cancelled && cancelled())
         return {}; // abandoned: a page of many megabytes is not decoded for nothing
-    return TrimControl(QString::fromUtf8(body));
+    return trimControl(QString::fromUtf8(body));
 }

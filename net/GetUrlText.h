@@ -14,5 +14,5 @@
 
 inline constexpr int kUrlTimeoutSeconds = 3;
 
-QString GetUrlText(const QString& url, const HttpCancelTest& cancelled = {},
+QString getUrlText(const QString& url, const HttpCancelTest& cancelled = {},
                    std::chrono::milliseconds totalLimit = kHttpTotalLimit);

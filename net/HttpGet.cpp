@@ -41,12 +41,12 @@ struct Transfer
     Clock::time_point waitingSince;
     bool abandoned = false;
 
-    void Received() { waitingSince = Clock::now(); }
+    void received() { waitingSince = Clock::now(); }
 
     // True when the transfer must end now: the caller gave up, nothing
     // arrived on an established connection for the stall limit, or the
     // request has taken its total time.
-    bool MustEnd()
+    bool mustEnd()
     {
         if (cancelled && cancelled()) {
             abandoned = true;
@@ -62,48 +62,48 @@ struct Transfer
 // No exception may pass through libcurl's frames: the callbacks catch their
 // own and end the transfer instead.
 
-size_t OnBody(char* data, size_t size, size_t count, void* user)
+size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    transfer->Received();
+    transfer->received();
     // A short count ends the transfer with CURLE_WRITE_ERROR; what came stays.
     try {
-        return transfer->body.Append(data, qint64(bytes)) ? bytes : 0;
+        return transfer->body.append(data, qint64(bytes)) ? bytes : 0;
     } catch (...) {
         return 0;
     }
 }
 
-size_t OnHeader(char* data, size_t size, size_t count, void* user)
+size_t onHeader(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    transfer->Received();
-    transfer->body.Header(data, qint64(bytes));
+    transfer->received();
+    transfer->body.header(data, qint64(bytes));
     return bytes;
 }
 
-int OnConnected(void* user, char*, char*, int, int)
+int onConnected(void* user, char*, char*, int, int)
 {
     auto* transfer = static_cast<Transfer*>(user);
     transfer->connected = true;
-    transfer->Received();
+    transfer->received();
     return CURL_PREREQFUNC_OK;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* transfer = static_cast<Transfer*>(user);
     try {
-        return transfer->MustEnd() ? 1 : 0;
+        return transfer->mustEnd() ? 1 : 0;
     } catch (...) {
         transfer->abandoned = true;
         return 1;
     }
 }
 
-bool IsHostCharacter(char c)
+bool isHostCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
            || c == '_' || c == ':';
@@ -111,14 +111,14 @@ bool IsHostCharacter(char c)
 
 // The host as it goes into the URL: a name or an address, IPv6 in brackets.
 // Anything that could change the URL's meaning (/, @, ?, #, blanks) is refused.
-QByteArray UrlHost(QByteArray host)
+QByteArray hostForUrl(QByteArray host)
 {
     if (host.startsWith('[') && host.endsWith(']'))
         host = host.mid(1, host.size() - 2);
     if (host.isEmpty() || host.size() > 255)
         return {};
     for (char c : host) {
-        if (!IsHostCharacter(c))
+        if (!isHostCharacter(c))
             return {};
     }
     if (host.contains(':'))
@@ -126,7 +126,7 @@ QByteArray UrlHost(QByteArray host)
     return host;
 }
 
-bool IsToken(const QByteArray& verb)
+bool isToken(const QByteArray& verb)
 {
     if (verb.isEmpty())
         return false;
@@ -140,14 +140,14 @@ bool IsToken(const QByteArray& verb)
 }
 
 // Each line of the caller's headers on its own, so no line can carry another.
-bool AddHeaderLines(CurlList& list, const QByteArray& headers)
+bool addHeaderLines(CurlList& list, const QByteArray& headers)
 {
     const QByteArray normalised = QByteArray(headers).replace('\r', '\n');
     for (const QByteArray& line : normalised.split('\n')) {
         const QByteArray trimmed = line.trimmed();
         if (trimmed.isEmpty())
             continue;
-        curl_slist* grown = Curl()->slistAppend(list.get(), trimmed.constData());
+        curl_slist* grown = curlLibrary()->slistAppend(list.get(), trimmed.constData());
         if (!grown)
             return false;
         (void)list.release();
@@ -156,12 +156,12 @@ bool AddHeaderLines(CurlList& list, const QByteArray& headers)
     return true;
 }
 
-bool Configure(CURL* easy, const QByteArray& url, const QByteArray& body, const QByteArray& verb, curl_slist* headers,
+bool configure(CURL* easy, const QByteArray& url, const QByteArray& body, const QByteArray& verb, curl_slist* headers,
                int timeoutSeconds, const QByteArray& trusted, Transfer& transfer)
 {
     bool ok = true;
     const auto set = [&](CURLoption option, auto value) {
-        ok = ok && Curl()->easySetopt(easy, option, value) == CURLE_OK;
+        ok = ok && curlLibrary()->easySetopt(easy, option, value) == CURLE_OK;
     };
     set(CURLOPT_URL, url.constData());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -193,35 +193,35 @@ bool Configure(CURL* easy, const QByteArray& url, const QByteArray& body, const 
         }
         set(CURLOPT_CUSTOMREQUEST, verb.constData());
     }
-    set(CURLOPT_WRITEFUNCTION, &OnBody);
+    set(CURLOPT_WRITEFUNCTION, &onBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
-    set(CURLOPT_HEADERFUNCTION, &OnHeader);
+    set(CURLOPT_HEADERFUNCTION, &onHeader);
     set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
-    set(CURLOPT_PREREQFUNCTION, &OnConnected);
+    set(CURLOPT_PREREQFUNCTION, &onConnected);
     set(CURLOPT_PREREQDATA, static_cast<void*>(&transfer));
     set(CURLOPT_NOPROGRESS, 0L);
-    set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    set(CURLOPT_XFERINFOFUNCTION, &onProgress);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
     return ok;
 }
 
 // Runs the transfer to its end; the result code of the easy handle.
-CURLcode Run(CURLM* multi, CURL* easy, Transfer& transfer)
+CURLcode run(CURLM* multi, CURL* easy, Transfer& transfer)
 {
     int running = 1;
     while (running > 0) {
-        if (Curl()->multiPerform(multi, &running) != CURLM_OK)
+        if (curlLibrary()->multiPerform(multi, &running) != CURLM_OK)
             return CURLE_FAILED_INIT;
         if (running == 0)
             break;
         // Also checked here: during a name look-up libcurl calls no callback.
-        if (transfer.MustEnd())
+        if (transfer.mustEnd())
             return CURLE_ABORTED_BY_CALLBACK;
-        if (Curl()->multiPoll(multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK)
+        if (curlLibrary()->multiPoll(multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK)
             return CURLE_FAILED_INIT;
     }
     int left = 0;
-    while (CURLMsg* message = Curl()->multiInfoRead(multi, &left)) {
+    while (CURLMsg* message = curlLibrary()->multiInfoRead(multi, &left)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
             return message->data.result;
     }
@@ -230,42 +230,42 @@ CURLcode Run(CURLM* multi, CURL* easy, Transfer& transfer)
 
 } // namespace
 
-QByteArray HttpGet(const QByteArray& host, const QByteArray& path, const QByteArray& body, const QByteArray& headers,
+QByteArray httpGet(const QByteArray& host, const QByteArray& path, const QByteArray& body, const QByteArray& headers,
                    const QByteArray& verb, bool useTls, int timeoutSeconds, int port, const HttpCancelTest& cancelled,
                    std::chrono::milliseconds totalLimit)
 {
     try {
-        InitNetwork();
-        const QByteArray urlHost = UrlHost(host);
-        if (urlHost.isEmpty() || !IsToken(verb) || port < 0 || port > 65535)
+        initNetwork();
+        const QByteArray urlHost = hostForUrl(host);
+        if (urlHost.isEmpty() || !isToken(verb) || port < 0 || port > 65535)
             return {};
-        const int usedPort = port > 0 ? port : DefaultPort(useTls);
+        const int usedPort = port > 0 ? port : defaultPort(useTls);
         const QByteArray url = QByteArray(useTls ? "https://" : "http://") + urlHost + ':'
-                               + QByteArray::number(usedPort) + EncodeRequestTarget(path);
+                               + QByteArray::number(usedPort) + encodeRequestTarget(path);
 
         CurlList headerList;
-        if (!AddHeaderLines(headerList, headers + QByteArray("\r\nCache-Control: no-cache\r\nPragma: no-cache")))
+        if (!addHeaderLines(headerList, headers + QByteArray("\r\nCache-Control: no-cache\r\nPragma: no-cache")))
             return {};
         Transfer transfer(std::chrono::seconds(qMax(timeoutSeconds, 0)), qMax(totalLimit, std::chrono::milliseconds(0)),
                           cancelled);
-        const CurlLibrary* curl = Curl();
+        const CurlLibrary* curl = curlLibrary();
         if (!curl)
             return {}; // no libcurl to fetch with: like any request that fails
         const CurlEasy easy(curl->easyInit());
         const CurlMulti multi(curl->multiInit());
         if (!easy || !multi)
             return {};
-        if (!Configure(easy.get(), url, body, verb, headerList.get(), timeoutSeconds, TestTrustedCertificates(),
+        if (!configure(easy.get(), url, body, verb, headerList.get(), timeoutSeconds, testTrustedCertificates(),
                        transfer))
             return {};
         const CurlAttachment attachment(multi.get(), easy.get());
-        if (!attachment.Attached())
+        if (!attachment.attached())
             return {};
-        const CURLcode result = Run(multi.get(), easy.get(), transfer);
+        const CURLcode result = run(multi.get(), easy.get(), transfer);
         // No final response was reached: a refused or endless redirect.
         if (transfer.abandoned || result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_UNSUPPORTED_PROTOCOL)
             return {};
-        return transfer.body.TakeText();
+        return transfer.body.takeText();
     } catch (...) {
         // Out of memory while the body grew, or a cancel test that threw.
         return {};

@@ -38,6 +38,6 @@ using HttpCancelTest = std::function<bool()>;
 // timeoutSeconds: the limit of each step (0: none); port: 0 for the
 // standard port of the protocol; totalLimit: the longest the whole request
 // may take (0: no limit).
-QByteArray HttpGet(const QByteArray& host, const QByteArray& path, const QByteArray& body, const QByteArray& headers,
+QByteArray httpGet(const QByteArray& host, const QByteArray& path, const QByteArray& body, const QByteArray& headers,
                    const QByteArray& verb, bool useTls, int timeoutSeconds, int port = 0,
                    const HttpCancelTest& cancelled = {}, std::chrono::milliseconds totalLimit = kHttpTotalLimit);

@@ -3,7 +3,7 @@
 #include <csignal>
 #include <mutex>
 
-void InitNetwork()
+void initNetwork()
 {
     static std::once_flag once;
     std::call_once(once, [] {

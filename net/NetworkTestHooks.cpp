@@ -12,25 +12,25 @@ std::atomic<int> g_plainPort{0};
 std::atomic<int> g_tlsPort{0};
 } // namespace
 
-void SetTestTrustedCertificates(const QByteArray& pem)
+void setTestTrustedCertificates(const QByteArray& pem)
 {
     const QMutexLocker lock(&g_mutex);
     g_trusted = pem;
 }
 
-QByteArray TestTrustedCertificates()
+QByteArray testTrustedCertificates()
 {
     const QMutexLocker lock(&g_mutex);
     return g_trusted;
 }
 
-void SetTestDefaultPorts(int plainPort, int tlsPort)
+void setTestDefaultPorts(int plainPort, int tlsPort)
 {
     g_plainPort = plainPort;
     g_tlsPort = tlsPort;
 }
 
-int DefaultPort(bool useTls)
+int defaultPort(bool useTls)
 {
     const int port = useTls ? g_tlsPort.load() : g_plainPort.load();
     if (port > 0)

@@ -6,9 +6,9 @@
 #include <QByteArray>
 
 // Certificates (PEM) trusted instead of the system's store; empty restores it.
-void SetTestTrustedCertificates(const QByteArray& pem);
-QByteArray TestTrustedCertificates();
+void setTestTrustedCertificates(const QByteArray& pem);
+QByteArray testTrustedCertificates();
 
 // The port used when a URL names none; 0 restores 80 (plain) and 443 (TLS).
-void SetTestDefaultPorts(int plainPort, int tlsPort);
-int DefaultPort(bool useTls);
+void setTestDefaultPorts(int plainPort, int tlsPort);
+int defaultPort(bool useTls);

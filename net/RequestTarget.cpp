@@ -4,12 +4,12 @@
 
 namespace {
 
-bool IsHexDigit(char c)
+bool isHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-bool NeedsEscape(unsigned char c)
+bool needsEscape(unsigned char c)
 {
     // Characters that RFC 3986 never allows unescaped, besides '#', which
     // would end the target.
@@ -18,7 +18,7 @@ bool NeedsEscape(unsigned char c)
 
 } // namespace
 
-QByteArray EncodeRequestTarget(const QByteArray& objectName)
+QByteArray encodeRequestTarget(const QByteArray& objectName)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     QByteArray target;
@@ -30,8 +30,8 @@ QByteArray EncodeRequestTarget(const QByteArray& objectName)
         const char c = objectName[i];
         const auto byte = static_cast<unsigned char>(c);
         const bool escapeStart =
-            c == '%' && i + 2 < size && IsHexDigit(objectName[i + 1]) && IsHexDigit(objectName[i + 2]);
-        if (NeedsEscape(byte) || (c == '%' && !escapeStart)) {
+            c == '%' && i + 2 < size && isHexDigit(objectName[i + 1]) && isHexDigit(objectName[i + 2]);
+        if (needsEscape(byte) || (c == '%' && !escapeStart)) {
             target += '%';
             target += kHex[byte >> 4];
             target += kHex[byte & 0x0F];

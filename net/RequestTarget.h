@@ -7,4 +7,4 @@
 
 #include <QByteArray>
 
-QByteArray EncodeRequestTarget(const QByteArray& objectName);
+QByteArray encodeRequestTarget(const QByteArray& objectName);

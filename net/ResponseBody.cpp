@@ -9,7 +9,7 @@ ResponseBody::ResponseBody(qint64 cap)
 {
 }
 
-bool ResponseBody::Append(const char* data, qint64 size)
+bool ResponseBody::append(const char* data, qint64 size)
 {
     while (size > 0) {
         if (m_received >= m_cap)
@@ -31,20 +31,20 @@ bool ResponseBody::Append(const char* data, qint64 size)
     return true;
 }
 
-void ResponseBody::Restart()
+void ResponseBody::restart()
 {
     m_received = 0;
     m_pieceEnded = false;
     m_text.clear();
 }
 
-void ResponseBody::Header(const char* data, qint64 size)
+void ResponseBody::header(const char* data, qint64 size)
 {
     if (size >= 5 && std::memcmp(data, "HTTP/", 5) == 0)
-        Restart();
+        restart();
 }
 
-QByteArray ResponseBody::TakeText()
+QByteArray ResponseBody::takeText()
 {
     return std::exchange(m_text, QByteArray());
 }

@@ -16,17 +16,17 @@ public:
 
     // Takes the next received bytes. False once the cap is reached: the bytes
     // up to the cap are kept, the rest is refused.
-    bool Append(const char* data, qint64 size);
+    bool append(const char* data, qint64 size);
     // A new response begins (a redirect was followed): the text starts over.
-    void Restart();
+    void restart();
     // Takes one received header line: a status line ("HTTP/...") opens a new
     // response (after a redirect or a proxy's CONNECT answer), so only the
     // final response's body is the page.
-    void Header(const char* data, qint64 size);
+    void header(const char* data, qint64 size);
 
-    qint64 Received() const { return m_received; }
-    const QByteArray& Text() const { return m_text; }
-    QByteArray TakeText();
+    qint64 received() const { return m_received; }
+    const QByteArray& text() const { return m_text; }
+    QByteArray takeText();
 
 private:
     qint64 m_cap;

@@ -4,12 +4,12 @@
 
 namespace {
 
-bool Fits(const QString& part, qsizetype capacity)
+bool fits(const QString& part, qsizetype capacity)
 {
     return part.size() < capacity;
 }
 
-QString ExtraInfo(const QUrl& url)
+QString extraInfo(const QUrl& url)
 {
     QString extra;
     if (url.hasQuery())
@@ -21,7 +21,7 @@ QString ExtraInfo(const QUrl& url)
 
 } // namespace
 
-bool SplitUrlForRequest(const QString& text, UrlRequestParts& parts)
+bool splitUrlForRequest(const QString& text, UrlRequestParts& parts)
 {
     parts = UrlRequestParts();
     const QUrl url(text, QUrl::TolerantMode);
@@ -34,10 +34,10 @@ bool SplitUrlForRequest(const QString& text, UrlRequestParts& parts)
         scheme = text.left(scheme.size());
     const QString host = url.host(QUrl::FullyDecoded);
     const QString path = url.path(QUrl::FullyDecoded);
-    if (!Fits(scheme, kSchemeCapacity) || !Fits(host, kHostCapacity)
-        || !Fits(url.userName(QUrl::FullyDecoded), kUserNameCapacity)
-        || !Fits(url.password(QUrl::FullyDecoded), kPasswordCapacity) || !Fits(path, kPathCapacity)
-        || !Fits(ExtraInfo(url), kExtraInfoCapacity))
+    if (!fits(scheme, kSchemeCapacity) || !fits(host, kHostCapacity)
+        || !fits(url.userName(QUrl::FullyDecoded), kUserNameCapacity)
+        || !fits(url.password(QUrl::FullyDecoded), kPasswordCapacity) || !fits(path, kPathCapacity)
+        || !fits(extraInfo(url), kExtraInfoCapacity))
         return false;
 
     parts.split = UrlSplit{scheme, host, path};
@@ -49,9 +49,9 @@ bool SplitUrlForRequest(const QString& text, UrlRequestParts& parts)
     return true;
 }
 
-UrlSplit SplitUrl(const QString& url)
+UrlSplit splitUrl(const QString& url)
 {
     UrlRequestParts parts;
-    SplitUrlForRequest(url, parts);
+    splitUrlForRequest(url, parts);
     return parts.split;
 }

@@ -2,7 +2,7 @@
 // Splitting a URL into the parts a request needs. The URL is read with QUrl in
 // its tolerant mode; a line without a scheme ("example.com/page") cannot be
 // split. Percent escapes in the path are decoded (UTF-8, malformed bytes
-// replaced) for the path that SplitUrl hands on.
+// replaced) for the path that splitUrl hands on.
 //
 // Each part has a fixed capacity, terminating zero counted: scheme 32, host
 // 256, user name 128, password 128, path 2048, query and fragment together
@@ -21,7 +21,7 @@ struct UrlSplit
 };
 
 // Scheme, host and path; all three empty when the URL cannot be split.
-UrlSplit SplitUrl(const QString& url);
+UrlSplit splitUrl(const QString& url);
 
 // What a request for the URL needs, in the form it goes on the wire.
 struct UrlRequestParts
@@ -33,7 +33,7 @@ struct UrlRequestParts
 };
 
 // False when the URL cannot be split; then parts.split is empty.
-bool SplitUrlForRequest(const QString& url, UrlRequestParts& parts);
+bool splitUrlForRequest(const QString& url, UrlRequestParts& parts);
 
 // Capacities in characters, terminating zero included.
 inline constexpr qsizetype kSchemeCapacity = 32;

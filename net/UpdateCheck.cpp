@@ -27,7 +27,7 @@ int UpdateTimeout = kUpdateTimeoutSeconds;
 namespace {
 
 // The longest the end of the application object waits for cancelled
-// workers. HttpGet notices a cancel within about 50 ms; this only bounds a
+// workers. httpGet notices a cancel within about 50 ms; this only bounds a
 // worker that, against expectation, does not.
 constexpr std::chrono::seconds kEndWaitLimit{2};
 
@@ -69,7 +69,7 @@ public:
     UpdateCheckHub(const UpdateCheckHub&) = delete;
     UpdateCheckHub& operator=(const UpdateCheckHub&) = delete;
 
-    const std::shared_ptr<CheckRegistry>& Registry() const { return m_registry; }
+    const std::shared_ptr<CheckRegistry>& registry() const { return m_registry; }
 
 private:
     std::shared_ptr<CheckRegistry> m_registry;
@@ -79,7 +79,7 @@ QPointer<UpdateCheckHub> g_hub; // UI thread only
 
 // Queues the callback's call on the hub; the hub cannot be destroyed while
 // the call is being queued, and a queued call dies with the hub.
-void Deliver(CheckRegistry& registry, UpdateCallback& callback, const UpdateCheckResult& result)
+void deliver(CheckRegistry& registry, UpdateCallback& callback, const UpdateCheckResult& result)
 {
     const std::lock_guard lock(registry.mutex);
     if (!registry.hub)
@@ -97,12 +97,12 @@ void Finished(CheckRegistry& registry)
     registry.idle.notify_all();
 }
 
-void UpdateThreadProc(std::shared_ptr<CheckRegistry> registry, UpdateCheckRequest request, UpdateCallback callback)
+void updateThreadProc(std::shared_ptr<CheckRegistry> registry, UpdateCheckRequest request, UpdateCallback callback)
 {
     {
         UpdateCheckResult result;
         try {
-            result = CheckForNewVersion(request, [&registry, &request] {
+            result = checkForNewVersion(request, [&registry, &request] {
                 return registry->ending.load() || request.closing.closing();
             });
         } catch (...) {
@@ -110,7 +110,7 @@ void UpdateThreadProc(std::shared_ptr<CheckRegistry> registry, UpdateCheckReques
             result = UpdateCheckResult{};
         }
         try {
-            Deliver(*registry, callback, result);
+            deliver(*registry, callback, result);
         } catch (...) {
             // Out of memory while queuing: nothing can be delivered.
         }
@@ -122,7 +122,7 @@ void UpdateThreadProc(std::shared_ptr<CheckRegistry> registry, UpdateCheckReques
     Finished(*registry);
 }
 
-UpdateCheckHub* CurrentHub()
+UpdateCheckHub* currentHub()
 {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread())
@@ -134,12 +134,12 @@ UpdateCheckHub* CurrentHub()
 
 } // namespace
 
-void SetTestUpdateHost(const QByteArray& host)
+void setTestUpdateHost(const QByteArray& host)
 {
     g_testHost = host;
 }
 
-void SetUpdateSettings()
+void setUpdateSettings()
 {
     UpdateHost = g_testHost.isEmpty() ? QByteArrayLiteral(QUILLON_UPDATE_HOST) : g_testHost;
     UpdatePath = QByteArray(kUpdatePath);
@@ -147,7 +147,7 @@ void SetUpdateSettings()
     UpdateUseHttps = true;
 }
 
-UpdateCheckRequest CurrentUpdateCheckRequest()
+UpdateCheckRequest currentUpdateCheckRequest()
 {
     UpdateCheckRequest request;
     request.host = UpdateHost;
@@ -159,13 +159,13 @@ UpdateCheckRequest CurrentUpdateCheckRequest()
     return request;
 }
 
-bool StartUpdateCheck(UpdateCallback callback, const StopToken& closing)
+bool startUpdateCheck(UpdateCallback callback, const StopToken& closing)
 {
-    UpdateCheckHub* hub = CurrentHub();
+    UpdateCheckHub* hub = currentHub();
     if (!hub || !callback)
         return false;
-    const std::shared_ptr<CheckRegistry>& registry = hub->Registry();
-    UpdateCheckRequest request = CurrentUpdateCheckRequest();
+    const std::shared_ptr<CheckRegistry>& registry = hub->registry();
+    UpdateCheckRequest request = currentUpdateCheckRequest();
     request.closing = closing;
     {
         const std::lock_guard lock(registry->mutex);
@@ -173,7 +173,7 @@ bool StartUpdateCheck(UpdateCallback callback, const StopToken& closing)
         ++g_runningChecks;
     }
     try {
-        std::thread(UpdateThreadProc, registry, std::move(request), callback).detach();
+        std::thread(updateThreadProc, registry, std::move(request), callback).detach();
     } catch (const std::system_error&) {
         Finished(*registry);
         // Reported like any other failure, and just as late: never inside this call.
@@ -184,25 +184,25 @@ bool StartUpdateCheck(UpdateCallback callback, const StopToken& closing)
     return true;
 }
 
-UpdateCheckResult CheckForNewVersion(const UpdateCheckRequest& request, const HttpCancelTest& cancelled)
+UpdateCheckResult checkForNewVersion(const UpdateCheckRequest& request, const HttpCancelTest& cancelled)
 {
     const QByteArray body =
-        HttpGet(request.host, request.path, QByteArray(), QByteArrayLiteral("Connection: close"),
+        httpGet(request.host, request.path, QByteArray(), QByteArrayLiteral("Connection: close"),
                 QByteArrayLiteral("GET"), request.useHttps, request.timeoutSeconds, 0, cancelled, request.totalLimit);
-    return EvaluateVersionDocument(body, getFileVersionString(request.executablePath));
+    return evaluateVersionDocument(body, getFileVersionString(request.executablePath));
 }
 
-UpdateCheckResult EvaluateVersionDocument(const QByteArray& body, const QString& ownVersion)
+UpdateCheckResult evaluateVersionDocument(const QByteArray& body, const QString& ownVersion)
 {
-    const QString versionText = TrimControl(QString::fromUtf8(body));
-    if (CountOccurrences(u".", versionText) != 3)
+    const QString versionText = trimControl(QString::fromUtf8(body));
+    if (countOccurrences(u".", versionText) != 3)
         return {UpdateCheckOutcome::Failed, QString()};
-    if (versionText == TrimControl(ownVersion))
+    if (versionText == trimControl(ownVersion))
         return {UpdateCheckOutcome::UpToDate, QString()};
     return {UpdateCheckOutcome::NewVersion, versionText};
 }
 
-int CountOccurrences(QStringView substring, QStringView text)
+int countOccurrences(QStringView substring, QStringView text)
 {
     if (substring.isEmpty())
         return 0;
@@ -218,7 +218,7 @@ int CountOccurrences(QStringView substring, QStringView text)
     return count;
 }
 
-int RunningUpdateChecks()
+int runningUpdateChecks()
 {
     return g_runningChecks.load();
 }

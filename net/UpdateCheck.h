@@ -7,7 +7,7 @@
 // travels with its own version text to the UI thread, as one queued call on
 // an object owned by the application object. So checks that overlap neither
 // lose nor mix up results, and a check still running when the application
-// object is destroyed is cancelled (HttpGet gives up within about 50 ms) and
+// object is destroyed is cancelled (httpGet gives up within about 50 ms) and
 // waited for there, so no worker is left inside the network library while
 // the process ends.
 
@@ -29,7 +29,7 @@ enum class UpdateCheckOutcome : int {
 };
 
 // The settings of the next check. Written and read on the UI thread only;
-// StartUpdateCheck copies them, so changing them never affects a running check.
+// startUpdateCheck copies them, so changing them never affects a running check.
 extern QByteArray UpdateHost;  // host name of the update server
 extern QByteArray UpdatePath;  // path of the version document
 extern QString ProductPageUrl; // opened when the user accepts a new version
@@ -41,7 +41,7 @@ inline constexpr int kUpdateTimeoutSeconds = 3;
 
 // Sets UpdateHost, UpdatePath, ProductPageUrl and UpdateUseHttps to the
 // values every check of the program uses (hosts from the build settings).
-void SetUpdateSettings();
+void setUpdateSettings();
 
 // Called once per check on the UI thread: the outcome, and the server's
 // version text for NewVersion (empty otherwise).
@@ -54,7 +54,7 @@ using UpdateCallback = std::function<void(UpdateCheckOutcome outcome, const QStr
 // that cannot be started is reported as Failed. False when there is no
 // application object on this thread to deliver to (nothing will be called).
 // A close of closing's owner (the window) cancels the check as well.
-bool StartUpdateCheck(UpdateCallback callback, const StopToken& closing = StopToken());
+bool startUpdateCheck(UpdateCallback callback, const StopToken& closing = StopToken());
 
 // What one check works from.
 struct UpdateCheckRequest
@@ -77,18 +77,18 @@ struct UpdateCheckResult
 };
 
 // The current settings and the running executable, as a check would take them.
-UpdateCheckRequest CurrentUpdateCheckRequest();
+UpdateCheckRequest currentUpdateCheckRequest();
 
 // Fetches the version document and compares it with the own version; runs
 // on a worker. A cancelled fetch gives Failed.
-UpdateCheckResult CheckForNewVersion(const UpdateCheckRequest& request, const HttpCancelTest& cancelled = {});
+UpdateCheckResult checkForNewVersion(const UpdateCheckRequest& request, const HttpCancelTest& cancelled = {});
 
 // The judgement on one fetched body: decoded, trimmed, valid with exactly
 // three dots, then compared with the (trimmed) own version as exact text.
-UpdateCheckResult EvaluateVersionDocument(const QByteArray& body, const QString& ownVersion);
+UpdateCheckResult evaluateVersionDocument(const QByteArray& body, const QString& ownVersion);
 
 // Non-overlapping occurrences of substring in text; 0 for an empty substring.
-int CountOccurrences(QStringView substring, QStringView text);
+int countOccurrences(QStringView substring, QStringView text);
 
 // Checks whose worker has not finished yet, in the whole process.
-int RunningUpdateChecks();
+int runningUpdateChecks();

@@ -11,7 +11,7 @@ namespace {
 
 // A string value of a desktop entry keeps backslashes, line breaks and tabs
 // as escapes.
-QString EscapeValue(const QString& value)
+QString escapeValue(const QString& value)
 {
     QString out;
     for (QChar c : value) {
@@ -32,7 +32,7 @@ QString EscapeValue(const QString& value)
 // One argument of an Exec line, always quoted, so that no character of it
 // (blanks, quotes, '$', '%') can change what the line starts: '"', '`', '$'
 // and '\\' are escaped with a backslash, and '%' is written "%%".
-QString QuoteArgument(const QString& argument)
+QString quoteArgument(const QString& argument)
 {
     QString out = QStringLiteral("\"");
     for (QChar c : argument) {
@@ -49,12 +49,12 @@ QString QuoteArgument(const QString& argument)
 // GLib looks for the program named first before it undoes "%%", so it would
 // refuse an entry whose program path holds a '%'; such a program is started
 // through the shell, which is found, and gets the path as an argument.
-QString ExecCommand(const QString& executablePath)
+QString execCommand(const QString& executablePath)
 {
     if (!executablePath.contains(QLatin1Char('%')))
-        return QuoteArgument(executablePath);
-    return QStringLiteral("sh -c ") + QuoteArgument(QStringLiteral("exec \"$0\" \"$@\"")) + QLatin1Char(' ')
-           + QuoteArgument(executablePath);
+        return quoteArgument(executablePath);
+    return QStringLiteral("sh -c ") + quoteArgument(QStringLiteral("exec \"$0\" \"$@\"")) + QLatin1Char(' ')
+           + quoteArgument(executablePath);
 }
 
 } // namespace
@@ -85,7 +85,7 @@ QString sendToEntryText(const QString& applicationTitle, const QString& executab
                           "MimeType=text/plain;inode/directory;\n"
                           "NoDisplay=true\n"
                           "Terminal=false\n")
-        .arg(EscapeValue(applicationTitle), EscapeValue(ExecCommand(executablePath)), EscapeValue(folder));
+        .arg(escapeValue(applicationTitle), escapeValue(execCommand(executablePath)), escapeValue(folder));
 }
 
 void writeSendToDesktopEntry(const QString& applicationTitle)

@@ -11,7 +11,7 @@
 void runFolderWalk(const FolderScanOptions& options, ResultList& results, const RunContext& context)
 {
     try {
-        ScanFolder(options.Folder, options, options.RecursiveScanFolders, results, context);
+        scanFolder(options.Folder, options, options.RecursiveScanFolders, results, context);
     } catch (...) {
         // Nothing leaves the walk; the run ends with what was found.
     }
@@ -20,12 +20,12 @@ void runFolderWalk(const FolderScanOptions& options, ResultList& results, const 
 void runFolderScan(ScanView& view, FolderScanOptions options, const RunContext& context)
 {
     context.stop.reset();
-    options.Folder = TrimControl(options.Folder);
-    if (!IsExistingDirectory(options.Folder)) {
+    options.Folder = trimControl(options.Folder);
+    if (!isExistingDirectory(options.Folder)) {
         view.showWarning(QStringLiteral("Directory does not exist!"));
         return;
     }
-    view.results().Clear();
+    view.results().clear();
     view.setRunning(true);
     // The work owns its snapshot: it may outlive the run (the window closing).
     const auto snapshot = std::make_shared<const FolderScanOptions>(std::move(options));
@@ -33,6 +33,6 @@ void runFolderScan(ScanView& view, FolderScanOptions options, const RunContext& 
                  [&view] {
                      view.setRunning(false);
                      view.updateResultButtons();
-                     view.showScanFinished(view.results().Count());
+                     view.showScanFinished(view.results().count());
                  });
 }

@@ -15,11 +15,11 @@ namespace {
 void extractionRun(ScanView& view, RunWork extract)
 {
     view.setRunning(true);
-    view.results().Clear();
+    view.results().clear();
     view.runWork(std::move(extract), [&view] {
         view.updateResultButtons();
         view.setRunning(false);
-        view.showScanFinished(view.results().Count());
+        view.showScanFinished(view.results().count());
     });
 }
 
@@ -28,29 +28,29 @@ void extractionRun(ScanView& view, RunWork extract)
 void runScanFile(ScanView& view, const QString& path, const RunContext& context)
 {
     context.stop.reset();
-    const QString file = TrimControl(path);
-    if (!IsExistingFile(file)) {
+    const QString file = trimControl(path);
+    if (!isExistingFile(file)) {
         view.showWarning(QStringLiteral("File does not exist!"));
         return;
     }
-    extractionRun(view, [file, context](ResultList& results) { ExtractIPsFromFile(file, results, context); });
+    extractionRun(view, [file, context](ResultList& results) { extractIPsFromFile(file, results, context); });
 }
 
 void runScanText(ScanView& view, const QString& text, const RunContext& context)
 {
     context.stop.reset();
-    if (TrimmedView(text).isEmpty())
+    if (trimmedView(text).isEmpty())
         return;
     // The whole text as typed: blanks around it change nothing that is found.
-    extractionRun(view, [text, context](ResultList& results) { ExtractIPsFromText(text, results, context); });
+    extractionRun(view, [text, context](ResultList& results) { extractIPsFromText(text, results, context); });
 }
 
 void runScanTextStream(ScanView& view, StreamedText& input, const RunContext& context)
 {
     context.stop.reset();
-    if (!input.HasText())
+    if (!input.hasText())
         return;
-    extractionRun(view, [&input, context](ResultList& results) { input.Extract(results, context); });
+    extractionRun(view, [&input, context](ResultList& results) { input.extract(results, context); });
 }
 
 void requestStop(const StopToken& stop)

@@ -20,7 +20,7 @@ bool writeBytes(const QByteArray& bytes, const QString& path)
 {
     if (path.isEmpty() || path.size() > kMaxPath)
         return false;
-    return ReplaceFileAtomically(path, bytes);
+    return replaceFileAtomically(path, bytes);
 }
 
 } // namespace
@@ -71,7 +71,7 @@ void copyResults(ResultPanelView& panel)
 
 void clearResults(ResultPanelView& panel)
 {
-    panel.results().Clear();
+    panel.results().clear();
     updateResultButtons(panel);
     panel.setSelectAllCaption(kSelectAll);
 }
@@ -79,7 +79,7 @@ void clearResults(ResultPanelView& panel)
 void onTabShown(ResultPanelView& panel)
 {
     updateResultButtons(panel);
-    if (panel.results().Count() == 0)
+    if (panel.results().count() == 0)
         return;
     const QString selected = panel.selectedText();
     if (!selected.isEmpty())
@@ -88,5 +88,5 @@ void onTabShown(ResultPanelView& panel)
 
 void updateResultButtons(ResultPanelView& panel)
 {
-    panel.setButtonsEnabled(panel.results().Count() > 0);
+    panel.setButtonsEnabled(panel.results().count() > 0);
 }

@@ -6,7 +6,7 @@ QString fetchUrlText(const QString& url, const StopToken& stop, std::chrono::mil
 {
     QString text;
     try {
-        text = GetUrlText(
+        text = getUrlText(
             url, [&stop] { return stop.stopping(); }, timeLimit);
     } catch (...) {
         // The page simply brings nothing.

@@ -13,14 +13,14 @@ QString runScanUrls(UrlScanView& view, const QString& listPath, const RunContext
 {
     context.stop.reset();
     // Taken as typed: a path with blanks around it names another file.
-    if (!IsExistingFile(listPath)) {
+    if (!isExistingFile(listPath)) {
         view.showWarning(QStringLiteral("File does not exist!"));
         return {};
     }
     view.setListing(true);
 
-    const LoadResult list = LoadFromFile(listPath);
-    if (!list.Ok()) {
+    const LoadResult list = loadFromFile(listPath);
+    if (!list.ok()) {
         view.setListing(false);
         throw AppError(list.error);
     }
@@ -30,7 +30,7 @@ QString runScanUrls(UrlScanView& view, const QString& listPath, const RunContext
     }
 
     view.setRunning(true);
-    view.results().Clear();
+    view.results().clear();
 
     const QStringList lines = list.lines;
     view.runWork(
@@ -38,19 +38,19 @@ QString runScanUrls(UrlScanView& view, const QString& listPath, const RunContext
             for (const QString& line : lines) {
                 if (context.stop.stopping())
                     break;
-                const QString url = TrimControl(line);
+                const QString url = trimControl(line);
                 if (url.isEmpty())
                     continue;
                 const QString page = fetchUrlText(url, context.stop, pageTimeLimit);
-                const QString text = TrimControl(page);
+                const QString text = trimControl(page);
                 if (text.isEmpty())
                     continue;
                 if (results.wantsPlaces()) {
                     // Places count from the page's start; what the trim takes holds no address.
                     results.beginInput(url.toUtf8());
-                    ExtractIPsFromText(page, results, context);
+                    extractIPsFromText(page, results, context);
                 } else {
-                    ExtractIPsFromText(text, results, context);
+                    extractIPsFromText(text, results, context);
                 }
             }
         },
@@ -58,7 +58,7 @@ QString runScanUrls(UrlScanView& view, const QString& listPath, const RunContext
             view.updateResultButtons();
             view.setRunning(false);
             view.setListing(false);
-            view.showScanFinished(view.results().Count());
+            view.showScanFinished(view.results().count());
         });
     return {};
 }

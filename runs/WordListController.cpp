@@ -16,7 +16,7 @@ WordListController::~WordListController() = default;
 void WordListController::load()
 {
     // A file that cannot be read leaves the list empty, without a message.
-    const WordFileLoad load = LoadWordFile(WordFilePath(), *m_words);
+    const WordFileLoad load = loadWordFile(wordFilePath(), *m_words);
     if (load.text != m_view.wordsText())
         m_view.setWordsText(load.text);
 }
@@ -25,21 +25,21 @@ void WordListController::wordsChanged()
 {
     const QString text = m_view.wordsText();
     // The words act even when the file cannot be written.
-    WriteWordFile(WordFilePath(), text);
-    RebuildFromBoxText(*m_words, text);
+    writeWordFile(wordFilePath(), text);
+    rebuildFromBoxText(*m_words, text);
 }
 
 void WordListController::addWord()
 {
     const QString word = m_view.addWordText();
-    if (m_words->IndexOf(word) == -1)
+    if (m_words->indexOf(word) == -1)
         m_view.appendWord(word);
 }
 
 void WordListController::switchChanged(const StoreBoolOption& store)
 {
     const bool checked = m_view.filterOn();
-    m_filter->SetEnabled(checked);
+    m_filter->setEnabled(checked);
     if (store)
         store(QStringLiteral("ExcludeIPs"), checked);
 }

@@ -14,7 +14,7 @@
 //     pasted, set by code or appended by Add) -> wordsChanged().
 //   - Add clicked -> addWord().
 //   - The switch's state changed, by the user or by code -> switchChanged(),
-//     with the settings store's RegWriteBool; the stored option put into the
+//     with the settings store's regWriteBool; the stored option put into the
 //     box at start-up reaches the filter through it.
 
 #include "runs/WordListView.h"
@@ -26,7 +26,7 @@ class AddressFilter;
 class ExcludeList;
 class WordFilter;
 
-// Stores one named option (RegWriteBool of the settings store).
+// Stores one named option (regWriteBool of the settings store).
 using StoreBoolOption = std::function<void(const QString& name, bool value)>;
 
 class WordListController
@@ -37,7 +37,7 @@ public:
     WordListController(const WordListController&) = delete;
     WordListController& operator=(const WordListController&) = delete;
 
-    // Reads Exclude.db (DataDir) into the list and puts the normalised words
+    // Reads Exclude.db (dataDir) into the list and puts the normalised words
     // into the word box. The box is only set when that changes its text, so
     // without words nothing is written and a missing file stays missing.
     void load();

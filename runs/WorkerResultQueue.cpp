@@ -48,45 +48,45 @@ void QueuedResultList::followUiClears()
     if (clears == m_seenClears)
         return;
     m_seenClears = clears;
-    m_handed.Clear();
+    m_handed.clear();
     m_handedCount = 0;
     char count[sizeof clears];
     std::memcpy(count, &clears, sizeof clears);
     push(std::string_view(count, sizeof count), kClearsSeenMark);
 }
 
-qsizetype QueuedResultList::IndexOf(std::string_view value)
+qsizetype QueuedResultList::indexOf(std::string_view value)
 {
     followUiClears();
-    return m_handed.Find(value);
+    return m_handed.find(value);
 }
 
-void QueuedResultList::Add(std::string_view value)
+void QueuedResultList::add(std::string_view value)
 {
     followUiClears();
-    m_handed.Insert(value, m_handedCount++);
+    m_handed.insert(value, m_handedCount++);
     push(value, std::uint32_t(value.size()));
 }
 
-bool QueuedResultList::AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
+bool QueuedResultList::addIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
 {
     followUiClears();
-    if (m_handed.FindOrInsert(value, plainValue, m_handedCount) != -1)
+    if (m_handed.findOrInsert(value, plainValue, m_handedCount) != -1)
         return false;
     ++m_handedCount;
     push(value, std::uint32_t(value.size()));
     return true;
 }
 
-void QueuedResultList::Clear()
+void QueuedResultList::clear()
 {
     followUiClears();
-    m_handed.Clear();
+    m_handed.clear();
     m_handedCount = 0;
     push(std::string_view(), kClearMark);
 }
 
-qsizetype QueuedResultList::Count() const
+qsizetype QueuedResultList::count() const
 {
     std::lock_guard lock(m_mutex);
     return m_servedCount;
@@ -133,7 +133,7 @@ void QueuedResultList::push(std::string_view value, std::uint32_t length)
 
 WorkerResultQueue::WorkerResultQueue(ResultList& uiList, const StopToken& stop)
     : m_uiList(uiList)
-    , m_worker(std::make_shared<QueuedResultList>(stop, uiList.Clears()))
+    , m_worker(std::make_shared<QueuedResultList>(stop, uiList.clears()))
 {
     m_entryClears = m_floor = m_uiSeenClears = m_worker->m_uiClears->load(std::memory_order_acquire);
     if (QCoreApplication::instance()) {
@@ -203,7 +203,7 @@ bool WorkerResultQueue::serve(std::chrono::microseconds budget)
                 std::memcpy(&length, data + m_batchPos, sizeof length);
                 m_batchPos += sizeof length;
                 if (length == kClearMark) {
-                    m_uiList.Clear();
+                    m_uiList.clear();
                     // The worker's own Clear: what it hands over next is kept.
                     m_uiSeenClears = m_worker->m_uiClears->load(std::memory_order_acquire);
                     continue;
@@ -223,7 +223,7 @@ bool WorkerResultQueue::serve(std::chrono::microseconds budget)
                     m_floor = m_uiSeenClears = clears;
                 if (m_entryClears < m_floor)
                     continue;
-                m_uiList.AddIfMissing(value, AddressIndex::PlainAddressValue(value));
+                m_uiList.addIfMissing(value, AddressIndex::plainAddressValue(value));
             }
         }
     } catch (...) {
@@ -235,7 +235,7 @@ bool WorkerResultQueue::serve(std::chrono::microseconds budget)
     bool finished = false;
     {
         std::lock_guard lock(m_worker->m_mutex);
-        m_worker->m_servedCount = m_uiList.Count();
+        m_worker->m_servedCount = m_uiList.count();
         if (!done && !m_worker->m_servePosted && m_worker->m_postServe) {
             // Finish the rest at the next event processing, wherever it happens.
             m_worker->m_servePosted = true;

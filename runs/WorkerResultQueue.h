@@ -32,7 +32,7 @@
 
 class QObject;
 
-// The worker's side. IndexOf and AddIfMissing look up what this side has
+// The worker's side. indexOf and addIfMissing look up what this side has
 // handed over since the UI list was last cleared.
 class QueuedResultList final : public ResultList
 {
@@ -40,15 +40,15 @@ public:
     // closing: a worker waiting for room gives up once the window closes.
     QueuedResultList(const StopToken& stop, ClearCounter uiClears);
 
-    qsizetype IndexOf(std::string_view value) override;
-    void Add(std::string_view value) override;
-    bool AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
-    void Prefetch(uint32_t plainValue) override { m_handed.Prefetch(plainValue); }
-    void Clear() override;
+    qsizetype indexOf(std::string_view value) override;
+    void add(std::string_view value) override;
+    bool addIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
+    void prefetch(uint32_t plainValue) override { m_handed.prefetch(plainValue); }
+    void clear() override;
     // The UI list's count when the queue was last served.
-    qsizetype Count() const override;
+    qsizetype count() const override;
     // The UI list may be cleared, and the words changed, while the worker runs.
-    bool MayChangeDuringRun() const override { return true; }
+    bool mayChangeDuringRun() const override { return true; }
 
     // Called once by the worker as its last act.
     void markWorkerEnded();

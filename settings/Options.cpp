@@ -2,32 +2,32 @@
 
 #include "settings/SettingsStore.h"
 
-bool ReadOption(const BoolOption& option)
+bool readOption(const BoolOption& option)
 {
-    return RegReadBool(option.name, option.defaultValue);
+    return regReadBool(option.name, option.defaultValue);
 }
 
-int ReadOption(const IntOption& option)
+int readOption(const IntOption& option)
 {
-    return RegReadInteger(option.name, option.defaultValue);
+    return regReadInteger(option.name, option.defaultValue);
 }
 
-int ReadOption(const SizeValue& value, int currentValue)
+int readOption(const SizeValue& value, int currentValue)
 {
-    return RegReadInteger(value.name, currentValue);
+    return regReadInteger(value.name, currentValue);
 }
 
-void WriteOption(const BoolOption& option, bool value)
+void writeOption(const BoolOption& option, bool value)
 {
-    RegWriteBool(option.name, value);
+    regWriteBool(option.name, value);
 }
 
-void WriteOption(const IntOption& option, int value)
+void writeOption(const IntOption& option, int value)
 {
-    RegWriteInteger(option.name, value);
+    regWriteInteger(option.name, value);
 }
 
-void WriteOption(const SizeValue& value, int number)
+void writeOption(const SizeValue& value, int number)
 {
-    RegWriteInteger(value.name, number);
+    regWriteInteger(value.name, number);
 }

@@ -52,9 +52,9 @@ inline constexpr SizeValue kWindowHeightValue{QLatin1String("Form1_Y")};
 // The settings store's reads and writes (SettingsStore.h) under the option's
 // name; a read gives the option's default when nothing is stored. Errors of
 // the store pass through.
-bool ReadOption(const BoolOption& option);
-int ReadOption(const IntOption& option);
-int ReadOption(const SizeValue& value, int currentValue);
-void WriteOption(const BoolOption& option, bool value);
-void WriteOption(const IntOption& option, int value);
-void WriteOption(const SizeValue& value, int number);
+bool readOption(const BoolOption& option);
+int readOption(const IntOption& option);
+int readOption(const SizeValue& value, int currentValue);
+void writeOption(const BoolOption& option, bool value);
+void writeOption(const IntOption& option, int value);
+void writeOption(const SizeValue& value, int number);

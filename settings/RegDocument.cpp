@@ -9,30 +9,30 @@ namespace {
 
 const QString kFormatHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 
-QStringView Trimmed(QStringView text)
+QStringView trimmedOf(QStringView text)
 {
     return text.trimmed();
 }
 
-QString NormalKey(QStringView key)
+QString normalKey(QStringView key)
 {
-    QStringView k = Trimmed(key);
+    QStringView k = trimmedOf(key);
     while (k.endsWith(u'\\'))
         k.chop(1);
     return k.toString();
 }
 
-bool SameKey(const QString& a, const QString& b)
+bool sameKey(const QString& a, const QString& b)
 {
-    return QString::compare(NormalKey(a), NormalKey(b), Qt::CaseInsensitive) == 0;
+    return QString::compare(normalKey(a), normalKey(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-RegDocument RegDocument::FromBytes(const QByteArray& bytes)
+RegDocument RegDocument::fromBytes(const QByteArray& bytes)
 {
     RegDocument doc;
-    const TextEncodingMark mark = DetectEncoding(QByteArrayView(bytes).first(qMin<qsizetype>(3, bytes.size())));
+    const TextEncodingMark mark = detectEncoding(QByteArrayView(bytes).first(qMin<qsizetype>(3, bytes.size())));
     switch (mark.encoding) {
     case TextEncoding::Utf16LE:
         doc.m_encoding = Encoding::Utf16LE;
@@ -47,7 +47,7 @@ RegDocument RegDocument::FromBytes(const QByteArray& bytes)
     }
     doc.m_markLength = mark.markLength;
     doc.m_bytes = bytes;
-    doc.Index(doc.m_markLength, bytes.size());
+    doc.index(doc.m_markLength, bytes.size());
     return doc;
 }
 
@@ -55,7 +55,7 @@ RegDocument RegDocument::FromBytes(const QByteArray& bytes)
 // end of the mark, keeping every byte: an odd last byte of UTF-16 stays in the
 // last line.
 
-char16_t RegDocument::UnitAt(qsizetype offset) const
+char16_t RegDocument::unitAt(qsizetype offset) const
 {
     const auto byte = [this](qsizetype at) { return char16_t(static_cast<unsigned char>(m_bytes[at])); };
     switch (m_encoding) {
@@ -69,14 +69,14 @@ char16_t RegDocument::UnitAt(qsizetype offset) const
     return 0;
 }
 
-bool RegDocument::IsLineFeedAt(qsizetype offset) const
+bool RegDocument::isLineFeedAt(qsizetype offset) const
 {
-    return offset >= m_markLength && offset + Unit() <= m_bytes.size() && (offset - m_markLength) % Unit() == 0
-           && UnitAt(offset) == u'\n';
+    return offset >= m_markLength && offset + unit() <= m_bytes.size() && (offset - m_markLength) % unit() == 0
+           && unitAt(offset) == u'\n';
 }
 
 // Just past the line break of the line that starts at start, or the end of the file.
-qsizetype RegDocument::LineEnd(qsizetype start) const
+qsizetype RegDocument::lineEnd(qsizetype start) const
 {
     const char* data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
@@ -87,26 +87,26 @@ qsizetype RegDocument::LineEnd(qsizetype start) const
         if (!hit)
             break;
         const qsizetype at = static_cast<const char*>(hit) - data;
-        if (IsLineFeedAt(at - low))
-            return at - low + Unit();
+        if (isLineFeedAt(at - low))
+            return at - low + unit();
         from = at + 1;
     }
     return size;
 }
 
 // The start of the line that holds offset (offset itself when a line starts there).
-qsizetype RegDocument::LineStart(qsizetype offset) const
+qsizetype RegDocument::lineStart(qsizetype offset) const
 {
     if (m_encoding == Encoding::Utf8) {
         const char* data = m_bytes.constData();
         const void* hit = ::memrchr(data + m_markLength, '\n', std::size_t(offset - m_markLength));
         return hit ? static_cast<const char*>(hit) - data + 1 : m_markLength;
     }
-    qsizetype at = offset - (offset - m_markLength) % Unit();
+    qsizetype at = offset - (offset - m_markLength) % unit();
     while (at > m_markLength) {
-        if (IsLineFeedAt(at - Unit()))
+        if (isLineFeedAt(at - unit()))
             return at;
-        at -= Unit();
+        at -= unit();
     }
     return m_markLength;
 }
@@ -114,10 +114,10 @@ qsizetype RegDocument::LineStart(qsizetype offset) const
 // False for a line that is blank or a comment; such a line can be no key
 // header, no value and no place after which a new value goes. Most lines are
 // decided on their first bytes without being decoded.
-bool RegDocument::MayMatter(qsizetype begin, qsizetype end) const
+bool RegDocument::mayMatter(qsizetype begin, qsizetype end) const
 {
-    for (qsizetype at = begin; at + Unit() <= end; at += Unit()) {
-        const char16_t c = UnitAt(at);
+    for (qsizetype at = begin; at + unit() <= end; at += unit()) {
+        const char16_t c = unitAt(at);
         if (c == u' ' || (c >= u'\t' && c <= u'\r'))
             continue;
         if (c == u';')
@@ -125,16 +125,16 @@ bool RegDocument::MayMatter(qsizetype begin, qsizetype end) const
         if (c < 0x80)
             return true;
         // Other white space is known only once decoded.
-        const QString text = LineText(begin, end);
-        const QStringView trimmed = Trimmed(text);
+        const QString text = lineText(begin, end);
+        const QStringView trimmed = trimmedOf(text);
         return !trimmed.isEmpty() && !trimmed.startsWith(u';');
     }
     return false;
 }
 
-QString RegDocument::LineText(qsizetype begin, qsizetype end) const
+QString RegDocument::lineText(qsizetype begin, qsizetype end) const
 {
-    QString text = Decode(QByteArrayView(m_bytes).sliced(begin, end - begin));
+    QString text = decode(QByteArrayView(m_bytes).sliced(begin, end - begin));
     while (text.endsWith(u'\n') || text.endsWith(u'\r'))
         text.chop(1);
     return text;
@@ -143,33 +143,33 @@ QString RegDocument::LineText(qsizetype begin, qsizetype end) const
 // Indexes the lines that start in [from, until), and the lines that continue
 // the last of them; from is a line start that no entry reaches over. Returns
 // the end of the last line read.
-qsizetype RegDocument::Index(qsizetype from, qsizetype until)
+qsizetype RegDocument::index(qsizetype from, qsizetype until)
 {
     const qsizetype size = m_bytes.size();
     qsizetype at = from;
     while (at < until && at < size) {
-        qsizetype end = LineEnd(at);
-        if (!MayMatter(at, end)) {
+        qsizetype end = lineEnd(at);
+        if (!mayMatter(at, end)) {
             at = end;
             continue;
         }
         Entry entry;
         entry.begin = at;
-        QString text = LineText(at, end);
-        while (end < size && ContinuesOnNextLine(text)) {
-            const qsizetype next = LineEnd(end);
-            const QString line = LineText(end, next);
-            if (const std::optional<QString> key = KeyOfHeader(line))
+        QString text = lineText(at, end);
+        while (end < size && continuesOnNextLine(text)) {
+            const qsizetype next = lineEnd(end);
+            const QString line = lineText(end, next);
+            if (const std::optional<QString> key = keyOfHeader(line))
                 entry.keysWithin.append(*key);
             text += QStringLiteral("\n") + line;
             end = next;
         }
         entry.end = end;
-        entry.hasBreak = IsLineFeedAt(end - Unit());
-        entry.open = end == size && ContinuesOnNextLine(text);
-        entry.key = KeyOfHeader(text);
+        entry.hasBreak = isLineFeedAt(end - unit());
+        entry.open = end == size && continuesOnNextLine(text);
+        entry.key = keyOfHeader(text);
         if (!entry.key)
-            entry.value = ParseValueLine(text);
+            entry.value = parseValueLine(text);
         m_entries.append(std::move(entry));
         at = end;
     }
@@ -179,10 +179,10 @@ qsizetype RegDocument::Index(qsizetype from, qsizetype until)
 // Replaces the bytes [begin, end) and indexes again what that can change:
 // the lines from the one that holds begin to the end of the new bytes, and
 // the whole rest when the change reaches further (a continued value).
-void RegDocument::Replace(qsizetype begin, qsizetype end, const QByteArray& replacement)
+void RegDocument::replace(qsizetype begin, qsizetype end, const QByteArray& replacement)
 {
     const qsizetype delta = replacement.size() - (end - begin);
-    qsizetype from = LineStart(begin);
+    qsizetype from = lineStart(begin);
     auto keepEnd =
         std::partition_point(m_entries.begin(), m_entries.end(), [from](const Entry& e) { return e.end <= from; });
     if (keepEnd != m_entries.end() && keepEnd->begin < from) {
@@ -197,7 +197,7 @@ void RegDocument::Replace(qsizetype begin, qsizetype end, const QByteArray& repl
     // that no entry reaches over: indexing from there gives them again.
     const auto tailBegin =
         std::partition_point(m_entries.begin(), m_entries.end(), [end](const Entry& e) { return e.begin < end; });
-    const bool atLineStart = end == m_bytes.size() || LineStart(end) == end;
+    const bool atLineStart = end == m_bytes.size() || lineStart(end) == end;
     const bool tailKept = atLineStart && (tailBegin == m_entries.begin() || (tailBegin - 1)->end <= end);
     QList<Entry> tail;
     if (tailKept)
@@ -206,7 +206,7 @@ void RegDocument::Replace(qsizetype begin, qsizetype end, const QByteArray& repl
     m_bytes.replace(begin, end - begin, replacement);
     m_entries.remove(keep, m_entries.size() - keep);
     const qsizetype until = end + delta;
-    const qsizetype stop = Index(from, until);
+    const qsizetype stop = index(from, until);
     if (tailKept && stop == until) {
         for (Entry& entry : tail) {
             entry.begin += delta;
@@ -214,11 +214,11 @@ void RegDocument::Replace(qsizetype begin, qsizetype end, const QByteArray& repl
         }
         m_entries.append(std::move(tail));
     } else {
-        Index(stop, m_bytes.size());
+        index(stop, m_bytes.size());
     }
 }
 
-QString RegDocument::Decode(QByteArrayView raw) const
+QString RegDocument::decode(QByteArrayView raw) const
 {
     if (m_encoding == Encoding::Utf8)
         return QString::fromUtf8(raw);
@@ -233,7 +233,7 @@ QString RegDocument::Decode(QByteArrayView raw) const
     return text;
 }
 
-QByteArray RegDocument::Encode(const QString& text) const
+QByteArray RegDocument::encode(const QString& text) const
 {
     if (m_encoding == Encoding::Utf8)
         return text.toUtf8();
@@ -249,82 +249,82 @@ QByteArray RegDocument::Encode(const QString& text) const
     return bytes;
 }
 
-QString RegDocument::NewLineText() const
+QString RegDocument::newLineText() const
 {
     // New lines follow the file's own line breaks (those of its first line,
     // the first that has one); CR LF for a new file.
-    const qsizetype end = LineEnd(m_markLength);
-    if (!IsLineFeedAt(end - Unit()))
+    const qsizetype end = lineEnd(m_markLength);
+    if (!isLineFeedAt(end - unit()))
         return QStringLiteral("\r\n");
-    const qsizetype before = end - 2 * Unit();
-    return before >= m_markLength && UnitAt(before) == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const qsizetype before = end - 2 * unit();
+    return before >= m_markLength && unitAt(before) == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
 }
 
-QByteArray RegDocument::MakeLine(const QString& text) const
+QByteArray RegDocument::makeLine(const QString& text) const
 {
-    return Encode(text + NewLineText());
+    return encode(text + newLineText());
 }
 
-void RegDocument::EnsureLastLineEnds()
+void RegDocument::ensureLastLineEnds()
 {
     const qsizetype size = m_bytes.size();
-    if (size == m_markLength || IsLineFeedAt(size - Unit()))
+    if (size == m_markLength || isLineFeedAt(size - unit()))
         return;
     QByteArray ending;
     // An odd byte left at the end of UTF-16 text would shift every unit after it.
     if (m_encoding != Encoding::Utf8 && (size - m_markLength) % 2 != 0)
         ending.append('\0');
-    ending += Encode(NewLineText());
-    Replace(size, size, ending);
+    ending += encode(newLineText());
+    replace(size, size, ending);
 }
 
-void RegDocument::InsertLine(qsizetype offset, const QString& text)
+void RegDocument::insertLine(qsizetype offset, const QString& text)
 {
     if (offset == m_bytes.size()) {
-        EnsureLastLineEnds();
+        ensureLastLineEnds();
         // A value that asks for one more line at the end of the file would
         // take the new line in; a blank line ends it and leaves its data as it is.
         if (!m_entries.isEmpty() && m_entries.last().open)
-            Replace(m_bytes.size(), m_bytes.size(), Encode(NewLineText()));
+            replace(m_bytes.size(), m_bytes.size(), encode(newLineText()));
         offset = m_bytes.size();
     }
-    Replace(offset, offset, MakeLine(text));
+    replace(offset, offset, makeLine(text));
 }
 
-std::optional<QString> RegDocument::KeyOfHeader(QStringView text)
+std::optional<QString> RegDocument::keyOfHeader(QStringView text)
 {
-    const QStringView t = Trimmed(text);
+    const QStringView t = trimmedOf(text);
     if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']'))
         return std::nullopt;
     return t.sliced(1, t.size() - 2).toString();
 }
 
-bool RegDocument::HasKey(const QString& keyPath) const
+bool RegDocument::hasKey(const QString& keyPath) const
 {
     // Any header line counts here, also one that a continued value swallowed.
-    const auto names = [&](const QString& key) { return SameKey(key, keyPath); };
+    const auto names = [&](const QString& key) { return sameKey(key, keyPath); };
     return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
         return (e.key && names(*e.key)) || std::any_of(e.keysWithin.begin(), e.keysWithin.end(), names);
     });
 }
 
-void RegDocument::AddKey(const QString& keyPath)
+void RegDocument::addKey(const QString& keyPath)
 {
     if (m_bytes.size() == m_markLength)
-        InsertLine(m_bytes.size(), kFormatHeader);
+        insertLine(m_bytes.size(), kFormatHeader);
     else
-        EnsureLastLineEnds();
-    InsertLine(m_bytes.size(), QString());
-    InsertLine(m_bytes.size(), QStringLiteral("[") + keyPath + QStringLiteral("]"));
+        ensureLastLineEnds();
+    insertLine(m_bytes.size(), QString());
+    insertLine(m_bytes.size(), QStringLiteral("[") + keyPath + QStringLiteral("]"));
 }
 
-std::optional<RegValueLine> RegDocument::Find(const QString& keyPath, const QString& name) const
+std::optional<RegValueLine> RegDocument::find(const QString& keyPath, const QString& name) const
 {
     std::optional<RegValueLine> found;
     bool inKey = false;
     for (const Entry& entry : m_entries) {
         if (entry.key) {
-            inKey = SameKey(*entry.key, keyPath);
+            inKey = sameKey(*entry.key, keyPath);
             continue;
         }
         if (!inKey || !entry.value || QString::compare(entry.value->name, name, Qt::CaseInsensitive) != 0)
@@ -338,7 +338,7 @@ std::optional<RegValueLine> RegDocument::Find(const QString& keyPath, const QStr
     return found;
 }
 
-void RegDocument::SetValue(const QString& keyPath, const QString& name, const QString& dataText)
+void RegDocument::setValue(const QString& keyPath, const QString& name, const QString& dataText)
 {
     qsizetype target = -1;
     QString targetNameToken;
@@ -347,7 +347,7 @@ void RegDocument::SetValue(const QString& keyPath, const QString& name, const QS
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const Entry& entry = m_entries[i];
         if (entry.key) {
-            inKey = SameKey(*entry.key, keyPath);
+            inKey = sameKey(*entry.key, keyPath);
             if (inKey)
                 insertAt = entry.end;
             continue;
@@ -366,12 +366,12 @@ void RegDocument::SetValue(const QString& keyPath, const QString& name, const QS
         // The registry keeps a value's spelling when it is set again.
         const Entry old = m_entries[target];
         const QString text = targetNameToken + QStringLiteral("=") + dataText;
-        Replace(old.begin, old.end, old.hasBreak ? MakeLine(text) : Encode(text));
+        replace(old.begin, old.end, old.hasBreak ? makeLine(text) : encode(text));
         return;
     }
     if (insertAt < 0) {
-        AddKey(keyPath);
+        addKey(keyPath);
         insertAt = m_bytes.size();
     }
-    InsertLine(insertAt, QuoteValueName(name) + QStringLiteral("=") + dataText);
+    insertLine(insertAt, quoteValueName(name) + QStringLiteral("=") + dataText);
 }

@@ -24,21 +24,21 @@
 class RegDocument
 {
 public:
-    static RegDocument FromBytes(const QByteArray& bytes);
+    static RegDocument fromBytes(const QByteArray& bytes);
     // The file's bytes; shares the document's own copy.
-    QByteArray ToBytes() const { return m_bytes; }
+    QByteArray toBytes() const { return m_bytes; }
 
     // keyPath as in a key header, e.g. HKEY_LOCAL_MACHINE\Software\Vendor\App.
-    bool HasKey(const QString& keyPath) const;
+    bool hasKey(const QString& keyPath) const;
     // Appends an empty key (and the format header when the file is empty).
-    void AddKey(const QString& keyPath);
+    void addKey(const QString& keyPath);
 
     // The value that counts under the key: the last understood line of that
     // name. Lines whose data cannot be read count as absent.
-    std::optional<RegValueLine> Find(const QString& keyPath, const QString& name) const;
+    std::optional<RegValueLine> find(const QString& keyPath, const QString& name) const;
     // Replaces the last line of that name under the key (keeping the name's
     // spelling) or adds one to the key's last section; the key must exist.
-    void SetValue(const QString& keyPath, const QString& name, const QString& dataText);
+    void setValue(const QString& keyPath, const QString& name, const QString& dataText);
 
 private:
     enum class Encoding { Utf8, Utf16LE, Utf16BE };
@@ -56,23 +56,23 @@ private:
         std::optional<RegValueLine> value; // a line naming a value
     };
 
-    qsizetype Unit() const { return m_encoding == Encoding::Utf8 ? 1 : 2; }
-    char16_t UnitAt(qsizetype offset) const;
-    bool IsLineFeedAt(qsizetype offset) const;
-    qsizetype LineEnd(qsizetype start) const;
-    qsizetype LineStart(qsizetype offset) const;
-    bool MayMatter(qsizetype begin, qsizetype end) const;
-    QString LineText(qsizetype begin, qsizetype end) const;
-    qsizetype Index(qsizetype from, qsizetype until);
-    void Replace(qsizetype begin, qsizetype end, const QByteArray& replacement);
+    qsizetype unit() const { return m_encoding == Encoding::Utf8 ? 1 : 2; }
+    char16_t unitAt(qsizetype offset) const;
+    bool isLineFeedAt(qsizetype offset) const;
+    qsizetype lineEnd(qsizetype start) const;
+    qsizetype lineStart(qsizetype offset) const;
+    bool mayMatter(qsizetype begin, qsizetype end) const;
+    QString lineText(qsizetype begin, qsizetype end) const;
+    qsizetype index(qsizetype from, qsizetype until);
+    void replace(qsizetype begin, qsizetype end, const QByteArray& replacement);
 
-    QByteArray Encode(const QString& text) const;
-    QString Decode(QByteArrayView raw) const;
-    QString NewLineText() const;
-    QByteArray MakeLine(const QString& text) const;
-    void EnsureLastLineEnds();
-    void InsertLine(qsizetype offset, const QString& text);
-    static std::optional<QString> KeyOfHeader(QStringView text);
+    QByteArray encode(const QString& text) const;
+    QString decode(QByteArrayView raw) const;
+    QString newLineText() const;
+    QByteArray makeLine(const QString& text) const;
+    void ensureLastLineEnds();
+    void insertLine(qsizetype offset, const QString& text);
+    static std::optional<QString> keyOfHeader(QStringView text);
 
     Encoding m_encoding = Encoding::Utf8;
     qsizetype m_markLength = 0;

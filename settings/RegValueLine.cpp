@@ -2,23 +2,23 @@
 
 namespace {
 
-bool IsBlank(QChar c)
+bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
 }
 
-QStringView TrimBlanks(QStringView text)
+QStringView trimBlanks(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && IsBlank(text[begin]))
+    while (begin < end && isBlank(text[begin]))
         ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
+    while (end > begin && isBlank(text[end - 1]))
         --end;
     return text.sliced(begin, end - begin);
 }
 
-int HexDigit(QChar c)
+int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
@@ -31,13 +31,13 @@ int HexDigit(QChar c)
 }
 
 // 1 to 8 hex digits as an unsigned 32-bit number.
-std::optional<uint32_t> ParseHex32(QStringView text)
+std::optional<uint32_t> parseHex32(QStringView text)
 {
     if (text.isEmpty() || text.size() > 8)
         return std::nullopt;
     uint32_t value = 0;
     for (QChar c : text) {
-        const int digit = HexDigit(c);
+        const int digit = hexDigit(c);
         if (digit < 0)
             return std::nullopt;
         value = (value << 4) | uint32_t(digit);
@@ -47,7 +47,7 @@ std::optional<uint32_t> ParseHex32(QStringView text)
 
 // Reads a quoted text starting at text[pos] == '"', with \\ and \" escapes.
 // On success pos is just past the closing quote.
-std::optional<QString> ReadQuoted(QStringView text, qsizetype& pos)
+std::optional<QString> readQuoted(QStringView text, qsizetype& pos)
 {
     QString out;
     for (qsizetype i = pos + 1; i < text.size(); ++i) {
@@ -65,12 +65,12 @@ std::optional<QString> ReadQuoted(QStringView text, qsizetype& pos)
 
 // Comma-separated bytes of one or two hex digits; blanks and the joints of
 // continued lines ("\" at a line's end) are ignored.
-std::optional<QByteArray> ParseHexBytes(QStringView text)
+std::optional<QByteArray> parseHexBytes(QStringView text)
 {
     QString compact;
     compact.reserve(text.size());
     for (QChar c : text) {
-        if (IsBlank(c) || c == u'\\' || c == u'\r' || c == u'\n')
+        if (isBlank(c) || c == u'\\' || c == u'\r' || c == u'\n')
             continue;
         compact += c;
     }
@@ -81,7 +81,7 @@ std::optional<QByteArray> ParseHexBytes(QStringView text)
     for (QStringView part : parts) {
         if (part.isEmpty() || part.size() > 2)
             return std::nullopt;
-        const std::optional<uint32_t> value = ParseHex32(part);
+        const std::optional<uint32_t> value = parseHex32(part);
         if (!value)
             return std::nullopt;
         bytes.append(char(*value));
@@ -89,7 +89,7 @@ std::optional<QByteArray> ParseHexBytes(QStringView text)
     return bytes;
 }
 
-QByteArray StringData(const QString& text)
+QByteArray stringData(const QString& text)
 {
     // The registry counts a string in UTF-16 units plus the terminating zero.
     QByteArray bytes;
@@ -102,7 +102,7 @@ QByteArray StringData(const QString& text)
     return bytes;
 }
 
-bool ParseData(QStringView data, RegValueLine& value)
+bool parseData(QStringView data, RegValueLine& value)
 {
     if (data == u"-") {
         value.kind = RegValueLine::Kind::Deletion;
@@ -110,15 +110,15 @@ bool ParseData(QStringView data, RegValueLine& value)
     }
     if (data.startsWith(u'"')) {
         qsizetype pos = 0;
-        const std::optional<QString> text = ReadQuoted(data, pos);
-        if (!text || !TrimBlanks(data.sliced(pos)).isEmpty())
+        const std::optional<QString> text = readQuoted(data, pos);
+        if (!text || !trimBlanks(data.sliced(pos)).isEmpty())
             return false;
         value.type = RegType::String;
-        value.data = StringData(*text);
+        value.data = stringData(*text);
         return true;
     }
     if (data.startsWith(u"dword:", Qt::CaseInsensitive)) {
-        const std::optional<uint32_t> number = ParseHex32(TrimBlanks(data.sliced(6)));
+        const std::optional<uint32_t> number = parseHex32(trimBlanks(data.sliced(6)));
         if (!number)
             return false;
         value.type = RegType::Dword;
@@ -135,7 +135,7 @@ bool ParseData(QStringView data, RegValueLine& value)
         const qsizetype close = data.indexOf(u')', pos);
         if (close < 0)
             return false;
-        const std::optional<uint32_t> number = ParseHex32(data.sliced(pos + 1, close - pos - 1));
+        const std::optional<uint32_t> number = parseHex32(data.sliced(pos + 1, close - pos - 1));
         if (!number)
             return false;
         type = *number;
@@ -143,7 +143,7 @@ bool ParseData(QStringView data, RegValueLine& value)
     }
     if (pos >= data.size() || data[pos] != u':')
         return false;
-    const std::optional<QByteArray> bytes = ParseHexBytes(data.sliced(pos + 1));
+    const std::optional<QByteArray> bytes = parseHexBytes(data.sliced(pos + 1));
     if (!bytes)
         return false;
     value.type = type;
@@ -156,14 +156,14 @@ bool ParseData(QStringView data, RegValueLine& value)
 namespace {
 
 // Reads the name and the "=" of a value line; pos ends at the data.
-bool ReadNameAndEquals(QStringView text, RegValueLine& value, qsizetype& pos)
+bool readNameAndEquals(QStringView text, RegValueLine& value, qsizetype& pos)
 {
     pos = 0;
     if (text.startsWith(u'@')) {
         pos = 1;
         value.nameToken = QStringLiteral("@");
     } else if (text.startsWith(u'"')) {
-        const std::optional<QString> name = ReadQuoted(text, pos);
+        const std::optional<QString> name = readQuoted(text, pos);
         if (!name)
             return false;
         value.name = *name;
@@ -171,26 +171,26 @@ bool ReadNameAndEquals(QStringView text, RegValueLine& value, qsizetype& pos)
     } else {
         return false;
     }
-    while (pos < text.size() && IsBlank(text[pos]))
+    while (pos < text.size() && isBlank(text[pos]))
         ++pos;
     if (pos >= text.size() || text[pos] != u'=')
         return false;
     ++pos;
-    while (pos < text.size() && IsBlank(text[pos]))
+    while (pos < text.size() && isBlank(text[pos]))
         ++pos;
     return true;
 }
 
 } // namespace
 
-std::optional<RegValueLine> ParseValueLine(QStringView line)
+std::optional<RegValueLine> parseValueLine(QStringView line)
 {
-    const QStringView text = TrimBlanks(line);
+    const QStringView text = trimBlanks(line);
     RegValueLine value;
     qsizetype pos = 0;
-    if (!ReadNameAndEquals(text, value, pos))
+    if (!readNameAndEquals(text, value, pos))
         return std::nullopt;
-    if (!ParseData(text.sliced(pos), value)) {
+    if (!parseData(text.sliced(pos), value)) {
         value.kind = RegValueLine::Kind::Malformed;
         value.type = RegType::None;
         value.data.clear();
@@ -201,17 +201,17 @@ std::optional<RegValueLine> ParseValueLine(QStringView line)
     return value;
 }
 
-bool ContinuesOnNextLine(QStringView logicalLine)
+bool continuesOnNextLine(QStringView logicalLine)
 {
-    const QStringView text = TrimBlanks(logicalLine);
+    const QStringView text = trimBlanks(logicalLine);
     if (!text.endsWith(u'\\'))
         return false;
     RegValueLine value;
     qsizetype pos = 0;
-    return ReadNameAndEquals(text, value, pos) && text.sliced(pos).startsWith(u"hex", Qt::CaseInsensitive);
+    return readNameAndEquals(text, value, pos) && text.sliced(pos).startsWith(u"hex", Qt::CaseInsensitive);
 }
 
-QString QuoteValueName(const QString& name)
+QString quoteValueName(const QString& name)
 {
     QString quoted = QStringLiteral("\"");
     for (QChar c : name) {
@@ -222,7 +222,7 @@ QString QuoteValueName(const QString& name)
     return quoted + u'"';
 }
 
-QString DwordData(uint32_t value)
+QString dwordData(uint32_t value)
 {
     return QStringLiteral("dword:%1").arg(value, 8, 16, QLatin1Char('0'));
 }

@@ -37,13 +37,13 @@ struct RegValueLine
 
 // Reads a logical line (continuations already joined). Nothing when the line
 // names no value at all (blank, comment, key header, garbage).
-std::optional<RegValueLine> ParseValueLine(QStringView line);
+std::optional<RegValueLine> parseValueLine(QStringView line);
 
 // True when the line read so far is a value with hex data that goes on in the
 // next physical line (it ends with a backslash).
-bool ContinuesOnNextLine(QStringView logicalLine);
+bool continuesOnNextLine(QStringView logicalLine);
 
 // The quoted form of a name for a new line.
-QString QuoteValueName(const QString& name);
+QString quoteValueName(const QString& name);
 // dword:xxxxxxxx, as the registry editor writes a 32-bit number.
-QString DwordData(uint32_t value);
+QString dwordData(uint32_t value);

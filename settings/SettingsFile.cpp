@@ -13,57 +13,57 @@ const QString kSettingsKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Lumbr
 
 namespace {
 
-bool Allowed(const QString& path, int mode)
+bool allowed(const QString& path, int mode)
 {
     return ::access(QFile::encodeName(path).constData(), mode) == 0;
 }
 
 } // namespace
 
-QString SettingsFilePath()
+QString settingsFilePath()
 {
-    return DataDir() + QStringLiteral("Quillon.reg");
+    return dataDir() + QStringLiteral("Quillon.reg");
 }
 
-std::optional<RegDocument> OpenSettingsKey()
+std::optional<RegDocument> openSettingsKey()
 {
-    const QString path = SettingsFilePath();
+    const QString path = settingsFilePath();
     const QFileInfo folder(QFileInfo(path).absolutePath());
     // A folder we cannot write to is a key we cannot open with full access.
-    if (!folder.isDir() || !Allowed(folder.absoluteFilePath(), W_OK | X_OK))
+    if (!folder.isDir() || !allowed(folder.absoluteFilePath(), W_OK | X_OK))
         return std::nullopt;
 
     // A file we may not write, or one reached through someone else's link,
     // is a key we cannot open: neither read nor written.
-    const FileWritePlan plan = PlanFileWrite(path);
+    const FileWritePlan plan = planFileWrite(path);
     if (plan.way == FileWriteWay::Refused)
         return std::nullopt;
     RegDocument document;
     if (plan.way != FileWriteWay::Create) {
         // Never replace what cannot be read back first: its content would be lost.
-        std::optional<RegDocument> read = ReadSettingsDocument(plan.target);
+        std::optional<RegDocument> read = readSettingsDocument(plan.target);
         if (!read)
             return std::nullopt;
         document = std::move(*read);
     }
 
-    if (!document.HasKey(kSettingsKey)) {
-        document.AddKey(kSettingsKey);
-        if (!SaveSettingsKey(document))
+    if (!document.hasKey(kSettingsKey)) {
+        document.addKey(kSettingsKey);
+        if (!saveSettingsKey(document))
             return std::nullopt;
     }
     return document;
 }
 
-bool SaveSettingsKey(const RegDocument& document)
+bool saveSettingsKey(const RegDocument& document)
 {
-    const QString path = SettingsFilePath();
+    const QString path = settingsFilePath();
     // Kept under the file actually written, as the next read names it.
-    const QString target = PlanFileWrite(path).target;
-    if (!ReplaceFileAtomically(path, document.ToBytes())) {
-        ForgetSettingsDocument();
+    const QString target = planFileWrite(path).target;
+    if (!replaceFileAtomically(path, document.toBytes())) {
+        forgetSettingsDocument();
         return false;
     }
-    NoteSettingsWritten(target, document);
+    noteSettingsWritten(target, document);
     return true;
 }

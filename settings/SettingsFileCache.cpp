@@ -31,24 +31,24 @@ struct FileStamp
     }
 };
 
-FileStamp StampOf(const struct stat& info)
+FileStamp stampOf(const struct stat& info)
 {
     return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
-std::chrono::nanoseconds Since(const timespec& earlier, const timespec& now)
+std::chrono::nanoseconds since(const timespec& earlier, const timespec& now)
 {
     return std::chrono::seconds(now.tv_sec - earlier.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - earlier.tv_nsec);
 }
 
 // True when a later write must show in the times: the file's last change (or
 // a modification time set ahead) lay kSettleTime before now.
-bool Settled(const FileStamp& stamp, const timespec& now)
+bool settled(const FileStamp& stamp, const timespec& now)
 {
-    return Since(stamp.changed, now) >= kSettleTime && Since(stamp.modified, now) >= kSettleTime;
+    return since(stamp.changed, now) >= kSettleTime && since(stamp.modified, now) >= kSettleTime;
 }
 
-timespec Now()
+timespec clockNow()
 {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -69,14 +69,14 @@ public:
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
+    int get() const { return m_fd; }
 
 private:
     int m_fd;
 };
 
 // Reads up to size bytes at offset; fewer only at the end of the file, -1 on an error.
-qsizetype ReadAt(int fd, char* into, qsizetype size, qsizetype offset)
+qsizetype readAt(int fd, char* into, qsizetype size, qsizetype offset)
 {
     qsizetype done = 0;
     while (done < size) {
@@ -93,7 +93,7 @@ qsizetype ReadAt(int fd, char* into, qsizetype size, qsizetype offset)
 }
 
 // The whole file; it may have grown since it was looked at.
-std::optional<QByteArray> ReadWhole(int fd, qsizetype expected)
+std::optional<QByteArray> readWhole(int fd, qsizetype expected)
 {
     QByteArray bytes;
     bytes.resize(expected + 1); // the byte past the end tells that the end was reached
@@ -101,7 +101,7 @@ std::optional<QByteArray> ReadWhole(int fd, qsizetype expected)
     for (;;) {
         if (size == bytes.size())
             bytes.resize(qMax<qsizetype>(4096, bytes.size() * 2));
-        const qsizetype n = ReadAt(fd, bytes.data() + size, bytes.size() - size, size);
+        const qsizetype n = readAt(fd, bytes.data() + size, bytes.size() - size, size);
         if (n < 0)
             return std::nullopt;
         size += n;
@@ -114,12 +114,12 @@ std::optional<QByteArray> ReadWhole(int fd, qsizetype expected)
 
 // True when the file holds exactly these bytes; read in pieces, so the check
 // needs no second copy of a large file.
-bool HoldsExactly(int fd, const QByteArray& expected)
+bool holdsExactly(int fd, const QByteArray& expected)
 {
     constexpr qsizetype kPiece = qsizetype(1) << 20;
     static thread_local QByteArray piece(kPiece, Qt::Uninitialized);
     for (qsizetype at = 0;; at += kPiece) {
-        const qsizetype n = ReadAt(fd, piece.data(), kPiece, at);
+        const qsizetype n = readAt(fd, piece.data(), kPiece, at);
         if (n < 0 || n > expected.size() - at)
             return false;
         if (std::memcmp(piece.constData(), expected.constData() + at, std::size_t(n)) != 0)
@@ -142,35 +142,35 @@ std::optional<Kept> g_kept; // guarded by g_mutex
 
 } // namespace
 
-std::optional<RegDocument> ReadSettingsDocument(const QString& path)
+std::optional<RegDocument> readSettingsDocument(const QString& path)
 {
     const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     struct stat info;
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0)
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
         return std::nullopt;
-    const FileStamp stamp = StampOf(info);
+    const FileStamp stamp = stampOf(info);
     // Taken before the bytes are looked at: a write after this moment shows
     // in the times of a file whose last change was already settled now.
-    const timespec now = Now();
+    const timespec now = clockNow();
 
     const QMutexLocker lock(&g_mutex);
     if (g_kept && g_kept->path == path && g_kept->stamp == stamp) {
         if (g_kept->settled)
             return g_kept->document;
-        if (HoldsExactly(file.Get(), g_kept->document.ToBytes())) {
-            g_kept->settled = Settled(stamp, now);
+        if (holdsExactly(file.get(), g_kept->document.toBytes())) {
+            g_kept->settled = settled(stamp, now);
             return g_kept->document;
         }
     }
     g_kept.reset();
-    const std::optional<QByteArray> bytes = ReadWhole(file.Get(), qsizetype(info.st_size));
+    const std::optional<QByteArray> bytes = readWhole(file.get(), qsizetype(info.st_size));
     if (!bytes)
         return std::nullopt;
-    g_kept = Kept{path, stamp, RegDocument::FromBytes(*bytes), Settled(stamp, now)};
+    g_kept = Kept{path, stamp, RegDocument::fromBytes(*bytes), settled(stamp, now)};
     return g_kept->document;
 }
 
-void NoteSettingsWritten(const QString& path, const RegDocument& document)
+void noteSettingsWritten(const QString& path, const RegDocument& document)
 {
     struct stat info;
     const bool found = ::stat(QFile::encodeName(path).constData(), &info) == 0;
@@ -179,10 +179,10 @@ void NoteSettingsWritten(const QString& path, const RegDocument& document)
     // Never settled: another write may follow within the same tick of the
     // clock, so the next call compares the bytes once.
     if (found)
-        g_kept = Kept{path, StampOf(info), document, false};
+        g_kept = Kept{path, stampOf(info), document, false};
 }
 
-void ForgetSettingsDocument()
+void forgetSettingsDocument()
 {
     const QMutexLocker lock(&g_mutex);
     g_kept.reset();

@@ -23,11 +23,11 @@ inline constexpr std::chrono::seconds kSettleTime{2};
 
 // The document in the file at path, taken afresh or, while the file is
 // unchanged, the one parsed before. Nothing when the file cannot be read.
-std::optional<RegDocument> ReadSettingsDocument(const QString& path);
+std::optional<RegDocument> readSettingsDocument(const QString& path);
 
 // The document has just been written to path, byte for byte.
-void NoteSettingsWritten(const QString& path, const RegDocument& document);
+void noteSettingsWritten(const QString& path, const RegDocument& document);
 
 // Lets go of the kept document, so that a caller's copy is the only one and
 // a change to it edits its bytes in place instead of copying the whole file.
-void ForgetSettingsDocument();
+void forgetSettingsDocument();

@@ -9,12 +9,12 @@
 namespace {
 
 // The stored number, or nothing when the value does not exist.
-std::optional<int32_t> ReadDword(const QString& name)
+std::optional<int32_t> readDword(const QString& name)
 {
-    const std::optional<RegDocument> key = OpenSettingsKey();
+    const std::optional<RegDocument> key = openSettingsKey();
     if (!key)
         return std::nullopt;
-    const std::optional<RegValueLine> value = key->Find(kSettingsKey, name);
+    const std::optional<RegValueLine> value = key->find(kSettingsKey, name);
     if (!value)
         return std::nullopt;
     // The registry answers a 4-byte read of longer data with an error before
@@ -30,37 +30,37 @@ std::optional<int32_t> ReadDword(const QString& name)
     return int32_t(number);
 }
 
-void WriteDword(const QString& name, uint32_t number)
+void writeDword(const QString& name, uint32_t number)
 {
-    std::optional<RegDocument> key = OpenSettingsKey();
+    std::optional<RegDocument> key = openSettingsKey();
     if (!key)
         return;
     // The copy kept for the next call would make the change copy the whole file.
-    ForgetSettingsDocument();
-    key->SetValue(kSettingsKey, name, DwordData(number));
-    if (!SaveSettingsKey(*key))
+    forgetSettingsDocument();
+    key->setValue(kSettingsKey, name, dwordData(number));
+    if (!saveSettingsKey(*key))
         throw AppError(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
 
 } // namespace
 
-bool RegReadBool(const QString& name, bool defaultValue)
+bool regReadBool(const QString& name, bool defaultValue)
 {
-    const std::optional<int32_t> number = ReadDword(name);
+    const std::optional<int32_t> number = readDword(name);
     return number ? *number != 0 : defaultValue;
 }
 
-int RegReadInteger(const QString& name, int defaultValue)
+int regReadInteger(const QString& name, int defaultValue)
 {
-    return ReadDword(name).value_or(defaultValue);
+    return readDword(name).value_or(defaultValue);
 }
 
-void RegWriteBool(const QString& name, bool value)
+void regWriteBool(const QString& name, bool value)
 {
-    WriteDword(name, value ? 1u : 0u);
+    writeDword(name, value ? 1u : 0u);
 }
 
-void RegWriteInteger(const QString& name, int value)
+void regWriteInteger(const QString& name, int value)
 {
-    WriteDword(name, uint32_t(value));
+    writeDword(name, uint32_t(value));
 }

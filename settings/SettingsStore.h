@@ -9,10 +9,10 @@
 
 // Throws AppError "Failed to get data for '<name>'" for data longer than 4
 // bytes and "Invalid data type for '<name>'" for other types that fit.
-bool RegReadBool(const QString& name, bool defaultValue);
-int RegReadInteger(const QString& name, int defaultValue);
+bool regReadBool(const QString& name, bool defaultValue);
+int regReadInteger(const QString& name, int defaultValue);
 
 // Throws AppError "Failed to set data for '<name>'" when the value could not
 // be stored although the key was open.
-void RegWriteBool(const QString& name, bool value);
-void RegWriteInteger(const QString& name, int value);
+void regWriteBool(const QString& name, bool value);
+void regWriteInteger(const QString& name, int value);

@@ -127,7 +127,7 @@ void AboutDialog::openHomepage()
 
 void AboutDialog::openEula()
 {
-    openDocumentIfExists(DocumentDir() + QStringLiteral("Eula.txt"));
+    openDocumentIfExists(documentDir() + QStringLiteral("Eula.txt"));
 }
 
 void AboutDialog::openTwitter()

@@ -67,7 +67,7 @@ void FiltersTab::showFirstPage()
 
 void FiltersTab::onFilterSwitchToggled()
 {
-    m_words.switchChanged(&RegWriteBool);
+    m_words.switchChanged(&regWriteBool);
 }
 
 void FiltersTab::onWordsEdited()

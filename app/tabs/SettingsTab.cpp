@@ -42,7 +42,7 @@ SettingsTab::SettingsTab(const HandlerRunner& handle, QWidget* parent)
     // A change of state, by the user or by the program, is stored.
     const auto store = [this, handle](QCheckBox* box, const BoolOption& option) {
         connect(box, &QCheckBox::toggled, this,
-                [box, &option, handle]() { handle([&]() { WriteOption(option, box->isChecked()); }); });
+                [box, &option, handle]() { handle([&]() { writeOption(option, box->isChecked()); }); });
     };
     store(m_recursiveCheckBox, kRecursiveOption);
     connect(m_sendToCheckBox, &QCheckBox::toggled, this, [this, handle]() { handle([this]() { onSendToToggled(); }); });
@@ -122,12 +122,12 @@ void SettingsTab::setSizeLimit(int megabytes)
 void SettingsTab::onSendToToggled()
 {
     const bool checked = m_sendToCheckBox->isChecked();
-    WriteOption(kSendToOption, checked);
+    writeOption(kSendToOption, checked);
     if (m_sendToEffect)
         m_sendToEffect(checked);
 }
 
 void SettingsTab::onSizeLimitEdited()
 {
-    WriteOption(kSizeLimitOption, m_sizeLimitEdit->value());
+    writeOption(kSizeLimitOption, m_sizeLimitEdit->value());
 }

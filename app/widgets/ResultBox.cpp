@@ -32,17 +32,17 @@ ResultBox::ResultBox(QWidget* parent)
 
 ResultBox::~ResultBox() = default;
 
-qsizetype ResultBox::IndexOf(std::string_view value)
+qsizetype ResultBox::indexOf(std::string_view value)
 {
     return m_lines.indexOf(value);
 }
 
-void ResultBox::Add(std::string_view value)
+void ResultBox::add(std::string_view value)
 {
     noteAdded(m_lines.add(value));
 }
 
-bool ResultBox::AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
+bool ResultBox::addIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
 {
     const qsizetype length = m_lines.addIfMissing(value, plainValue);
     if (length < 0)
@@ -62,10 +62,10 @@ void ResultBox::noteAdded(qsizetype length)
     scheduleRefresh();
 }
 
-void ResultBox::Clear()
+void ResultBox::clear()
 {
     m_lines.clear();
-    NoteCleared();
+    noteCleared();
     m_longestLength = 0;
     m_widest = 0;
     const bool hadSelection = m_anchor != m_caret;
@@ -77,7 +77,7 @@ void ResultBox::Clear()
         emit selectionChanged();
 }
 
-qsizetype ResultBox::Count() const
+qsizetype ResultBox::count() const
 {
     return m_lines.count();
 }

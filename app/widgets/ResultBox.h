@@ -24,11 +24,11 @@ public:
     ~ResultBox() override;
 
     // ResultList, for the UI thread.
-    qsizetype IndexOf(std::string_view value) override;
-    void Add(std::string_view value) override;
-    bool AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
-    void Clear() override;
-    qsizetype Count() const override;
+    qsizetype indexOf(std::string_view value) override;
+    void add(std::string_view value) override;
+    bool addIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
+    void clear() override;
+    qsizetype count() const override;
 
     // Every line followed by CR LF; made once and shared until the lines change.
     const QString& text() const { return m_lines.text(); }

@@ -39,13 +39,13 @@ void freeAside(Parts&&... parts)
 
 qsizetype ResultLines::add(std::string_view value)
 {
-    m_index.Insert(value, count());
+    m_index.insert(value, count());
     return append(value);
 }
 
 qsizetype ResultLines::addIfMissing(std::string_view value, std::optional<uint32_t> key)
 {
-    if (m_index.FindOrInsert(value, key, count()) != -1)
+    if (m_index.findOrInsert(value, key, count()) != -1)
         return -1;
     return append(value);
 }
@@ -93,7 +93,7 @@ void ResultLines::clear()
     m_wideText = QString();
     m_wide = false;
     m_starts.clear();
-    m_index.Clear();
+    m_index.clear();
     m_textCache = QString();
     m_textCacheValid = false;
 }

@@ -18,11 +18,11 @@
 class ResultLines
 {
 public:
-    qsizetype indexOf(std::string_view value) const { return m_index.Find(value); }
+    qsizetype indexOf(std::string_view value) const { return m_index.find(value); }
     // Appends value (UTF-8) as the last line; returns its length in UTF-16 units.
     qsizetype add(std::string_view value);
     // The same unless a line equal to value is listed (one look-up for both):
-    // then nothing changes and -1 is returned. key: PlainAddressValue(value).
+    // then nothing changes and -1 is returned. key: plainAddressValue(value).
     qsizetype addIfMissing(std::string_view value, std::optional<uint32_t> key);
     void clear();
 

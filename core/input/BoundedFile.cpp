@@ -14,7 +14,7 @@ namespace {
 // A folder walk opens thousands of files on a few file systems: the answer for
 // the last device asked about is kept, per thread, since a device number names
 // one mounted file system.
-bool IsProcFile(int fd, dev_t device)
+bool isProcFile(int fd, dev_t device)
 {
     thread_local struct
     {
@@ -37,18 +37,18 @@ BoundedFile::BoundedFile(const UniqueFd& fd, const struct stat& st, std::optiona
     : m_fd(fd)
     , m_end(std::numeric_limits<std::uint64_t>::max())
 {
-    if (!IsProcFile(fd.Get(), st.st_dev))
+    if (!isProcFile(fd.get(), st.st_dev))
         m_end = std::uint64_t(st.st_size);
     if (limit)
         m_end = std::min(m_end, *limit);
 }
 
-ssize_t BoundedFile::ReadFull(void* buffer, std::size_t len)
+ssize_t BoundedFile::readFull(void* buffer, std::size_t len)
 {
-    len = std::size_t(std::min<std::uint64_t>(len, Left()));
+    len = std::size_t(std::min<std::uint64_t>(len, left()));
     std::size_t got = 0;
     while (got < len) {
-        const ssize_t n = ::pread(m_fd.Get(), static_cast<char*>(buffer) + got, len - got, off_t(m_offset));
+        const ssize_t n = ::pread(m_fd.get(), static_cast<char*>(buffer) + got, len - got, off_t(m_offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -64,7 +64,7 @@ ssize_t BoundedFile::ReadFull(void* buffer, std::size_t len)
     return ssize_t(got);
 }
 
-std::size_t BoundedFile::PieceSize() const
+std::size_t BoundedFile::pieceSize() const
 {
     // A big file goes in pieces that stay in the processor's second-level
     // cache, so the scan reads what the copy from the page cache has just
@@ -74,36 +74,36 @@ std::size_t BoundedFile::PieceSize() const
     return std::size_t(std::clamp(std::min(m_end, kLargest) + 1, kSmallest, kLargest));
 }
 
-bool BoundedFile::CutByBound() const
+bool BoundedFile::cutByBound() const
 {
     char next;
-    return m_offset >= m_end && ::pread(m_fd.Get(), &next, 1, off_t(m_end)) == 1;
+    return m_offset >= m_end && ::pread(m_fd.get(), &next, 1, off_t(m_end)) == 1;
 }
 
-BoundedFile::Check BoundedFile::CheckRestAsUtf8(Utf8Validator& validator, unsigned char* buffer, std::size_t len,
+BoundedFile::Check BoundedFile::checkRestAsUtf8(Utf8Validator& validator, unsigned char* buffer, std::size_t len,
                                                 const std::function<bool()>& stopped)
 {
     static const unsigned char zero = 0;
-    while (Left() > 0) {
+    while (left() > 0) {
         if (stopped && stopped())
             return Check::Stopped;
         // The next stretch of stored data; before it, a hole.
         std::uint64_t dataEnd = m_end;
-        const off_t data = ::lseek(m_fd.Get(), off_t(m_offset), SEEK_DATA);
+        const off_t data = ::lseek(m_fd.get(), off_t(m_offset), SEEK_DATA);
         if (data < 0 && errno == ENXIO) {
             // Holes up to the end (or the file has shrunk, which checks the same).
-            validator.Feed(&zero, 1);
+            validator.feed(&zero, 1);
             m_offset = m_end;
             break;
         }
         if (data >= 0 && std::uint64_t(data) > m_offset) {
-            if (!validator.Feed(&zero, 1))
+            if (!validator.feed(&zero, 1))
                 return Check::Malformed;
             m_offset = std::min(std::uint64_t(data), m_end);
             continue;
         }
         if (data >= 0) {
-            const off_t hole = ::lseek(m_fd.Get(), off_t(m_offset), SEEK_HOLE);
+            const off_t hole = ::lseek(m_fd.get(), off_t(m_offset), SEEK_HOLE);
             if (hole > data)
                 dataEnd = std::min(std::uint64_t(hole), m_end);
         } // else the file system cannot tell: read everything
@@ -111,17 +111,17 @@ BoundedFile::Check BoundedFile::CheckRestAsUtf8(Utf8Validator& validator, unsign
             if (stopped && stopped())
                 return Check::Stopped;
             const std::uint64_t before = m_offset;
-            const ssize_t n = ReadFull(buffer, std::size_t(std::min<std::uint64_t>(len, dataEnd - m_offset)));
+            const ssize_t n = readFull(buffer, std::size_t(std::min<std::uint64_t>(len, dataEnd - m_offset)));
             if (n < 0)
                 return Check::ReadFailed;
             if (n == 0) {
                 m_end = before; // the file has shrunk: it ends here
                 break;
             }
-            if (!validator.Feed(buffer, std::size_t(n)))
+            if (!validator.feed(buffer, std::size_t(n)))
                 return Check::Malformed;
         }
     }
-    const bool wellFormed = validator.Finish() || (validator.WellFormedSoFar() && CutByBound());
+    const bool wellFormed = validator.finish() || (validator.wellFormedSoFar() && cutByBound());
     return wellFormed ? Check::WellFormed : Check::Malformed;
 }

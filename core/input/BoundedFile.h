@@ -22,22 +22,22 @@ public:
 
     // The bound: no byte at or after it is read. The largest value for a file
     // that announces no size.
-    std::uint64_t End() const { return m_end; }
+    std::uint64_t end() const { return m_end; }
 
     // Where the next read starts.
-    std::uint64_t Offset() const { return m_offset; }
-    void Seek(std::uint64_t offset) { m_offset = offset; }
+    std::uint64_t offset() const { return m_offset; }
+    void seek(std::uint64_t offset) { m_offset = offset; }
 
     // Fills buffer as far as the file and the bound allow; the bytes read, 0
     // at the end, or -1 (errno set) when nothing could be read.
-    ssize_t ReadFull(void* buffer, std::size_t len);
+    ssize_t readFull(void* buffer, std::size_t len);
 
     // A read buffer's size that suits the file: a small file gets a small one
     // (a folder walk opens thousands), a big one 128 KiB.
-    std::size_t PieceSize() const;
+    std::size_t pieceSize() const;
 
     // Whether reading stopped at the bound while the file goes on.
-    bool CutByBound() const;
+    bool cutByBound() const;
 
     enum class Check { WellFormed, Malformed, ReadFailed, Stopped };
 
@@ -47,11 +47,11 @@ public:
     // byte, which checks the same, so a file that is mostly holes is checked
     // without reading them. A sequence left open by the bound was cut, not
     // malformed. ReadFailed leaves errno set.
-    Check CheckRestAsUtf8(Utf8Validator& validator, unsigned char* buffer, std::size_t len,
+    Check checkRestAsUtf8(Utf8Validator& validator, unsigned char* buffer, std::size_t len,
                           const std::function<bool()>& stopped = {});
 
 private:
-    std::uint64_t Left() const { return m_offset < m_end ? m_end - m_offset : 0; }
+    std::uint64_t left() const { return m_offset < m_end ? m_end - m_offset : 0; }
 
     const UniqueFd& m_fd;
     std::uint64_t m_end; // the bound: no byte at or after it is read

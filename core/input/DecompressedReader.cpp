@@ -23,9 +23,9 @@ constexpr std::size_t kRawPiece = std::size_t(1) << 16;
 // Takes what a stream's header says its decoder needs (xz -9: 65 MiB; zstd
 // -19: 8 MiB; zstd --long=27: 128 MiB) from the run's decoder memory; false
 // with error set when the stream cannot have it.
-bool ReserveDecoderMemory(DecoderMemory& memory, std::uint64_t bytes, QString& error)
+bool reserveDecoderMemory(DecoderMemory& memory, std::uint64_t bytes, QString& error)
 {
-    switch (memory.Reserve(bytes)) {
+    switch (memory.reserve(bytes)) {
     case DecoderMemory::Outcome::Granted:
         return true;
     case DecoderMemory::Outcome::TooMuch:
@@ -40,7 +40,7 @@ bool ReserveDecoderMemory(DecoderMemory& memory, std::uint64_t bytes, QString& e
     return false;
 }
 
-bool StartsWith(QByteArrayView head, std::initializer_list<unsigned char> signature)
+bool startsWith(QByteArrayView head, std::initializer_list<unsigned char> signature)
 {
     if (std::size_t(head.size()) < signature.size())
         return false;
@@ -53,24 +53,24 @@ bool StartsWith(QByteArrayView head, std::initializer_list<unsigned char> signat
 
 } // namespace
 
-Compression CompressionOf(QByteArrayView head)
+Compression compressionOf(QByteArrayView head)
 {
-    if (StartsWith(head, {0x1f, 0x8b}))
+    if (startsWith(head, {0x1f, 0x8b}))
         return Compression::Gzip;
     // "BZh", the block size, then the magic of a first block or of the end of
     // an empty stream: a text that merely begins with "BZh" is no bzip2.
-    if (head.size() >= 10 && StartsWith(head, {'B', 'Z', 'h'}) && head[3] >= '1' && head[3] <= '9'
-        && (StartsWith(head.sliced(4), {0x31, 0x41, 0x59, 0x26, 0x53, 0x59})
-            || StartsWith(head.sliced(4), {0x17, 0x72, 0x45, 0x38, 0x50, 0x90})))
+    if (head.size() >= 10 && startsWith(head, {'B', 'Z', 'h'}) && head[3] >= '1' && head[3] <= '9'
+        && (startsWith(head.sliced(4), {0x31, 0x41, 0x59, 0x26, 0x53, 0x59})
+            || startsWith(head.sliced(4), {0x17, 0x72, 0x45, 0x38, 0x50, 0x90})))
         return Compression::Bzip2;
-    if (StartsWith(head, {0xfd, '7', 'z', 'X', 'Z', 0x00}))
+    if (startsWith(head, {0xfd, '7', 'z', 'X', 'Z', 0x00}))
         return Compression::Xz;
-    if (StartsWith(head, {0x28, 0xb5, 0x2f, 0xfd}))
+    if (startsWith(head, {0x28, 0xb5, 0x2f, 0xfd}))
         return Compression::Zstd;
     return Compression::None;
 }
 
-const char* CompressionName(Compression compression)
+const char* compressionName(Compression compression)
 {
     switch (compression) {
     case Compression::Gzip:
@@ -88,15 +88,15 @@ const char* CompressionName(Compression compression)
 }
 
 // Decodes from in to out, moving both on. Returns false on damage (error set).
-// Done() is true between two complete streams or frames: where the input may
+// done() is true between two complete streams or frames: where the input may
 // end without being cut off.
 class DecompressedReader::Decoder
 {
 public:
     virtual ~Decoder() = default;
-    virtual bool Step(const unsigned char*& in, std::size_t& inLen, unsigned char*& out, std::size_t& outLen,
+    virtual bool step(const unsigned char*& in, std::size_t& inLen, unsigned char*& out, std::size_t& outLen,
                       QString& error) = 0;
-    virtual bool Done() const = 0;
+    virtual bool done() const = 0;
 };
 
 namespace {
@@ -104,7 +104,7 @@ namespace {
 // Zero bytes after a complete gzip member or bzip2 stream are padding (left by
 // tape and block devices; gzip itself accepts them) and end the content; any
 // other byte after them is damage. False then.
-bool SkipZeroPadding(const unsigned char*& in, std::size_t& inLen, QString& error)
+bool skipZeroPadding(const unsigned char*& in, std::size_t& inLen, QString& error)
 {
     const unsigned char* end = in + inLen;
     const unsigned char* other = std::find_if(in, end, [](unsigned char c) { return c != 0; });
@@ -125,13 +125,13 @@ public:
             throw std::bad_alloc();
     }
     ~GzipDecoder() override { inflateEnd(&m_z); }
-    bool Step(const unsigned char*& in, std::size_t& inLen, unsigned char*& out, std::size_t& outLen,
+    bool step(const unsigned char*& in, std::size_t& inLen, unsigned char*& out, std::size_t& outLen,
               QString& error) override
     {
         if (m_done && inLen > 0) {
             if (m_padding || *in == 0) {
                 m_padding = true;
-                return SkipZeroPadding(in, inLen, error);
+                return skipZeroPadding(in, inLen, error);
             }
             inflateReset(&m_z); // a further member (gzip -c a b > ab.gz)
             m_done = false;
@@ -156,7 +156,7 @@ public:
         error = QString::fromLatin1(m_z.msg ? m_z.msg : status == Z_MEM_ERROR ? "out of memory" : "damaged data");
         return false;
     }
-    bool Done() const override { return m_done; }
+    bool done() const override { return m_done; }
 
 private:
     z_stream m_z{};
@@ -167,18 +167,18 @@ private:
 class Bzip2Decoder : public DecompressedReader::Decoder
 {
 public:
-    Bzip2Decoder() { Start(); }
+    Bzip2Decoder() { start(); }
     ~Bzip2Decoder() override { BZ2_bzDecompressEnd(&m_bz); }
-    bool Step(const unsigned char*& in, std::size_t& inLen, unsigned char*& out, std::size_t& outLen,
+    bool step(const unsigned char*& in, std::size_t& inLen, unsigned char*& out, std::size_t& outLen,
               QString& error) override
     {
         if (m_done && inLen > 0) {
             if (m_padding || *in == 0) {
                 m_padding = true;
-                return SkipZeroPadding(in, inLen, error);
+                return skipZeroPadding(in, inLen, error);
             }
             BZ2_bzDecompressEnd(&m_bz); // a further stream (bzip2 -c a b > ab.bz2)
-            Start();
+            start();
             m_done = false;
         }
         m_bz.next_in = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
@@ -203,10 +203,10 @@ public:
                                                                     : "damaged data (checksum or structure)");
         return false;
     }
-    bool Done() const override { return m_done; }
+    bool done() const override { return m_done; }
 
 private:
-    void Start()
+    void start()
     {
         m_bz = bz_stream{};
         if (BZ2_bzDecompressInit(&m_bz, 0, 0) != BZ_OK)
@@ -229,7 +229,7 @@ public:
             throw std::bad_alloc();
     }
     ~XzDecoder() override { lzma_end(&m_s); }
-    bool Step(const unsigned char*& in, std::size_t& inLen, unsigned char*& out, std::size_t& outLen,
+    bool step(const unsigned char*& in, std::size_t& inLen, unsigned char*& out, std::size_t& outLen,
               QString& error) override
     {
         m_s.next_in = in;
@@ -241,7 +241,7 @@ public:
         lzma_ret status = lzma_code(&m_s, m_finishing ? LZMA_FINISH : LZMA_RUN);
         while (status == LZMA_MEMLIMIT_ERROR) {
             const std::uint64_t need = lzma_memusage(&m_s);
-            if (!ReserveDecoderMemory(m_memory, need, error))
+            if (!reserveDecoderMemory(m_memory, need, error))
                 return false;
             if (lzma_memlimit_set(&m_s, need) != LZMA_OK)
                 break;
@@ -275,8 +275,8 @@ public:
         }
         return false;
     }
-    bool Done() const override { return m_done; }
-    void Finishing() { m_finishing = true; }
+    bool done() const override { return m_done; }
+    void finishing() { m_finishing = true; }
 
 private:
     DecoderMemory& m_memory;
@@ -307,7 +307,7 @@ public:
         ZSTD_DCtx_setMaxWindowSize(m_d, std::size_t(DecoderMemory::kBudget));
     }
     ~ZstdDecoder() override { ZSTD_freeDStream(m_d); }
-    bool Step(const unsigned char*& in, std::size_t& inLen, unsigned char*& out, std::size_t& outLen,
+    bool step(const unsigned char*& in, std::size_t& inLen, unsigned char*& out, std::size_t& outLen,
               QString& error) override
     {
         if (m_stagedPos < m_stagedLen) {
@@ -319,7 +319,7 @@ public:
             return true;
         }
         if (!m_inFrame)
-            return StartFrame(in, inLen, error);
+            return startFrame(in, inLen, error);
         if (m_skipping) { // a skippable frame's content: nothing comes of it
             ZSTD_inBuffer input{in, inLen, 0};
             unsigned char unused;
@@ -379,14 +379,14 @@ public:
         return true;
     }
     // Between frames, with nothing of the next one come.
-    bool Done() const override { return !m_inFrame && m_headLen == 0 && m_stagedPos == m_stagedLen; }
+    bool done() const override { return !m_inFrame && m_headLen == 0 && m_stagedPos == m_stagedLen; }
 
 private:
     // The largest step: a block as stored, or a frame header.
     static constexpr std::size_t kMostStep = ZSTD_BLOCKSIZE_MAX + ZSTD_FRAMEHEADERSIZE_MAX;
 
     // Gathers a frame's header and hands it over on its own.
-    bool StartFrame(const unsigned char*& in, std::size_t& inLen, QString& error)
+    bool startFrame(const unsigned char*& in, std::size_t& inLen, QString& error)
     {
         ZSTD_frameHeader header;
         for (;;) {
@@ -410,7 +410,7 @@ private:
             const std::uint64_t need = header.windowSize > DecoderMemory::kBudget
                                            ? header.windowSize
                                            : ZSTD_estimateDStreamSize(std::size_t(header.windowSize));
-            if (!ReserveDecoderMemory(m_memory, need, error))
+            if (!reserveDecoderMemory(m_memory, need, error))
                 return false;
         }
         m_declared = m_skipping ? ZSTD_CONTENTSIZE_UNKNOWN : header.frameContentSize;
@@ -449,9 +449,9 @@ namespace {
 
 // The thread's policy, and a reader that goes ends the wait of the thread
 // reading ahead for it.
-DecoderMemory::WaitPolicy PolicyFor(const std::atomic<bool>* abandoned)
+DecoderMemory::WaitPolicy policyFor(const std::atomic<bool>* abandoned)
 {
-    return [policy = DecoderMemory::ThreadPolicy(), abandoned] {
+    return [policy = DecoderMemory::threadPolicy(), abandoned] {
         if (abandoned->load(std::memory_order_relaxed))
             return DecoderMemory::Wait::GiveUp;
         return policy ? policy() : DecoderMemory::Wait::Wait;
@@ -463,7 +463,7 @@ DecoderMemory::WaitPolicy PolicyFor(const std::atomic<bool>* abandoned)
 DecompressedReader::DecompressedReader(Compression compression, RawReader raw)
     : m_compression(compression)
     , m_raw(std::move(raw))
-    , m_memory(PolicyFor(&m_abandoned))
+    , m_memory(policyFor(&m_abandoned))
     , m_in(std::make_unique_for_overwrite<unsigned char[]>(kRawPiece))
 {
     try {
@@ -481,11 +481,11 @@ DecompressedReader::DecompressedReader(Compression compression, RawReader raw)
             m_decoder = std::make_unique<ZstdDecoder>(m_memory);
             break;
         case Compression::None:
-            Fail(QStringLiteral("not compressed"));
+            fail(QStringLiteral("not compressed"));
             break;
         }
     } catch (const std::bad_alloc&) {
-        Fail(QStringLiteral("out of memory"));
+        fail(QStringLiteral("out of memory"));
     }
 }
 
@@ -532,7 +532,7 @@ DecompressedReader::~DecompressedReader()
     m_ahead->thread.join();
 }
 
-bool DecompressedReader::ReadAhead()
+bool DecompressedReader::readAhead()
 {
     if (m_ended)
         return false;
@@ -554,7 +554,7 @@ bool DecompressedReader::ReadAhead()
                         return;
                     Ahead::Slot& slot = shared.ring[shared.produced % Ahead::kSlots];
                     lock.unlock();
-                    const ssize_t n = Decode(slot.bytes.get(), Ahead::kSlotSize);
+                    const ssize_t n = decode(slot.bytes.get(), Ahead::kSlotSize);
                     slot.length = n > 0 ? std::size_t(n) : 0;
                     lock.lock();
                     if (slot.length > 0)
@@ -572,7 +572,7 @@ bool DecompressedReader::ReadAhead()
                         return;
                 }
             } catch (const std::bad_alloc&) {
-                error = QStringLiteral("%1 data: out of memory").arg(QLatin1String(CompressionName(m_compression)));
+                error = QStringLiteral("%1 data: out of memory").arg(QLatin1String(compressionName(m_compression)));
             }
             {
                 std::lock_guard lock(shared.mutex);
@@ -590,17 +590,17 @@ bool DecompressedReader::ReadAhead()
     return true;
 }
 
-const QString& DecompressedReader::Error() const
+const QString& DecompressedReader::error() const
 {
     return m_ahead ? m_ahead->takenError : m_error;
 }
 
-ssize_t DecompressedReader::ReadFull(void* buffer, std::size_t len)
+ssize_t DecompressedReader::readFull(void* buffer, std::size_t len)
 {
-    return m_ahead ? TakeAhead(buffer, len) : Decode(buffer, len);
+    return m_ahead ? takeAhead(buffer, len) : decode(buffer, len);
 }
 
-ssize_t DecompressedReader::TakeAhead(void* buffer, std::size_t len)
+ssize_t DecompressedReader::takeAhead(void* buffer, std::size_t len)
 {
     Ahead& ahead = *m_ahead;
     auto* out = static_cast<unsigned char*>(buffer);
@@ -641,13 +641,13 @@ ssize_t DecompressedReader::TakeAhead(void* buffer, std::size_t len)
     return ssize_t(got);
 }
 
-void DecompressedReader::Fail(const QString& error)
+void DecompressedReader::fail(const QString& error)
 {
-    m_error = QStringLiteral("%1 data: %2").arg(QLatin1String(CompressionName(m_compression)), error);
+    m_error = QStringLiteral("%1 data: %2").arg(QLatin1String(compressionName(m_compression)), error);
     m_ended = true;
 }
 
-ssize_t DecompressedReader::Decode(void* buffer, std::size_t len)
+ssize_t DecompressedReader::decode(void* buffer, std::size_t len)
 {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t outLen = len;
@@ -655,7 +655,7 @@ ssize_t DecompressedReader::Decode(void* buffer, std::size_t len)
         if (m_inPos == m_inLen && !m_inputEnded) {
             const ssize_t n = m_raw(m_in.get(), kRawPiece);
             if (n < 0) {
-                Fail(QStringLiteral("the stored data cannot be read: %1")
+                fail(QStringLiteral("the stored data cannot be read: %1")
                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
                 break;
             }
@@ -664,10 +664,10 @@ ssize_t DecompressedReader::Decode(void* buffer, std::size_t len)
             if (n == 0) {
                 m_inputEnded = true;
                 if (m_compression == Compression::Xz)
-                    static_cast<XzDecoder*>(m_decoder.get())->Finishing();
+                    static_cast<XzDecoder*>(m_decoder.get())->finishing();
             }
         }
-        if (m_inPos == m_inLen && m_inputEnded && m_decoder->Done()) {
+        if (m_inPos == m_inLen && m_inputEnded && m_decoder->done()) {
             m_ended = true; // a clean end after a whole stream
             break;
         }
@@ -675,20 +675,20 @@ ssize_t DecompressedReader::Decode(void* buffer, std::size_t len)
         std::size_t inLen = m_inLen - m_inPos;
         const std::size_t before = outLen;
         QString error;
-        if (!m_decoder->Step(in, inLen, out, outLen, error)) {
-            Fail(error);
+        if (!m_decoder->step(in, inLen, out, outLen, error)) {
+            fail(error);
             break;
         }
         const bool progressed = inLen != m_inLen - m_inPos || outLen != before;
         m_inPos = m_inLen - inLen;
         if (m_inputEnded && m_inPos == m_inLen && !progressed) {
             // Nothing more will come, and the stream is not complete: it was cut.
-            if (m_decoder->Done())
+            if (m_decoder->done())
                 m_ended = true;
             else
-                Fail(QStringLiteral("the stream ends too early"));
+                fail(QStringLiteral("the stream ends too early"));
         }
-        if (m_compression == Compression::Xz && m_decoder->Done())
+        if (m_compression == Compression::Xz && m_decoder->done())
             m_ended = true;
     }
     const std::size_t got = len - outLen;

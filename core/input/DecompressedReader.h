@@ -26,9 +26,9 @@ enum class Compression { None, Gzip, Bzip2, Xz, Zstd };
 inline constexpr std::size_t kCompressionSignatureLength = 10;
 
 // The compression whose signature the content begins with, or None.
-Compression CompressionOf(QByteArrayView head);
+Compression compressionOf(QByteArrayView head);
 // "gzip", "bzip2", "xz" or "zstd".
-const char* CompressionName(Compression compression);
+const char* compressionName(Compression compression);
 
 class DecompressedReader
 {
@@ -47,28 +47,28 @@ public:
     ~DecompressedReader();
 
     // Before the first read: decompresses from now on on a thread of its own
-    // into a few buffers that ReadFull takes from, so that decompressing and
+    // into a few buffers that readFull takes from, so that decompressing and
     // what the caller does with the text overlap. The raw reader is then
     // called on that thread. False when no thread could be started (reading
     // stays on the caller's thread).
-    bool ReadAhead();
+    bool readAhead();
 
     // Fills buffer as far as the content goes: the count, 0 at its end, or -1
     // when nothing more could be had because the stream is damaged (or the
     // stored data unreadable); Error() then says what happened. A count short
     // of len means the content ends, or is damaged, right after it.
-    ssize_t ReadFull(void* buffer, std::size_t len);
+    ssize_t readFull(void* buffer, std::size_t len);
 
     // Empty while the stream is sound.
-    const QString& Error() const;
+    const QString& error() const;
 
     class Decoder; // one per format
     struct Ahead;  // the thread reading ahead and its buffers
 
 private:
-    ssize_t Decode(void* buffer, std::size_t len);
-    ssize_t TakeAhead(void* buffer, std::size_t len);
-    void Fail(const QString& error);
+    ssize_t decode(void* buffer, std::size_t len);
+    ssize_t takeAhead(void* buffer, std::size_t len);
+    void fail(const QString& error);
 
     Compression m_compression;
     RawReader m_raw;

@@ -13,37 +13,37 @@ namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
 
-bool IsEscapedByte(QStringView text, qsizetype i)
+bool isEscapedByte(QStringView text, qsizetype i)
 {
     const char16_t c = text[i].unicode();
     return c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
 }
 
 // The length of the well-formed UTF-8 character at the start of bytes, or 0.
-qsizetype WellFormedCharacter(QByteArrayView bytes)
+qsizetype wellFormedCharacter(QByteArrayView bytes)
 {
     const auto lead = static_cast<unsigned char>(bytes[0]);
     const qsizetype length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     if (length > bytes.size())
         return 0;
     Utf8Validator validator;
-    validator.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(length));
-    return validator.Finish() ? length : 0;
+    validator.feed(reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(length));
+    return validator.finish() ? length : 0;
 }
 
 } // namespace
 
-QByteArray NativePath(const QString& path)
+QByteArray nativePath(const QString& path)
 {
     bool escaped = false;
     for (qsizetype i = 0; i < path.size() && !escaped; ++i)
-        escaped = IsEscapedByte(path, i);
+        escaped = isEscapedByte(path, i);
     if (!escaped)
         return QFile::encodeName(path);
     QByteArray bytes;
     qsizetype start = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
-        if (!IsEscapedByte(path, i))
+        if (!isEscapedByte(path, i))
             continue;
         bytes += QFile::encodeName(path.sliced(start, i - start));
         bytes += char(path[i].unicode() - kEscapeBase);
@@ -52,14 +52,14 @@ QByteArray NativePath(const QString& path)
     return bytes + QFile::encodeName(path.sliced(start));
 }
 
-QString PathFromNative(QByteArrayView bytes)
+QString pathFromNative(QByteArrayView bytes)
 {
     QString path;
     qsizetype i = 0;
     while (i < bytes.size()) {
-        const qsizetype length = WellFormedCharacter(bytes.sliced(i));
+        const qsizetype length = wellFormedCharacter(bytes.sliced(i));
         if (length > 0) {
-            path += Utf8Text(bytes.sliced(i, length));
+            path += utf8Text(bytes.sliced(i, length));
             i += length;
         } else {
             path += QChar(char16_t(kEscapeBase + static_cast<unsigned char>(bytes[i])));
@@ -69,7 +69,7 @@ QString PathFromNative(QByteArrayView bytes)
     return path;
 }
 
-bool IsExistingFile(const QByteArray& nativePath)
+bool isExistingFile(const QByteArray& nativePath)
 {
     if (nativePath.isEmpty() || nativePath.contains('\0'))
         return false;
@@ -89,12 +89,12 @@ bool IsExistingFile(const QByteArray& nativePath)
     return true;
 }
 
-bool IsExistingFile(const QString& path)
+bool isExistingFile(const QString& path)
 {
-    return IsExistingFile(NativePath(path));
+    return isExistingFile(nativePath(path));
 }
 
-bool IsExistingDirectory(const QByteArray& nativePath)
+bool isExistingDirectory(const QByteArray& nativePath)
 {
     if (nativePath.isEmpty() || nativePath.contains('\0'))
         return false;
@@ -102,7 +102,7 @@ bool IsExistingDirectory(const QByteArray& nativePath)
     return ::stat(nativePath.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool IsExistingDirectory(const QString& path)
+bool isExistingDirectory(const QString& path)
 {
-    return IsExistingDirectory(NativePath(path));
+    return isExistingDirectory(nativePath(path));
 }

@@ -12,7 +12,7 @@ StreamedText::StreamedText(Reader read, std::size_t pieceSize)
 {
 }
 
-bool StreamedText::HasText()
+bool StreamedText::hasText()
 {
     std::vector<char> piece(m_pieceSize);
     for (;;) {
@@ -34,7 +34,7 @@ bool StreamedText::HasText()
     }
 }
 
-void StreamedText::Extract(ResultList& results, const RunContext& context)
+void StreamedText::extract(ResultList& results, const RunContext& context)
 {
     try {
         ExtractionRun run(results, context);
@@ -44,17 +44,17 @@ void StreamedText::Extract(ResultList& results, const RunContext& context)
         // decoded, and any other byte can only separate.
         // Before each read, which may wait, every address that the text so
         // far decides is offered.
-        std::memcpy(stream.Space(), m_start.data(), m_start.size());
-        bool going = stream.Commit(m_start.size()) && stream.Settle();
+        std::memcpy(stream.space(), m_start.data(), m_start.size());
+        bool going = stream.commit(m_start.size()) && stream.settle();
         m_start = {};
         while (going && !context.stop.stopping()) {
-            const ssize_t n = m_read(stream.Space(), stream.PieceSize());
+            const ssize_t n = m_read(stream.space(), stream.pieceSize());
             if (n <= 0)
                 break;
-            going = stream.Commit(std::size_t(n)) && stream.Settle();
+            going = stream.commit(std::size_t(n)) && stream.settle();
         }
         if (going)
-            stream.Finish();
+            stream.finish();
     } catch (...) {
         // The run ends quietly; the lines added so far stay.
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Typed text that arrives in pieces (a terminal's or a pipe's standard
 // input), scanned as it comes and never held whole: the same finds as
-// ExtractIPsFromText on the whole text, with memory that does not grow.
+// extractIPsFromText on the whole text, with memory that does not grow.
 
 #include "core/results/ResultList.h"
 #include "core/util/RunContext.h"
@@ -24,15 +24,15 @@ public:
     // Reads on until a character whose code is above 32 has come. False when
     // the text ends before one: its trimmed text is empty. Nothing that is
     // skipped can be part of an address.
-    bool HasText();
+    bool hasText();
 
     // Scans the text from that character to its end. Never reports an error:
     // a failure, a stop or a close ends the run and keeps what was added.
-    void Extract(ResultList& results, const RunContext& context);
+    void extract(ResultList& results, const RunContext& context);
 
 private:
     Reader m_read;
     std::size_t m_pieceSize;
-    std::vector<char> m_start; // what HasText read from the first character on
+    std::vector<char> m_start; // what hasText read from the first character on
     TextPlace m_startPlace;    // where that character is in the text
 };

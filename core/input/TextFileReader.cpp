@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <utility>
 
-TextEncodingMark DetectEncoding(QByteArrayView head)
+TextEncodingMark detectEncoding(QByteArrayView head)
 {
     const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(head[i]); };
     if (head.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF)
@@ -29,12 +29,12 @@ TextEncodingMark DetectEncoding(QByteArrayView head)
 
 namespace {
 
-// Lines of a text that arrives in pieces, cut as SplitTextLines cuts a whole
+// Lines of a text that arrives in pieces, cut as splitTextLines cuts a whole
 // text: at CR, LF or CR LF, with no empty line after a final break.
 class LineCollector
 {
 public:
-    void Add(QStringView text)
+    void add(QStringView text)
     {
         qsizetype start = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -48,14 +48,14 @@ public:
             }
             if (c != u'\r' && c != u'\n')
                 continue;
-            End(text.sliced(start, i - start));
+            end(text.sliced(start, i - start));
             start = i + 1;
             m_afterCr = c == u'\r';
         }
         m_partial += text.sliced(start);
     }
 
-    QStringList Finish()
+    QStringList finish()
     {
         if (!m_partial.isEmpty())
             m_lines.append(std::exchange(m_partial, QString()));
@@ -63,7 +63,7 @@ public:
     }
 
 private:
-    void End(QStringView rest)
+    void end(QStringView rest)
     {
         if (m_partial.isEmpty()) {
             m_lines.append(rest.toString());
@@ -81,7 +81,7 @@ private:
 // How many bytes at the end of a piece may begin a character that the next
 // piece completes. A piece cut before a byte that is no continuation byte
 // decodes, malformed bytes included, exactly as the whole text would.
-std::size_t OpenTail(const char* data, std::size_t len)
+std::size_t openTail(const char* data, std::size_t len)
 {
     for (std::size_t k = 1; k <= 3 && k <= len; ++k) {
         const auto c = static_cast<unsigned char>(data[len - k]);
@@ -96,31 +96,31 @@ std::size_t OpenTail(const char* data, std::size_t len)
 // UTF-8 text up to the first zero byte, read in pieces. After a mark the
 // rest of the file is checked too: one malformed sequence anywhere empties
 // the whole text (valid is then false). Returns 0 or the errno of a failed read.
-int ReadUtf8Lines(BoundedFile& file, bool strict, LineCollector& lines, bool& valid)
+int readUtf8Lines(BoundedFile& file, bool strict, LineCollector& lines, bool& valid)
 {
     valid = true;
-    const std::size_t piece = file.PieceSize();
+    const std::size_t piece = file.pieceSize();
     const auto buffer = std::make_unique_for_overwrite<char[]>(piece + 3);
     const auto bytes = [&] { return reinterpret_cast<unsigned char*>(buffer.get()); };
     Utf8Validator validator;
     std::size_t carried = 0;
     for (;;) {
         char* fresh = buffer.get() + carried;
-        const ssize_t n = file.ReadFull(fresh, piece);
+        const ssize_t n = file.readFull(fresh, piece);
         if (n < 0)
             return errno;
-        if (strict && !validator.Feed(bytes() + carried, std::size_t(n))) {
+        if (strict && !validator.feed(bytes() + carried, std::size_t(n))) {
             valid = false;
             return 0;
         }
         const void* nul = std::memchr(fresh, 0, std::size_t(n));
         if (nul || n == 0) {
             const std::size_t text = carried + (nul ? std::size_t(static_cast<const char*>(nul) - fresh) : 0);
-            lines.Add(Utf8Text(QByteArrayView(buffer.get(), qsizetype(text))));
+            lines.add(utf8Text(QByteArrayView(buffer.get(), qsizetype(text))));
             if (!strict)
                 return 0;
             // Nothing after the NUL is kept, but all of it is checked.
-            switch (file.CheckRestAsUtf8(validator, bytes(), piece)) {
+            switch (file.checkRestAsUtf8(validator, bytes(), piece)) {
             case BoundedFile::Check::WellFormed:
                 return 0;
             case BoundedFile::Check::ReadFailed:
@@ -133,23 +133,23 @@ int ReadUtf8Lines(BoundedFile& file, bool strict, LineCollector& lines, bool& va
             return 0;
         }
         const std::size_t held = carried + std::size_t(n);
-        const std::size_t open = OpenTail(buffer.get(), held);
-        lines.Add(Utf8Text(QByteArrayView(buffer.get(), qsizetype(held - open))));
+        const std::size_t open = openTail(buffer.get(), held);
+        lines.add(utf8Text(QByteArrayView(buffer.get(), qsizetype(held - open))));
         std::memmove(buffer.get(), buffer.get() + held - open, open);
         carried = open;
     }
 }
 
 // UTF-16 text up to the first zero unit; an odd last byte is dropped.
-int ReadUtf16Lines(BoundedFile& file, bool littleEndian, LineCollector& lines)
+int readUtf16Lines(BoundedFile& file, bool littleEndian, LineCollector& lines)
 {
-    const std::size_t rawSize = file.PieceSize() * 2;
+    const std::size_t rawSize = file.pieceSize() * 2;
     const auto raw = std::make_unique_for_overwrite<unsigned char[]>(rawSize + 1);
     const int lo = littleEndian ? 0 : 1;
     std::size_t carried = 0; // an odd byte left from the last piece
     QString text;
     for (;;) {
-        const ssize_t n = file.ReadFull(raw.get() + carried, rawSize);
+        const ssize_t n = file.readFull(raw.get() + carried, rawSize);
         if (n < 0)
             return errno;
         if (n == 0)
@@ -161,25 +161,25 @@ int ReadUtf16Lines(BoundedFile& file, bool littleEndian, LineCollector& lines)
         for (std::size_t i = 0; i < units; ++i) {
             out[i] = char16_t(raw[2 * i + lo] | (raw[2 * i + 1 - lo] << 8));
             if (out[i] == 0) {
-                lines.Add(QStringView(out, qsizetype(i)));
+                lines.add(QStringView(out, qsizetype(i)));
                 return 0;
             }
         }
-        lines.Add(text);
+        lines.add(text);
         carried = held % 2;
         if (carried)
             raw[0] = raw[held - 1];
     }
 }
 
-QString SystemError(int error)
+QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
 
-QStringList SplitTextLines(QStringView text)
+QStringList splitTextLines(QStringView text)
 {
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
@@ -201,50 +201,50 @@ QStringList SplitTextLines(QStringView text)
     return lines;
 }
 
-LoadResult LoadFromFile(const QString& path)
+LoadResult loadFromFile(const QString& path)
 {
     LoadResult result;
     const auto fail = [&](const QString& reason) {
         result.error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
         return result;
     };
-    const QByteArray native = NativePath(path);
+    const QByteArray native = nativePath(path);
     if (native.isEmpty() || native.contains('\0'))
-        return fail(SystemError(ENOENT));
+        return fail(systemError(ENOENT));
     // Non-blocking open, so that a pipe or device named here cannot hold the caller.
     UniqueFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.IsOpen())
-        return fail(SystemError(errno));
+    if (!fd.isOpen())
+        return fail(systemError(errno));
     struct stat st;
-    if (::fstat(fd.Get(), &st) != 0)
-        return fail(SystemError(errno));
+    if (::fstat(fd.get(), &st) != 0)
+        return fail(systemError(errno));
     if (!S_ISREG(st.st_mode))
-        return fail(S_ISDIR(st.st_mode) ? SystemError(EISDIR) : QStringLiteral("Not a regular file"));
+        return fail(S_ISDIR(st.st_mode) ? systemError(EISDIR) : QStringLiteral("Not a regular file"));
     try {
         BoundedFile file(fd, st);
         char head[3];
-        const ssize_t headLength = file.ReadFull(head, sizeof head);
+        const ssize_t headLength = file.readFull(head, sizeof head);
         if (headLength < 0)
-            return fail(SystemError(errno));
-        const TextEncodingMark mark = DetectEncoding(QByteArrayView(head, headLength));
-        file.Seek(std::uint64_t(mark.markLength));
+            return fail(systemError(errno));
+        const TextEncodingMark mark = detectEncoding(QByteArrayView(head, headLength));
+        file.seek(std::uint64_t(mark.markLength));
         LineCollector lines;
         bool valid = true;
         int error = 0;
         switch (mark.encoding) {
         case TextEncoding::Utf16LE:
         case TextEncoding::Utf16BE:
-            error = ReadUtf16Lines(file, mark.encoding == TextEncoding::Utf16LE, lines);
+            error = readUtf16Lines(file, mark.encoding == TextEncoding::Utf16LE, lines);
             break;
         case TextEncoding::Utf8:
         case TextEncoding::SystemCodePage:
-            error = ReadUtf8Lines(file, mark.encoding == TextEncoding::Utf8, lines, valid);
+            error = readUtf8Lines(file, mark.encoding == TextEncoding::Utf8, lines, valid);
             break;
         }
         if (error != 0)
-            return fail(SystemError(error));
+            return fail(systemError(error));
         if (valid)
-            result.lines = lines.Finish();
+            result.lines = lines.finish();
         result.malformedUtf8 = !valid;
     } catch (const std::bad_alloc&) {
         result.lines.clear();

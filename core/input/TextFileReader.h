@@ -20,11 +20,11 @@ struct TextEncodingMark
 };
 
 // The encoding that the first bytes of a file announce.
-TextEncodingMark DetectEncoding(QByteArrayView head);
+TextEncodingMark detectEncoding(QByteArrayView head);
 
 // The lines of a text, cut at CR, LF or CR LF; the first NUL ends the text and
 // a break at the very end gives no empty last line.
-QStringList SplitTextLines(QStringView text);
+QStringList splitTextLines(QStringView text);
 
 // What the command line tells of a text emptied by a malformed sequence after its UTF-8 mark.
 inline constexpr char kMalformedAfterMarkProblem[] = "not valid UTF-8 after its byte-order mark; nothing was read";
@@ -35,8 +35,8 @@ struct LoadResult
     QString error; // empty on success; otherwise names the file and the reason
     bool malformedUtf8 = false; // read, but empty: malformed after a UTF-8 mark
 
-    bool Ok() const { return error.isEmpty(); }
+    bool ok() const { return error.isEmpty(); }
 };
 
 // Reads no further than the size the file had when it was opened.
-LoadResult LoadFromFile(const QString& path);
+LoadResult loadFromFile(const QString& path);

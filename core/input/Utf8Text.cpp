@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-QString Utf8Text(QByteArrayView bytes)
+QString utf8Text(QByteArrayView bytes)
 {
     // Stateless: a sequence cut at the end is replaced, as fromUtf8 does.
     QStringDecoder decoder(QStringDecoder::Utf8,

@@ -7,4 +7,4 @@
 #include <QByteArrayView>
 #include <QString>
 
-QString Utf8Text(QByteArrayView bytes);
+QString utf8Text(QByteArrayView bytes);

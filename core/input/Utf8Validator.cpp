@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-bool Utf8Validator::Feed(const unsigned char* data, std::size_t len)
+bool Utf8Validator::feed(const unsigned char* data, std::size_t len)
 {
     std::size_t i = 0;
     while (i < len && !m_bad) {

@@ -8,11 +8,11 @@ class Utf8Validator
 {
 public:
     // False once anything malformed has been seen.
-    bool Feed(const unsigned char* data, std::size_t len);
+    bool feed(const unsigned char* data, std::size_t len);
     // True when everything fed was well formed and no sequence is left open.
-    bool Finish() const { return !m_bad && m_need == 0; }
+    bool finish() const { return !m_bad && m_need == 0; }
     // True when nothing malformed has been seen; a sequence may still be open.
-    bool WellFormedSoFar() const { return !m_bad; }
+    bool wellFormedSoFar() const { return !m_bad; }
 
 private:
     int m_need = 0;             // continuation bytes still expected

@@ -51,7 +51,7 @@ struct Find
     std::uint16_t length;
     bool plain;
     bool metEarlier;     // plain, and met by the same reader in an earlier piece
-    std::uint32_t value; // AddressIndex::PlainAddressValue when plain
+    std::uint32_t value; // AddressIndex::plainAddressValue when plain
 };
 
 struct Chunk
@@ -60,7 +60,7 @@ struct Chunk
     std::vector<Find> finds;
     std::vector<TextPlace> places; // one per find, when places are kept
 
-    std::size_t Bytes() const { return text.size() + finds.size() * sizeof(Find) + places.size() * sizeof(TextPlace); }
+    std::size_t bytes() const { return text.size() + finds.size() * sizeof(Find) + places.size() * sizeof(TextPlace); }
 };
 
 struct PieceJob
@@ -100,7 +100,7 @@ struct OrderedScansState
 
     std::vector<std::thread> readers;
 
-    void End()
+    void end()
     {
         {
             std::lock_guard lock(mutex);
@@ -113,11 +113,11 @@ struct OrderedScansState
     }
 
     // Under the lock: whether job is the one being offered.
-    bool IsFirst(const PieceJob& job) const { return !inFlight.empty() && inFlight.front().get() == &job; }
+    bool isFirst(const PieceJob& job) const { return !inFlight.empty() && inFlight.front().get() == &job; }
 
     // Under the lock: whether the offering thread can go on: the piece in
     // hand has a chunk or is finished, or the offering is over.
-    bool HeadReady() const
+    bool headReady() const
     {
         if (ended.load(std::memory_order_relaxed))
             return true;
@@ -131,9 +131,9 @@ struct OrderedScansState
     // pieces wait for a few more, so that it wakes once for several; chunks
     // of the piece in hand, a reader held for room, the end of the listing
     // and pieces that are all finished wake it at once.
-    bool OffererHasWork() const
+    bool offererHasWork() const
     {
-        if (!HeadReady())
+        if (!headReady())
             return false;
         if (ended.load(std::memory_order_relaxed) || inFlight.empty() || !inFlight.front()->chunks.empty())
             return true;
@@ -164,7 +164,7 @@ public:
         New,
         InThisPiece,
         InEarlierPiece, // and not known to be settled
-        Settled,        // known to be settled (see MarkSettled)
+        Settled,        // known to be settled (see markSettled)
     };
 
     RepeatFilter()
@@ -173,7 +173,7 @@ public:
     {
     }
 
-    void NextPiece()
+    void nextPiece()
     {
         m_held = 0;
         if (++m_piece == 0) { // wrapped: old marks would pass for this piece's
@@ -183,9 +183,9 @@ public:
     }
 
     // Where value was met before; remembers it for this piece.
-    Seen Look(std::uint32_t value)
+    Seen look(std::uint32_t value)
     {
-        if (m_settled.Contains(value))
+        if (m_settled.contains(value))
             return Seen::Settled;
         std::uint32_t at = (value * 0x9E3779B1U) >> (32 - kSlotBits);
         for (;;) {
@@ -209,7 +209,7 @@ public:
     // value turned out to be settled: it stays so, and later finds need not
     // ask again. Kept apart from the addresses met, which the many that are
     // met once would soon push out.
-    void MarkSettled(std::uint32_t value) { m_settled.Add(value); }
+    void markSettled(std::uint32_t value) { m_settled.add(value); }
 
 private:
     // Room for the addresses met across a log's files; within one piece at
@@ -244,25 +244,25 @@ public:
         , m_repeats(repeats)
     {
         if (m_repeats)
-            m_repeats->NextPiece();
+            m_repeats->nextPiece();
     }
 
-    bool Offer(std::string_view address, std::optional<uint32_t> plainValue) override
+    bool offer(std::string_view address, std::optional<uint32_t> plainValue) override
     {
         if (m_shared.ended.load(std::memory_order_relaxed))
             return false;
-        return Record(address, plainValue.has_value(), plainValue.value_or(0));
+        return record(address, plainValue.has_value(), plainValue.value_or(0));
     }
 
     // A batch is recorded as it is: the hint that helps a list's look-ups
     // means nothing here, and one call takes the whole batch.
-    bool OfferMatches(const char* text, const Ipv4Match* matches, std::size_t count) override
+    bool offerMatches(const char* text, const Ipv4Match* matches, std::size_t count) override
     {
         if (m_shared.ended.load(std::memory_order_relaxed))
             return false;
         for (std::size_t i = 0; i < count; ++i) {
             const Ipv4Match& match = matches[i];
-            if (!Record(std::string_view(text + match.start, match.length), match.plain, match.value))
+            if (!record(std::string_view(text + match.start, match.length), match.plain, match.value))
                 return false;
         }
         return true;
@@ -276,7 +276,7 @@ public:
             return false;
         for (std::size_t i = 0; i < count; ++i) {
             const Ipv4Match& match = matches[i];
-            if (!Record(std::string_view(text + match.start, match.length), match.plain, match.value, &places[i]))
+            if (!record(std::string_view(text + match.start, match.length), match.plain, match.value, &places[i]))
                 return false;
         }
         return true;
@@ -286,28 +286,28 @@ public:
 
     // Hands over what is left when the piece is done; within the same bound
     // as every chunk, or many small pieces ahead would hold memory without one.
-    void Flush()
+    void flush()
     {
         if (!m_chunk.finds.empty())
-            Hand();
+            hand();
     }
 
 private:
     // Keeps one match (value: its plain value when plain); false once the
     // offering has ended.
-    bool Record(std::string_view address, bool plain, std::uint32_t value, const TextPlace* place = nullptr)
+    bool record(std::string_view address, bool plain, std::uint32_t value, const TextPlace* place = nullptr)
     {
         bool metEarlier = false;
         if (m_repeats && plain) {
-            switch (m_repeats->Look(value)) {
+            switch (m_repeats->look(value)) {
             case RepeatFilter::Seen::New:
                 break;
             case RepeatFilter::Seen::InThisPiece:
             case RepeatFilter::Seen::Settled:
                 return true;
             case RepeatFilter::Seen::InEarlierPiece:
-                if (m_shared.settled->Contains(value)) {
-                    m_repeats->MarkSettled(value);
+                if (m_shared.settled->contains(value)) {
+                    m_repeats->markSettled(value);
                     return true;
                 }
                 metEarlier = true; // the offering thread settles it
@@ -315,7 +315,7 @@ private:
             }
         }
         if (m_chunk.finds.capacity() == 0)
-            TakeSpare();
+            takeSpare();
         m_chunk.finds.push_back(
             Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(address.size()), plain, metEarlier, value});
         m_chunk.text.append(address);
@@ -323,12 +323,12 @@ private:
             m_chunk.places.push_back(*place);
         if (m_chunk.finds.size() < kChunkFinds)
             return true;
-        return Hand();
+        return hand();
     }
 
     // An offered chunk's room, when one is kept: a piece's first chunk then
     // does not grow from nothing.
-    void TakeSpare()
+    void takeSpare()
     {
         std::lock_guard lock(m_shared.mutex);
         if (!m_shared.spare.empty()) {
@@ -338,33 +338,33 @@ private:
     }
 
     // Under the lock: whether this piece may hand over another chunk.
-    bool HasRoom() const
+    bool hasRoom() const
     {
         if (m_shared.ended.load(std::memory_order_relaxed))
             return true;
         if (m_job.chunks.size() >= kChunksAhead)
             return false;
-        return m_shared.IsFirst(m_job) || m_shared.bytesAhead < kBytesAhead;
+        return m_shared.isFirst(m_job) || m_shared.bytesAhead < kBytesAhead;
     }
 
     // Hands the chunk to the offering, first waiting for room.
-    bool Hand()
+    bool hand()
     {
         bool wake = false;
         {
             std::unique_lock lock(m_shared.mutex);
-            if (!HasRoom()) {
+            if (!hasRoom()) {
                 ++m_shared.readersWaitingForRoom;
                 m_shared.offererWakes.notify_one();
-                m_shared.roomMade.wait(lock, [this] { return HasRoom(); });
+                m_shared.roomMade.wait(lock, [this] { return hasRoom(); });
                 --m_shared.readersWaitingForRoom;
             }
             if (m_shared.ended.load(std::memory_order_relaxed))
                 return false;
-            m_shared.bytesAhead += m_chunk.Bytes();
+            m_shared.bytesAhead += m_chunk.bytes();
             m_job.chunks.push_back(std::move(m_chunk));
             m_chunk = Chunk();
-            wake = m_shared.IsFirst(m_job);
+            wake = m_shared.isFirst(m_job);
         }
         if (wake)
             m_shared.offererWakes.notify_one();
@@ -383,7 +383,7 @@ private:
 // they would otherwise lengthen the window's pauses.
 constexpr int kNiceWhileWindowShown = 5;
 
-void GiveWayToTheWindow()
+void giveWayToTheWindow()
 {
     const id_t thread = id_t(::gettid());
     errno = 0;
@@ -392,11 +392,11 @@ void GiveWayToTheWindow()
         ::setpriority(PRIO_PROCESS, thread, nice + kNiceWhileWindowShown);
 }
 
-void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
+void readPieces(const std::shared_ptr<OrderedScansState>& shared)
 {
     t_onReaderThread = true;
     if (shared->besideWindow)
-        GiveWayToTheWindow();
+        giveWayToTheWindow();
     std::optional<RepeatFilter> repeats;
     if (shared->settled)
         repeats.emplace();
@@ -415,29 +415,29 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
         // A reader waiting for decoder memory may be what the holders wait
         // for (their files come later, and wait to be listed): the file being
         // listed goes ahead.
-        DecoderMemory::SetThreadPolicy([&shared = *shared, &piece = *job] {
+        DecoderMemory::setThreadPolicy([&shared = *shared, &piece = *job] {
             std::lock_guard lock(shared.mutex);
             if (shared.ended.load(std::memory_order_relaxed))
                 return DecoderMemory::Wait::GiveUp;
-            return shared.IsFirst(piece) ? DecoderMemory::Wait::GoPast : DecoderMemory::Wait::Wait;
+            return shared.isFirst(piece) ? DecoderMemory::Wait::GoPast : DecoderMemory::Wait::Wait;
         });
         ScanPieceOutcome outcome;
         try {
             Recorder recorder(*shared, *job, repeats ? &*repeats : nullptr);
             outcome = job->scan(recorder);
-            recorder.Flush();
+            recorder.flush();
             outcome.end = recorder.endPlace();
         } catch (...) {
             outcome.failed = true; // lack of memory ends the piece where it is
         }
-        DecoderMemory::SetThreadPolicy(nullptr);
+        DecoderMemory::setThreadPolicy(nullptr);
         job->scan = nullptr; // what it holds goes now, not when the piece is offered
         bool wake = false;
         {
             std::lock_guard lock(shared->mutex);
             job->outcome = std::move(outcome);
             job->done = true;
-            wake = shared->OffererHasWork();
+            wake = shared->offererHasWork();
         }
         if (wake)
             shared->offererWakes.notify_one();
@@ -449,7 +449,7 @@ void ReadPieces(const std::shared_ptr<OrderedScansState>& shared)
 // offered whole that a reader met in an earlier piece, so that readers drop
 // their later finds (null when repeats matter).
 // base: with places, where the piece's text starts in the whole text.
-bool OfferChunk(MatchSink& run, const Chunk& chunk, SettledAddresses* settled, const TextPlace& base)
+bool offerChunk(MatchSink& run, const Chunk& chunk, SettledAddresses* settled, const TextPlace& base)
 {
     const std::size_t count = chunk.finds.size();
     const bool placed = !chunk.places.empty();
@@ -466,7 +466,7 @@ bool OfferChunk(MatchSink& run, const Chunk& chunk, SettledAddresses* settled, c
                 places[i] = base.followedBy(chunk.places[first + i]);
         }
         if (!(placed ? run.offerPlacedMatches(chunk.text.data(), batch, places, n)
-                     : run.OfferMatches(chunk.text.data(), batch, n)))
+                     : run.offerMatches(chunk.text.data(), batch, n)))
             return false;
         // Only addresses met again are worth the room: most that are met once
         // never come back.
@@ -474,7 +474,7 @@ bool OfferChunk(MatchSink& run, const Chunk& chunk, SettledAddresses* settled, c
             for (std::size_t i = 0; i < n; ++i) {
                 const Find& find = chunk.finds[first + i];
                 if (find.metEarlier)
-                    settled->Add(find.value);
+                    settled->add(find.value);
             }
         }
     }
@@ -495,10 +495,10 @@ OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAh
     readers = std::max(readers, 1U);
     try {
         for (unsigned i = 0; i < readers; ++i)
-            m_shared->readers.emplace_back([shared = m_shared] { ReadPieces(shared); });
+            m_shared->readers.emplace_back([shared = m_shared] { readPieces(shared); });
     } catch (const std::system_error&) {
         if (m_shared->readers.empty()) {
-            m_shared->End();
+            m_shared->end();
             throw; // nothing to read with: the caller scans on its own thread
         }
     }
@@ -506,22 +506,22 @@ OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAh
 
 OrderedScans::~OrderedScans()
 {
-    m_shared->End();
+    m_shared->end();
     for (std::thread& reader : m_shared->readers)
         reader.join();
 }
 
-unsigned OrderedScans::DefaultReaders()
+unsigned OrderedScans::defaultReaders()
 {
     return std::max(std::thread::hardware_concurrency(), 1U);
 }
 
-bool OrderedScans::OnReaderThread()
+bool OrderedScans::onReaderThread()
 {
     return t_onReaderThread;
 }
 
-bool OrderedScans::Queue(ScanPiece piece, QByteArray name)
+bool OrderedScans::queue(ScanPiece piece, QByteArray name)
 {
     auto job = std::make_shared<PieceJob>();
     job->scan = std::move(piece);
@@ -548,7 +548,7 @@ bool OrderedScans::Queue(ScanPiece piece, QByteArray name)
     return true;
 }
 
-void OrderedScans::Close()
+void OrderedScans::close()
 {
     {
         std::lock_guard lock(m_shared->mutex);
@@ -558,12 +558,12 @@ void OrderedScans::Close()
     m_shared->offererWakes.notify_all();
 }
 
-void OrderedScans::Abandon()
+void OrderedScans::abandon()
 {
-    m_shared->End();
+    m_shared->end();
 }
 
-void OrderedScans::OfferAll(MatchSink& sink, const FileProblemReporter& reportProblem)
+void OrderedScans::offerAll(MatchSink& sink, const FileProblemReporter& reportProblem)
 {
     OrderedScansState& shared = *m_shared;
     const bool oneText = shared.pieces == Pieces::OneText;
@@ -590,8 +590,8 @@ void OrderedScans::OfferAll(MatchSink& sink, const FileProblemReporter& reportPr
             }
             chunk = Chunk();
             // Once woken, the offering goes on through every piece that is ready.
-            if (!shared.HeadReady())
-                shared.offererWakes.wait(lock, [&] { return shared.OffererHasWork(); });
+            if (!shared.headReady())
+                shared.offererWakes.wait(lock, [&] { return shared.offererHasWork(); });
             if (shared.ended.load(std::memory_order_relaxed) || shared.inFlight.empty())
                 return;
             PieceJob& head = *shared.inFlight.front();
@@ -602,7 +602,7 @@ void OrderedScans::OfferAll(MatchSink& sink, const FileProblemReporter& reportPr
                 }
                 chunk = std::move(head.chunks.front());
                 head.chunks.pop_front();
-                shared.bytesAhead -= chunk.Bytes();
+                shared.bytesAhead -= chunk.bytes();
             } else {
                 finished = std::move(shared.inFlight.front());
                 shared.inFlight.pop_front();
@@ -620,7 +620,7 @@ void OrderedScans::OfferAll(MatchSink& sink, const FileProblemReporter& reportPr
             if (!pieceFailed && reportProblem && !outcome.problem.isEmpty())
                 reportProblem(outcome.nativePath, outcome.problem);
             if (oneText && (pieceFailed || outcome.failed || outcome.textEnded)) {
-                shared.End();
+                shared.end();
                 return;
             }
             pieceFailed = false;
@@ -633,12 +633,12 @@ void OrderedScans::OfferAll(MatchSink& sink, const FileProblemReporter& reportPr
         try {
             if (!beginInput.isEmpty())
                 sink.beginInput(beginInput);
-            going = OfferChunk(sink, chunk, shared.settled ? &*shared.settled : nullptr, base);
+            going = offerChunk(sink, chunk, shared.settled ? &*shared.settled : nullptr, base);
         } catch (...) {
             pieceFailed = true;
         }
         if (!going) {
-            shared.End();
+            shared.end();
             return;
         }
     }

@@ -45,7 +45,7 @@ public:
 
     // readers: how many pieces are scanned at once (at least one); piecesAhead:
     // how many pieces may be queued and not yet offered before Queue waits;
-    // dropRepeats (for a sink whose RepeatsMatter is false): readers leave out
+    // dropRepeats (for a sink whose repeatsMatter is false): readers leave out
     // a plain address met before in the same piece, or one that an earlier
     // find has already taken through every step of the sink. Throws
     // std::system_error when no reader thread can be started. besideWindow:
@@ -67,22 +67,22 @@ public:
     // piecesAhead pieces are queued; false once the offering has ended (the
     // piece is then not queued). name: the input the piece holds (told to
     // the sink as its matches start), empty for the parts of one text.
-    bool Queue(ScanPiece piece, QByteArray name = {});
+    bool queue(ScanPiece piece, QByteArray name = {});
     // From the same thread: no more pieces follow.
-    void Close();
+    void close();
     // From any thread: the offering ends; waiting readers and Queue return.
-    void Abandon();
+    void abandon();
 
     // On the thread that owns the sink: hands each queued piece's matches to
     // sink in queue order until Close was called and everything is offered,
     // or the sink answers false (a stop or a close). A file's problem goes
     // to reportProblem (when there is one) after that file's matches.
-    void OfferAll(MatchSink& sink, const FileProblemReporter& reportProblem = {});
+    void offerAll(MatchSink& sink, const FileProblemReporter& reportProblem = {});
 
     // Readers for this machine: one per core, at least one.
-    static unsigned DefaultReaders();
+    static unsigned defaultReaders();
     // Whether this thread is one of the readers (which start no readers of their own).
-    static bool OnReaderThread();
+    static bool onReaderThread();
 
 private:
     std::shared_ptr<OrderedScansState> m_shared;

@@ -6,13 +6,13 @@ SettledAddresses::SettledAddresses(unsigned slotBits)
 {
 }
 
-void SettledAddresses::Add(std::uint32_t value)
+void SettledAddresses::add(std::uint32_t value)
 {
     if (value == 0 || m_held >= m_slots.size() / 2)
         return;
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t at = Home(value);; at = (at + 1) & mask) {
-        const std::uint32_t key = Load(m_slots[at]);
+    for (std::size_t at = home(value);; at = (at + 1) & mask) {
+        const std::uint32_t key = load(m_slots[at]);
         if (key == value)
             return;
         if (key == 0) {

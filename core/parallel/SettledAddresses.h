@@ -1,7 +1,7 @@
 #pragma once
 // Plain addresses that the offering thread of a scan has taken through every
 // step of the run: each is listed now, or was excluded. Where repeats do not
-// matter (MatchSink::RepeatsMatter), a later find of one changes nothing, so
+// matter (MatchSink::repeatsMatter), a later find of one changes nothing, so
 // reader threads look here to leave such finds out, while the offering
 // thread goes on adding.
 //
@@ -23,16 +23,16 @@ public:
     explicit SettledAddresses(unsigned slotBits);
 
     // From one thread at a time: the offering thread, or the table's reader.
-    void Add(std::uint32_t value);
+    void add(std::uint32_t value);
     // From any thread. A key added on another thread may be seen late, never
     // before it is added. Inline: a reader asks for every find.
-    bool Contains(std::uint32_t value) const
+    bool contains(std::uint32_t value) const
     {
         if (value == 0)
             return false;
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t at = Home(value);; at = (at + 1) & mask) {
-            const std::uint32_t key = Load(m_slots[at]);
+        for (std::size_t at = home(value);; at = (at + 1) & mask) {
+            const std::uint32_t key = load(m_slots[at]);
             if (key == value)
                 return true;
             if (key == 0)
@@ -43,11 +43,11 @@ public:
 private:
     // A key is written once into a free slot and never changes: a reader
     // sees the slot free or holding its final key.
-    static std::uint32_t Load(const std::uint32_t& slot)
+    static std::uint32_t load(const std::uint32_t& slot)
     {
         return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(slot)).load(std::memory_order_relaxed);
     }
-    std::size_t Home(std::uint32_t value) const { return std::uint32_t(value * 0x9E3779B1U) >> m_shift; }
+    std::size_t home(std::uint32_t value) const { return std::uint32_t(value * 0x9E3779B1U) >> m_shift; }
 
     MappedArray<std::uint32_t> m_slots; // 0: free, so 0.0.0.0 is never added; pages cost nothing until used
     unsigned m_shift;

@@ -30,23 +30,23 @@ public:
     }
 
     // Position recorded for value, or -1.
-    qsizetype Find(std::string_view value) const;
+    qsizetype find(std::string_view value) const;
     // Records position for value unless the value is already present.
-    void Insert(std::string_view value, qsizetype position);
+    void insert(std::string_view value, qsizetype position);
     // Find and Insert in one: the position recorded for value, or -1 after
-    // recording position for it. key is PlainAddressValue(value), worked out
+    // recording position for it. key is plainAddressValue(value), worked out
     // by the caller; a plain address then costs one probe.
-    qsizetype FindOrInsert(std::string_view value, std::optional<uint32_t> key, qsizetype position);
-    void Clear();
+    qsizetype findOrInsert(std::string_view value, std::optional<uint32_t> key, qsizetype position);
+    void clear();
     // Starts loading the slot of a plain address value (a hint; changes nothing).
-    void Prefetch(uint32_t key) const
+    void prefetch(uint32_t key) const
     {
         if (!m_table.entries.empty())
-            __builtin_prefetch(&m_table.entries[m_table.Home(key)]);
+            __builtin_prefetch(&m_table.entries[m_table.home(key)]);
     }
 
     // The 32-bit value of an address written the usual way, or nothing.
-    static std::optional<uint32_t> PlainAddressValue(std::string_view value);
+    static std::optional<uint32_t> plainAddressValue(std::string_view value);
 
 private:
     // A slot whose bytes are all zero is free, so a fresh table needs no
@@ -63,15 +63,15 @@ private:
         int shift = 32;
 
         // Where the search for key starts.
-        std::size_t Home(uint32_t key) const { return std::size_t(uint32_t(key * 0x9E3779B1u) >> shift); }
+        std::size_t home(uint32_t key) const { return std::size_t(uint32_t(key * 0x9E3779B1u) >> shift); }
         // The slot that holds key, or the free slot where it would go.
-        std::size_t SlotOf(uint32_t key) const;
+        std::size_t slotOf(uint32_t key) const;
         // The position recorded for key, or -1.
-        qsizetype Find(uint32_t key) const;
+        qsizetype find(uint32_t key) const;
     };
 
-    void Grow();
-    void MoveSome(std::size_t count);
+    void grow();
+    void moveSome(std::size_t count);
 
     // A spread growth keeps the full table beside the new one, unchanged and
     // still searched, while each insert moves a few of its slots over.
@@ -84,7 +84,7 @@ private:
 };
 
 // Inline: it runs once for every match of a scan.
-inline std::optional<uint32_t> AddressIndex::PlainAddressValue(std::string_view value)
+inline std::optional<uint32_t> AddressIndex::plainAddressValue(std::string_view value)
 {
     uint32_t result = 0;
     std::size_t i = 0;

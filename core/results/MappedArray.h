@@ -24,16 +24,16 @@ public:
     // count values whose bytes are all zero.
     explicit MappedArray(std::size_t count)
     {
-        Reserve(count);
+        reserve(count);
         m_size = count;
     }
-    ~MappedArray() { Release(); }
-    MappedArray(MappedArray&& other) noexcept { Take(other); }
+    ~MappedArray() { release(); }
+    MappedArray(MappedArray&& other) noexcept { take(other); }
     MappedArray& operator=(MappedArray&& other) noexcept
     {
         if (this != &other) {
-            Release();
-            Take(other);
+            release();
+            take(other);
         }
         return *this;
     }
@@ -52,7 +52,7 @@ public:
     void push_back(const T& value)
     {
         if (m_size == m_capacity)
-            Reserve(m_size + 1);
+            reserve(m_size + 1);
         m_data[m_size++] = value;
     }
 
@@ -61,38 +61,38 @@ public:
         if (count == 0)
             return;
         if (count > m_capacity - m_size)
-            Reserve(m_size + count);
+            reserve(m_size + count);
         std::memcpy(static_cast<void*>(m_data + m_size), values, count * sizeof(T));
         m_size += count;
     }
 
     // Asks for huge pages where the mapping spans them: a table read at
     // random then costs far fewer TLB misses and page faults. Only a hint.
-    void AdviseHugePages()
+    void adviseHugePages()
     {
         if (m_data)
             ::madvise(m_data, m_bytes, MADV_HUGEPAGE);
     }
 
     // Empties the array and gives its memory back.
-    void clear() { Release(); }
+    void clear() { release(); }
 
 private:
-    static std::size_t PageSize()
+    static std::size_t pageSize()
     {
         static const std::size_t size = std::size_t(::sysconf(_SC_PAGESIZE));
         return size;
     }
 
     // Room for at least count values: double the room, at least one page.
-    void Reserve(std::size_t count)
+    void reserve(std::size_t count)
     {
         std::size_t capacity = m_capacity == 0 ? 1 : m_capacity * 2;
         if (capacity < count)
             capacity = count;
-        if (capacity > (std::size_t(-1) - PageSize()) / sizeof(T))
+        if (capacity > (std::size_t(-1) - pageSize()) / sizeof(T))
             throw std::bad_alloc();
-        const std::size_t bytes = (capacity * sizeof(T) + PageSize() - 1) / PageSize() * PageSize();
+        const std::size_t bytes = (capacity * sizeof(T) + pageSize() - 1) / pageSize() * pageSize();
         void* memory = m_data ? ::mremap(m_data, m_bytes, bytes, MREMAP_MAYMOVE)
                               : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED)
@@ -102,7 +102,7 @@ private:
         m_capacity = bytes / sizeof(T);
     }
 
-    void Release()
+    void release()
     {
         if (m_data)
             ::munmap(m_data, m_bytes);
@@ -110,7 +110,7 @@ private:
         m_size = m_capacity = m_bytes = 0;
     }
 
-    void Take(MappedArray& other)
+    void take(MappedArray& other)
     {
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);

@@ -1,29 +1,29 @@
 #include "core/results/MemoryResultList.h"
 
-qsizetype MemoryResultList::IndexOf(std::string_view value)
+qsizetype MemoryResultList::indexOf(std::string_view value)
 {
-    return m_index.Find(value);
+    return m_index.find(value);
 }
 
-void MemoryResultList::Add(std::string_view value)
+void MemoryResultList::add(std::string_view value)
 {
-    m_index.Insert(value, qsizetype(m_lines.size()));
+    m_index.insert(value, qsizetype(m_lines.size()));
     m_lines.emplace_back(value);
 }
 
-void MemoryResultList::Clear()
+void MemoryResultList::clear()
 {
     m_lines.clear();
-    m_index.Clear();
-    NoteCleared();
+    m_index.clear();
+    noteCleared();
 }
 
-qsizetype MemoryResultList::Count() const
+qsizetype MemoryResultList::count() const
 {
     return qsizetype(m_lines.size());
 }
 
-std::string MemoryResultList::Text() const
+std::string MemoryResultList::text() const
 {
     std::string text;
     for (const std::string& line : m_lines)

@@ -10,14 +10,14 @@
 class MemoryResultList : public ResultList
 {
 public:
-    qsizetype IndexOf(std::string_view value) override;
-    void Add(std::string_view value) override;
-    void Clear() override;
-    qsizetype Count() const override;
+    qsizetype indexOf(std::string_view value) override;
+    void add(std::string_view value) override;
+    void clear() override;
+    qsizetype count() const override;
 
-    const std::vector<std::string>& Lines() const { return m_lines; }
+    const std::vector<std::string>& lines() const { return m_lines; }
     // The box's text: every line followed by CR LF.
-    std::string Text() const;
+    std::string text() const;
 
 private:
     std::vector<std::string> m_lines;

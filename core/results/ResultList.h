@@ -22,32 +22,32 @@ public:
     virtual ~ResultList() = default;
 
     // Position of a line equal to value (ignoring letter case), or -1.
-    virtual qsizetype IndexOf(std::string_view value) = 0;
+    virtual qsizetype indexOf(std::string_view value) = 0;
     // Appends value as the new last line.
-    virtual void Add(std::string_view value) = 0;
+    virtual void add(std::string_view value) = 0;
     // Appends value unless a line equal to it is listed; true when appended.
-    // plainValue is AddressIndex::PlainAddressValue(value), worked out once
+    // plainValue is AddressIndex::plainAddressValue(value), worked out once
     // by the caller; a list with an index of its own overrides this to look
     // up only once.
-    virtual bool AddIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
+    virtual bool addIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
     {
         Q_UNUSED(plainValue);
-        if (IndexOf(value) != -1)
+        if (indexOf(value) != -1)
             return false;
-        Add(value);
+        add(value);
         return true;
     }
     // A hint that the address of this plain value is offered soon, so a list
     // whose index outgrows the cache may start loading its place. Changes nothing.
-    virtual void Prefetch(uint32_t plainValue) { Q_UNUSED(plainValue); }
-    virtual void Clear() = 0;
-    virtual qsizetype Count() const = 0;
+    virtual void prefetch(uint32_t plainValue) { Q_UNUSED(plainValue); }
+    virtual void clear() = 0;
+    virtual qsizetype count() const = 0;
     // Whether the list notes every find, not only the first of each address
     // (it counts them).
-    virtual bool NotesRepeats() const { return false; }
+    virtual bool notesRepeats() const { return false; }
     // Whether the list may be cleared, or the words change, while a run adds
     // to it (a window's box): a repeat must then go through every step again.
-    virtual bool MayChangeDuringRun() const { return false; }
+    virtual bool mayChangeDuringRun() const { return false; }
 
     // Whether the list keeps where each address was first found. The scans
     // then tell it the input (beginInput) and, before each match offered
@@ -60,11 +60,11 @@ public:
     // as long as the reader holds it (the list may be gone by then): a worker
     // that skips what it already handed to this list sees a Clear at once.
     using ClearCounter = std::shared_ptr<const std::atomic<std::uint64_t>>;
-    ClearCounter Clears() const { return m_clears; }
+    ClearCounter clears() const { return m_clears; }
 
 protected:
     // Called by every Clear of a list that a worker may hand its finds to.
-    void NoteCleared() { m_clears->fetch_add(1, std::memory_order_release); }
+    void noteCleared() { m_clears->fetch_add(1, std::memory_order_release); }
 
 private:
     std::shared_ptr<std::atomic<std::uint64_t>> m_clears = std::make_shared<std::atomic<std::uint64_t>>(0);

@@ -28,7 +28,7 @@ public:
         m_bits[0] = low;
         m_bits[1] = high;
     }
-    bool Has(unsigned c) const { return c < 128 && (m_bits[c / 64] >> (c % 64) & 1) != 0; }
+    bool has(unsigned c) const { return c < 128 && (m_bits[c / 64] >> (c % 64) & 1) != 0; }
 
 private:
     uint64_t m_bits[2] = {0, 0};
@@ -40,14 +40,14 @@ public:
     // Lets every text through.
     AsciiPrefilter() = default;
     // Lets no text through.
-    static AsciiPrefilter Never()
+    static AsciiPrefilter never()
     {
         AsciiPrefilter filter;
         filter.m_minLength = std::numeric_limits<std::size_t>::max();
         return filter;
     }
 
-    void SetLengths(std::size_t minLength, std::size_t maxLength)
+    void setLengths(std::size_t minLength, std::size_t maxLength)
     {
         m_minLength = minLength;
         m_maxLength = maxLength;
@@ -55,17 +55,17 @@ public:
     // Characters from 0x80 on always pass the end tests: the filter only
     // knows the ASCII range.
     template <typename Accepts>
-    void SetFirst(Accepts accepts)
+    void setFirst(Accepts accepts)
     {
-        Learn(m_first, accepts);
+        learn(m_first, accepts);
     }
     template <typename Accepts>
-    void SetLast(Accepts accepts)
+    void setLast(Accepts accepts)
     {
-        Learn(m_last, accepts);
+        learn(m_last, accepts);
     }
     // A character every passing text holds; at most two are kept.
-    void AddRequired(char c)
+    void addRequired(char c)
     {
         const int u = static_cast<unsigned char>(c);
         if (m_required[0] < 0 || m_required[0] == u)
@@ -74,18 +74,18 @@ public:
             m_required[1] = u;
     }
 
-    bool LengthAccepts(std::size_t length) const { return length >= m_minLength && length <= m_maxLength; }
-    bool FirstAccepts(unsigned c) const { return Has(m_first, c); }
-    bool LastAccepts(unsigned c) const { return Has(m_last, c); }
+    bool lengthAccepts(std::size_t length) const { return length >= m_minLength && length <= m_maxLength; }
+    bool firstAccepts(unsigned c) const { return has(m_first, c); }
+    bool lastAccepts(unsigned c) const { return has(m_last, c); }
     // A required character (index 0 or 1), or -1.
-    int Required(int index) const { return m_required[index]; }
+    int required(int index) const { return m_required[index]; }
 
     template <typename Char>
-    bool MayPass(const Char* text, std::size_t length) const
+    bool mayPass(const Char* text, std::size_t length) const
     {
         if (length < m_minLength || length > m_maxLength)
             return false;
-        if (length > 0 && (!Has(m_first, unsigned(text[0])) || !Has(m_last, unsigned(text[length - 1]))))
+        if (length > 0 && (!has(m_first, unsigned(text[0])) || !has(m_last, unsigned(text[length - 1]))))
             return false;
         for (int required : m_required) {
             if (required < 0)
@@ -98,34 +98,34 @@ public:
         }
         return true;
     }
-    bool MayPass(std::string_view text) const
+    bool mayPass(std::string_view text) const
     {
-        return MayPass(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        return mayPass(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     }
     // The same, with the characters of text known already.
-    bool MayPass(std::string_view text, const AsciiChars& chars) const
+    bool mayPass(std::string_view text, const AsciiChars& chars) const
     {
         const std::size_t length = text.size();
         if (length < m_minLength || length > m_maxLength)
             return false;
         if (length > 0
-            && (!Has(m_first, static_cast<unsigned char>(text.front()))
-                || !Has(m_last, static_cast<unsigned char>(text.back()))))
+            && (!has(m_first, static_cast<unsigned char>(text.front()))
+                || !has(m_last, static_cast<unsigned char>(text.back()))))
             return false;
-        return (m_required[0] < 0 || chars.Has(unsigned(m_required[0])))
-               && (m_required[1] < 0 || chars.Has(unsigned(m_required[1])));
+        return (m_required[0] < 0 || chars.has(unsigned(m_required[0])))
+               && (m_required[1] < 0 || chars.has(unsigned(m_required[1])));
     }
 
 private:
     template <typename Accepts>
-    static void Learn(uint64_t (&bits)[2], Accepts accepts)
+    static void learn(uint64_t (&bits)[2], Accepts accepts)
     {
         bits[0] = bits[1] = 0;
         for (unsigned c = 0; c < 128; ++c)
             if (accepts(char16_t(c)))
                 bits[c / 64] |= uint64_t(1) << (c % 64);
     }
-    static bool Has(const uint64_t (&bits)[2], unsigned c) { return c >= 128 || (bits[c / 64] >> (c % 64) & 1) != 0; }
+    static bool has(const uint64_t (&bits)[2], unsigned c) { return c >= 128 || (bits[c / 64] >> (c % 64) & 1) != 0; }
 
     std::size_t m_minLength = 0;
     std::size_t m_maxLength = std::numeric_limits<std::size_t>::max();

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-void ExtractIPs(QStringView text, ResultList& results, const RunContext& context)
+void extractIPs(QStringView text, ResultList& results, const RunContext& context)
 {
     try {
         ExtractionRun run(results, context);
@@ -14,8 +14,8 @@ void ExtractIPs(QStringView text, ResultList& results, const RunContext& context
         const char16_t* units = text.utf16();
         qsizetype left = text.size();
         while (left > 0) {
-            const std::size_t n = std::min<std::size_t>(std::size_t(left), stream.PieceSize());
-            char* out = stream.Space();
+            const std::size_t n = std::min<std::size_t>(std::size_t(left), stream.pieceSize());
+            char* out = stream.space();
             // Only ASCII digits and dots take part in a match; every other
             // character becomes a byte that only separates: a UTF-8 lead
             // byte, or a continuation byte for a surrogate pair's second
@@ -24,21 +24,21 @@ void ExtractIPs(QStringView text, ResultList& results, const RunContext& context
                 out[i] = units[i] < 0x80 ? char(units[i]) : (units[i] & 0xFC00) == 0xDC00 ? char(0x80) : char(0xC0);
             units += n;
             left -= qsizetype(n);
-            if (!stream.Commit(n))
+            if (!stream.commit(n))
                 return;
         }
-        stream.Finish();
+        stream.finish();
     } catch (...) {
         // The run ends quietly; the lines added so far stay.
     }
 }
 
-void ExtractIPsFromText(QStringView text, ResultList& results, const RunContext& context)
+void extractIPsFromText(QStringView text, ResultList& results, const RunContext& context)
 {
-    ExtractIPs(text, results, context);
+    extractIPs(text, results, context);
 }
 
-void ExtractIPsWithPcre2(QStringView text, ResultList& results, const RunContext& context)
+void extractIPsWithPcre2(QStringView text, ResultList& results, const RunContext& context)
 {
     try {
         const QByteArray utf8 = text.toUtf8();
@@ -47,8 +47,8 @@ void ExtractIPsWithPcre2(QStringView text, ResultList& results, const RunContext
         ExtractionRun run(results, context);
         std::size_t offset = 0;
         Ipv4Match match;
-        while (matcher.Next(subject, offset, match)) {
-            if (!run.Offer(subject.substr(match.start, match.length)))
+        while (matcher.next(subject, offset, match)) {
+            if (!run.offer(subject.substr(match.start, match.length)))
                 return;
             offset = match.start + match.length;
         }

@@ -9,9 +9,9 @@
 
 // Never reports an error: any failure ends the run silently and keeps what was
 // added. Returns when the text is exhausted, a stop or close is seen, or on error.
-void ExtractIPs(QStringView text, ResultList& results, const RunContext& context);
-void ExtractIPsFromText(QStringView text, ResultList& results, const RunContext& context);
+void extractIPs(QStringView text, ResultList& results, const RunContext& context);
+void extractIPsFromText(QStringView text, ResultList& results, const RunContext& context);
 
 // The same run with PCRE2 as the search engine: the reference for tests and
 // for checking the fast search on real data.
-void ExtractIPsWithPcre2(QStringView text, ResultList& results, const RunContext& context);
+void extractIPsWithPcre2(QStringView text, ResultList& results, const RunContext& context);

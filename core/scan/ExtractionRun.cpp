@@ -2,37 +2,37 @@
 
 #include "core/results/AddressIndex.h"
 
-bool ExtractionRun::Offer(std::string_view address)
+bool ExtractionRun::offer(std::string_view address)
 {
-    return Offer(address, AddressIndex::PlainAddressValue(address));
+    return offer(address, AddressIndex::plainAddressValue(address));
 }
 
 bool ExtractionRun::offerPlacedMatches(const char* text, const Ipv4Match* matches, const TextPlace* places,
                                        std::size_t count)
 {
-    // As OfferMatches: the look-ups of a batch overlap.
+    // As offerMatches: the look-ups of a batch overlap.
     if (count > 1) {
         for (std::size_t i = 0; i < count; ++i) {
             if (matches[i].plain)
-                Expect(matches[i].value);
+                expect(matches[i].value);
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
         m_results.setNextPlace(places[i]);
         const std::optional<uint32_t> value =
             matches[i].plain ? std::optional<uint32_t>(matches[i].value) : std::nullopt;
-        if (!Offer(std::string_view(text + matches[i].start, matches[i].length), value))
+        if (!offer(std::string_view(text + matches[i].start, matches[i].length), value))
             return false;
     }
     return true;
 }
 
-bool ExtractionRun::Offer(std::string_view address, std::optional<uint32_t> plainValue)
+bool ExtractionRun::offer(std::string_view address, std::optional<uint32_t> plainValue)
 {
     if (m_context.stop.stopping())
         return false;
     if (m_filter) {
-        switch (m_filter->Test(address, m_context.stop)) {
+        switch (m_filter->test(address, m_context.stop)) {
         case ExclusionVerdict::Excluded:
             return true;
         case ExclusionVerdict::Stopped:
@@ -43,6 +43,6 @@ bool ExtractionRun::Offer(std::string_view address, std::optional<uint32_t> plai
     }
     // The list is asked afresh every time: a Clear made meanwhile lets later
     // finds be listed again.
-    m_results.AddIfMissing(address, plainValue);
+    m_results.addIfMissing(address, plainValue);
     return true;
 }

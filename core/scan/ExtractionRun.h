@@ -25,27 +25,27 @@ public:
 
     // Handles one match; false when a stop or a close ends the run here.
     // Errors of the filter pass through: the caller's guard ends the run.
-    bool Offer(std::string_view address);
-    // The same with AddressIndex::PlainAddressValue(address) worked out already.
-    bool Offer(std::string_view address, std::optional<uint32_t> plainValue) override;
+    bool offer(std::string_view address);
+    // The same with AddressIndex::plainAddressValue(address) worked out already.
+    bool offer(std::string_view address, std::optional<uint32_t> plainValue) override;
     // Tells the list that the address of this value is offered soon.
-    void Expect(uint32_t plainValue) override
+    void expect(uint32_t plainValue) override
     {
         if (m_filter)
-            m_filter->Prefetch(plainValue);
-        m_results.Prefetch(plainValue);
+            m_filter->prefetch(plainValue);
+        m_results.prefetch(plainValue);
     }
     // A repeat finds its address listed, or excluded again (the words give
     // the same text the same verdict), unless the list counts finds, or a
     // Clear or a change of the words may come in between (a window's run).
-    bool RepeatsMatter() const override { return m_results.NotesRepeats() || m_results.MayChangeDuringRun(); }
+    bool repeatsMatter() const override { return m_results.notesRepeats() || m_results.mayChangeDuringRun(); }
 
     bool wantsPlaces() const override { return m_results.wantsPlaces(); }
     bool offerPlacedMatches(const char* text, const Ipv4Match* matches, const TextPlace* places,
                             std::size_t count) override;
     void beginInput(const QByteArray& name) override { m_results.beginInput(name); }
 
-    const RunContext& Context() const { return m_context; }
+    const RunContext& context() const { return m_context; }
 
 private:
     ResultList& m_results;

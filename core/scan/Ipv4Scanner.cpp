@@ -12,7 +12,7 @@
 
 namespace {
 
-inline bool IsDigit(char c)
+inline bool isDigit(char c)
 {
     return static_cast<unsigned char>(c - '0') < 10;
 }
@@ -22,33 +22,33 @@ inline bool IsDigit(char c)
 constexpr std::size_t kLookahead = 11;
 
 // A run of three digits is an octet when its value is at most 255.
-inline bool ValidThreeDigits(const char* d)
+inline bool validThreeDigits(const char* d)
 {
     return d[0] < '2' || (d[0] == '2' && (d[1] < '5' || (d[1] == '5' && d[2] <= '5')));
 }
 
 // A middle octet: the whole digit run starting at p, 1 to 3 digits, valid,
 // and followed by a dot. Returns the dot's position or 0.
-inline std::size_t MiddleOctet(const char* data, std::size_t len, std::size_t p)
+inline std::size_t middleOctet(const char* data, std::size_t len, std::size_t p)
 {
     std::size_t q = p;
-    while (q < len && q - p < 4 && IsDigit(data[q]))
+    while (q < len && q - p < 4 && isDigit(data[q]))
         ++q;
     const std::size_t digits = q - p;
     if (digits == 0 || digits > 3 || q >= len || data[q] != '.')
         return 0;
-    if (digits == 3 && !ValidThreeDigits(data + p))
+    if (digits == 3 && !validThreeDigits(data + p))
         return 0;
     return q;
 }
 
 // Length of the last octet at p (data[p] is a digit): the first alternative
 // of the octet that matches, greedy parts taking what they can.
-inline std::size_t LastOctetLength(const char* data, std::size_t len, std::size_t p)
+inline std::size_t lastOctetLength(const char* data, std::size_t len, std::size_t p)
 {
     const char c0 = data[p];
-    const bool has1 = p + 1 < len && IsDigit(data[p + 1]);
-    const bool has2 = has1 && p + 2 < len && IsDigit(data[p + 2]);
+    const bool has1 = p + 1 < len && isDigit(data[p + 1]);
+    const bool has2 = has1 && p + 2 < len && isDigit(data[p + 2]);
     if (c0 == '2' && has2 && (data[p + 1] < '5' || (data[p + 1] == '5' && data[p + 2] <= '5')))
         return 3; // 25[0-5] or 2[0-4][0-9]
     if (c0 == '0' || c0 == '1')
@@ -58,7 +58,7 @@ inline std::size_t LastOctetLength(const char* data, std::size_t len, std::size_
 
 // The octet data[from, to) (1 to 3 digits, at most 255) added to value;
 // false when it has a leading zero.
-inline bool AddPlainOctet(const char* data, std::size_t from, std::size_t to, std::uint32_t& value)
+inline bool addPlainOctet(const char* data, std::size_t from, std::size_t to, std::uint32_t& value)
 {
     if (to - from > 1 && data[from] == '0')
         return false;
@@ -71,10 +71,10 @@ inline bool AddPlainOctet(const char* data, std::size_t from, std::size_t to, st
 
 // Next dot at or after from and before limit that has a digit on each side.
 // Needs from >= 1 and limit < len.
-std::size_t NextCandidateScalar(const char* data, std::size_t from, std::size_t limit)
+std::size_t nextCandidateScalar(const char* data, std::size_t from, std::size_t limit)
 {
     for (std::size_t i = from; i < limit; ++i) {
-        if (data[i] == '.' && IsDigit(data[i - 1]) && IsDigit(data[i + 1]))
+        if (data[i] == '.' && isDigit(data[i - 1]) && isDigit(data[i + 1]))
             return i;
     }
     return limit;
@@ -88,12 +88,12 @@ std::size_t NextCandidateScalar(const char* data, std::size_t from, std::size_t 
 // That is a few bit operations on one mask of the block's dots and one of its
 // digits. The block starts one byte before the first place tested and reaches
 // 9 bytes past the last. The values of the octets are left to the caller.
-__attribute__((target("avx2"))) inline uint64_t MaskAvx2(__m256i low, __m256i high)
+__attribute__((target("avx2"))) inline uint64_t maskAvx2(__m256i low, __m256i high)
 {
     return uint64_t(uint32_t(_mm256_movemask_epi8(low))) | uint64_t(uint32_t(_mm256_movemask_epi8(high))) << 32;
 }
 
-__attribute__((target("avx2"))) inline __m256i DigitsAvx2(__m256i v)
+__attribute__((target("avx2"))) inline __m256i digitsAvx2(__m256i v)
 {
     const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
     return _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
@@ -105,7 +105,7 @@ constexpr uint64_t kBlockPlaces = ((uint64_t(1) << kBlockStep) - 1) << 1;
 
 // Bit k set where a dot at k may begin an address, given bit k of dots and
 // digits for byte k of a block (bit k of x >> n: byte k + n).
-inline uint64_t AddressShapes(uint64_t dots, uint64_t digits)
+inline uint64_t addressShapes(uint64_t dots, uint64_t digits)
 {
     // An octet of 1, 2 or 3 digits after place k, then a dot.
     const uint64_t one = digits >> 1 & dots >> 2;
@@ -120,31 +120,31 @@ inline uint64_t AddressShapes(uint64_t dots, uint64_t digits)
 // branch before the caller's on the outcome: in prose whether a block holds
 // a dot, or a dot between digits, is a coin toss the processor would often
 // guess wrong.
-__attribute__((target("avx2"))) inline uint64_t BlockHitsAvx2(const char* block)
+__attribute__((target("avx2"))) inline uint64_t blockHitsAvx2(const char* block)
 {
     const __m256i dot = _mm256_set1_epi8('.');
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
-    const uint64_t dots = MaskAvx2(_mm256_cmpeq_epi8(low, dot), _mm256_cmpeq_epi8(high, dot));
-    return AddressShapes(dots, MaskAvx2(DigitsAvx2(low), DigitsAvx2(high))) & kBlockPlaces;
+    const uint64_t dots = maskAvx2(_mm256_cmpeq_epi8(low, dot), _mm256_cmpeq_epi8(high, dot));
+    return addressShapes(dots, maskAvx2(digitsAvx2(low), digitsAvx2(high))) & kBlockPlaces;
 }
 
-__attribute__((target("avx2"))) std::size_t NextCandidateAvx2(const char* data, std::size_t len, std::size_t from,
+__attribute__((target("avx2"))) std::size_t nextCandidateAvx2(const char* data, std::size_t len, std::size_t from,
                                                               std::size_t limit)
 {
     std::size_t i = from;
     while (i + kBlockStep <= limit && i + 63 <= len) {
-        const uint64_t hit = BlockHitsAvx2(data + i - 1);
+        const uint64_t hit = blockHitsAvx2(data + i - 1);
         if (hit)
             return i - 1 + std::size_t(__builtin_ctzll(hit));
         i += kBlockStep;
     }
-    return NextCandidateScalar(data, i, limit);
+    return nextCandidateScalar(data, i, limit);
 }
 #endif
 
 #if defined(__SSE2__)
-std::size_t NextCandidateSse2(const char* data, std::size_t len, std::size_t from, std::size_t limit)
+std::size_t nextCandidateSse2(const char* data, std::size_t len, std::size_t from, std::size_t limit)
 {
     std::size_t i = from;
     const __m128i dot = _mm_set1_epi8('.');
@@ -166,7 +166,7 @@ std::size_t NextCandidateSse2(const char* data, std::size_t len, std::size_t fro
         }
         i += 16;
     }
-    return NextCandidateScalar(data, i, limit);
+    return nextCandidateScalar(data, i, limit);
 }
 #endif
 
@@ -175,7 +175,7 @@ std::size_t NextCandidateSse2(const char* data, std::size_t len, std::size_t fro
 // three bytes from at. n varies from one octet to the next, so it picks the
 // digits' weights from a table: a choice the compiler made between three
 // values was a pair of branches the processor often guessed wrong.
-inline unsigned OctetValue(const unsigned char* w, unsigned at, unsigned n)
+inline unsigned octetValue(const unsigned char* w, unsigned at, unsigned n)
 {
     const unsigned d0 = unsigned(w[at] - '0');
     const unsigned d1 = unsigned(w[at + 1] - '0');
@@ -187,13 +187,13 @@ inline unsigned OctetValue(const unsigned char* w, unsigned at, unsigned n)
 }
 
 // Digits in a row in mask from bit at on.
-inline unsigned RunFrom(unsigned mask, unsigned at)
+inline unsigned runFrom(unsigned mask, unsigned at)
 {
     return unsigned(__builtin_ctz(~(mask >> at)));
 }
 
 // Three digits in a row at d make an octet: at most "255", compared as text.
-inline bool AtMost255(const unsigned char* d)
+inline bool atMost255(const unsigned char* d)
 {
     std::uint32_t four;
     std::memcpy(&four, d, sizeof four);
@@ -216,7 +216,7 @@ struct Around
 // the second or third octet is no run of 1 to 3 digits ending at a dot, or
 // no digit follows. Needs 3 <= e and e + 13 <= len; the values are left to
 // the caller, which also rejects a middle octet over 255.
-inline bool ShapeAround(const char* data, std::size_t pos, std::size_t e, Around& a)
+inline bool shapeAround(const char* data, std::size_t pos, std::size_t e, Around& a)
 {
     const char* base = data + e - 3;
     a.bytes = reinterpret_cast<const unsigned char*>(base);
@@ -226,11 +226,11 @@ inline bool ShapeAround(const char* data, std::size_t pos, std::size_t e, Around
     const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a.w, _mm_set1_epi8('.'))));
 
     // The second and third octets: whole runs of 1 to 3 digits, each ending at a dot.
-    a.n2 = RunFrom(digits, 4);
+    a.n2 = runFrom(digits, 4);
     const unsigned dot2 = 4 + a.n2;
     if (a.n2 - 1 > 2 || !(dots >> dot2 & 1))
         return false;
-    a.n3 = RunFrom(digits, dot2 + 1);
+    a.n3 = runFrom(digits, dot2 + 1);
     const unsigned dot3 = dot2 + 1 + a.n3;
     if (a.n3 - 1 > 2 || !(dots >> dot3 & 1) || !(digits >> (dot3 + 1) & 1))
         return false;
@@ -244,22 +244,22 @@ inline bool ShapeAround(const char* data, std::size_t pos, std::size_t e, Around
     const unsigned before = digits & 0b111 & ~((1U << low) - 1);
     const unsigned next = before >> 1 & 1;
     a.n1 = 1 + next + (next & before);
-    a.n1 -= unsigned(a.n1 == 3) & unsigned(!AtMost255(a.bytes));
+    a.n1 -= unsigned(a.n1 == 3) & unsigned(!atMost255(a.bytes));
 
     // The last octet: the first alternative that matches, greedy parts taking
     // what they can; a leading 2 takes three digits only up to 255.
     const unsigned at4 = dot3 + 1;
-    const unsigned run4 = std::min(RunFrom(digits, at4), 3U);
+    const unsigned run4 = std::min(runFrom(digits, at4), 3U);
     const unsigned c0 = a.bytes[at4];
     const unsigned threeOk =
-        unsigned(c0 <= '1') | (unsigned(c0 == '2') & unsigned(run4 == 3) & unsigned(AtMost255(a.bytes + at4)));
+        unsigned(c0 <= '1') | (unsigned(c0 == '2') & unsigned(run4 == 3) & unsigned(atMost255(a.bytes + at4)));
     a.n4 = std::min(run4, 2U + threeOk);
     return true;
 }
 
 // The match of a candidate whose octets' lengths are known; value: the
 // address's value, used when no octet has a leading zero.
-inline void FillMatch(std::size_t e, const Around& a, bool leadingZero, std::uint32_t value, Ipv4Match& match)
+inline void fillMatch(std::size_t e, const Around& a, bool leadingZero, std::uint32_t value, Ipv4Match& match)
 {
     const std::size_t start = e - a.n1;
     match.start = start;
@@ -268,31 +268,31 @@ inline void FillMatch(std::size_t e, const Around& a, bool leadingZero, std::uin
     match.value = leadingZero ? 0 : value;
 }
 
-// The check of the candidate dot at e (see ShapeAround), the values digit by
+// The check of the candidate dot at e (see shapeAround), the values digit by
 // digit; the same outcome as the walk below.
-bool MatchAround(const char* data, std::size_t pos, std::size_t e, Ipv4Match& match)
+bool matchAround(const char* data, std::size_t pos, std::size_t e, Ipv4Match& match)
 {
     Around a;
-    if (!ShapeAround(data, pos, e, a))
+    if (!shapeAround(data, pos, e, a))
         return false;
     const unsigned starts[4] = {3 - a.n1, 4, 5 + a.n2, 6 + a.n2 + a.n3};
     const unsigned lengths[4] = {a.n1, a.n2, a.n3, a.n4};
     std::uint32_t value = 0;
     unsigned leadingZero = 0;
     for (unsigned k = 0; k < 4; ++k) {
-        const unsigned v = OctetValue(a.bytes, starts[k], lengths[k]);
+        const unsigned v = octetValue(a.bytes, starts[k], lengths[k]);
         if (v > 255)
             return false; // a middle octet; the others were chosen valid
         value = value << 8 | v;
         leadingZero |= unsigned(lengths[k] > 1) & unsigned(a.bytes[starts[k]] == '0');
     }
-    FillMatch(e, a, leadingZero != 0, value, match);
+    fillMatch(e, a, leadingZero != 0, value, match);
     return true;
 }
 #endif
 
 #if defined(__x86_64__)
-// Where the digits of the four octets lie in MatchAround's window, for each
+// Where the digits of the four octets lie in matchAround's window, for each
 // set of octet lengths: gathered right-aligned into four lanes of four bytes
 // (the last octet in the first lane), the octets' values are worked out
 // together; and the place of each octet's first digit when it has more than
@@ -303,7 +303,7 @@ struct OctetLayout
     std::uint8_t leads[4];
 };
 
-constexpr unsigned LayoutIndex(unsigned n1, unsigned n2, unsigned n3, unsigned n4)
+constexpr unsigned layoutIndex(unsigned n1, unsigned n2, unsigned n3, unsigned n4)
 {
     return (((n1 - 1) * 3 + (n2 - 1)) * 3 + (n3 - 1)) * 3 + (n4 - 1);
 }
@@ -313,14 +313,14 @@ struct OctetLayouts
     OctetLayout of[81];
 };
 
-constexpr OctetLayouts MakeOctetLayouts()
+constexpr OctetLayouts makeOctetLayouts()
 {
     OctetLayouts layouts{};
     for (unsigned n1 = 1; n1 <= 3; ++n1)
         for (unsigned n2 = 1; n2 <= 3; ++n2)
             for (unsigned n3 = 1; n3 <= 3; ++n3)
                 for (unsigned n4 = 1; n4 <= 3; ++n4) {
-                    OctetLayout& layout = layouts.of[LayoutIndex(n1, n2, n3, n4)];
+                    OctetLayout& layout = layouts.of[layoutIndex(n1, n2, n3, n4)];
                     const unsigned lengths[4] = {n4, n3, n2, n1};
                     const unsigned starts[4] = {6 + n2 + n3, 5 + n2, 4, 3 - n1};
                     for (unsigned lane = 0; lane < 4; ++lane) {
@@ -333,20 +333,20 @@ constexpr OctetLayouts MakeOctetLayouts()
     return layouts;
 }
 
-constexpr OctetLayouts kOctetLayouts = MakeOctetLayouts();
+constexpr OctetLayouts kOctetLayouts = makeOctetLayouts();
 
-// MatchAround with the octets' values worked out in one go on the vector
+// matchAround with the octets' values worked out in one go on the vector
 // unit: the same outcome in about half the instructions.
-__attribute__((target("avx2"))) inline bool MatchAroundAvx2(const char* data, std::size_t pos, std::size_t e,
+__attribute__((target("avx2"))) inline bool matchAroundAvx2(const char* data, std::size_t pos, std::size_t e,
                                                            Ipv4Match& match)
 {
     Around a;
-    if (!ShapeAround(data, pos, e, a))
+    if (!shapeAround(data, pos, e, a))
         return false;
 
     // The values, the last octet's in the lowest lane: digits times 100, 10
     // and 1, summed per lane. A middle octet over 255 is no octet.
-    const OctetLayout& layout = kOctetLayouts.of[LayoutIndex(a.n1, a.n2, a.n3, a.n4)];
+    const OctetLayout& layout = kOctetLayouts.of[layoutIndex(a.n1, a.n2, a.n3, a.n4)];
     const __m128i gathered = _mm_shuffle_epi8(a.d, _mm_load_si128(reinterpret_cast<const __m128i*>(layout.digits)));
     const __m128i weights = _mm_set1_epi32(0x010A6400); // bytes 0, 100, 10, 1
     const __m128i values = _mm_madd_epi16(_mm_maddubs_epi16(gathered, weights), _mm_set1_epi16(1));
@@ -358,14 +358,14 @@ __attribute__((target("avx2"))) inline bool MatchAroundAvx2(const char* data, st
     std::memcpy(&leadPlaces, layout.leads, sizeof leadPlaces);
     const __m128i leads = _mm_shuffle_epi8(a.w, _mm_cvtsi32_si128(int(leadPlaces)));
     const bool leadingZero = (_mm_movemask_epi8(_mm_cmpeq_epi8(leads, _mm_set1_epi8('0'))) & 0xF) != 0;
-    FillMatch(e, a, leadingZero, std::uint32_t(_mm_cvtsi128_si32(packed)), match);
+    fillMatch(e, a, leadingZero, std::uint32_t(_mm_cvtsi128_si32(packed)), match);
     return true;
 }
 
 // Matches found block by block: each block's candidate dots are tested in
 // turn, skipping those inside the match before. Returns how many (up to max)
-// and moves pos past the places tested, as NextIpv4 would.
-__attribute__((target("avx2"))) std::size_t MatchesAvx2(const char* data, std::size_t len, std::size_t& pos,
+// and moves pos past the places tested, as nextIpv4 would.
+__attribute__((target("avx2"))) std::size_t matchesAvx2(const char* data, std::size_t len, std::size_t& pos,
                                                         std::size_t limit, Ipv4Match* matches, std::size_t max)
 {
     std::size_t found = 0;
@@ -374,13 +374,13 @@ __attribute__((target("avx2"))) std::size_t MatchesAvx2(const char* data, std::s
         return 0;
     // The block reaches 63 bytes from i - 1, and a candidate's check 13 past it.
     while (i + kBlockStep <= limit && i + kBlockStep + 12 <= len) {
-        uint64_t hit = BlockHitsAvx2(data + i - 1);
+        uint64_t hit = blockHitsAvx2(data + i - 1);
         while (hit) {
             const std::size_t e = i - 1 + std::size_t(__builtin_ctzll(hit));
             hit &= hit - 1;
             if (e <= pos)
                 continue; // within the match before
-            if (MatchAroundAvx2(data, pos, e, matches[found])) {
+            if (matchAroundAvx2(data, pos, e, matches[found])) {
                 pos = matches[found].start + matches[found].length;
                 if (++found == max)
                     return found;
@@ -399,35 +399,35 @@ __attribute__((target("avx2"))) std::size_t MatchesAvx2(const char* data, std::s
 
 using CandidateFinder = std::size_t (*)(const char*, std::size_t, std::size_t, std::size_t);
 
-std::size_t NextCandidatePlain(const char* data, std::size_t, std::size_t from, std::size_t limit)
+std::size_t nextCandidatePlain(const char* data, std::size_t, std::size_t from, std::size_t limit)
 {
-    return NextCandidateScalar(data, from, limit);
+    return nextCandidateScalar(data, from, limit);
 }
 
-CandidateFinder FinderFor(Ipv4ScanImpl impl)
+CandidateFinder finderFor(Ipv4ScanImpl impl)
 {
     switch (impl) {
     case Ipv4ScanImpl::Avx2:
 #if defined(__x86_64__)
         if (__builtin_cpu_supports("avx2"))
-            return NextCandidateAvx2;
+            return nextCandidateAvx2;
 #endif
         [[fallthrough]];
     case Ipv4ScanImpl::Sse2:
 #if defined(__SSE2__)
-        return NextCandidateSse2;
+        return nextCandidateSse2;
 #endif
         [[fallthrough]];
     case Ipv4ScanImpl::Scalar:
         break;
     }
-    return NextCandidatePlain;
+    return nextCandidatePlain;
 }
 
-CandidateFinder NextCandidate = FinderFor(Ipv4ScanImpl::Avx2);
+CandidateFinder nextCandidate = finderFor(Ipv4ScanImpl::Avx2);
 
 // Dots at or after the limit are not examined in a call.
-std::size_t Limit(std::size_t len, bool final)
+std::size_t scanLimit(std::size_t len, bool final)
 {
     if (final)
         return len > 0 ? len - 1 : 0;
@@ -436,22 +436,22 @@ std::size_t Limit(std::size_t len, bool final)
 
 } // namespace
 
-void UseIpv4ScanImpl(Ipv4ScanImpl impl)
+void useIpv4ScanImpl(Ipv4ScanImpl impl)
 {
-    NextCandidate = FinderFor(impl);
+    nextCandidate = finderFor(impl);
 }
 
-std::size_t NextIpv4s(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match* matches,
+std::size_t nextIpv4s(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match* matches,
                       std::size_t max, ScanStep& step)
 {
     std::size_t found = 0;
 #if defined(__x86_64__)
-    if (NextCandidate == NextCandidateAvx2)
-        found = MatchesAvx2(data, len, pos, Limit(len, final), matches, max);
+    if (nextCandidate == nextCandidateAvx2)
+        found = matchesAvx2(data, len, pos, scanLimit(len, final), matches, max);
 #endif
     // Near the end, and without AVX2, one match at a time.
     for (; found < max; ++found) {
-        step = NextIpv4(data, len, pos, final, matches[found]);
+        step = nextIpv4(data, len, pos, final, matches[found]);
         if (step != ScanStep::Match)
             return found;
     }
@@ -459,19 +459,19 @@ std::size_t NextIpv4s(const char* data, std::size_t len, std::size_t& pos, bool 
     return found;
 }
 
-ScanStep NextIpv4(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match& match)
+ScanStep nextIpv4(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match& match)
 {
-    const std::size_t limit = Limit(len, final);
+    const std::size_t limit = scanLimit(len, final);
 
     std::size_t from = pos + 1;
     while (from < limit) {
-        const std::size_t e = NextCandidate(data, len, from, limit);
+        const std::size_t e = nextCandidate(data, len, from, limit);
         if (e >= limit)
             break;
         from = e + 1;
 #if defined(__SSE2__)
         if (e >= 3 && e + 13 <= len) {
-            if (!MatchAround(data, pos, e, match))
+            if (!matchAround(data, pos, e, match))
                 continue;
             pos = match.start + match.length;
             return ScanStep::Match;
@@ -479,28 +479,28 @@ ScanStep NextIpv4(const char* data, std::size_t len, std::size_t& pos, bool fina
 #endif
 
         // Second and third octets: whole runs between dots.
-        const std::size_t dot2 = MiddleOctet(data, len, e + 1);
+        const std::size_t dot2 = middleOctet(data, len, e + 1);
         if (dot2 == 0)
             continue;
-        const std::size_t dot3 = MiddleOctet(data, len, dot2 + 1);
-        if (dot3 == 0 || dot3 + 1 >= len || !IsDigit(data[dot3 + 1]))
+        const std::size_t dot3 = middleOctet(data, len, dot2 + 1);
+        if (dot3 == 0 || dot3 + 1 >= len || !isDigit(data[dot3 + 1]))
             continue;
 
         // First octet: the leftmost valid tail of the digits before the dot,
         // never reaching before pos.
         std::size_t avail = 1;
-        while (avail < 3 && e - avail > pos && IsDigit(data[e - avail - 1]))
+        while (avail < 3 && e - avail > pos && isDigit(data[e - avail - 1]))
             ++avail;
         std::size_t start = e - avail;
-        if (avail == 3 && !ValidThreeDigits(data + start))
+        if (avail == 3 && !validThreeDigits(data + start))
             ++start;
 
-        const std::size_t end = dot3 + 1 + LastOctetLength(data, len, dot3 + 1);
+        const std::size_t end = dot3 + 1 + lastOctetLength(data, len, dot3 + 1);
         match.start = start;
         match.length = end - start;
         std::uint32_t value = 0;
-        match.plain = AddPlainOctet(data, start, e, value) && AddPlainOctet(data, e + 1, dot2, value)
-                      && AddPlainOctet(data, dot2 + 1, dot3, value) && AddPlainOctet(data, dot3 + 1, end, value);
+        match.plain = addPlainOctet(data, start, e, value) && addPlainOctet(data, e + 1, dot2, value)
+                      && addPlainOctet(data, dot2 + 1, dot3, value) && addPlainOctet(data, dot3 + 1, end, value);
         match.value = value;
         pos = end;
         return ScanStep::Match;

@@ -23,7 +23,7 @@ struct Ipv4Match
     std::size_t start = 0;
     std::size_t length = 0;
     // Whether the match is written the usual way (no octet with a leading
-    // zero), and then its 32-bit value: AddressIndex::PlainAddressValue of
+    // zero), and then its 32-bit value: AddressIndex::plainAddressValue of
     // the match, worked out while the match is checked.
     bool plain = false;
     std::uint32_t value = 0;
@@ -37,13 +37,13 @@ enum class ScanStep {
 
 // Searches data[pos..len) for the next match. final says that len is the end
 // of the whole text.
-ScanStep NextIpv4(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match& match);
+ScanStep nextIpv4(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match& match);
 
-// Up to max matches in a row, as that many calls of NextIpv4 would find them;
+// Up to max matches in a row, as that many calls of nextIpv4 would find them;
 // returns how many, and in step what the call after the last of them would
 // answer (Match when max were found). Where the processor allows, it tests
 // the text a block at a time without starting over after each match.
-std::size_t NextIpv4s(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match* matches,
+std::size_t nextIpv4s(const char* data, std::size_t len, std::size_t& pos, bool final, Ipv4Match* matches,
                       std::size_t max, ScanStep& step);
 
 // Longest stretch of text a call may leave for the next one.
@@ -52,4 +52,4 @@ inline constexpr std::size_t Ipv4ScanCarryMax = 16;
 // The ways of finding candidate dots; the best the processor offers is used.
 // Tests switch between them to check each against PCRE2. Not thread-safe.
 enum class Ipv4ScanImpl { Scalar, Sse2, Avx2 };
-void UseIpv4ScanImpl(Ipv4ScanImpl impl);
+void useIpv4ScanImpl(Ipv4ScanImpl impl);

@@ -17,30 +17,30 @@ namespace {
 // Matches found before they are offered; enough to keep a dozen look-ups in flight.
 constexpr std::size_t kBatch = 16;
 
-bool IsDigit(char c)
+bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
 // An ASCII letter, a digit or '_': a byte that makes a match part of a longer word.
-bool IsWordByte(char c)
+bool isWordByte(char c)
 {
     const char lower = char(c | 0x20);
-    return IsDigit(c) || (lower >= 'a' && lower <= 'z') || c == '_';
+    return isDigit(c) || (lower >= 'a' && lower <= 'z') || c == '_';
 }
 
 // Strict: what comes before a match (b1 the nearer byte) lets it stand alone
 // unless it is a word byte, or a dot after a digit (the 2.3.4.5 of 1.2.3.4.5).
-bool FreeBefore(char b0, char b1)
+bool freeBefore(char b0, char b1)
 {
-    return !IsWordByte(b1) && !(b1 == '.' && IsDigit(b0));
+    return !isWordByte(b1) && !(b1 == '.' && isDigit(b0));
 }
 // The same for what follows (a0 the nearer byte): no word byte, no dot
 // before a digit (710.65.0.45 in 710.65.0.456, 1.2.3.4 in 1.2.3.4.5); a dot
 // that ends a sentence is fine.
-bool FreeAfter(char a0, char a1)
+bool freeAfter(char a0, char a1)
 {
-    return !IsWordByte(a0) && !(a0 == '.' && IsDigit(a1));
+    return !isWordByte(a0) && !(a0 == '.' && isDigit(a1));
 }
 
 #ifdef __SSE2__
@@ -139,14 +139,14 @@ TextPlace Ipv4Stream::placeAt(std::size_t index)
     return m_counted;
 }
 
-void Ipv4Stream::SetByteBefore(char c)
+void Ipv4Stream::setByteBefore(char c)
 {
     m_before[0] = ' ';
     m_before[1] = c;
     m_beforeIsSeparator = false;
 }
 
-char* Ipv4Stream::Space()
+char* Ipv4Stream::space()
 {
     if (m_places) {
         placeAt(m_pos); // the bytes before the tail (and their separators) are counted before they go
@@ -202,30 +202,30 @@ bool Ipv4Stream::separatorDotAt(std::size_t at) const
     return std::binary_search(m_separatorDots.begin(), m_separatorDots.end(), at);
 }
 
-bool Ipv4Stream::Commit(std::size_t n)
+bool Ipv4Stream::commit(std::size_t n)
 {
     if (m_refang)
         n = refangCommitted(n);
     const std::size_t from = m_len;
     m_len += n;
-    if (m_pending.active && !DecidePending(from, false))
+    if (m_pending.active && !decidePending(from, false))
         return false;
-    return Scan(false);
+    return scan(false);
 }
 
-void Ipv4Stream::Finish()
+void Ipv4Stream::finish()
 {
     // Bytes held back as a separator's beginning are text as they are.
     const std::size_t from = m_len;
     m_len += std::exchange(m_held, 0);
-    if (m_pending.active && !DecidePending(from, true))
+    if (m_pending.active && !decidePending(from, true))
         return;
-    Scan(true);
+    scan(true);
     if (m_places)
         m_sink.endText(placeAt(m_len));
 }
 
-bool Ipv4Stream::Settle()
+bool Ipv4Stream::settle()
 {
     if (m_ended)
         return false;
@@ -238,16 +238,16 @@ bool Ipv4Stream::Settle()
     Ipv4Match batch[kBatch];
     for (;;) {
         ScanStep step;
-        const std::size_t n = NextIpv4s(data, end, m_pos, true, batch, kBatch, step);
+        const std::size_t n = nextIpv4s(data, end, m_pos, true, batch, kBatch, step);
         // The bytes after end are in hand, for strict's look at what follows.
-        if (!OfferAll(batch, n, false))
+        if (!offerAll(batch, n, false))
             return false;
         if (step != ScanStep::Match)
             return true; // m_pos is now end
     }
 }
 
-std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, TextPlace* places, std::size_t count, bool final)
+std::size_t Ipv4Stream::keepStandingAlone(Ipv4Match* matches, TextPlace* places, std::size_t count, bool final)
 {
     const char* data = m_buffer.get();
     std::size_t kept = 0;
@@ -260,13 +260,13 @@ std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, TextPlace* places,
         // dot after a digit or before one: it lets a match stand alone.
         const bool separatorBefore =
             m_refang && b1 == '.' && (start >= 1 ? separatorDotAt(start - 1) : m_beforeIsSeparator);
-        if (!separatorBefore && !FreeBefore(b0, b1))
+        if (!separatorBefore && !freeBefore(b0, b1))
             continue;
         const std::size_t end = start + match.length;
         const std::size_t known = m_len - end;
         const bool separatorAfter = m_refang && known >= 1 && data[end] == '.' && separatorDotAt(end);
         if (known >= 2 || (known == 1 && data[end] != '.') || separatorAfter || final) {
-            if (separatorAfter || FreeAfter(known >= 1 ? data[end] : ' ', known >= 2 ? data[end + 1] : ' ')) {
+            if (separatorAfter || freeAfter(known >= 1 ? data[end] : ' ', known >= 2 ? data[end + 1] : ' ')) {
                 if (places)
                     places[kept] = places[i];
                 matches[kept++] = match;
@@ -275,7 +275,7 @@ std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, TextPlace* places,
         }
         // What follows has not all come: fewer than two bytes are left, so
         // no later match is in this batch.
-        if (known == 1 && IsWordByte(data[end]))
+        if (known == 1 && isWordByte(data[end]))
             continue;
         m_pending.active = true;
         std::memcpy(m_pending.text, data + start, match.length);
@@ -292,7 +292,7 @@ std::size_t Ipv4Stream::KeepStandingAlone(Ipv4Match* matches, TextPlace* places,
     return kept;
 }
 
-bool Ipv4Stream::DecidePending(std::size_t from, bool final)
+bool Ipv4Stream::decidePending(std::size_t from, bool final)
 {
     const char* data = m_buffer.get();
     if (m_refang && m_pending.known == 0 && from < m_len)
@@ -304,17 +304,17 @@ bool Ipv4Stream::DecidePending(std::size_t from, bool final)
     if (!final && !separatorAfter && (known == 0 || (known == 1 && m_pending.after[0] == '.')))
         return true; // still undecided
     m_pending.active = false;
-    if (!separatorAfter && !FreeAfter(known >= 1 ? m_pending.after[0] : ' ', known >= 2 ? m_pending.after[1] : ' '))
+    if (!separatorAfter && !freeAfter(known >= 1 ? m_pending.after[0] : ' ', known >= 2 ? m_pending.after[1] : ' '))
         return true;
-    return Deliver(m_pending.text, &m_pending.match, m_places ? &m_pending.place : nullptr, 1);
+    return deliver(m_pending.text, &m_pending.match, m_places ? &m_pending.place : nullptr, 1);
 }
 
-bool Ipv4Stream::Deliver(const char* text, const Ipv4Match* matches, const TextPlace* places, std::size_t count)
+bool Ipv4Stream::deliver(const char* text, const Ipv4Match* matches, const TextPlace* places, std::size_t count)
 {
     bool offered = true;
     if (!m_canonical || std::all_of(matches, matches + count, [](const Ipv4Match& m) { return m.plain; })) {
         offered = places ? m_sink.offerPlacedMatches(text, matches, places, count)
-                         : m_sink.OfferMatches(text, matches, count);
+                         : m_sink.offerMatches(text, matches, count);
     } else {
         // Each match rewritten into a slot of its own, numbers without leading zeros.
         char written[kBatch][16];
@@ -341,31 +341,31 @@ bool Ipv4Stream::Deliver(const char* text, const Ipv4Match* matches, const TextP
             rewritten[i] = Ipv4Match{std::size_t(written[i] - written[0]), length, true, value};
         }
         offered = places ? m_sink.offerPlacedMatches(written[0], rewritten, places, count)
-                         : m_sink.OfferMatches(written[0], rewritten, count);
+                         : m_sink.offerMatches(written[0], rewritten, count);
     }
     if (!offered)
         m_ended = true;
     return offered;
 }
 
-bool Ipv4Stream::OfferAll(Ipv4Match* matches, std::size_t count, bool final)
+bool Ipv4Stream::offerAll(Ipv4Match* matches, std::size_t count, bool final)
 {
     if (m_places) [[unlikely]] {
         TextPlace places[kBatch];
         for (std::size_t i = 0; i < count; ++i)
             places[i] = placeAt(matches[i].start);
         if (m_strict)
-            count = KeepStandingAlone(matches, places, count, final);
-        return count == 0 || Deliver(m_buffer.get(), matches, places, count);
+            count = keepStandingAlone(matches, places, count, final);
+        return count == 0 || deliver(m_buffer.get(), matches, places, count);
     }
     if (m_strict)
-        count = KeepStandingAlone(matches, nullptr, count, final);
+        count = keepStandingAlone(matches, nullptr, count, final);
     if (count == 0)
         return true;
-    return Deliver(m_buffer.get(), matches, nullptr, count);
+    return deliver(m_buffer.get(), matches, nullptr, count);
 }
 
-bool Ipv4Stream::Scan(bool final)
+bool Ipv4Stream::scan(bool final)
 {
     if (m_ended)
         return false;
@@ -373,8 +373,8 @@ bool Ipv4Stream::Scan(bool final)
     Ipv4Match batch[kBatch];
     for (;;) {
         ScanStep step;
-        const std::size_t n = NextIpv4s(data, m_len, m_pos, final, batch, kBatch, step);
-        if (!OfferAll(batch, n, final))
+        const std::size_t n = nextIpv4s(data, m_len, m_pos, final, batch, kBatch, step);
+        if (!offerAll(batch, n, final))
             return false;
         switch (step) {
         case ScanStep::Match:

@@ -23,40 +23,40 @@ public:
     // at the text as written, where a separator beside a match is no dot.
     explicit Ipv4Stream(MatchSink& sink, std::size_t pieceSize = std::size_t(1) << 20, MatchRules rules = {});
 
-    // Room for the next piece, PieceSize() bytes long.
-    char* Space();
-    std::size_t PieceSize() const { return m_pieceSize; }
-    // Scans the n bytes just written into Space(); false once the run has ended.
-    bool Commit(std::size_t n);
+    // Room for the next piece, pieceSize() bytes long.
+    char* space();
+    std::size_t pieceSize() const { return m_pieceSize; }
+    // Scans the n bytes just written into space(); false once the run has ended.
+    bool commit(std::size_t n);
     // Scans what is left as the end of the text.
-    void Finish();
+    void finish();
     // Scans the text up to its last byte that is neither a digit nor a dot as
     // if the text ended there: no address crosses such a byte, so what comes
     // later cannot change those finds. For a caller about to wait for more
     // text. False once the run has ended.
-    bool Settle();
+    bool settle();
 
     // The byte of the text just before the first byte written, for a part of
     // a text scanned on its own (strict only looks at it).
-    void SetByteBefore(char c);
+    void setByteBefore(char c);
     // For a sink that wants places: the place of the first byte written
     // (bytes read before it that the stream never sees).
     void startPlacesAt(const TextPlace& place) { m_counted = place; }
 
 private:
-    bool Scan(bool final);
+    bool scan(bool final);
     // Offers the matches found in one go; false once the run has ended.
-    bool OfferAll(Ipv4Match* matches, std::size_t count, bool final);
+    bool offerAll(Ipv4Match* matches, std::size_t count, bool final);
     // Strict: drops the matches that do not stand alone (and their places,
     // when given); a last match whose next bytes have not come yet is kept
     // back in m_pending.
-    std::size_t KeepStandingAlone(Ipv4Match* matches, TextPlace* places, std::size_t count, bool final);
+    std::size_t keepStandingAlone(Ipv4Match* matches, TextPlace* places, std::size_t count, bool final);
     // Strict: decides the match kept back once new bytes (from index `from`
     // on) or the end of the text have come; false once the run has ended.
-    bool DecidePending(std::size_t from, bool final);
+    bool decidePending(std::size_t from, bool final);
     // Hands matches in text to the sink (with their places, when given),
     // canonical ones rewritten; false once the run has ended.
-    bool Deliver(const char* text, const Ipv4Match* matches, const TextPlace* places, std::size_t count);
+    bool deliver(const char* text, const Ipv4Match* matches, const TextPlace* places, std::size_t count);
     // Places: counts the lines and characters of the bytes before index in
     // m_buffer that are not counted yet; the place of that byte.
     TextPlace placeAt(std::size_t index);

@@ -17,16 +17,16 @@ class MatchSink
 public:
     virtual ~MatchSink() = default;
 
-    // Takes one match; plainValue is AddressIndex::PlainAddressValue(address).
+    // Takes one match; plainValue is AddressIndex::plainAddressValue(address).
     // False when the scan is to end here.
-    virtual bool Offer(std::string_view address, std::optional<uint32_t> plainValue) = 0;
+    virtual bool offer(std::string_view address, std::optional<uint32_t> plainValue) = 0;
     // A hint that the address of this plain value is offered soon. Changes nothing.
-    virtual void Expect(uint32_t plainValue) { static_cast<void>(plainValue); }
+    virtual void expect(uint32_t plainValue) { static_cast<void>(plainValue); }
 
     // Whether offering a plain address again, after it was offered earlier in
     // the same run, can change anything. When not, a scan on other threads
     // may leave such repeats out and spare the sink's thread their steps.
-    virtual bool RepeatsMatter() const { return true; }
+    virtual bool repeatsMatter() const { return true; }
 
     // Takes the matches the scanner found together in text, in order: tells
     // of all of them first (their look-ups then overlap instead of each
@@ -35,12 +35,12 @@ public:
     // Whether the sink wants each match's place in its text; a stream then
     // works them out and offers its matches through offerPlacedMatches.
     virtual bool wantsPlaces() const { return false; }
-    // The same as OfferMatches, places[i] being where matches[i] begins.
+    // The same as offerMatches, places[i] being where matches[i] begins.
     virtual bool offerPlacedMatches(const char* text, const Ipv4Match* matches, const TextPlace* places,
                                     std::size_t count)
     {
         static_cast<void>(places);
-        return OfferMatches(text, matches, count);
+        return offerMatches(text, matches, count);
     }
     // A text scanned on its own has ended at this place (measured from its
     // start); told only to a sink that wants places.
@@ -49,18 +49,18 @@ public:
     // the file system's bytes, "-", a URL).
     virtual void beginInput(const QByteArray& name) { static_cast<void>(name); }
 
-    virtual bool OfferMatches(const char* text, const Ipv4Match* matches, std::size_t count)
+    virtual bool offerMatches(const char* text, const Ipv4Match* matches, std::size_t count)
     {
         if (count > 1) {
             for (std::size_t i = 0; i < count; ++i) {
                 if (matches[i].plain)
-                    Expect(matches[i].value);
+                    expect(matches[i].value);
             }
         }
         for (std::size_t i = 0; i < count; ++i) {
             const std::optional<uint32_t> value =
                 matches[i].plain ? std::optional<uint32_t>(matches[i].value) : std::nullopt;
-            if (!Offer(std::string_view(text + matches[i].start, matches[i].length), value))
+            if (!offer(std::string_view(text + matches[i].start, matches[i].length), value))
                 return false;
         }
         return true;

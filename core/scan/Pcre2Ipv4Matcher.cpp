@@ -31,7 +31,7 @@ Pcre2Ipv4Matcher::~Pcre2Ipv4Matcher()
     pcre2_code_free(m_code);
 }
 
-bool Pcre2Ipv4Matcher::Next(std::string_view utf8, std::size_t offset, Ipv4Match& match) const
+bool Pcre2Ipv4Matcher::next(std::string_view utf8, std::size_t offset, Ipv4Match& match) const
 {
     uint32_t options = IPv4PatternMatchOptions;
     if (offset > 0)
@@ -46,12 +46,12 @@ bool Pcre2Ipv4Matcher::Next(std::string_view utf8, std::size_t offset, Ipv4Match
     return true;
 }
 
-std::vector<Ipv4Match> Pcre2Ipv4Matcher::FindAll(std::string_view utf8) const
+std::vector<Ipv4Match> Pcre2Ipv4Matcher::findAll(std::string_view utf8) const
 {
     std::vector<Ipv4Match> matches;
     std::size_t offset = 0;
     Ipv4Match match;
-    while (Next(utf8, offset, match)) {
+    while (next(utf8, offset, match)) {
         matches.push_back(match);
         offset = match.start + match.length;
     }

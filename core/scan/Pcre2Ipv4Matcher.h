@@ -22,10 +22,10 @@ public:
     // the matcher reports an error (which ends a run like the end of the text).
     // The subject's UTF-8 is checked only when offset is 0, so that searching a
     // text match by match stays linear.
-    bool Next(std::string_view utf8, std::size_t offset, Ipv4Match& match) const;
+    bool next(std::string_view utf8, std::size_t offset, Ipv4Match& match) const;
 
     // Every match, each search resuming at the end of the previous one.
-    std::vector<Ipv4Match> FindAll(std::string_view utf8) const;
+    std::vector<Ipv4Match> findAll(std::string_view utf8) const;
 
 private:
     pcre2_real_code_8* m_code = nullptr;

@@ -8,14 +8,14 @@
 
 namespace {
 
-bool BeginsSeparator(char c)
+bool beginsSeparator(char c)
 {
     return c == '[' || c == '(' || c == '{' || c == '\\';
 }
 
 // The first byte at or after from that may begin a separator, or len. Most
 // text holds none of the four, so it is looked for 16 bytes at a time.
-std::size_t NextSeparatorStart(const char* data, std::size_t len, std::size_t from)
+std::size_t nextSeparatorStart(const char* data, std::size_t len, std::size_t from)
 {
 #if defined(__SSE2__)
     const __m128i square = _mm_set1_epi8('[');
@@ -32,7 +32,7 @@ std::size_t NextSeparatorStart(const char* data, std::size_t len, std::size_t fr
         from += 16;
     }
 #endif
-    while (from < len && !BeginsSeparator(data[from]))
+    while (from < len && !beginsSeparator(data[from]))
         ++from;
     return from;
 }
@@ -41,7 +41,7 @@ constexpr std::size_t kUnfinished = std::size_t(-1);
 
 // The length of the separator at p (n bytes known, p[0] one that may begin
 // one), 0 when there is none, kUnfinished when the bytes so far fit one.
-std::size_t SeparatorAt(const char* p, std::size_t n)
+std::size_t separatorAt(const char* p, std::size_t n)
 {
     if (n < 2)
         return kUnfinished;
@@ -75,7 +75,7 @@ std::size_t refangInPlace(char* data, std::size_t len, std::size_t& held, std::v
     std::size_t out = 0;
     held = 0;
     for (;;) {
-        const std::size_t at = NextSeparatorStart(data, len, in);
+        const std::size_t at = nextSeparatorStart(data, len, in);
         // Until the first separator nothing moves.
         if (out != in)
             std::memmove(data + out, data + in, at - in);
@@ -83,7 +83,7 @@ std::size_t refangInPlace(char* data, std::size_t len, std::size_t& held, std::v
         in = at;
         if (in == len)
             return out;
-        const std::size_t length = SeparatorAt(data + in, len - in);
+        const std::size_t length = separatorAt(data + in, len - in);
         if (length == kUnfinished) {
             held = len - in;
             std::memmove(data + out, data + in, held);

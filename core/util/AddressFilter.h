@@ -17,10 +17,10 @@ class AddressFilter
 public:
     virtual ~AddressFilter() = default;
 
-    // May throw: an error ends the extraction run that asked (see ExtractIPs).
+    // May throw: an error ends the extraction run that asked (see extractIPs).
     // Called on any thread, by several at once.
-    virtual ExclusionVerdict Test(std::string_view address, const StopToken& stop) const = 0;
+    virtual ExclusionVerdict test(std::string_view address, const StopToken& stop) const = 0;
     // A hint that the address of this 32-bit value (one written the usual
     // way) is tested soon, so the test may start loading what it remembers of it.
-    virtual void Prefetch(std::uint32_t plainValue) const { static_cast<void>(plainValue); }
+    virtual void prefetch(std::uint32_t plainValue) const { static_cast<void>(plainValue); }
 };

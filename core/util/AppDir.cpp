@@ -14,14 +14,14 @@ namespace {
 QMutex g_mutex;
 QString g_override; // guarded by g_mutex
 
-QString WithSeparator(QString dir)
+QString withSeparator(QString dir)
 {
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;
 }
 
-QString ExecutableDir()
+QString executableDir()
 {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
@@ -30,12 +30,12 @@ QString ExecutableDir()
 }
 
 // <dir>/.. with the given path below it, with a trailing separator.
-QString BesideParent(const QString& dir, const QString& relative)
+QString besideParent(const QString& dir, const QString& relative)
 {
-    return WithSeparator(QDir::cleanPath(dir + QStringLiteral("/../") + relative));
+    return withSeparator(QDir::cleanPath(dir + QStringLiteral("/../") + relative));
 }
 
-QString UserConfigDir()
+QString userConfigDir()
 {
     QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     // A relative $XDG_CONFIG_HOME is to be ignored: it would put the files
@@ -47,7 +47,7 @@ QString UserConfigDir()
 
 // Makes dir and its missing parents, each for its owner only, as the XDG base
 // directory rules ask. False when dir is not a folder afterwards.
-bool MakeFolder(const QString& dir)
+bool makeFolder(const QString& dir)
 {
     const QFileInfo info(dir);
     if (info.isDir())
@@ -55,7 +55,7 @@ bool MakeFolder(const QString& dir)
     if (info.exists() || info.isSymLink() || QDir::cleanPath(dir) == QStringLiteral("/"))
         return false;
     const QString parent = QFileInfo(QDir::cleanPath(dir)).absolutePath();
-    if (!MakeFolder(parent))
+    if (!makeFolder(parent))
         return false;
     if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST)
         return false;
@@ -63,40 +63,40 @@ bool MakeFolder(const QString& dir)
 }
 } // namespace
 
-QString AppDir()
+QString appDir()
 {
     {
         QMutexLocker lock(&g_mutex);
         if (!g_override.isEmpty())
             return g_override;
     }
-    return WithSeparator(ExecutableDir());
+    return withSeparator(executableDir());
 }
 
-bool IsInstalledLayout(const QString& executableDir)
+bool isInstalledLayout(const QString& executableDir)
 {
     const QString dir = QDir::cleanPath(executableDir);
     return QFileInfo(dir).fileName() == QStringLiteral("bin") && QFileInfo(dir + QStringLiteral("/../share")).isDir();
 }
 
-QString DataDir()
+QString dataDir()
 {
-    const QString appDir = AppDir();
-    if (!IsInstalledLayout(appDir))
-        return appDir;
-    const QString dir = WithSeparator(UserConfigDir() + QStringLiteral("/quillon"));
-    MakeFolder(dir);
+    const QString programDir = appDir();
+    if (!isInstalledLayout(programDir))
+        return programDir;
+    const QString dir = withSeparator(userConfigDir() + QStringLiteral("/quillon"));
+    makeFolder(dir);
     return dir;
 }
 
-QString DocumentDir()
+QString documentDir()
 {
-    const QString appDir = AppDir();
-    return IsInstalledLayout(appDir) ? BesideParent(appDir, QStringLiteral("share/doc/quillon")) : appDir;
+    const QString programDir = appDir();
+    return isInstalledLayout(programDir) ? besideParent(programDir, QStringLiteral("share/doc/quillon")) : programDir;
 }
 
-void SetAppDirOverride(const QString& dir)
+void setAppDirOverride(const QString& dir)
 {
     QMutexLocker lock(&g_mutex);
-    g_override = dir.isEmpty() ? QString() : WithSeparator(dir);
+    g_override = dir.isEmpty() ? QString() : withSeparator(dir);
 }

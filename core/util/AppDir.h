@@ -12,21 +12,21 @@
 #include <QString>
 
 // The folder of the running executable, with a trailing separator.
-QString AppDir();
+QString appDir();
 
 // Whether an executable in executableDir runs as an installed program.
-bool IsInstalledLayout(const QString& executableDir);
+bool isInstalledLayout(const QString& executableDir);
 
 // The folder of Quillon.reg and Exclude.db, with a trailing separator. For an
 // installed program it is made (mode 0700) when it is missing; when that
 // fails the folder stays missing, and the files in it can be neither read
 // nor written.
-QString DataDir();
+QString dataDir();
 
 // The folder of Changelog.txt and Eula.txt, with a trailing separator.
-QString DocumentDir();
+QString documentDir();
 
 // Makes the program run as if its executable lay in dir (tests run the
 // program's files in a temporary folder); an empty path restores the
 // executable's own folder.
-void SetAppDirOverride(const QString& dir);
+void setAppDirOverride(const QString& dir);

@@ -16,7 +16,7 @@ public:
     {
     }
 
-    const QString& Text() const { return m_text; }
+    const QString& text() const { return m_text; }
 
 private:
     QString m_text;

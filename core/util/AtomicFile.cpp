@@ -35,7 +35,7 @@ struct Plan
     bool folderWritable = false;
 };
 
-QByteArray FolderOf(const QByteArray& path)
+QByteArray folderOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
@@ -43,18 +43,18 @@ QByteArray FolderOf(const QByteArray& path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-QByteArray NameOf(const QByteArray& path)
+QByteArray nameOf(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
 // Whether the running user may do this, as the system will judge it when we do.
-bool Allowed(const QByteArray& path, int mode)
+bool allowed(const QByteArray& path, int mode)
 {
     return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) == 0;
 }
 
-bool InOurGroups(gid_t group)
+bool inOurGroups(gid_t group)
 {
     if (group == ::getegid())
         return true;
@@ -67,14 +67,14 @@ bool InOurGroups(gid_t group)
 }
 
 // Whether a new file of ours can be given this owner and group.
-bool CanGive(const struct stat& found)
+bool canGive(const struct stat& found)
 {
     if (::geteuid() == 0)
         return true;
-    return found.st_uid == ::geteuid() && InOurGroups(found.st_gid);
+    return found.st_uid == ::geteuid() && inOurGroups(found.st_gid);
 }
 
-QByteArray ReadLink(const QByteArray& path)
+QByteArray readLink(const QByteArray& path)
 {
     QByteArray buffer(4096, Qt::Uninitialized);
     const ssize_t n = ::readlink(path.constData(), buffer.data(), std::size_t(buffer.size()));
@@ -84,7 +84,7 @@ QByteArray ReadLink(const QByteArray& path)
     return buffer;
 }
 
-Plan MakePlan(const QByteArray& path)
+Plan makePlan(const QByteArray& path)
 {
     Plan plan;
     QByteArray current = path;
@@ -97,7 +97,7 @@ Plan MakePlan(const QByteArray& path)
         if (::lstat(current.constData(), &found) != 0) {
             if (errno != ENOENT)
                 return plan;
-            plan.folderWritable = Allowed(FolderOf(current), W_OK | X_OK);
+            plan.folderWritable = allowed(folderOf(current), W_OK | X_OK);
             if (plan.folderWritable)
                 plan.way = FileWriteWay::Create;
             return plan;
@@ -108,23 +108,23 @@ Plan MakePlan(const QByteArray& path)
         }
         if (found.st_uid != ::geteuid() || links == kMaxLinks)
             return plan;
-        const QByteArray to = ReadLink(current);
+        const QByteArray to = readLink(current);
         if (to.isEmpty())
             return plan;
-        current = to.startsWith('/') ? to : FolderOf(current) + '/' + to;
+        current = to.startsWith('/') ? to : folderOf(current) + '/' + to;
     }
     // Never a device, FIFO, socket or folder; never a file we could not write
     // with an ordinary open, whoever may write the folder.
-    if (!S_ISREG(plan.found.st_mode) || !Allowed(plan.target, W_OK))
+    if (!S_ISREG(plan.found.st_mode) || !allowed(plan.target, W_OK))
         return plan;
-    plan.folderWritable = Allowed(FolderOf(plan.target), W_OK | X_OK);
+    plan.folderWritable = allowed(folderOf(plan.target), W_OK | X_OK);
     // A new inode would split a hard link, or take our owner or group.
-    const bool renameKeepsTheFile = plan.found.st_nlink == 1 && CanGive(plan.found);
+    const bool renameKeepsTheFile = plan.found.st_nlink == 1 && canGive(plan.found);
     plan.way = plan.folderWritable && renameKeepsTheFile ? FileWriteWay::Replace : FileWriteWay::InPlace;
     return plan;
 }
 
-bool WriteAll(int fd, const QByteArray& bytes)
+bool writeAll(int fd, const QByteArray& bytes)
 {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
@@ -140,7 +140,7 @@ bool WriteAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-bool IsOurTemporaryName(const QByteArray& name, const QByteArray& prefix)
+bool isOurTemporaryName(const QByteArray& name, const QByteArray& prefix)
 {
     if (name.size() != prefix.size() + kTemporaryDigits || !name.startsWith(prefix))
         return false;
@@ -149,7 +149,7 @@ bool IsOurTemporaryName(const QByteArray& name, const QByteArray& prefix)
 }
 
 // Only regular files of our exact naming that the running user owns.
-void RemoveStaleTemporaries(const QByteArray& folder, const QByteArray& name)
+void removeStaleTemporaries(const QByteArray& folder, const QByteArray& name)
 {
     DIR* dir = ::opendir(folder.constData());
     if (dir == nullptr)
@@ -157,7 +157,7 @@ void RemoveStaleTemporaries(const QByteArray& folder, const QByteArray& name)
     const QByteArray prefix = '.' + name + kTemporaryMark;
     const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!IsOurTemporaryName(QByteArray(entry->d_name), prefix))
+        if (!isOurTemporaryName(QByteArray(entry->d_name), prefix))
             continue;
         struct stat found;
         if (::fstatat(::dirfd(dir), entry->d_name, &found, AT_SYMLINK_NOFOLLOW) != 0)
@@ -170,7 +170,7 @@ void RemoveStaleTemporaries(const QByteArray& folder, const QByteArray& name)
 
 // An access list can let further users and groups write the file; the new
 // file must carry it too.
-bool CopyAccessList(const QByteArray& from, int to)
+bool copyAccessList(const QByteArray& from, int to)
 {
     static const char kAccessList[] = "system.posix_acl_access";
     const ssize_t size = ::lgetxattr(from.constData(), kAccessList, nullptr, 0);
@@ -181,33 +181,33 @@ bool CopyAccessList(const QByteArray& from, int to)
     return got == size && ::fsetxattr(to, kAccessList, list.constData(), std::size_t(got), 0) == 0;
 }
 
-bool WriteInPlace(const Plan& plan, const QByteArray& bytes)
+bool writeInPlace(const Plan& plan, const QByteArray& bytes)
 {
     // Not blocking: should a FIFO have taken the file's place, the open returns.
     UniqueFd fd(::open(plan.target.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.IsOpen())
+    if (!fd.isOpen())
         return false;
     struct stat opened;
-    if (::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != plan.found.st_dev
+    if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != plan.found.st_dev
         || opened.st_ino != plan.found.st_ino)
         return false;
-    bool ok = ::ftruncate(fd.Get(), 0) == 0;
-    ok = ok && WriteAll(fd.Get(), bytes);
-    ok = ok && ::fsync(fd.Get()) == 0;
-    return fd.Close() && ok;
+    bool ok = ::ftruncate(fd.get(), 0) == 0;
+    ok = ok && writeAll(fd.get(), bytes);
+    ok = ok && ::fsync(fd.get()) == 0;
+    return fd.close() && ok;
 }
 
 enum class RenameResult { Written, Failed, WriteInPlace };
 
-RenameResult WriteByRename(const Plan& plan, const QByteArray& bytes)
+RenameResult writeByRename(const Plan& plan, const QByteArray& bytes)
 {
     const bool replacing = plan.way == FileWriteWay::Replace;
-    const QByteArray folder = FolderOf(plan.target);
+    const QByteArray folder = folderOf(plan.target);
     QByteArray tempName;
     int opened = -1;
     for (int attempt = 0; attempt < 16 && opened < 0; ++attempt) {
         tempName =
-            folder + "/." + NameOf(plan.target) + kTemporaryMark
+            folder + "/." + nameOf(plan.target) + kTemporaryMark
             + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(kTemporaryDigits, '0');
         // A new file lets the user's umask decide, as for any new file; the
         // copy of an existing one is private until it has the old one's rights.
@@ -222,44 +222,44 @@ RenameResult WriteByRename(const Plan& plan, const QByteArray& bytes)
     UniqueFd fd(opened);
 
     const auto giveUp = [&](RenameResult result) {
-        fd.Close();
+        fd.close();
         ::unlink(tempName.constData());
         return result;
     };
-    if (!WriteAll(fd.Get(), bytes))
+    if (!writeAll(fd.get(), bytes))
         return giveUp(RenameResult::Failed);
     // The owner first: a change of owner clears the set-user and set-group bits.
     if (replacing
-        && (::fchown(fd.Get(), plan.found.st_uid, plan.found.st_gid) != 0
-            || ::fchmod(fd.Get(), plan.found.st_mode & 07777) != 0 || !CopyAccessList(plan.target, fd.Get())))
+        && (::fchown(fd.get(), plan.found.st_uid, plan.found.st_gid) != 0
+            || ::fchmod(fd.get(), plan.found.st_mode & 07777) != 0 || !copyAccessList(plan.target, fd.get())))
         return giveUp(RenameResult::WriteInPlace);
-    if (::fsync(fd.Get()) != 0 || !fd.Close() || ::rename(tempName.constData(), plan.target.constData()) != 0)
+    if (::fsync(fd.get()) != 0 || !fd.close() || ::rename(tempName.constData(), plan.target.constData()) != 0)
         return giveUp(RenameResult::Failed);
     return RenameResult::Written;
 }
 
 } // namespace
 
-FileWritePlan PlanFileWrite(const QString& path)
+FileWritePlan planFileWrite(const QString& path)
 {
-    const Plan plan = MakePlan(QFile::encodeName(path));
+    const Plan plan = makePlan(QFile::encodeName(path));
     return {plan.way, QFile::decodeName(plan.target)};
 }
 
-bool ReplaceFileAtomically(const QString& path, const QByteArray& bytes)
+bool replaceFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    const Plan plan = MakePlan(QFile::encodeName(path));
+    const Plan plan = makePlan(QFile::encodeName(path));
     if (plan.way == FileWriteWay::Refused)
         return false;
     if (plan.folderWritable)
-        RemoveStaleTemporaries(FolderOf(plan.target), NameOf(plan.target));
+        removeStaleTemporaries(folderOf(plan.target), nameOf(plan.target));
     if (plan.way == FileWriteWay::InPlace)
-        return WriteInPlace(plan, bytes);
-    switch (WriteByRename(plan, bytes)) {
+        return writeInPlace(plan, bytes);
+    switch (writeByRename(plan, bytes)) {
     case RenameResult::Written:
         return true;
     case RenameResult::WriteInPlace:
-        return WriteInPlace(plan, bytes);
+        return writeInPlace(plan, bytes);
     case RenameResult::Failed:
         break;
     }

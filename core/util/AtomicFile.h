@@ -34,12 +34,12 @@ struct FileWritePlan
 };
 
 // How a write of path would go, as things stand now.
-FileWritePlan PlanFileWrite(const QString& path);
+FileWritePlan planFileWrite(const QString& path);
 
-// Writes bytes as the whole new content of path, as PlanFileWrite says. False
+// Writes bytes as the whole new content of path, as planFileWrite says. False
 // when the write is refused or fails; a failed write by rename keeps the old
 // file as it was.
-bool ReplaceFileAtomically(const QString& path, const QByteArray& bytes);
+bool replaceFileAtomically(const QString& path, const QByteArray& bytes);
 
 // A temporary file of ours untouched for this long has no writer any more: a
 // writer touches it with every piece it writes, and its one silent stretch,

@@ -34,7 +34,7 @@ DecoderMemory::~DecoderMemory()
     g_roomMade.notify_all();
 }
 
-DecoderMemory::Outcome DecoderMemory::Reserve(std::uint64_t bytes)
+DecoderMemory::Outcome DecoderMemory::reserve(std::uint64_t bytes)
 {
     if (bytes <= m_share)
         return Outcome::Granted;
@@ -55,17 +55,17 @@ DecoderMemory::Outcome DecoderMemory::Reserve(std::uint64_t bytes)
     return Outcome::Granted;
 }
 
-void DecoderMemory::SetThreadPolicy(WaitPolicy policy)
+void DecoderMemory::setThreadPolicy(WaitPolicy policy)
 {
     t_policy = std::move(policy);
 }
 
-DecoderMemory::WaitPolicy DecoderMemory::ThreadPolicy()
+DecoderMemory::WaitPolicy DecoderMemory::threadPolicy()
 {
     return t_policy;
 }
 
-std::uint64_t DecoderMemory::Held()
+std::uint64_t DecoderMemory::held()
 {
     std::lock_guard lock(g_mutex);
     return g_held;

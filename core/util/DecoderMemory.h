@@ -27,22 +27,22 @@ public:
     enum class Outcome { Granted, TooMuch, GaveUp };
 
     // policy: asked now and then while waiting; by default the thread's (see
-    // SetThreadPolicy: a run's reading sets one that gives up on a stop).
-    explicit DecoderMemory(WaitPolicy policy = ThreadPolicy());
+    // setThreadPolicy: a run's reading sets one that gives up on a stop).
+    explicit DecoderMemory(WaitPolicy policy = threadPolicy());
     ~DecoderMemory(); // the share goes back
     DecoderMemory(const DecoderMemory&) = delete;
     DecoderMemory& operator=(const DecoderMemory&) = delete;
 
     // Grows this decoder's share to bytes (a share never shrinks: the
     // decoders keep their buffers), waiting for room.
-    Outcome Reserve(std::uint64_t bytes);
-    std::uint64_t Share() const { return m_share; }
+    Outcome reserve(std::uint64_t bytes);
+    std::uint64_t share() const { return m_share; }
 
     // The policy of decoders made on this thread from now on; nullptr for the default.
-    static void SetThreadPolicy(WaitPolicy policy);
-    static WaitPolicy ThreadPolicy();
+    static void setThreadPolicy(WaitPolicy policy);
+    static WaitPolicy threadPolicy();
     // What the decoders hold now, all together.
-    static std::uint64_t Held();
+    static std::uint64_t held();
 
 private:
     WaitPolicy m_policy;

@@ -34,7 +34,7 @@ struct RunContext
     FileProblemReporter reportProblem;
 
     // Tells reportProblem of a file's problem; nothing when problem is empty.
-    void ReportProblem(const QByteArray& nativePath, const QString& problem) const
+    void tellProblem(const QByteArray& nativePath, const QString& problem) const
     {
         if (!problem.isEmpty() && reportProblem)
             reportProblem(nativePath, problem);

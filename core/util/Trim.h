@@ -8,7 +8,7 @@
 #include <utility>
 
 // The trimmed part of text, without a copy.
-inline QStringView TrimmedView(QStringView text)
+inline QStringView trimmedView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -19,16 +19,16 @@ inline QStringView TrimmedView(QStringView text)
     return text.mid(begin, end - begin);
 }
 
-inline QString TrimControl(QStringView text)
+inline QString trimControl(QStringView text)
 {
-    return TrimmedView(text).toString();
+    return trimmedView(text).toString();
 }
 
 // A text that is not needed untrimmed is trimmed in place: a fetched page of
 // many megabytes is not copied (fresh memory is slow to fill here).
-inline QString TrimControl(QString&& text)
+inline QString trimControl(QString&& text)
 {
-    const QStringView kept = TrimmedView(text);
+    const QStringView kept = trimmedView(text);
     if (kept.size() == text.size())
         return std::move(text);
     if (kept.isEmpty())

@@ -9,7 +9,7 @@ UniqueFd::~UniqueFd()
         ::close(m_fd);
 }
 
-ssize_t UniqueFd::Read(void* buffer, std::size_t len) const
+ssize_t UniqueFd::read(void* buffer, std::size_t len) const
 {
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer, len);
@@ -18,12 +18,12 @@ ssize_t UniqueFd::Read(void* buffer, std::size_t len) const
     }
 }
 
-ssize_t UniqueFd::ReadFull(void* buffer, std::size_t len) const
+ssize_t UniqueFd::readFull(void* buffer, std::size_t len) const
 {
-    return ReadFullThrough([this](char* at, std::size_t n) { return Read(at, n); }, buffer, len);
+    return readFullThrough([this](char* at, std::size_t n) { return read(at, n); }, buffer, len);
 }
 
-bool UniqueFd::Close()
+bool UniqueFd::close()
 {
     const int fd = m_fd;
     m_fd = -1;

@@ -15,15 +15,15 @@ public:
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
 
-    int Get() const { return m_fd; }
-    bool IsOpen() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
 
     // Reads up to len bytes, retrying when interrupted; 0 at the end, -1 on error.
-    ssize_t Read(void* buffer, std::size_t len) const;
+    ssize_t read(void* buffer, std::size_t len) const;
     // Fills buffer as far as the file allows; returns the bytes read, or -1.
-    ssize_t ReadFull(void* buffer, std::size_t len) const;
+    ssize_t readFull(void* buffer, std::size_t len) const;
     // Closes now; false when the system reports an error (a late write error).
-    bool Close();
+    bool close();
 
 private:
     int m_fd;
@@ -33,7 +33,7 @@ private:
 // the end, -1 on error) as far as the input goes; the bytes read, or -1 when
 // the first read fails.
 template <typename Read>
-ssize_t ReadFullThrough(const Read& read, void* buffer, std::size_t len)
+ssize_t readFullThrough(const Read& read, void* buffer, std::size_t len)
 {
     std::size_t got = 0;
     while (got < len) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::u32string Folded(QStringView text)
+std::u32string folded(QStringView text)
 {
     std::u32string out;
     out.reserve(std::size_t(text.size()));
@@ -16,7 +16,7 @@ std::u32string Folded(QStringView text)
 
 // Decodes UTF-8; each byte that does not start or continue a valid sequence
 // becomes one character of its own (a replacement character).
-std::u32string FoldedNative(std::string_view name)
+std::u32string foldedNative(std::string_view name)
 {
     std::u32string out;
     out.reserve(name.size());
@@ -76,11 +76,11 @@ EnumerationMask::EnumerationMask(const QString& mask)
         m_kind = Kind::Everything;
     else {
         m_kind = Kind::Pattern;
-        m_pattern = Folded(mask);
+        m_pattern = folded(mask);
     }
 }
 
-bool EnumerationMask::Matches(std::string_view nativeName) const
+bool EnumerationMask::matches(std::string_view nativeName) const
 {
     switch (m_kind) {
     case Kind::Nothing:
@@ -90,10 +90,10 @@ bool EnumerationMask::Matches(std::string_view nativeName) const
     case Kind::Pattern:
         break;
     }
-    return MatchesFolded(FoldedNative(nativeName));
+    return matchesFolded(foldedNative(nativeName));
 }
 
-bool EnumerationMask::Matches(QStringView name) const
+bool EnumerationMask::matches(QStringView name) const
 {
     switch (m_kind) {
     case Kind::Nothing:
@@ -103,10 +103,10 @@ bool EnumerationMask::Matches(QStringView name) const
     case Kind::Pattern:
         break;
     }
-    return MatchesFolded(Folded(name));
+    return matchesFolded(folded(name));
 }
 
-bool EnumerationMask::MatchesFolded(const std::u32string& name) const
+bool EnumerationMask::matchesFolded(const std::u32string& name) const
 {
     // Greedy match that backs up to the last "*" on a mismatch: linear for
     // one star, at worst pattern length times name length.

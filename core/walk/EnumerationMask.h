@@ -16,13 +16,13 @@ class EnumerationMask
 public:
     explicit EnumerationMask(const QString& mask);
 
-    bool Matches(std::string_view nativeName) const;
-    bool Matches(QStringView name) const;
+    bool matches(std::string_view nativeName) const;
+    bool matches(QStringView name) const;
 
 private:
     enum class Kind { Nothing, Everything, Pattern };
 
-    bool MatchesFolded(const std::u32string& name) const;
+    bool matchesFolded(const std::u32string& name) const;
 
     Kind m_kind = Kind::Nothing;
     std::u32string m_pattern; // case-folded code points

@@ -60,16 +60,16 @@ public:
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
 
-    bool IsOpen() const { return m_dir != nullptr; }
-    int Fd() const { return ::dirfd(m_dir); }
-    const dirent* Next() { return ::readdir(m_dir); }
-    void Rewind() { ::rewinddir(m_dir); }
+    bool isOpen() const { return m_dir != nullptr; }
+    int fd() const { return ::dirfd(m_dir); }
+    const dirent* next() { return ::readdir(m_dir); }
+    void rewind() { ::rewinddir(m_dir); }
 
 private:
     DIR* m_dir;
 };
 
-bool IsDotOrDotDot(std::string_view name)
+bool isDotOrDotDot(std::string_view name)
 {
     return name == "." || name == "..";
 }
@@ -81,7 +81,7 @@ using FileVisitor = std::function<bool(QByteArray nativePath, std::optional<std:
 // once the walk is to end.
 using UnlistedVisitor = std::function<bool(QByteArray nativePath, QString problem)>;
 
-QString SystemError(int error)
+QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -105,47 +105,47 @@ public:
     }
 
     // Walks the folder at base (ending in '/'); false once the walk is to end.
-    bool Enter(const QByteArray& base, bool recurse)
+    bool enter(const QByteArray& base, bool recurse)
     {
         std::vector<QByteArray> subFolders;
         {
             int error = 0;
-            Listing listing(OpenUnwalked(base, error));
-            if (!listing.IsOpen()) {
+            Listing listing(openUnwalked(base, error));
+            if (!listing.isOpen()) {
                 // Cannot be listed, or walked already: it adds nothing.
                 if (error == 0)
                     return true;
-                return m_unlisted(base.size() > 1 ? base.chopped(1) : base, SystemError(error));
+                return m_unlisted(base.size() > 1 ? base.chopped(1) : base, systemError(error));
             }
-            if (!FilePass(listing, base))
+            if (!filePass(listing, base))
                 return false;
             if (!recurse)
                 return true;
-            if (!CollectSubFolders(listing, subFolders))
+            if (!collectSubFolders(listing, subFolders))
                 return false;
         } // sub-folders are walked with this listing closed, so depth costs no descriptors
         for (const QByteArray& name : subFolders) {
             if (m_stop.stopping())
                 return false;
-            if (!Enter(base + name + '/', true))
+            if (!enter(base + name + '/', true))
                 return false;
         }
         return true;
     }
 
 private:
-    bool FilePass(Listing& listing, const QByteArray& base)
+    bool filePass(Listing& listing, const QByteArray& base)
     {
-        while (const dirent* entry = listing.Next()) {
+        while (const dirent* entry = listing.next()) {
             if (entry->d_type == DT_DIR)
                 continue;
             const std::string_view name(entry->d_name);
-            if (!m_mask.Matches(name))
+            if (!m_mask.matches(name))
                 continue;
             if (m_stop.stopping())
                 return false;
             struct stat st;
-            if (::fstatat(listing.Fd(), entry->d_name, &st, 0) != 0)
+            if (::fstatat(listing.fd(), entry->d_name, &st, 0) != 0)
                 continue; // gone since the listing, or a link to nothing
             if (S_ISDIR(st.st_mode))
                 continue;
@@ -174,7 +174,7 @@ private:
 
     // A listing of the folder, unless it was entered before in this walk (a
     // link led back to it) or cannot be opened (error says why).
-    DIR* OpenUnwalked(const QByteArray& base, int& error)
+    DIR* openUnwalked(const QByteArray& base, int& error)
     {
         const int fd = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
@@ -193,12 +193,12 @@ private:
     }
 
     // The sub-folders in listing order; hidden ones are left out.
-    bool CollectSubFolders(Listing& listing, std::vector<QByteArray>& subFolders)
+    bool collectSubFolders(Listing& listing, std::vector<QByteArray>& subFolders)
     {
-        listing.Rewind();
-        while (const dirent* entry = listing.Next()) {
+        listing.rewind();
+        while (const dirent* entry = listing.next()) {
             const std::string_view name(entry->d_name);
-            if (IsDotOrDotDot(name))
+            if (isDotOrDotDot(name))
                 continue;
             if (m_stop.stopping())
                 return false;
@@ -209,7 +209,7 @@ private:
             bool isFolder = entry->d_type == DT_DIR;
             if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
                 struct stat st;
-                isFolder = ::fstatat(listing.Fd(), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+                isFolder = ::fstatat(listing.fd(), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
             }
             if (isFolder)
                 subFolders.emplace_back(entry->d_name);
@@ -243,10 +243,10 @@ constexpr std::size_t kFilesAheadPerReaderInWindow = 16;
 // and this thread offers their matches file by file in walk order: the list
 // ends exactly as if each file were scanned here in turn. False when no
 // thread could be started (nothing was scanned then).
-bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bool recurse, ResultList& results,
+bool scanInParallel(const QByteArray& base, const FolderScanOptions& options, bool recurse, ResultList& results,
                     const RunContext& context)
 {
-    const unsigned readers = OrderedScans::DefaultReaders();
+    const unsigned readers = OrderedScans::defaultReaders();
     const bool decompress = context.decompress;
     const MatchRules rules = context.rules;
     const StopToken stop = context.stop;
@@ -255,9 +255,9 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
     std::thread lister;
     try {
         // A list that may change during the run is a window's.
-        const bool window = results.MayChangeDuringRun();
+        const bool window = results.mayChangeDuringRun();
         const std::size_t ahead = window ? kFilesAheadPerReaderInWindow : kFilesAheadPerReader;
-        scans.emplace(OrderedScans::Pieces::Files, readers, ahead * readers, !run.RepeatsMatter(), window);
+        scans.emplace(OrderedScans::Pieces::Files, readers, ahead * readers, !run.repeatsMatter(), window);
         if (run.wantsPlaces())
             scans->keepPlaces();
         lister = std::thread([&scans, &base, &options, recurse, decompress, rules, stop] {
@@ -266,10 +266,10 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
                     options, stop,
                     [&scans, decompress, rules, stop](QByteArray path, std::optional<std::uint64_t> limit) {
                         QByteArray name = path;
-                        return scans->Queue(
+                        return scans->queue(
                             [path = std::move(path), limit, decompress, rules, stop](MatchSink& sink) {
                                 ScanPieceOutcome outcome;
-                                outcome.problem = ScanNativeFileInto(path, sink, limit, decompress, stop, rules);
+                                outcome.problem = scanNativeFileInto(path, sink, limit, decompress, stop, rules);
                                 outcome.nativePath = path;
                                 return outcome;
                             },
@@ -277,18 +277,18 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
                     },
                     // Told in walk order, as the files are.
                     [&scans](QByteArray path, QString problem) {
-                        return scans->Queue([path = std::move(path), problem = std::move(problem)](MatchSink&) {
+                        return scans->queue([path = std::move(path), problem = std::move(problem)](MatchSink&) {
                             ScanPieceOutcome outcome;
                             outcome.problem = problem;
                             outcome.nativePath = path;
                             return outcome;
                         });
                     });
-                walk.Enter(base, recurse);
+                walk.enter(base, recurse);
             } catch (...) {
                 // Lack of memory ends the listing; what was listed is still scanned.
             }
-            scans->Close();
+            scans->close();
         });
     } catch (const std::system_error&) {
         return false;
@@ -301,38 +301,38 @@ bool ScanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
         std::thread& lister;
         ~Join()
         {
-            scans.Abandon();
+            scans.abandon();
             lister.join();
         }
     } join{*scans, lister};
-    scans->OfferAll(run, context.reportProblem);
+    scans->offerAll(run, context.reportProblem);
     return true;
 }
 
 } // namespace
 
-void ScanFolder(const QString& folder, const FolderScanOptions& options, bool recurse, ResultList& results,
+void scanFolder(const QString& folder, const FolderScanOptions& options, bool recurse, ResultList& results,
                 const RunContext& context)
 {
     if (folder.isEmpty())
         return;
     try {
-        QByteArray base = NativePath(folder);
+        QByteArray base = nativePath(folder);
         if (!base.endsWith('/'))
             base += '/';
-        if (!ScanInParallel(base, options, recurse, results, context)) {
+        if (!scanInParallel(base, options, recurse, results, context)) {
             FolderWalk walk(
                 options, context.stop,
                 [&results, &context](QByteArray path, std::optional<std::uint64_t> limit) {
                     results.beginInput(path);
-                    ExtractIPsFromNativeFile(path, results, context, limit);
+                    extractIPsFromNativeFile(path, results, context, limit);
                     return true;
                 },
                 [&context](QByteArray nativePath, QString problem) {
-                    context.ReportProblem(nativePath, problem);
+                    context.tellProblem(nativePath, problem);
                     return true;
                 });
-            walk.Enter(base, recurse);
+            walk.enter(base, recurse);
         }
     } catch (...) {
         // Lack of memory ends the walk quietly, like any failure of a run.

@@ -28,5 +28,5 @@
 
 // Ends early, before the next directory entry or at the next match, once
 // the run's stop is asked for. Never throws.
-void ScanFolder(const QString& folder, const FolderScanOptions& options, bool recurse, ResultList& results,
+void scanFolder(const QString& folder, const FolderScanOptions& options, bool recurse, ResultList& results,
                 const RunContext& context);

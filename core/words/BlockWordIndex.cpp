@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-BlockWordIndex::Group& BlockWordIndex::GroupOf(int prefix)
+BlockWordIndex::Group& BlockWordIndex::groupOf(int prefix)
 {
     auto group = std::find_if(m_groups.begin(), m_groups.end(), [&](const Group& g) { return g.prefix == prefix; });
     if (group == m_groups.end()) {
@@ -14,22 +14,22 @@ BlockWordIndex::Group& BlockWordIndex::GroupOf(int prefix)
     return *group;
 }
 
-void BlockWordIndex::Reserve(int prefix, std::size_t count)
+void BlockWordIndex::reserve(int prefix, std::size_t count)
 {
-    GroupOf(prefix).entries.reserve(count);
+    groupOf(prefix).entries.reserve(count);
 }
 
-void BlockWordIndex::Add(const NetworkBlock& block, uint32_t position)
+void BlockWordIndex::add(const NetworkBlock& block, uint32_t position)
 {
-    GroupOf(block.PrefixLength()).entries.push_back(Entry{block.Base(), position});
+    groupOf(block.prefixLength()).entries.push_back(Entry{block.base(), position});
 }
 
-void BlockWordIndex::AddOutside(const std::vector<NetworkBlock>& blocks, uint32_t position)
+void BlockWordIndex::addOutside(const std::vector<NetworkBlock>& blocks, uint32_t position)
 {
     m_outside.push_back(Outside{&blocks, position});
 }
 
-void BlockWordIndex::Finish()
+void BlockWordIndex::finish()
 {
     std::sort(m_outside.begin(), m_outside.end(),
               [](const Outside& a, const Outside& b) { return a.position < b.position; });
@@ -61,7 +61,7 @@ void BlockWordIndex::Finish()
     }
 }
 
-uint32_t BlockWordIndex::FirstIn(const Group& group, uint32_t address, uint32_t from) const
+uint32_t BlockWordIndex::firstIn(const Group& group, uint32_t address, uint32_t from) const
 {
     const uint32_t base = address & group.mask;
     auto begin = group.entries.begin();
@@ -77,17 +77,17 @@ uint32_t BlockWordIndex::FirstIn(const Group& group, uint32_t address, uint32_t 
     return found != end && found->base == base ? found->position : kNone;
 }
 
-uint32_t BlockWordIndex::FirstContaining(uint32_t address, uint32_t from) const
+uint32_t BlockWordIndex::firstContaining(uint32_t address, uint32_t from) const
 {
     uint32_t first = kNone;
     for (const Group& group : m_groups)
-        first = std::min(first, FirstIn(group, address, from));
+        first = std::min(first, firstIn(group, address, from));
     for (const Outside& word : m_outside) {
         if (word.position >= first)
             break;
         if (word.position >= from
             && std::none_of(word.blocks->begin(), word.blocks->end(),
-                            [&](const NetworkBlock& block) { return block.Contains(address); })) {
+                            [&](const NetworkBlock& block) { return block.contains(address); })) {
             first = word.position;
             break;
         }

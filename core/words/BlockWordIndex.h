@@ -20,18 +20,18 @@ public:
 
     // Room for count blocks of prefix length, so that the arrays are made
     // at their size.
-    void Reserve(int prefix, std::size_t count);
-    // Positions may come in any order; Finish() before the first look-up.
-    void Add(const NetworkBlock& block, uint32_t position);
+    void reserve(int prefix, std::size_t count);
+    // Positions may come in any order; finish() before the first look-up.
+    void add(const NetworkBlock& block, uint32_t position);
     // A word that holds every address outside blocks (which must outlive the
     // index): tested against those few blocks at each look-up.
-    void AddOutside(const std::vector<NetworkBlock>& blocks, uint32_t position);
-    void Finish();
+    void addOutside(const std::vector<NetworkBlock>& blocks, uint32_t position);
+    void finish();
 
-    bool Empty() const { return m_groups.empty() && m_outside.empty(); }
+    bool empty() const { return m_groups.empty() && m_outside.empty(); }
 
     // The lowest position >= from of a block word that contains address, or kNone.
-    uint32_t FirstContaining(uint32_t address, uint32_t from) const;
+    uint32_t firstContaining(uint32_t address, uint32_t from) const;
 
 private:
     struct Entry
@@ -49,8 +49,8 @@ private:
         int bucketShift = 32;
     };
 
-    Group& GroupOf(int prefix);
-    uint32_t FirstIn(const Group& group, uint32_t address, uint32_t from) const;
+    Group& groupOf(int prefix);
+    uint32_t firstIn(const Group& group, uint32_t address, uint32_t from) const;
 
     std::vector<Group> m_groups; // by prefix length, only the lengths in use
     struct Outside

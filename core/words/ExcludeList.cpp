@@ -15,7 +15,7 @@ namespace {
 
 // The user's locale at the time of the call, so that a test or a change of
 // the default locale takes effect; made once per change of the list.
-QCollator CaseInsensitiveCollator()
+QCollator caseInsensitiveCollator()
 {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -28,112 +28,112 @@ namespace {
 const ExcludeList::WordVector kNoWords;
 }
 
-const ExcludeList::WordVector& ExcludeList::WordsLocked() const
+const ExcludeList::WordVector& ExcludeList::wordsLocked() const
 {
     return m_words ? *m_words : kNoWords;
 }
 
-qsizetype ExcludeList::LowerBound(const QCollator& collator, const QString& word, bool* found) const
+qsizetype ExcludeList::lowerBound(const QCollator& collator, const QString& word, bool* found) const
 {
-    const WordVector& words = WordsLocked();
+    const WordVector& words = wordsLocked();
     qsizetype low = 0;
     qsizetype high = qsizetype(words.size());
     while (low < high) {
         const qsizetype middle = low + (high - low) / 2;
-        if (collator.compare(words[std::size_t(middle)]->Text(), word) < 0)
+        if (collator.compare(words[std::size_t(middle)]->text(), word) < 0)
             low = middle + 1;
         else
             high = middle;
     }
-    *found = low < qsizetype(words.size()) && collator.compare(words[std::size_t(low)]->Text(), word) == 0;
+    *found = low < qsizetype(words.size()) && collator.compare(words[std::size_t(low)]->text(), word) == 0;
     return low;
 }
 
-bool ExcludeList::AddLocked(const QCollator& collator, const QString& word)
+bool ExcludeList::addLocked(const QCollator& collator, const QString& word)
 {
     bool found = false;
-    const qsizetype position = LowerBound(collator, word, &found);
+    const qsizetype position = lowerBound(collator, word, &found);
     if (found)
         return false;
-    auto words = std::make_shared<WordVector>(WordsLocked());
-    words->insert(words->begin() + position, ExcludeWord::Make(word));
+    auto words = std::make_shared<WordVector>(wordsLocked());
+    words->insert(words->begin() + position, ExcludeWord::make(word));
     m_words = std::move(words);
     return true;
 }
 
-void ExcludeList::Changed()
+void ExcludeList::changed()
 {
     m_generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void ExcludeList::Clear()
+void ExcludeList::clear()
 {
     QMutexLocker writing(&m_writeMutex);
     m_sortedFor.clear();
     QMutexLocker lock(&m_mutex);
     m_words.reset();
-    Changed();
+    changed();
 }
 
-bool ExcludeList::Add(const QString& word)
+bool ExcludeList::add(const QString& word)
 {
-    const QCollator collator = CaseInsensitiveCollator();
+    const QCollator collator = caseInsensitiveCollator();
     QMutexLocker writing(&m_writeMutex);
     QMutexLocker lock(&m_mutex);
-    const bool added = AddLocked(collator, word);
+    const bool added = addLocked(collator, word);
     // Put into place by this locale's order: the rest may be in another's.
     const QString locale = collator.locale().name();
     if (added && locale != m_sortedFor)
-        m_sortedFor = WordsLocked().size() == 1 ? locale : QString();
+        m_sortedFor = wordsLocked().size() == 1 ? locale : QString();
     if (added)
-        Changed();
+        changed();
     return added;
 }
 
-qsizetype ExcludeList::IndexOf(const QString& word) const
+qsizetype ExcludeList::indexOf(const QString& word) const
 {
-    const QCollator collator = CaseInsensitiveCollator();
+    const QCollator collator = caseInsensitiveCollator();
     QMutexLocker lock(&m_mutex);
     bool found = false;
-    const qsizetype position = LowerBound(collator, word, &found);
+    const qsizetype position = lowerBound(collator, word, &found);
     return found ? position : -1;
 }
 
-qsizetype ExcludeList::Count() const
+qsizetype ExcludeList::count() const
 {
     QMutexLocker lock(&m_mutex);
-    return qsizetype(WordsLocked().size());
+    return qsizetype(wordsLocked().size());
 }
 
-std::shared_ptr<const ExcludeWord> ExcludeList::WordAt(qsizetype position, uint64_t* generation) const
+std::shared_ptr<const ExcludeWord> ExcludeList::wordAt(qsizetype position, uint64_t* generation) const
 {
     QMutexLocker lock(&m_mutex);
-    const WordVector& words = WordsLocked();
+    const WordVector& words = wordsLocked();
     if (position < 0 || position >= qsizetype(words.size()))
-        throw IndexError(position);
+        throw indexError(position);
     if (generation)
         *generation = m_generation.load(std::memory_order_relaxed);
     return words[std::size_t(position)];
 }
 
-QStringList ExcludeList::Words() const
+QStringList ExcludeList::words() const
 {
     QMutexLocker lock(&m_mutex);
     QStringList words;
-    words.reserve(qsizetype(WordsLocked().size()));
-    for (const Entry& entry : WordsLocked())
-        words.append(entry->Text().toString());
+    words.reserve(qsizetype(wordsLocked().size()));
+    for (const Entry& entry : wordsLocked())
+        words.append(entry->text().toString());
     return words;
 }
 
-void ExcludeList::SetText(QStringView text)
+void ExcludeList::setText(QStringView text)
 {
-    Merge(SplitTextLines(text), true);
+    merge(splitTextLines(text), true);
 }
 
-void ExcludeList::AddLines(QStringList lines)
+void ExcludeList::addLines(QStringList lines)
 {
-    Merge(std::move(lines), false);
+    merge(std::move(lines), false);
 }
 
 namespace {
@@ -148,7 +148,7 @@ using Entry = ExcludeList::Entry;
 // looked up by text. inOrder: the lines the walk matched, which stand in
 // the previous list's order. A line made into a new word is let go of (when
 // lines is not shared), so that the words take the place of the lines.
-std::vector<Entry> WordsFor(QStringList& lines, const ExcludeList::WordVector& previous, std::vector<bool>& inOrder)
+std::vector<Entry> wordsFor(QStringList& lines, const ExcludeList::WordVector& previous, std::vector<bool>& inOrder)
 {
     constexpr std::size_t kLookAhead = 8;
     const std::size_t n = std::size_t(lines.size());
@@ -157,7 +157,7 @@ std::vector<Entry> WordsFor(QStringList& lines, const ExcludeList::WordVector& p
     inOrder.assign(n, false);
     std::vector<std::size_t> leftLines;    // not matched by the walk
     std::vector<std::size_t> leftPrevious; // not matched by the walk
-    const auto same = [&](std::size_t i, std::size_t j) { return previous[j]->Text() == lines[qsizetype(i)]; };
+    const auto same = [&](std::size_t i, std::size_t j) { return previous[j]->text() == lines[qsizetype(i)]; };
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < n && j < m) {
@@ -198,7 +198,7 @@ std::vector<Entry> WordsFor(QStringList& lines, const ExcludeList::WordVector& p
     if (!leftLines.empty() && !leftPrevious.empty()) {
         byText.reserve(qsizetype(leftPrevious.size()));
         for (std::size_t k : leftPrevious)
-            byText.insert(previous[k]->Text(), &previous[k]);
+            byText.insert(previous[k]->text(), &previous[k]);
     }
     ExcludeWord::Batch batch;
     for (std::size_t k : leftLines) {
@@ -207,14 +207,14 @@ std::vector<Entry> WordsFor(QStringList& lines, const ExcludeList::WordVector& p
         if (found != byText.cend())
             words[k] = **found;
         else
-            batch.Reserve(line);
+            batch.reserve(line);
     }
     byText.clear();
     const bool release = lines.isDetached();
     for (std::size_t k : leftLines) {
         if (words[k])
             continue;
-        words[k] = batch.Make(std::as_const(lines)[qsizetype(k)]);
+        words[k] = batch.make(std::as_const(lines)[qsizetype(k)]);
         if (release)
             lines[qsizetype(k)] = QString();
     }
@@ -239,7 +239,7 @@ struct Split
 // word itself is out of place and goes aside. False when more than limit
 // words go aside: the order is no near thing.
 template <typename Compare>
-bool SplitRun(const std::vector<std::size_t>& order, const Compare& compare, std::size_t limit, Split& split)
+bool splitRun(const std::vector<std::size_t>& order, const Compare& compare, std::size_t limit, Split& split)
 {
     constexpr std::size_t kTakeBack = 8;
     std::vector<std::size_t>& run = split.run;
@@ -279,7 +279,7 @@ bool SplitRun(const std::vector<std::size_t>& order, const Compare& compare, std
 // and, when they are few, put into the run by binary search; a comparison is
 // made only where the run does not know a word's neighbour.
 template <typename Compare>
-ExcludeList::WordVector Place(const std::vector<Entry>& words, const Compare& compare, Split& split)
+ExcludeList::WordVector place(const std::vector<Entry>& words, const Compare& compare, Split& split)
 {
     const auto less = [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; };
     std::vector<std::size_t> order;
@@ -340,7 +340,7 @@ ExcludeList::WordVector Place(const std::vector<Entry>& words, const Compare& co
 // unit by code unit. Sorted by the first sixteen code units held beside the
 // positions, then by the whole texts where those agree: the texts are read
 // far less often.
-void PlainSort(const std::vector<Entry>& words, std::vector<std::size_t>& order)
+void plainSort(const std::vector<Entry>& words, std::vector<std::size_t>& order)
 {
     constexpr int kHeld = 16;
     struct Key
@@ -357,15 +357,15 @@ void PlainSort(const std::vector<Entry>& words, std::vector<std::size_t>& order)
     std::vector<Key> keys;
     keys.reserve(order.size());
     for (std::size_t position : order) {
-        const QStringView text = words[position]->Text();
+        const QStringView text = words[position]->text();
         uint64_t packed[2] = {0, 0};
         for (int i = 0; i < kHeld && i < text.size(); ++i)
             packed[i / 8] |= uint64_t(fold(text[i].unicode())) << (8 * (7 - i % 8));
         keys.push_back(Key{packed[0], packed[1], position});
     }
     const auto wholeLess = [&](std::size_t a, std::size_t b) {
-        const QStringView x = words[a]->Text();
-        const QStringView y = words[b]->Text();
+        const QStringView x = words[a]->text();
+        const QStringView y = words[b]->text();
         const qsizetype n = std::min(x.size(), y.size());
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t cx = x[i].unicode();
@@ -397,12 +397,12 @@ void PlainSort(const std::vector<Entry>& words, std::vector<std::size_t>& order)
 // bytewise, and then put into place the same way: where that order disagrees
 // with the comparison (the C locale's keys keep letter case), the comparison
 // decides.
-ExcludeList::WordVector SortedUnique(const QCollator& collator, const std::vector<Entry>& words,
+ExcludeList::WordVector sortedUnique(const QCollator& collator, const std::vector<Entry>& words,
                                      const std::vector<bool>* known)
 {
     const std::size_t n = words.size();
     const auto compare = [&](std::size_t a, std::size_t b) {
-        return collator.compare(words[a]->Text(), words[b]->Text());
+        return collator.compare(words[a]->text(), words[b]->text());
     };
     const std::size_t limit = std::max<std::size_t>(1024, n / 16);
     Split split;
@@ -416,36 +416,36 @@ ExcludeList::WordVector SortedUnique(const QCollator& collator, const std::vecto
             }
         }
         if (split.aside.size() <= limit)
-            return Place(words, compare, split);
+            return place(words, compare, split);
     }
     std::vector<std::size_t> order(n);
     for (std::size_t i = 0; i < n; ++i)
         order[i] = i;
-    if (!SplitRun(order, compare, limit, split)) {
+    if (!splitRun(order, compare, limit, split)) {
         // A plain comparison of the texts ignoring case agrees with the
         // collation for most lists (a list of network blocks, of masks of
         // digits) and needs no memory of its own; only when it mostly
         // disagrees are sort keys made, about a hundred bytes a word.
-        PlainSort(words, order);
-        if (SplitRun(order, compare, limit, split))
-            return Place(words, compare, split);
+        plainSort(words, order);
+        if (splitRun(order, compare, limit, split))
+            return place(words, compare, split);
         std::vector<QCollatorSortKey> keys;
         keys.reserve(n);
         for (const Entry& word : words)
-            keys.push_back(collator.sortKey(word->Text().toString()));
+            keys.push_back(collator.sortKey(word->text().toString()));
         std::sort(order.begin(), order.end(),
                   [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
         keys = {};
-        SplitRun(order, compare, n, split);
+        splitRun(order, compare, n, split);
     }
-    return Place(words, compare, split);
+    return place(words, compare, split);
 }
 
 } // namespace
 
-void ExcludeList::Merge(QStringList lines, bool replace)
+void ExcludeList::merge(QStringList lines, bool replace)
 {
-    const QCollator collator = CaseInsensitiveCollator();
+    const QCollator collator = caseInsensitiveCollator();
     QMutexLocker writing(&m_writeMutex);
     std::shared_ptr<const WordVector> previous;
     {
@@ -454,7 +454,7 @@ void ExcludeList::Merge(QStringList lines, bool replace)
     }
     const WordVector& old = previous ? *previous : kNoWords;
     std::vector<bool> known;
-    std::vector<Entry> words = WordsFor(lines, old, known);
+    std::vector<Entry> words = wordsFor(lines, old, known);
     lines = QStringList(); // the words hold what is needed of them
     // The words that stay from the previous list in its order are in order
     // already, if it was sorted for the same locale.
@@ -470,28 +470,28 @@ void ExcludeList::Merge(QStringList lines, bool replace)
         if (trusted)
             std::fill(known.begin(), known.begin() + std::ptrdiff_t(old.size()), true);
     }
-    auto sorted = std::make_shared<const WordVector>(SortedUnique(collator, words, &known));
+    auto sorted = std::make_shared<const WordVector>(sortedUnique(collator, words, &known));
     m_sortedFor = locale;
 
     QMutexLocker lock(&m_mutex);
     m_words = std::move(sorted);
-    Changed();
+    changed();
 }
 
-ExcludeList::State ExcludeList::CurrentState() const
+ExcludeList::State ExcludeList::currentState() const
 {
     QMutexLocker lock(&m_mutex);
-    return State{m_generation.load(std::memory_order_relaxed), qsizetype(WordsLocked().size())};
+    return State{m_generation.load(std::memory_order_relaxed), qsizetype(wordsLocked().size())};
 }
 
-ExcludeList::Snapshot ExcludeList::CurrentSnapshot() const
+ExcludeList::Snapshot ExcludeList::currentSnapshot() const
 {
     QMutexLocker lock(&m_mutex);
     std::shared_ptr<const WordVector> words = m_words ? m_words : std::make_shared<const WordVector>();
     return Snapshot{std::move(words), m_generation.load(std::memory_order_relaxed)};
 }
 
-AppError ExcludeList::IndexError(qsizetype position)
+AppError ExcludeList::indexError(qsizetype position)
 {
     return AppError(QStringLiteral("List index out of bounds (%1)").arg(position));
 }

@@ -26,24 +26,24 @@
 class ExcludeList
 {
 public:
-    void Clear();
+    void clear();
     // Puts word into its sorted place; does nothing when a word equal to it
     // (ignoring case) is already there. True when added.
-    bool Add(const QString& word);
+    bool add(const QString& word);
     // Position of a word equal to word (ignoring case), by binary search; or -1.
-    qsizetype IndexOf(const QString& word) const;
-    qsizetype Count() const;
+    qsizetype indexOf(const QString& word) const;
+    qsizetype count() const;
     // The word at position; throws AppError when position is past the end.
-    std::shared_ptr<const ExcludeWord> WordAt(qsizetype position, uint64_t* generation = nullptr) const;
-    QStringList Words() const;
+    std::shared_ptr<const ExcludeWord> wordAt(qsizetype position, uint64_t* generation = nullptr) const;
+    QStringList words() const;
 
     // Empties the list and adds each line of text; lines end at CR, LF or
     // CR LF and a NUL ends the text. The whole rebuild is one change.
-    void SetText(QStringView text);
+    void setText(QStringView text);
     // Adds each line into its sorted place, as one change. The lines are let
     // go of as soon as their words are made: pass them moved, so that a long
     // list is not held twice while it is sorted.
-    void AddLines(QStringList lines);
+    void addLines(QStringList lines);
 
     struct State
     {
@@ -51,30 +51,30 @@ public:
         qsizetype count;
     };
     // The number of words together with the generation it belongs to.
-    State CurrentState() const;
+    State currentState() const;
 
     using Entry = std::shared_ptr<const ExcludeWord>;
     using WordVector = std::vector<Entry>;
     // The words of one generation, never changed afterwards: a reader may keep
-    // them and read without the lock for as long as Generation() stays.
+    // them and read without the lock for as long as generation() stays.
     struct Snapshot
     {
         std::shared_ptr<const WordVector> words;
         uint64_t generation = 0;
     };
-    Snapshot CurrentSnapshot() const;
+    Snapshot currentSnapshot() const;
     // The failure of reading past the end of the list.
-    static AppError IndexError(qsizetype position);
+    static AppError indexError(qsizetype position);
 
     // Changes with every change of the words; cheap enough for every test.
-    uint64_t Generation() const { return m_generation.load(std::memory_order_acquire); }
+    uint64_t generation() const { return m_generation.load(std::memory_order_acquire); }
 
 private:
-    qsizetype LowerBound(const QCollator& collator, const QString& word, bool* found) const;
-    bool AddLocked(const QCollator& collator, const QString& word);
-    void Merge(QStringList lines, bool replace);
-    const WordVector& WordsLocked() const;
-    void Changed();
+    qsizetype lowerBound(const QCollator& collator, const QString& word, bool* found) const;
+    bool addLocked(const QCollator& collator, const QString& word);
+    void merge(QStringList lines, bool replace);
+    const WordVector& wordsLocked() const;
+    void changed();
 
     QMutex m_writeMutex; // one change at a time, held across a whole rebuild
     QString m_sortedFor; // the locale of the list's order; guarded by m_writeMutex

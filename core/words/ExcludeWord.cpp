@@ -13,28 +13,28 @@ namespace {
 const AsciiPrefilter kPassAll;
 
 // What an address in a block looks like: four numbers of one to three digits.
-AsciiPrefilter BlockFilter()
+AsciiPrefilter blockFilter()
 {
     AsciiPrefilter filter;
-    filter.SetLengths(7, 15);
+    filter.setLengths(7, 15);
     const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    filter.SetFirst(digit);
-    filter.SetLast(digit);
-    filter.AddRequired('.');
+    filter.setFirst(digit);
+    filter.setLast(digit);
+    filter.addRequired('.');
     return filter;
 }
-const AsciiPrefilter kBlockFilter = BlockFilter();
+const AsciiPrefilter kBlockFilter = blockFilter();
 } // namespace
 
 ExcludeWord::Compiled::Compiled(QStringView text)
     : regex(text, RegExWord::Jit::WhenHot)
-    , block(NetworkBlock::Parse(text))
-    , range(NamedRange::Find(text))
+    , block(NetworkBlock::parse(text))
+    , range(NamedRange::find(text))
 {
     try {
         mask.emplace(text);
     } catch (const InvalidMaskError& error) {
-        maskError = error.Text();
+        maskError = error.text();
     }
 }
 
@@ -61,16 +61,16 @@ struct ExcludeWord::Pool
         for (Block& block : blocks) {
             for (std::size_t at = 0; at < block.used;) {
                 auto* word = reinterpret_cast<ExcludeWord*>(block.bytes.get() + at);
-                at += Footprint(word->m_size);
+                at += footprintOf(word->m_size);
                 word->~ExcludeWord();
             }
         }
     }
 };
 
-std::shared_ptr<const ExcludeWord> ExcludeWord::Batch::Make(QStringView text)
+std::shared_ptr<const ExcludeWord> ExcludeWord::Batch::make(QStringView text)
 {
-    const std::size_t footprint = Footprint(text.size());
+    const std::size_t footprint = footprintOf(text.size());
     if (!m_pool)
         m_pool = std::make_shared<Pool>();
     if (m_pool->blocks.empty() || m_pool->blocks.back().capacity - m_pool->blocks.back().used < footprint) {
@@ -84,11 +84,11 @@ std::shared_ptr<const ExcludeWord> ExcludeWord::Batch::Make(QStringView text)
     return std::shared_ptr<const ExcludeWord>(m_pool, word);
 }
 
-std::shared_ptr<const ExcludeWord> ExcludeWord::Make(QStringView text)
+std::shared_ptr<const ExcludeWord> ExcludeWord::make(QStringView text)
 {
     Batch batch;
-    batch.Reserve(text);
-    return batch.Make(text);
+    batch.reserve(text);
+    return batch.make(text);
 }
 
 ExcludeWord::ExcludeWord(QStringView text)
@@ -103,55 +103,55 @@ ExcludeWord::~ExcludeWord()
     delete m_compiled.load(std::memory_order_acquire);
 }
 
-const ExcludeWord::Compiled& ExcludeWord::Compile() const
+const ExcludeWord::Compiled& ExcludeWord::compile() const
 {
-    auto fresh = std::make_unique<const Compiled>(Text());
+    auto fresh = std::make_unique<const Compiled>(text());
     const Compiled* expected = nullptr;
     if (m_compiled.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel, std::memory_order_acquire))
         return *fresh.release();
     return *expected; // another thread was first
 }
 
-const AsciiPrefilter& ExcludeWord::MaskFilter() const
+const AsciiPrefilter& ExcludeWord::maskFilter() const
 {
-    const Compiled& compiled = Get();
+    const Compiled& compiled = get();
     if (compiled.block || compiled.range)
         return kBlockFilter;
-    return compiled.mask ? compiled.mask->Prefilter() : kPassAll;
+    return compiled.mask ? compiled.mask->prefilter() : kPassAll;
 }
 
-const AsciiPrefilter& ExcludeWord::RegExFilter() const
+const AsciiPrefilter& ExcludeWord::regExFilter() const
 {
-    return Get().regex.Prefilter();
+    return get().regex.prefilter();
 }
 
-bool ExcludeWord::MaskMatches(std::string_view address) const
+bool ExcludeWord::maskMatches(std::string_view address) const
 {
-    const Compiled& compiled = Get();
+    const Compiled& compiled = get();
     if (compiled.block)
-        return compiled.block->Contains(address);
+        return compiled.block->contains(address);
     if (compiled.range) {
-        const std::optional<uint32_t> value = NetworkBlock::AddressValue(address);
+        const std::optional<uint32_t> value = NetworkBlock::addressValue(address);
         return value && std::any_of(compiled.range->begin(), compiled.range->end(), [&](const NetworkBlock& block) {
-                   return block.Contains(*value);
+                   return block.contains(*value);
                });
     }
     if (!compiled.mask)
         throw InvalidMaskError(compiled.maskError);
-    return compiled.mask->Matches(address);
+    return compiled.mask->matches(address);
 }
 
-bool ExcludeWord::RegExMatches(std::string_view address) const noexcept
+bool ExcludeWord::regExMatches(std::string_view address) const noexcept
 {
     try {
-        return Get().regex.Matches(address);
+        return get().regex.matches(address);
     } catch (...) {
         return false; // out of memory while compiling
     }
 }
 
-bool ExcludeWord::RegExMatchesFiltered(std::string_view address) const noexcept
+bool ExcludeWord::regExMatchesFiltered(std::string_view address) const noexcept
 {
-    // RegExFilter() compiled the word already.
-    return Get().regex.MatchesPrefiltered(address);
+    // regExFilter() compiled the word already.
+    return get().regex.matchesPrefiltered(address);
 }

@@ -33,52 +33,52 @@ class ExcludeWord
     struct Pool;
 
 public:
-    // Makes words: Reserve() each text first, so that the blocks are made at
-    // their size, then Make() each (an unreserved text gets a block of its own).
+    // Makes words: reserve() each text first, so that the blocks are made at
+    // their size, then make() each (an unreserved text gets a block of its own).
     class Batch
     {
     public:
-        void Reserve(QStringView text) { m_reserved += Footprint(text.size()); }
-        std::shared_ptr<const ExcludeWord> Make(QStringView text);
+        void reserve(QStringView text) { m_reserved += footprintOf(text.size()); }
+        std::shared_ptr<const ExcludeWord> make(QStringView text);
 
     private:
         std::shared_ptr<Pool> m_pool;
         std::size_t m_reserved = 0;
     };
     // One word in a batch of its own.
-    static std::shared_ptr<const ExcludeWord> Make(QStringView text);
+    static std::shared_ptr<const ExcludeWord> make(QStringView text);
 
     ~ExcludeWord();
     ExcludeWord(const ExcludeWord&) = delete;
     ExcludeWord& operator=(const ExcludeWord&) = delete;
 
     // The text sits right after the word, in the same block.
-    QStringView Text() const { return QStringView(reinterpret_cast<const char16_t*>(this + 1), m_size); }
+    QStringView text() const { return QStringView(reinterpret_cast<const char16_t*>(this + 1), m_size); }
 
     // The wildcard test; throws InvalidMaskError when the word is no valid mask.
     // For a network-block word (A.B.C.D/N) or a named range (@private) it is
     // the block test instead: as a mask such a word could never match an address.
-    bool MaskMatches(std::string_view address) const;
+    bool maskMatches(std::string_view address) const;
     // The regular-expression test; never throws.
-    bool RegExMatches(std::string_view address) const noexcept;
-    // The same for an ASCII address that passes RegExFilter().
-    bool RegExMatchesFiltered(std::string_view address) const noexcept;
+    bool regExMatches(std::string_view address) const noexcept;
+    // The same for an ASCII address that passes regExFilter().
+    bool regExMatchesFiltered(std::string_view address) const noexcept;
 
     // What an ASCII address must look like for each test to be able to
     // succeed; an invalid mask lets every address through to its test, to fail.
-    const AsciiPrefilter& MaskFilter() const;
-    const AsciiPrefilter& RegExFilter() const;
+    const AsciiPrefilter& maskFilter() const;
+    const AsciiPrefilter& regExFilter() const;
 
     // The network block the word spells, if it spells one.
-    const std::optional<NetworkBlock>& Block() const { return Get().block; }
+    const std::optional<NetworkBlock>& block() const { return get().block; }
 
     // True once the word has been compiled.
-    bool IsCompiled() const { return m_compiled.load(std::memory_order_acquire) != nullptr; }
+    bool isCompiled() const { return m_compiled.load(std::memory_order_acquire) != nullptr; }
 
 private:
     explicit ExcludeWord(QStringView text);
     // Bytes taken in a block by a word of size code units, text included.
-    static constexpr std::size_t Footprint(qsizetype size)
+    static constexpr std::size_t footprintOf(qsizetype size)
     {
         return (sizeof(ExcludeWord) + std::size_t(size) * sizeof(char16_t) + alignof(ExcludeWord) - 1)
                & ~(alignof(ExcludeWord) - 1);
@@ -95,12 +95,12 @@ private:
     };
     // Compiles on first use; two threads may both compile, the first to
     // finish is kept and the other copy dropped.
-    const Compiled& Get() const
+    const Compiled& get() const
     {
         const Compiled* compiled = m_compiled.load(std::memory_order_acquire);
-        return compiled ? *compiled : Compile();
+        return compiled ? *compiled : compile();
     }
-    const Compiled& Compile() const;
+    const Compiled& compile() const;
 
     mutable std::atomic<const Compiled*> m_compiled{nullptr};
     const qsizetype m_size; // of the text

@@ -31,33 +31,33 @@ struct ThreadWords
     uint64_t filter = 0; // the number of the filter all this is about
     std::shared_ptr<const WordIndex> index;
     uint64_t generation = 0; // of index
-    WordSieve sieve;         // of index->Others(); builds itself a block at a time
+    WordSieve sieve;         // of index->others(); builds itself a block at a time
     VerdictCache verdicts;
 };
 thread_local ThreadWords t_state;
 
 // The words as the list holds them now: the thread's copy stands for the list
 // while the list's generation is that of the copy.
-inline const WordIndex& CurrentWords(ThreadWords& state, const WordFilter& filter)
+inline const WordIndex& currentWords(ThreadWords& state, const WordFilter& filter)
 {
-    if (state.generation != filter.List().Generation()) [[unlikely]] {
-        state.index = filter.SharedIndex(filter.List().CurrentSnapshot());
-        state.generation = state.index->Generation();
-        state.sieve.Reset(&state.index->Others());
+    if (state.generation != filter.list().generation()) [[unlikely]] {
+        state.index = filter.sharedIndex(filter.list().currentSnapshot());
+        state.generation = state.index->generation();
+        state.sieve.reset(&state.index->others());
     }
     return *state.index;
 }
 
 // The thread's state for filter, started afresh when it was about another one.
-inline ThreadWords& StateFor(const WordFilter& filter)
+inline ThreadWords& stateFor(const WordFilter& filter)
 {
     ThreadWords& state = t_state;
-    if (state.filter != filter.Number()) [[unlikely]] {
-        state.filter = filter.Number();
+    if (state.filter != filter.number()) [[unlikely]] {
+        state.filter = filter.number();
         state.index.reset();
         state.generation = 0;
-        state.sieve.Reset(nullptr);
-        state.verdicts.Reset(0, 0);
+        state.sieve.reset(nullptr);
+        state.verdicts.reset(0, 0);
     }
     return state;
 }
@@ -66,11 +66,11 @@ using Verdict = ExclusionVerdict;
 
 using AddressKey = std::optional<uint32_t>;
 
-void Remember(ThreadWords& state, AddressKey key, uint64_t generation, qsizetype verdict)
+void rememberVerdict(ThreadWords& state, AddressKey key, uint64_t generation, qsizetype verdict)
 {
     // A test that met newer words keeps nothing for the old ones.
-    if (key && state.verdicts.Generation() == generation)
-        state.verdicts.Insert(*key, verdict);
+    if (key && state.verdicts.generation() == generation)
+        state.verdicts.insert(*key, verdict);
 }
 
 // The test itself from position `from` on. The block words are looked up:
@@ -80,52 +80,52 @@ void Remember(ThreadWords& state, AddressKey key, uint64_t generation, qsizetype
 // well. sieve: rule words out in bulk first (not worth it when the word at
 // `from` is known to decide). A test that stops remembers nothing. A change
 // of the words starts over at the position reached, in the new words.
-Verdict TryWords(ThreadWords& state, const WordFilter& filter, const StopToken& stop, std::string_view address,
+Verdict tryWords(ThreadWords& state, const WordFilter& filter, const StopToken& stop, std::string_view address,
                  AddressKey key, uint64_t generation, qsizetype count,
                  qsizetype from, bool remember, bool sieve = true)
 {
-    const bool ascii = key || IsAscii(address); // an address value means digits and dots
+    const bool ascii = key || isAscii(address); // an address value means digits and dots
     const AsciiChars chars(ascii ? address : std::string_view());
     const AddressShape shape(sieve ? address : std::string_view());
-    const ExcludeList& list = filter.List();
+    const ExcludeList& list = filter.list();
     std::optional<uint32_t> value = key;
     bool valueKnown = bool(key);
 
     for (;;) {
-        const WordIndex* index = &CurrentWords(state, filter);
-        remember = remember && index->Generation() == generation;
+        const WordIndex* index = &currentWords(state, filter);
+        remember = remember && index->generation() == generation;
         if (stop.stopping())
             return Verdict::Stopped;
 
         qsizetype blockAt = count; // the first block word holding the address, or count
-        if (!index->Blocks().Empty() && from < count) {
+        if (!index->blocks().empty() && from < count) {
             if (!valueKnown) {
-                value = NetworkBlock::AddressValue(address);
+                value = NetworkBlock::addressValue(address);
                 valueKnown = true;
             }
             if (value) {
-                const uint32_t at = index->Blocks().FirstContaining(*value, uint32_t(from));
+                const uint32_t at = index->blocks().firstContaining(*value, uint32_t(from));
                 if (at != BlockWordIndex::kNone)
                     blockAt = std::min(blockAt, qsizetype(at));
             }
         }
-        const qsizetype size = index->Count();
+        const qsizetype size = index->count();
         const qsizetype end = std::min(blockAt, size); // the other words before it are tried
-        const ExcludeList::WordVector& others = index->Others();
+        const ExcludeList::WordVector& others = index->others();
         // The thread's sieve is of these words: a change of the words starts over.
-        const bool sieved = shape.Known();
+        const bool sieved = shape.known();
         std::size_t block = SIZE_MAX;
         uint64_t candidates = 0; // of block
         bool changed = false;
 
-        for (std::size_t k = index->OthersBefore(from); k < others.size(); ++k) {
-            const qsizetype i = index->OtherPosition(k);
+        for (std::size_t k = index->othersBefore(from); k < others.size(); ++k) {
+            const qsizetype i = index->otherPosition(k);
             if (i >= end)
                 break;
             if (sieved) {
                 if (k / 64 != block) {
                     block = k / 64;
-                    candidates = state.sieve.Candidates(block, shape);
+                    candidates = state.sieve.candidates(block, shape);
                 }
                 if (!(candidates >> (k % 64) & 1)) {
                     // The next candidate is the next word to try.
@@ -135,9 +135,9 @@ Verdict TryWords(ThreadWords& state, const WordFilter& filter, const StopToken& 
                             if (stop.stopping())
                                 return Verdict::Stopped;
                             block = next / 64;
-                            candidates = state.sieve.Candidates(block, shape);
+                            candidates = state.sieve.candidates(block, shape);
                         }
-                        const unsigned at = WordSieve::NextIn(candidates, unsigned(next % 64));
+                        const unsigned at = WordSieve::nextIn(candidates, unsigned(next % 64));
                         if (at < 64) {
                             next = block * 64 + at;
                             break;
@@ -151,7 +151,7 @@ Verdict TryWords(ThreadWords& state, const WordFilter& filter, const StopToken& 
             if (stop.stopping())
                 return Verdict::Stopped;
             // Another thread changed the words: go on by position in the new ones.
-            if (list.Generation() != index->Generation()) {
+            if (list.generation() != index->generation()) {
                 from = i;
                 changed = true;
                 break;
@@ -159,37 +159,37 @@ Verdict TryWords(ThreadWords& state, const WordFilter& filter, const StopToken& 
             const ExcludeWord* word = others[k].get();
             bool hit = false;
             try {
-                hit = (!ascii || word->MaskFilter().MayPass(address, chars)) && word->MaskMatches(address);
+                hit = (!ascii || word->maskFilter().mayPass(address, chars)) && word->maskMatches(address);
             } catch (const InvalidMaskError&) {
                 if (remember)
-                    Remember(state, key, generation, i);
+                    rememberVerdict(state, key, generation, i);
                 throw;
             }
             if (!hit) {
                 // The word is read again for its second test: another thread may
                 // have changed the words in between.
-                if (list.Generation() != index->Generation()) {
-                    const WordIndex& newer = CurrentWords(state, filter);
+                if (list.generation() != index->generation()) {
+                    const WordIndex& newer = currentWords(state, filter);
                     remember = false;
-                    if (i >= newer.Count())
-                        throw ExcludeList::IndexError(i);
+                    if (i >= newer.count())
+                        throw ExcludeList::indexError(i);
                     // A block word or a named range never matches as a regular expression.
-                    const ExcludeWord& again = *newer.Words()[std::size_t(i)];
-                    hit = !NetworkBlock::Parse(again.Text()) && !NamedRange::Find(again.Text())
-                          && again.RegExMatches(address);
+                    const ExcludeWord& again = *newer.words()[std::size_t(i)];
+                    hit = !NetworkBlock::parse(again.text()) && !NamedRange::find(again.text())
+                          && again.regExMatches(address);
                     if (!hit) {
                         from = i + 1;
                         changed = true;
                         break;
                     }
                 } else {
-                    hit = ascii ? word->RegExFilter().MayPass(address, chars) && word->RegExMatchesFiltered(address)
-                                : word->RegExMatches(address);
+                    hit = ascii ? word->regExFilter().mayPass(address, chars) && word->regExMatchesFiltered(address)
+                                : word->regExMatches(address);
                 }
             }
             if (hit) {
                 if (remember)
-                    Remember(state, key, generation, i);
+                    rememberVerdict(state, key, generation, i);
                 return Verdict::Excluded;
             }
         }
@@ -197,15 +197,15 @@ Verdict TryWords(ThreadWords& state, const WordFilter& filter, const StopToken& 
             continue;
         if (blockAt < count) {
             if (remember)
-                Remember(state, key, generation, blockAt);
+                rememberVerdict(state, key, generation, blockAt);
             return Verdict::Excluded;
         }
         if (size < count) {
             // The list shrank under the test: the next position is past its end.
-            throw ExcludeList::IndexError(std::max(from, size));
+            throw ExcludeList::indexError(std::max(from, size));
         }
         if (remember)
-            Remember(state, key, generation, count);
+            rememberVerdict(state, key, generation, count);
         return Verdict::Kept;
     }
 }
@@ -218,61 +218,61 @@ WordFilter::WordFilter(std::shared_ptr<const ExcludeList> list)
 {
 }
 
-std::shared_ptr<const WordIndex> WordFilter::SharedIndex(ExcludeList::Snapshot snapshot) const
+std::shared_ptr<const WordIndex> WordFilter::sharedIndex(ExcludeList::Snapshot snapshot) const
 {
     QMutexLocker lock(&m_indexMutex);
-    if (m_latest && m_latest->Generation() == snapshot.generation)
+    if (m_latest && m_latest->generation() == snapshot.generation)
         return m_latest;
     auto index = std::make_shared<const WordIndex>(std::move(snapshot));
-    if (!m_latest || m_latest->Generation() < index->Generation())
+    if (!m_latest || m_latest->generation() < index->generation())
         m_latest = index;
     return index;
 }
 
-ExclusionVerdict WordFilter::Test(std::string_view address, const StopToken& stop) const
+ExclusionVerdict WordFilter::test(std::string_view address, const StopToken& stop) const
 {
-    if (!Enabled())
+    if (!enabled())
         return Verdict::Kept;
     const ExcludeList& list = *m_list;
-    ThreadWords& state = StateFor(*this);
-    if (state.verdicts.Generation() != list.Generation()) {
+    ThreadWords& state = stateFor(*this);
+    if (state.verdicts.generation() != list.generation()) {
         // The count is taken from the same copy of the words the test reads.
-        const qsizetype count = CurrentWords(state, *this).Count();
-        state.verdicts.Reset(state.generation, count);
+        const qsizetype count = currentWords(state, *this).count();
+        state.verdicts.reset(state.generation, count);
     }
-    const uint64_t generation = state.verdicts.Generation();
-    const qsizetype count = state.verdicts.WordCount();
+    const uint64_t generation = state.verdicts.generation();
+    const qsizetype count = state.verdicts.wordCount();
     if (count == 0)
         return Verdict::Kept;
 
-    const AddressKey key = AddressIndex::PlainAddressValue(address);
-    const qsizetype verdict = key ? state.verdicts.Find(*key) : -1;
+    const AddressKey key = AddressIndex::plainAddressValue(address);
+    const qsizetype verdict = key ? state.verdicts.find(*key) : -1;
     if (verdict < 0)
-        return TryWords(state, *this, stop, address, key, generation, count, 0, true);
+        return tryWords(state, *this, stop, address, key, generation, count, 0, true);
 
     // The words before the verdict's word are known misses.
     if (stop.stopping())
         return Verdict::Stopped;
-    if (list.Generation() != generation) {
+    if (list.generation() != generation) {
         // Changed by another thread since the count was taken.
-        return TryWords(state, *this, stop, address, key, generation, count, 0, false);
+        return tryWords(state, *this, stop, address, key, generation, count, 0, false);
     }
     if (verdict >= count)
         return Verdict::Kept; // no word decided: nothing more happens
     // The deciding word is tested for real: its hit, or its failure as a mask.
-    return TryWords(state, *this, stop, address, key, generation, count, verdict, false, false);
+    return tryWords(state, *this, stop, address, key, generation, count, verdict, false, false);
 }
 
-bool WordFilter::IsExcluded(std::string_view address) const
+bool WordFilter::isExcluded(std::string_view address) const
 {
-    return Test(address, StopToken()) == Verdict::Excluded;
+    return test(address, StopToken()) == Verdict::Excluded;
 }
 
-void WordFilter::Prefetch(uint32_t plainValue) const
+void WordFilter::prefetch(uint32_t plainValue) const
 {
-    if (!Enabled())
+    if (!enabled())
         return;
     ThreadWords& state = t_state;
     if (state.filter == m_number)
-        state.verdicts.Prefetch(plainValue);
+        state.verdicts.prefetch(plainValue);
 }

@@ -38,22 +38,22 @@ public:
 
     // The Filters tab's switch, read once per test; on until told otherwise
     // (the switch starts checked).
-    void SetEnabled(bool enabled) { m_enabled.store(enabled, std::memory_order_release); }
-    bool Enabled() const { return m_enabled.load(std::memory_order_acquire); }
+    void setEnabled(bool enabled) { m_enabled.store(enabled, std::memory_order_release); }
+    bool enabled() const { return m_enabled.load(std::memory_order_acquire); }
 
     // Throws InvalidMaskError for a word that is no valid mask, and AppError
     // when the list shrank below the position being read; either ends the run.
-    ExclusionVerdict Test(std::string_view address, const StopToken& stop) const override;
-    void Prefetch(uint32_t plainValue) const override;
+    ExclusionVerdict test(std::string_view address, const StopToken& stop) const override;
+    void prefetch(uint32_t plainValue) const override;
     // Test without a stop answered Excluded.
-    bool IsExcluded(std::string_view address) const;
+    bool isExcluded(std::string_view address) const;
 
-    const ExcludeList& List() const { return *m_list; }
+    const ExcludeList& list() const { return *m_list; }
     // The split of the newest words, made by the first thread to test them
     // and shared by the others.
-    std::shared_ptr<const WordIndex> SharedIndex(ExcludeList::Snapshot snapshot) const;
+    std::shared_ptr<const WordIndex> sharedIndex(ExcludeList::Snapshot snapshot) const;
     // Different for every filter made, so a thread can tell whose verdicts it keeps.
-    uint64_t Number() const { return m_number; }
+    uint64_t number() const { return m_number; }
 
 private:
     const std::shared_ptr<const ExcludeList> m_list;

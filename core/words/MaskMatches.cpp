@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr char16_t UpperAscii(char16_t c)
+constexpr char16_t upperAscii(char16_t c)
 {
     return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
 }
 
-[[noreturn]] void Invalid(QStringView mask, qsizetype position)
+[[noreturn]] void invalid(QStringView mask, qsizetype position)
 {
     throw InvalidMaskError(QStringLiteral("'%1' is an invalid mask at (%2)").arg(mask).arg(position + 1));
 }
@@ -26,7 +26,7 @@ WildcardMask::WildcardMask(QStringView mask)
     // the end of the mask is such an element too.
     const auto placeElement = [&](Token token, qsizetype position) {
         if (!m_tokens.empty() && m_tokens.back().kind == Kind::Star && ++starPlaces > kMaxStarPlaces)
-            Invalid(mask, position);
+            invalid(mask, position);
         m_tokens.push_back(token);
     };
 
@@ -56,15 +56,15 @@ WildcardMask::WildcardMask(QStringView mask)
                 const char16_t m = mask[i].unicode();
                 if (m == u'-') {
                     if (!haveMember)
-                        Invalid(mask, i);
+                        invalid(mask, i);
                     // The character after "-" ends the range, even a "]".
                     if (++i >= size)
-                        Invalid(mask, open);
-                    const char16_t high = UpperAscii(mask[i].unicode());
+                        invalid(mask, open);
+                    const char16_t high = upperAscii(mask[i].unicode());
                     if (member <= high)
                         m_ranges.push_back(Range{member, high});
                 } else {
-                    member = UpperAscii(m);
+                    member = upperAscii(m);
                     haveMember = true;
                     m_ranges.push_back(Range{member, member});
                 }
@@ -73,16 +73,16 @@ WildcardMask::WildcardMask(QStringView mask)
             token.setEnd = unsigned(m_ranges.size());
             // Unclosed, or closed without a member ('[]', '[!]').
             if (i >= size || token.setBegin == token.setEnd)
-                Invalid(mask, open);
+                invalid(mask, open);
             ++i;
             placeElement(token, open);
         } else {
-            placeElement(Token{Kind::Literal, UpperAscii(c)}, i);
+            placeElement(Token{Kind::Literal, upperAscii(c)}, i);
             ++i;
         }
     }
     if (!m_tokens.empty() && m_tokens.back().kind == Kind::Star && ++starPlaces > kMaxStarPlaces)
-        Invalid(mask, size);
+        invalid(mask, size);
 
     // Every token but "*" takes exactly one character; without a "*" at an
     // end, the token there takes the character there.
@@ -94,23 +94,23 @@ WildcardMask::WildcardMask(QStringView mask)
         else
             ++elements;
     }
-    m_prefilter.SetLengths(elements, star ? std::numeric_limits<std::size_t>::max() : elements);
+    m_prefilter.setLengths(elements, star ? std::numeric_limits<std::size_t>::max() : elements);
     if (!m_tokens.empty() && m_tokens.front().kind != Kind::Star)
-        m_prefilter.SetFirst([this](char16_t c) { return TokenAccepts(m_tokens.front(), c); });
+        m_prefilter.setFirst([this](char16_t c) { return tokenAccepts(m_tokens.front(), c); });
     if (!m_tokens.empty() && m_tokens.back().kind != Kind::Star)
-        m_prefilter.SetLast([this](char16_t c) { return TokenAccepts(m_tokens.back(), c); });
+        m_prefilter.setLast([this](char16_t c) { return tokenAccepts(m_tokens.back(), c); });
 }
 
-bool WildcardMask::TokenAccepts(const Token& token, char16_t c) const
+bool WildcardMask::tokenAccepts(const Token& token, char16_t c) const
 {
     switch (token.kind) {
     case Kind::Any:
         return true;
     case Kind::Literal:
-        return UpperAscii(c) == token.literal;
+        return upperAscii(c) == token.literal;
     case Kind::Set:
     case Kind::NegatedSet: {
-        const char16_t u = UpperAscii(c);
+        const char16_t u = upperAscii(c);
         bool member = false;
         for (unsigned r = token.setBegin; r < token.setEnd && !member; ++r)
             member = m_ranges[r].low <= u && u <= m_ranges[r].high;
@@ -123,9 +123,9 @@ bool WildcardMask::TokenAccepts(const Token& token, char16_t c) const
 }
 
 template <typename Char>
-bool WildcardMask::MatchesText(const Char* text, std::size_t length) const
+bool WildcardMask::matchesText(const Char* text, std::size_t length) const
 {
-    if (!m_prefilter.MayPass(text, length))
+    if (!m_prefilter.mayPass(text, length))
         return false;
     // Every element but "*" takes exactly one character, so going back to the
     // last "*" and letting it take one more character finds a match if any exists.
@@ -138,7 +138,7 @@ bool WildcardMask::MatchesText(const Char* text, std::size_t length) const
         if (t < tokens && m_tokens[t].kind == Kind::Star) {
             starToken = t++;
             starText = p;
-        } else if (t < tokens && TokenAccepts(m_tokens[t], char16_t(text[p]))) {
+        } else if (t < tokens && tokenAccepts(m_tokens[t], char16_t(text[p]))) {
             ++t;
             ++p;
         } else if (starToken != tokens) {
@@ -153,22 +153,22 @@ bool WildcardMask::MatchesText(const Char* text, std::size_t length) const
     return t == tokens;
 }
 
-bool WildcardMask::Matches(QStringView text) const
+bool WildcardMask::matches(QStringView text) const
 {
-    return MatchesText(text.utf16(), std::size_t(text.size()));
+    return matchesText(text.utf16(), std::size_t(text.size()));
 }
 
-bool WildcardMask::Matches(std::string_view text) const
+bool WildcardMask::matches(std::string_view text) const
 {
-    return MatchesText(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return matchesText(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
-bool MaskMatches(std::string_view address, QStringView word)
+bool maskMatches(std::string_view address, QStringView word)
 {
-    return WildcardMask(word).Matches(address);
+    return WildcardMask(word).matches(address);
 }
 
-bool MaskMatches(QStringView address, QStringView word)
+bool maskMatches(QStringView address, QStringView word)
 {
-    return WildcardMask(word).Matches(address);
+    return WildcardMask(word).matches(address);
 }

@@ -19,12 +19,12 @@ public:
     // Throws InvalidMaskError when mask breaks a rule of the language.
     explicit WildcardMask(QStringView mask);
 
-    bool Matches(QStringView text) const;
+    bool matches(QStringView text) const;
     // Each byte is one character (Latin-1); addresses are plain ASCII.
-    bool Matches(std::string_view text) const;
+    bool matches(std::string_view text) const;
 
     // What a text must look like for a match to be possible.
-    const AsciiPrefilter& Prefilter() const { return m_prefilter; }
+    const AsciiPrefilter& prefilter() const { return m_prefilter; }
 
     // More places than this where a "*" stands before an element (the end of
     // the mask counts as one) make a mask invalid.
@@ -46,8 +46,8 @@ private:
     };
 
     template <typename Char>
-    bool MatchesText(const Char* text, std::size_t length) const;
-    bool TokenAccepts(const Token& token, char16_t c) const;
+    bool matchesText(const Char* text, std::size_t length) const;
+    bool tokenAccepts(const Token& token, char16_t c) const;
 
     std::vector<Token> m_tokens;
     std::vector<Range> m_ranges;
@@ -56,5 +56,5 @@ private:
 
 // The wildcard test of an exclusion word, compiled afresh for every call.
 // Throws InvalidMaskError when word is no valid mask.
-bool MaskMatches(std::string_view address, QStringView word);
-bool MaskMatches(QStringView address, QStringView word);
+bool maskMatches(std::string_view address, QStringView word);
+bool maskMatches(QStringView address, QStringView word);

@@ -15,7 +15,7 @@
 namespace NamedRange {
 
 // The blocks of the name word spells exactly, or nullptr when it is no name.
-const std::vector<NetworkBlock>* Find(QStringView word);
+const std::vector<NetworkBlock>* find(QStringView word);
 
 // For a name that stands for every address outside a few blocks (@public):
 // those blocks, a handful where the name's own blocks are a hundred over
@@ -23,7 +23,7 @@ const std::vector<NetworkBlock>* Find(QStringView word);
 const std::vector<NetworkBlock>* Outside(QStringView word);
 
 // True when word could only have been meant as a name: it starts with '@'.
-inline bool LooksNamed(QStringView word)
+inline bool looksNamed(QStringView word)
 {
     return !word.isEmpty() && word.front() == u'@';
 }

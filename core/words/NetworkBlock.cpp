@@ -7,7 +7,7 @@ NetworkBlock::NetworkBlock(uint32_t base, int prefix)
     m_base = base & m_mask;
 }
 
-std::optional<NetworkBlock> NetworkBlock::Parse(QStringView word)
+std::optional<NetworkBlock> NetworkBlock::parse(QStringView word)
 {
     const qsizetype slash = word.indexOf(QLatin1Char('/'));
     // The shortest block is 0.0.0.0/0, the longest 255.255.255.255/32.
@@ -20,7 +20,7 @@ std::optional<NetworkBlock> NetworkBlock::Parse(QStringView word)
             return std::nullopt;
         address[i] = char(c);
     }
-    const std::optional<uint32_t> base = AddressValue(std::string_view(address, std::size_t(slash)));
+    const std::optional<uint32_t> base = addressValue(std::string_view(address, std::size_t(slash)));
     if (!base)
         return std::nullopt;
     int prefix = 0;

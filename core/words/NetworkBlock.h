@@ -15,13 +15,13 @@ class NetworkBlock
 {
 public:
     // The block a word spells exactly (no blanks, nothing after N), or nothing.
-    static std::optional<NetworkBlock> Parse(QStringView word);
+    static std::optional<NetworkBlock> parse(QStringView word);
     // The block of prefix length (0 to 32) that holds base.
-    static NetworkBlock Of(uint32_t base, int prefix) { return NetworkBlock(base, prefix); }
+    static NetworkBlock of(uint32_t base, int prefix) { return NetworkBlock(base, prefix); }
 
     // The value of four dot-separated decimal numbers of one to three digits
     // each, up to 255 (leading zeros allowed: 010 is ten), or nothing.
-    static std::optional<uint32_t> AddressValue(std::string_view address)
+    static std::optional<uint32_t> addressValue(std::string_view address)
     {
         uint32_t value = 0;
         std::size_t i = 0;
@@ -45,16 +45,16 @@ public:
         return value;
     }
 
-    bool Contains(uint32_t address) const { return (address & m_mask) == m_base; }
-    bool Contains(std::string_view address) const
+    bool contains(uint32_t address) const { return (address & m_mask) == m_base; }
+    bool contains(std::string_view address) const
     {
-        const std::optional<uint32_t> value = AddressValue(address);
-        return value && Contains(*value);
+        const std::optional<uint32_t> value = addressValue(address);
+        return value && contains(*value);
     }
 
-    uint32_t Base() const { return m_base; }
+    uint32_t base() const { return m_base; }
     uint32_t Mask() const { return m_mask; }
-    int PrefixLength() const { return m_prefix; }
+    int prefixLength() const { return m_prefix; }
 
 private:
     NetworkBlock(uint32_t base, int prefix);

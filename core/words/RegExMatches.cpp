@@ -18,16 +18,16 @@ public:
     ~ThreadMatchData() { pcre2_match_data_free(m_data); }
     ThreadMatchData(const ThreadMatchData&) = delete;
     ThreadMatchData& operator=(const ThreadMatchData&) = delete;
-    pcre2_match_data* Get() const { return m_data; }
+    pcre2_match_data* get() const { return m_data; }
 
 private:
     pcre2_match_data* m_data = nullptr;
 };
 
-pcre2_match_data* MatchData()
+pcre2_match_data* matchData()
 {
     thread_local ThreadMatchData data;
-    return data.Get();
+    return data.get();
 }
 
 // The bounds of every search, read-only once made and so shared by all
@@ -47,16 +47,16 @@ public:
     ~Limits() { pcre2_match_context_free(m_context); }
     Limits(const Limits&) = delete;
     Limits& operator=(const Limits&) = delete;
-    pcre2_match_context* Get() const { return m_context; }
+    pcre2_match_context* get() const { return m_context; }
 
 private:
     pcre2_match_context* m_context = nullptr;
 };
 
-pcre2_match_context* MatchLimits()
+pcre2_match_context* matchLimits()
 {
     static const Limits limits;
-    return limits.Get();
+    return limits.get();
 }
 
 // Machine code of every word in the process, against RegExWord::kJitBudgetBytes.
@@ -64,7 +64,7 @@ std::atomic<std::size_t> g_jitBytes{0};
 
 } // namespace
 
-bool IsAscii(std::string_view text)
+bool isAscii(std::string_view text)
 {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -90,15 +90,15 @@ RegExWord::RegExWord(QStringView word, Jit jit)
         pcre2_compile_context_free(context);
         if (!m_code)
             return;
-        LearnPrefilter();
+        learnPrefilter();
         if (jit == Jit::Now)
-            MakeMachineCode();
+            makeMachineCode();
     } catch (...) {
         // Out of memory while converting: the word does not compile.
     }
 }
 
-void RegExWord::LearnPrefilter()
+void RegExWord::learnPrefilter()
 {
     m_prefilter = AsciiPrefilter();
     uint32_t options = 0;
@@ -112,7 +112,7 @@ void RegExWord::LearnPrefilter()
     if (options & PCRE2_NO_START_OPTIMIZE)
         return; // the pattern asks for every attempt to be made
     // The shortest match counts characters: bytes, for an ASCII subject.
-    m_prefilter.SetLengths(minLength, std::numeric_limits<std::size_t>::max());
+    m_prefilter.setLengths(minLength, std::numeric_limits<std::size_t>::max());
     // A letter may match in either case ((?i) inside the word); other ASCII
     // characters have no other case.
     const auto caseFree = [](uint32_t unit) { return unit < 0x80 && !((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z'); };
@@ -120,19 +120,19 @@ void RegExWord::LearnPrefilter()
         && caseFree(firstUnit)) {
         const char16_t first = char16_t(firstUnit);
         if (options & PCRE2_ANCHORED)
-            m_prefilter.SetFirst([first](char16_t c) { return c == first; });
+            m_prefilter.setFirst([first](char16_t c) { return c == first; });
         else
-            m_prefilter.AddRequired(char(first));
+            m_prefilter.addRequired(char(first));
     }
     // The rightmost character every match must hold.
     uint32_t lastType = 0;
     uint32_t lastUnit = 0;
     if (pcre2_pattern_info(m_code, PCRE2_INFO_LASTCODETYPE, &lastType) == 0 && lastType == 1
         && pcre2_pattern_info(m_code, PCRE2_INFO_LASTCODEUNIT, &lastUnit) == 0 && caseFree(lastUnit))
-        m_prefilter.AddRequired(char(lastUnit));
+        m_prefilter.addRequired(char(lastUnit));
 }
 
-void RegExWord::MakeMachineCode() const noexcept
+void RegExWord::makeMachineCode() const noexcept
 {
     pcre2_code* copy = pcre2_code_copy(m_code);
     if (!copy)
@@ -165,53 +165,53 @@ RegExWord::~RegExWord()
     pcre2_code_free(m_code);
 }
 
-bool RegExWord::Interpreted(const unsigned char* subject, std::size_t length, uint32_t options) const noexcept
+bool RegExWord::interpreted(const unsigned char* subject, std::size_t length, uint32_t options) const noexcept
 {
-    pcre2_match_data* data = MatchData();
-    pcre2_match_context* limits = MatchLimits();
+    pcre2_match_data* data = matchData();
+    pcre2_match_context* limits = matchLimits();
     return data && limits
            && pcre2_match(m_code, subject, length, 0, PCRE2_NOTEMPTY | PCRE2_NO_JIT | options, data, limits) >= 0;
 }
 
-bool RegExWord::Matches(std::string_view subject) const noexcept
+bool RegExWord::matches(std::string_view subject) const noexcept
 {
-    if (IsAscii(subject))
-        return MatchesAscii(subject);
-    return m_code && Interpreted(reinterpret_cast<const unsigned char*>(subject.data()), subject.size(), 0);
+    if (isAscii(subject))
+        return matchesAscii(subject);
+    return m_code && interpreted(reinterpret_cast<const unsigned char*>(subject.data()), subject.size(), 0);
 }
 
-bool RegExWord::MatchesAscii(std::string_view subject) const noexcept
+bool RegExWord::matchesAscii(std::string_view subject) const noexcept
 {
-    return m_prefilter.MayPass(subject) && MatchesPrefiltered(subject);
+    return m_prefilter.mayPass(subject) && matchesPrefiltered(subject);
 }
 
-bool RegExWord::MatchesPrefiltered(std::string_view subject) const noexcept
+bool RegExWord::matchesPrefiltered(std::string_view subject) const noexcept
 {
     if (!m_code)
         return false;
     const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
     if (m_jit == Jit::WhenHot && m_searches.load(std::memory_order_relaxed) < kJitAfterSearches
         && m_searches.fetch_add(1, std::memory_order_relaxed) == kJitAfterSearches - 1)
-        MakeMachineCode(); // exactly one search makes it
+        makeMachineCode(); // exactly one search makes it
     if (pcre2_code* jit = m_jitCode.load(std::memory_order_acquire)) {
         // The direct entry skips the checks that pcre2_match makes first; an
         // ASCII subject is valid UTF-8. Only "no match" is taken from it:
         // it counts its steps differently, so a match or a limit it reaches
         // is left to the interpreter.
-        pcre2_match_data* data = MatchData();
-        pcre2_match_context* limits = MatchLimits();
+        pcre2_match_data* data = matchData();
+        pcre2_match_context* limits = matchLimits();
         if (data && limits
             && pcre2_jit_match(jit, text, subject.size(), 0, PCRE2_NOTEMPTY, data, limits) == PCRE2_ERROR_NOMATCH)
             return false;
     }
     // ASCII is valid UTF-8: spare the engine its check.
-    return Interpreted(text, subject.size(), PCRE2_NO_UTF_CHECK);
+    return interpreted(text, subject.size(), PCRE2_NO_UTF_CHECK);
 }
 
-bool RegExMatches(std::string_view address, QStringView word) noexcept
+bool regExMatches(std::string_view address, QStringView word) noexcept
 {
     try {
-        return RegExWord(word).Matches(address);
+        return RegExWord(word).matches(address);
     } catch (...) {
         return false;
     }

@@ -35,17 +35,17 @@ public:
     RegExWord(const RegExWord&) = delete;
     RegExWord& operator=(const RegExWord&) = delete;
 
-    bool IsValid() const { return m_code != nullptr; }
+    bool isValid() const { return m_code != nullptr; }
     // subject is UTF-8. Safe to call from several threads at once.
-    bool Matches(std::string_view subject) const noexcept;
+    bool matches(std::string_view subject) const noexcept;
     // The same for a subject the caller knows to be ASCII.
-    bool MatchesAscii(std::string_view subject) const noexcept;
-    // The same for an ASCII subject that the caller has found to pass Prefilter().
-    bool MatchesPrefiltered(std::string_view subject) const noexcept;
+    bool matchesAscii(std::string_view subject) const noexcept;
+    // The same for an ASCII subject that the caller has found to pass prefilter().
+    bool matchesPrefiltered(std::string_view subject) const noexcept;
     // What an ASCII subject must look like for a match to be possible.
-    const AsciiPrefilter& Prefilter() const { return m_prefilter; }
+    const AsciiPrefilter& prefilter() const { return m_prefilter; }
     // True once the word has its machine code form.
-    bool HasMachineCode() const { return m_jitCode.load(std::memory_order_acquire) != nullptr; }
+    bool hasMachineCode() const { return m_jitCode.load(std::memory_order_acquire) != nullptr; }
 
     // The bounds of one search (see the note at the top).
     static constexpr uint32_t kMatchLimit = 50'000;
@@ -55,9 +55,9 @@ public:
     static constexpr std::size_t kJitBudgetBytes = std::size_t(8) << 20;
 
 private:
-    void LearnPrefilter();
-    void MakeMachineCode() const noexcept;
-    bool Interpreted(const unsigned char* subject, std::size_t length, uint32_t options) const noexcept;
+    void learnPrefilter();
+    void makeMachineCode() const noexcept;
+    bool interpreted(const unsigned char* subject, std::size_t length, uint32_t options) const noexcept;
 
     pcre2_real_code_8* m_code = nullptr;
     Jit m_jit = Jit::Never;
@@ -68,11 +68,11 @@ private:
     mutable std::size_t m_jitBytes = 0; // charged to the budget; written before m_jitCode is published
     // What PCRE2 itself checks before it searches, asked here so that most
     // words are ruled out for an address without a call into the engine.
-    AsciiPrefilter m_prefilter = AsciiPrefilter::Never();
+    AsciiPrefilter m_prefilter = AsciiPrefilter::never();
 };
 
 // True when every byte of text is below 0x80.
-bool IsAscii(std::string_view text);
+bool isAscii(std::string_view text);
 
 // Compiles word afresh for this one test.
-bool RegExMatches(std::string_view address, QStringView word) noexcept;
+bool regExMatches(std::string_view address, QStringView word) noexcept;

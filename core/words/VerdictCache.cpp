@@ -1,6 +1,6 @@
 #include "core/words/VerdictCache.h"
 
-void VerdictCache::Reset(uint64_t generation, qsizetype wordCount)
+void VerdictCache::reset(uint64_t generation, qsizetype wordCount)
 {
     m_generation = generation;
     m_wordCount = wordCount;
@@ -18,13 +18,13 @@ void VerdictCache::Reset(uint64_t generation, qsizetype wordCount)
 std::size_t VerdictCache::Slot(uint32_t address) const
 {
     const std::size_t mask = m_keys.size() - 1;
-    std::size_t slot = Home(address);
+    std::size_t slot = home(address);
     while (m_keys[slot] != kFree && m_keys[slot] != address)
         slot = (slot + 1) & mask;
     return slot;
 }
 
-qsizetype VerdictCache::Find(uint32_t address) const
+qsizetype VerdictCache::find(uint32_t address) const
 {
     if (address == kFree)
         return m_allOnes;
@@ -36,7 +36,7 @@ qsizetype VerdictCache::Find(uint32_t address) const
     return m_wide ? qsizetype(m_wideVerdicts[slot]) : qsizetype(m_verdicts[slot]);
 }
 
-void VerdictCache::Insert(uint32_t address, qsizetype verdict)
+void VerdictCache::insert(uint32_t address, qsizetype verdict)
 {
     if (verdict < 0)
         return;
@@ -45,12 +45,12 @@ void VerdictCache::Insert(uint32_t address, qsizetype verdict)
         return;
     }
     if (m_used >= kMaxEntries)
-        Reset(m_generation, m_wordCount);
+        reset(m_generation, m_wordCount);
     // Up to seven eighths full: the table of a hundred thousand addresses
     // stays small enough to be found in cache; sixteen keys share a cache
     // line, so the longer runs cost little.
     if ((m_used + 1) * 8 > m_keys.size() * 7)
-        Grow();
+        grow();
     const std::size_t slot = Slot(address);
     if (m_keys[slot] == kFree)
         ++m_used;
@@ -61,7 +61,7 @@ void VerdictCache::Insert(uint32_t address, qsizetype verdict)
         m_verdicts[slot] = uint8_t(verdict);
 }
 
-void VerdictCache::Grow()
+void VerdictCache::grow()
 {
     std::vector<uint32_t> keys = std::move(m_keys);
     std::vector<uint8_t> verdicts = std::move(m_verdicts);

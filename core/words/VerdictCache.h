@@ -1,7 +1,7 @@
 #pragma once
 // The exclusion verdicts of one thread for one generation of the word list,
 // keyed by the 32-bit value of an address written the usual way (no leading
-// zeros, see AddressIndex::PlainAddressValue; any other text is not kept, so
+// zeros, see AddressIndex::plainAddressValue; any other text is not kept, so
 // "01.2.3.4" is always tested afresh). A verdict is the position of the first
 // word that decided the test (a hit, or a mask that is no valid mask), or the
 // word count when no word did.
@@ -19,26 +19,26 @@
 class VerdictCache
 {
 public:
-    uint64_t Generation() const { return m_generation; }
-    qsizetype WordCount() const { return m_wordCount; }
+    uint64_t generation() const { return m_generation; }
+    qsizetype wordCount() const { return m_wordCount; }
     // Forgets every verdict; from now on they belong to this generation.
-    void Reset(uint64_t generation, qsizetype wordCount);
+    void reset(uint64_t generation, qsizetype wordCount);
 
     // The verdict for an address value, or -1.
-    qsizetype Find(uint32_t address) const;
+    qsizetype find(uint32_t address) const;
     // Starts loading the slot where Find looks first (a hint; changes nothing).
-    void Prefetch(uint32_t address) const
+    void prefetch(uint32_t address) const
     {
         if (m_keys.empty())
             return;
-        const std::size_t slot = Home(address);
+        const std::size_t slot = home(address);
         __builtin_prefetch(&m_keys[slot]);
         if (m_wide)
             __builtin_prefetch(&m_wideVerdicts[slot]);
         else
             __builtin_prefetch(&m_verdicts[slot]);
     }
-    void Insert(uint32_t address, qsizetype verdict);
+    void insert(uint32_t address, qsizetype verdict);
 
     // More verdicts than this start the cache over (a file of millions of
     // distinct addresses must not grow it without end).
@@ -51,9 +51,9 @@ private:
     // Where the search for address starts. The product's top bits depend on
     // every bit of the address: addresses of one network, which differ only
     // in their last octet, spread out.
-    std::size_t Home(uint32_t address) const { return std::size_t(uint32_t(address * 0x9E3779B1u) >> m_shift); }
+    std::size_t home(uint32_t address) const { return std::size_t(uint32_t(address * 0x9E3779B1u) >> m_shift); }
     std::size_t Slot(uint32_t address) const;
-    void Grow();
+    void grow();
 
     uint64_t m_generation = 0;
     qsizetype m_wordCount = 0;

@@ -7,42 +7,42 @@
 
 #include <utility>
 
-QString WordFilePath()
+QString wordFilePath()
 {
-    return DataDir() + QStringLiteral("Exclude.db");
+    return dataDir() + QStringLiteral("Exclude.db");
 }
 
-WordFileLoad LoadWordFile(const QString& path, ExcludeList& list)
+WordFileLoad loadWordFile(const QString& path, ExcludeList& list)
 {
     WordFileLoad result;
-    LoadResult loaded = LoadFromFile(path);
-    if (!loaded.Ok())
+    LoadResult loaded = loadFromFile(path);
+    if (!loaded.ok())
         result.error = loaded.error;
     else
-        list.AddLines(std::move(loaded.lines));
-    result.text = NormalisedWords(list);
+        list.addLines(std::move(loaded.lines));
+    result.text = normalisedWords(list);
     return result;
 }
 
-QString NormalisedWords(const ExcludeList& list)
+QString normalisedWords(const ExcludeList& list)
 {
     QString joined;
-    for (const QString& word : list.Words())
+    for (const QString& word : list.words())
         joined += word + QStringLiteral("\r\n");
-    return TrimControl(joined);
+    return trimControl(joined);
 }
 
-bool WriteWordFile(const QString& path, const QString& text)
+bool writeWordFile(const QString& path, const QString& text)
 {
     try {
         const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
-        return ReplaceFileAtomically(path, bytes);
+        return replaceFileAtomically(path, bytes);
     } catch (...) {
         return false; // out of memory: the old file stays
     }
 }
 
-void RebuildFromBoxText(ExcludeList& list, const QString& boxText)
+void rebuildFromBoxText(ExcludeList& list, const QString& boxText)
 {
-    list.SetText(TrimControl(boxText));
+    list.setText(trimControl(boxText));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The word file Exclude.db in the data folder (DataDir): read once at start-up with
+// The word file Exclude.db in the data folder (dataDir): read once at start-up with
 // the program's text-file reader, rewritten after every change of the words.
 // It is written in the system code page, UTF-8, which is why it starts with
 // the EF BB BF mark. A write replaces the file as a whole (a temporary file
@@ -12,8 +12,8 @@
 
 #include <QString>
 
-// DataDir() + "Exclude.db".
-QString WordFilePath();
+// dataDir() + "Exclude.db".
+QString wordFilePath();
 
 struct WordFileLoad
 {
@@ -26,15 +26,15 @@ struct WordFileLoad
 // Reads path into list: each line into its sorted place, a line equal to one
 // already there (ignoring case) dropped. A file that cannot be read leaves the
 // list untouched and says why in error.
-WordFileLoad LoadWordFile(const QString& path, ExcludeList& list);
+WordFileLoad loadWordFile(const QString& path, ExcludeList& list);
 
 // The list's words joined with CR LF, trimmed at both ends.
-QString NormalisedWords(const ExcludeList& list);
+QString normalisedWords(const ExcludeList& list);
 
 // Writes text as the whole new content of path (mark, then UTF-8). False when
 // it could not be written or was refused.
-bool WriteWordFile(const QString& path, const QString& text);
+bool writeWordFile(const QString& path, const QString& text);
 
 // Rebuilds list from the text of the word box: the whole text trimmed, then
 // each line into its sorted place.
-void RebuildFromBoxText(ExcludeList& list, const QString& boxText);
+void rebuildFromBoxText(ExcludeList& list, const QString& boxText);

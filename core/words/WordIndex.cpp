@@ -17,18 +17,18 @@ WordIndex::WordIndex(ExcludeList::Snapshot snapshot)
     std::size_t byPrefix[33] = {};
     std::vector<std::pair<const std::vector<NetworkBlock>*, uint32_t>> outsideWords;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (const std::optional<NetworkBlock> block = NetworkBlock::Parse(words[i]->Text())) {
-            ++byPrefix[block->PrefixLength()];
+        if (const std::optional<NetworkBlock> block = NetworkBlock::parse(words[i]->text())) {
+            ++byPrefix[block->prefixLength()];
             isBlock[i] = true;
             found.emplace_back(*block, uint32_t(i));
-        } else if (const std::vector<NetworkBlock>* outside = NamedRange::Outside(words[i]->Text())) {
+        } else if (const std::vector<NetworkBlock>* outside = NamedRange::Outside(words[i]->text())) {
             isBlock[i] = true;
             outsideWords.emplace_back(outside, uint32_t(i));
-        } else if (const std::vector<NetworkBlock>* range = NamedRange::Find(words[i]->Text())) {
+        } else if (const std::vector<NetworkBlock>* range = NamedRange::find(words[i]->text())) {
             // A named range is its blocks, each at the word's position.
             isBlock[i] = true;
             for (const NetworkBlock& one : *range) {
-                ++byPrefix[one.PrefixLength()];
+                ++byPrefix[one.prefixLength()];
                 found.emplace_back(one, uint32_t(i));
             }
         }
@@ -38,13 +38,13 @@ WordIndex::WordIndex(ExcludeList::Snapshot snapshot)
         return;
     for (int prefix = 0; prefix <= 32; ++prefix)
         if (byPrefix[prefix] != 0)
-            m_blocks.Reserve(prefix, byPrefix[prefix]);
+            m_blocks.reserve(prefix, byPrefix[prefix]);
     for (const auto& [block, position] : found)
-        m_blocks.Add(block, position);
+        m_blocks.add(block, position);
     for (const auto& [outside, position] : outsideWords)
-        m_blocks.AddOutside(*outside, position);
+        m_blocks.addOutside(*outside, position);
     found = {};
-    m_blocks.Finish();
+    m_blocks.finish();
     m_otherWords.reserve(words.size() - blocks);
     m_positions.reserve(words.size() - blocks);
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -56,7 +56,7 @@ WordIndex::WordIndex(ExcludeList::Snapshot snapshot)
     m_others = &m_otherWords;
 }
 
-std::size_t WordIndex::OthersBefore(qsizetype position) const
+std::size_t WordIndex::othersBefore(qsizetype position) const
 {
     if (position <= 0)
         return 0;

@@ -17,21 +17,21 @@ class WordIndex
 public:
     explicit WordIndex(ExcludeList::Snapshot snapshot);
 
-    uint64_t Generation() const { return m_snapshot.generation; }
+    uint64_t generation() const { return m_snapshot.generation; }
     // Every word, in list order.
-    const ExcludeList::WordVector& Words() const { return *m_snapshot.words; }
-    qsizetype Count() const { return qsizetype(m_snapshot.words->size()); }
+    const ExcludeList::WordVector& words() const { return *m_snapshot.words; }
+    qsizetype count() const { return qsizetype(m_snapshot.words->size()); }
 
-    const BlockWordIndex& Blocks() const { return m_blocks; }
+    const BlockWordIndex& blocks() const { return m_blocks; }
     // The words that are no network block, in list order.
-    const ExcludeList::WordVector& Others() const { return *m_others; }
-    // The list position of Others()[k].
-    qsizetype OtherPosition(std::size_t k) const
+    const ExcludeList::WordVector& others() const { return *m_others; }
+    // The list position of others()[k].
+    qsizetype otherPosition(std::size_t k) const
     {
         return m_positions.empty() ? qsizetype(k) : qsizetype(m_positions[k]);
     }
     // The number of other words before list position.
-    std::size_t OthersBefore(qsizetype position) const;
+    std::size_t othersBefore(qsizetype position) const;
 
 private:
     ExcludeList::Snapshot m_snapshot;

@@ -5,14 +5,14 @@
 namespace {
 
 // The symbol of an address character, or -1.
-int Symbol(unsigned c)
+int symbolOf(unsigned c)
 {
     if (c >= '0' && c <= '9')
         return int(c - '0');
     return c == '.' ? 10 : -1;
 }
 
-unsigned Character(int symbol)
+unsigned character(int symbol)
 {
     return symbol < 10 ? unsigned('0' + symbol) : unsigned('.');
 }
@@ -24,33 +24,33 @@ AddressShape::AddressShape(std::string_view text)
     if (text.empty() || text.size() > WordSieve::kMaxLength)
         return;
     for (char c : text) {
-        const int symbol = Symbol(static_cast<unsigned char>(c));
+        const int symbol = symbolOf(static_cast<unsigned char>(c));
         if (symbol < 0)
             return;
         m_present |= 1u << symbol;
     }
     m_length = unsigned(text.size());
-    m_first = unsigned(Symbol(static_cast<unsigned char>(text.front())));
-    m_last = unsigned(Symbol(static_cast<unsigned char>(text.back())));
+    m_first = unsigned(symbolOf(static_cast<unsigned char>(text.front())));
+    m_last = unsigned(symbolOf(static_cast<unsigned char>(text.back())));
     m_known = true;
 }
 
-void WordSieve::Reset(const Words* words)
+void WordSieve::reset(const Words* words)
 {
     m_words = words;
     m_blocks.clear();
     m_blocks.resize(words ? (words->size() + 63) / 64 : 0);
 }
 
-void WordSieve::Learn(Side& side, unsigned bit, const AsciiPrefilter& filter)
+void WordSieve::learn(Side& side, unsigned bit, const AsciiPrefilter& filter)
 {
     const uint64_t mask = uint64_t(1) << bit;
     bool possible = true;
     for (int index = 0; index < 2; ++index) {
-        const int required = filter.Required(index);
+        const int required = filter.required(index);
         if (required < 0)
             continue;
-        const int symbol = Symbol(unsigned(required));
+        const int symbol = symbolOf(unsigned(required));
         if (symbol < 0)
             possible = false; // no address holds that character
         else
@@ -59,17 +59,17 @@ void WordSieve::Learn(Side& side, unsigned bit, const AsciiPrefilter& filter)
     if (!possible)
         return;
     for (std::size_t length = 0; length <= kMaxLength; ++length)
-        if (filter.LengthAccepts(length))
+        if (filter.lengthAccepts(length))
             side.byLength[length] |= mask;
     for (int symbol = 0; symbol < AddressShape::kSymbols; ++symbol) {
-        if (filter.FirstAccepts(Character(symbol)))
+        if (filter.firstAccepts(character(symbol)))
             side.byFirst[symbol] |= mask;
-        if (filter.LastAccepts(Character(symbol)))
+        if (filter.lastAccepts(character(symbol)))
             side.byLast[symbol] |= mask;
     }
 }
 
-const WordSieve::Block& WordSieve::Built(std::size_t block)
+const WordSieve::Block& WordSieve::builtBlock(std::size_t block)
 {
     std::unique_ptr<Block>& slot = m_blocks[block];
     if (!slot) {
@@ -79,15 +79,15 @@ const WordSieve::Block& WordSieve::Built(std::size_t block)
         for (std::size_t w = begin; w < end; ++w) {
             const ExcludeWord& word = *(*m_words)[w];
             const unsigned bit = unsigned(w - begin);
-            Learn(built->regex, bit, word.RegExFilter());
-            Learn(built->mask, bit, word.MaskFilter());
+            learn(built->regex, bit, word.regExFilter());
+            learn(built->mask, bit, word.maskFilter());
         }
         slot = std::move(built);
     }
     return *slot;
 }
 
-uint64_t WordSieve::Pass(const Side& side, const AddressShape& shape)
+uint64_t WordSieve::pass(const Side& side, const AddressShape& shape)
 {
     uint64_t bits = side.byLength[shape.m_length] & side.byFirst[shape.m_first] & side.byLast[shape.m_last];
     for (int symbol = 0; symbol < AddressShape::kSymbols; ++symbol)
@@ -96,8 +96,8 @@ uint64_t WordSieve::Pass(const Side& side, const AddressShape& shape)
     return bits;
 }
 
-uint64_t WordSieve::Candidates(std::size_t block, const AddressShape& shape)
+uint64_t WordSieve::candidates(std::size_t block, const AddressShape& shape)
 {
-    const Block& built = Built(block);
-    return Pass(built.mask, shape) | Pass(built.regex, shape);
+    const Block& built = builtBlock(block);
+    return pass(built.mask, shape) | pass(built.regex, shape);
 }

@@ -24,7 +24,7 @@ class AddressShape
 public:
     explicit AddressShape(std::string_view text);
     // False for a text the sieve knows nothing about.
-    bool Known() const { return m_known; }
+    bool known() const { return m_known; }
 
 private:
     friend class WordSieve;
@@ -45,15 +45,15 @@ public:
 
     // Forgets every block; from now on the sieve is of words, which must
     // stay alive and unchanged while it is used.
-    void Reset(const Words* words);
+    void reset(const Words* words);
 
     // The words of block (positions 64 * block + bit) whose mask or
     // regular-expression test may succeed for a text of shape, which must
-    // be Known(); every other word certainly fails both tests.
-    uint64_t Candidates(std::size_t block, const AddressShape& shape);
+    // be known(); every other word certainly fails both tests.
+    uint64_t candidates(std::size_t block, const AddressShape& shape);
 
     // The first candidate at or after position in bits (a block's set), or 64.
-    static unsigned NextIn(uint64_t bits, unsigned position)
+    static unsigned nextIn(uint64_t bits, unsigned position)
     {
         const uint64_t rest = position < 64 ? bits >> position : 0;
         return rest == 0 ? 64 : position + unsigned(std::countr_zero(rest));
@@ -74,9 +74,9 @@ private:
         Side regex;
     };
 
-    static void Learn(Side& side, unsigned bit, const AsciiPrefilter& filter);
-    static uint64_t Pass(const Side& side, const AddressShape& shape);
-    const Block& Built(std::size_t block);
+    static void learn(Side& side, unsigned bit, const AsciiPrefilter& filter);
+    static uint64_t pass(const Side& side, const AddressShape& shape);
+    const Block& builtBlock(std::size_t block);
 
     const Words* m_words = nullptr;
     std::vector<std::unique_ptr<Block>> m_blocks;

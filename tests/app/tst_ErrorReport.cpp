@@ -73,9 +73,9 @@ private slots:
         runGuarded([]() { throw std::runtime_error("plain failure"); });
         runGuarded([&after]() { after = true; });
         QVERIFY(after);
-        QCOMPARE(messages.Texts(),
+        QCOMPARE(messages.texts(),
                  (QStringList{QStringLiteral("Failed to set data for 'SendTo'"), QStringLiteral("plain failure.")}));
-        for (const auto& message : messages.Messages())
+        for (const auto& message : messages.messages())
             QCOMPARE(message.icon, MessageIcon::Error);
     }
 
@@ -89,7 +89,7 @@ private slots:
         QTimer::singleShot(0, &object, [&timerRan]() { timerRan = true; });
         QTRY_VERIFY(timerRan);
         QCOMPARE(object.handled, 2);
-        QCOMPARE(messages.Texts(),
+        QCOMPARE(messages.texts(),
                  (QStringList{QStringLiteral("Event handling failed."), QStringLiteral("Event handling failed.")}));
     }
 
@@ -98,9 +98,9 @@ private slots:
         MessageRecorder messages;
         std::thread worker([]() { reportError(QStringLiteral("Worker failed")); });
         worker.join();
-        QVERIFY(messages.Messages().isEmpty()); // not shown from the worker itself
-        QTRY_COMPARE(messages.Texts(), QStringList{QStringLiteral("Worker failed.")});
-        QVERIFY(messages.Messages().first().onUiThread);
+        QVERIFY(messages.messages().isEmpty()); // not shown from the worker itself
+        QTRY_COMPARE(messages.texts(), QStringList{QStringLiteral("Worker failed.")});
+        QVERIFY(messages.messages().first().onUiThread);
     }
 };
 

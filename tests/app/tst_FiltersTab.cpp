@@ -38,56 +38,56 @@ private:
     std::unique_ptr<WindowFixture> m_ui;
 
     // The controls the tests use, by tab and role.
-    QPushButton* AddWordButton() const { return m_ui->Find<QPushButton>("filtersTab", "addWordButton"); }
-    QCheckBox* FilterSwitch() const { return m_ui->Find<QCheckBox>("filtersTab", "filterSwitch"); }
-    QPlainTextEdit* TextBox() const { return m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox"); }
-    ResultBox* TextResultBox() const { return m_ui->Find<ResultBox>("scanTextTab", "resultBox"); }
-    QPushButton* TextScanButton() const { return m_ui->Find<QPushButton>("scanTextTab", "scanButton"); }
-    QPushButton* TextStopButton() const { return m_ui->Find<QPushButton>("scanTextTab", "stopButton"); }
-    QLineEdit* WordEdit() const { return m_ui->Find<QLineEdit>("filtersTab", "wordEdit"); }
-    QPlainTextEdit* WordsBox() const { return m_ui->Find<QPlainTextEdit>("filtersTab", "wordsBox"); }
+    QPushButton* addWordButton() const { return m_ui->find<QPushButton>("filtersTab", "addWordButton"); }
+    QCheckBox* filterSwitch() const { return m_ui->find<QCheckBox>("filtersTab", "filterSwitch"); }
+    QPlainTextEdit* textBox() const { return m_ui->find<QPlainTextEdit>("scanTextTab", "textBox"); }
+    ResultBox* textResultBox() const { return m_ui->find<ResultBox>("scanTextTab", "resultBox"); }
+    QPushButton* textScanButton() const { return m_ui->find<QPushButton>("scanTextTab", "scanButton"); }
+    QPushButton* textStopButton() const { return m_ui->find<QPushButton>("scanTextTab", "stopButton"); }
+    QLineEdit* wordEdit() const { return m_ui->find<QLineEdit>("filtersTab", "wordEdit"); }
+    QPlainTextEdit* wordsBox() const { return m_ui->find<QPlainTextEdit>("filtersTab", "wordsBox"); }
 
-    QString WordFile() const { return m_ui->Folder().Path(QStringLiteral("Exclude.db")); }
+    QString wordFile() const { return m_ui->folder().path(QStringLiteral("Exclude.db")); }
 
-    QByteArray WordFileBytes() const
+    QByteArray wordFileBytes() const
     {
-        QFile file(WordFile());
+        QFile file(wordFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    void Start()
+    void start()
     {
-        QVERIFY(m_ui->Show());
-        ShowFilters();
+        QVERIFY(m_ui->show());
+        showFilters();
     }
 
-    void ShowFilters()
+    void showFilters()
     {
-        m_ui->ShowTab("filtersTab");
-        m_ui->Find<QTabWidget>("filtersTab", "filterPages")->setCurrentIndex(0);
+        m_ui->showTab("filtersTab");
+        m_ui->find<QTabWidget>("filtersTab", "filterPages")->setCurrentIndex(0);
     }
 
     // The words the Filters tab has in force.
-    const ExcludeList& WordsInForce() const
+    const ExcludeList& wordsInForce() const
     {
-        return static_cast<FiltersTab*>(FindTab(m_ui->Window(), "filtersTab"))->words();
+        return static_cast<FiltersTab*>(findTab(m_ui->window(), "filtersTab"))->words();
     }
 
-    void ScanText(const QString& text)
+    void scanText(const QString& text)
     {
-        m_ui->ShowTab("scanTextTab");
-        TextBox()->setPlainText(text);
-        QTest::mouseClick(TextScanButton(), Qt::LeftButton);
-        QVERIFY(m_ui->WaitForRunEnd("scanTextTab"));
-        ShowFilters();
+        m_ui->showTab("scanTextTab");
+        textBox()->setPlainText(text);
+        QTest::mouseClick(textScanButton(), Qt::LeftButton);
+        QVERIFY(m_ui->waitForRunEnd("scanTextTab"));
+        showFilters();
     }
 
     // The filter's switch set as a person sets it: one click on the box.
-    void ClickSwitchTo(bool checked)
+    void clickSwitchTo(bool checked)
     {
-        FilterSwitch()->setChecked(!checked);
-        QTest::mouseClick(FilterSwitch(), Qt::LeftButton);
-        QCOMPARE(FilterSwitch()->isChecked(), checked);
+        filterSwitch()->setChecked(!checked);
+        QTest::mouseClick(filterSwitch(), Qt::LeftButton);
+        QCOMPARE(filterSwitch()->isChecked(), checked);
     }
 
 private slots:
@@ -118,11 +118,11 @@ private slots:
         QFETCH(QString, wordsShown);
         QFETCH(QByteArray, fileAfter);
         if (file != "<missing>")
-            m_ui->Folder().WriteFile(QStringLiteral("Exclude.db"), file);
-        Start();
-        QCOMPARE(WordsBox()->toPlainText(), wordsShown);
-        QCOMPARE(WordFileBytes(), fileAfter);
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+            m_ui->folder().writeFile(QStringLiteral("Exclude.db"), file);
+        start();
+        QCOMPARE(wordsBox()->toPlainText(), wordsShown);
+        QCOMPARE(wordFileBytes(), fileAfter);
+        QVERIFY(m_ui->messages().messages().isEmpty());
     }
 
     void wordFileReachedThroughALink_data()
@@ -144,57 +144,57 @@ private slots:
         if (::geteuid() != 0 && scene != QStringLiteral("own link"))
             QSKIP("needs root to give a link to another user or to make a device");
         const QByteArray lines = "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/bin/false\n";
-        const QString target = m_ui->Folder().Path(QStringLiteral("elsewhere"));
+        const QString target = m_ui->folder().path(QStringLiteral("elsewhere"));
         if (scene == QStringLiteral("device link"))
             QVERIFY(::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
         else
-            m_ui->Folder().WriteFile(QStringLiteral("elsewhere"), lines);
+            m_ui->folder().writeFile(QStringLiteral("elsewhere"), lines);
         const uid_t linkOwner = scene == QStringLiteral("foreign link") ? kOtherId : ::geteuid();
-        QVERIFY(MakeOwnedLink(WordFile(), target, linkOwner, linkOwner == kOtherId ? kOtherId : ::getegid()));
-        const struct stat before = LinkStatus(target);
+        QVERIFY(makeOwnedLink(wordFile(), target, linkOwner, linkOwner == kOtherId ? kOtherId : ::getegid()));
+        const struct stat before = linkStatus(target);
 
         // Start-up rewrites the words it found; a keystroke writes them again.
-        Start();
-        WordsBox()->moveCursor(QTextCursor::End);
-        WordsBox()->setFocus();
-        QTest::keyClick(WordsBox(), Qt::Key_Return);
-        QTest::keyClicks(WordsBox(), QStringLiteral("x"));
+        start();
+        wordsBox()->moveCursor(QTextCursor::End);
+        wordsBox()->setFocus();
+        QTest::keyClick(wordsBox(), Qt::Key_Return);
+        QTest::keyClicks(wordsBox(), QStringLiteral("x"));
 
-        QVERIFY(QFileInfo(WordFile()).isSymLink());
-        const struct stat after = LinkStatus(target);
+        QVERIFY(QFileInfo(wordFile()).isSymLink());
+        const struct stat after = linkStatus(target);
         if (targetAfter == "<kept>") {
             QCOMPARE(after.st_ino, before.st_ino);
             QCOMPARE(after.st_mode, before.st_mode);
             QCOMPARE(after.st_rdev, before.st_rdev);
             if (S_ISREG(before.st_mode))
-                QCOMPARE(FileBytes(target), lines);
+                QCOMPARE(fileBytes(target), lines);
         } else {
-            QCOMPARE(FileBytes(target), targetAfter);
+            QCOMPARE(fileBytes(target), targetAfter);
         }
         // Refused or not, the words typed act, and nothing is shown.
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
-        QVERIFY(WordsBox()->toPlainText().endsWith(QStringLiteral("\nx")));
+        QVERIFY(m_ui->messages().messages().isEmpty());
+        QVERIFY(wordsBox()->toPlainText().endsWith(QStringLiteral("\nx")));
     }
 
     void typingRewritesTheFileAtEveryKeystroke()
     {
-        Start();
-        WordsBox()->setFocus();
-        QTest::keyClicks(WordsBox(), QStringLiteral("b"));
-        QCOMPARE(WordFileBytes(), kMark + "b");
-        QTest::keyClick(WordsBox(), Qt::Key_Return);
-        QCOMPARE(WordFileBytes(), kMark + "b\r\n");
-        QTest::keyClicks(WordsBox(), QStringLiteral("^19"));
-        QCOMPARE(WordFileBytes(), kMark + "b\r\n^19");
+        start();
+        wordsBox()->setFocus();
+        QTest::keyClicks(wordsBox(), QStringLiteral("b"));
+        QCOMPARE(wordFileBytes(), kMark + "b");
+        QTest::keyClick(wordsBox(), Qt::Key_Return);
+        QCOMPARE(wordFileBytes(), kMark + "b\r\n");
+        QTest::keyClicks(wordsBox(), QStringLiteral("^19"));
+        QCOMPARE(wordFileBytes(), kMark + "b\r\n^19");
         // The words act at once: "^19" leaves out the address that starts with 19.
-        ScanText(kText);
-        QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1 172.16.0.1"));
+        scanText(kText);
+        QCOMPARE(linesOf(textResultBox()), addresses("10.0.0.1 172.16.0.1"));
 
         // The next start shows the words sorted.
-        m_ui->Discard();
-        Start();
-        QCOMPARE(WordsBox()->toPlainText(), QStringLiteral("^19\nb"));
-        QCOMPARE(WordFileBytes(), kMark + "^19\r\nb");
+        m_ui->discard();
+        start();
+        QCOMPARE(wordsBox()->toPlainText(), QStringLiteral("^19\nb"));
+        QCOMPARE(wordFileBytes(), kMark + "^19\r\nb");
     }
 
     // A named range typed as a word leaves out the addresses in its blocks;
@@ -203,45 +203,45 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("@private") << QStringLiteral("@private") << Addresses("172.32.0.1 8.8.8.8");
-        QTest::newRow("any letter case") << QStringLiteral("@Private") << Addresses("172.32.0.1 8.8.8.8");
+        QTest::newRow("@private") << QStringLiteral("@private") << addresses("172.32.0.1 8.8.8.8");
+        QTest::newRow("any letter case") << QStringLiteral("@Private") << addresses("172.32.0.1 8.8.8.8");
         QTest::newRow("no name") << QStringLiteral("@privat")
-                                 << Addresses("10.0.0.1 192.168.1.10 172.16.0.1 172.32.0.1 8.8.8.8");
+                                 << addresses("10.0.0.1 192.168.1.10 172.16.0.1 172.32.0.1 8.8.8.8");
     }
     void namedRangeTypedAsAWord()
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, lines);
-        Start();
-        WordsBox()->setFocus();
-        QTest::keyClicks(WordsBox(), typed);
-        QCOMPARE(WordFileBytes(), kMark + typed.toUtf8());
-        ScanText(kText + QStringLiteral(" or 172.32.0.1 or 8.8.8.8"));
-        QCOMPARE(LinesOf(TextResultBox()), lines);
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
+        start();
+        wordsBox()->setFocus();
+        QTest::keyClicks(wordsBox(), typed);
+        QCOMPARE(wordFileBytes(), kMark + typed.toUtf8());
+        scanText(kText + QStringLiteral(" or 172.32.0.1 or 8.8.8.8"));
+        QCOMPARE(linesOf(textResultBox()), lines);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
     }
 
     void addAppendsALineUnlessTheWordIsThere()
     {
-        Start();
-        WordEdit()->setText(QStringLiteral("10.*"));
-        QTest::mouseClick(AddWordButton(), Qt::LeftButton);
-        QCOMPARE(WordsBox()->toPlainText(), QStringLiteral("10.*\n"));
-        QCOMPARE(WordFileBytes(), kMark + "10.*\r\n");
-        QCOMPARE(WordEdit()->text(), QStringLiteral("10.*"));
+        start();
+        wordEdit()->setText(QStringLiteral("10.*"));
+        QTest::mouseClick(addWordButton(), Qt::LeftButton);
+        QCOMPARE(wordsBox()->toPlainText(), QStringLiteral("10.*\n"));
+        QCOMPARE(wordFileBytes(), kMark + "10.*\r\n");
+        QCOMPARE(wordEdit()->text(), QStringLiteral("10.*"));
 
-        WordEdit()->setText(QStringLiteral("Abc"));
-        QTest::mouseClick(AddWordButton(), Qt::LeftButton);
-        QCOMPARE(WordsBox()->toPlainText(), QStringLiteral("10.*\nAbc\n"));
-        QCOMPARE(WordFileBytes(), kMark + "10.*\r\nAbc\r\n");
+        wordEdit()->setText(QStringLiteral("Abc"));
+        QTest::mouseClick(addWordButton(), Qt::LeftButton);
+        QCOMPARE(wordsBox()->toPlainText(), QStringLiteral("10.*\nAbc\n"));
+        QCOMPARE(wordFileBytes(), kMark + "10.*\r\nAbc\r\n");
 
         // A word that differs only in case: nothing happens, nothing is written.
-        QVERIFY(QFile::remove(WordFile()));
-        WordEdit()->setText(QStringLiteral("ABC"));
-        QTest::mouseClick(AddWordButton(), Qt::LeftButton);
-        QCOMPARE(WordsBox()->toPlainText(), QStringLiteral("10.*\nAbc\n"));
-        QVERIFY(!QFile::exists(WordFile()));
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QVERIFY(QFile::remove(wordFile()));
+        wordEdit()->setText(QStringLiteral("ABC"));
+        QTest::mouseClick(addWordButton(), Qt::LeftButton);
+        QCOMPARE(wordsBox()->toPlainText(), QStringLiteral("10.*\nAbc\n"));
+        QVERIFY(!QFile::exists(wordFile()));
+        QVERIFY(m_ui->messages().messages().isEmpty());
     }
 
     // A no-break space typed or pasted into the word box, or added from the
@@ -250,35 +250,35 @@ private slots:
     {
         const QString nbsp(QChar(0x00A0));
         const QByteArray nbspBytes = "\xC2\xA0";
-        Start();
-        WordsBox()->setFocus();
-        QTest::keyClicks(WordsBox(), QStringLiteral("a") + nbsp + QStringLiteral("b"));
-        QCOMPARE(WordFileBytes(), kMark + "a" + nbspBytes + "b");
-        QCOMPARE(WordsInForce().Words(), QStringList{QStringLiteral("a") + nbsp + QStringLiteral("b")});
+        start();
+        wordsBox()->setFocus();
+        QTest::keyClicks(wordsBox(), QStringLiteral("a") + nbsp + QStringLiteral("b"));
+        QCOMPARE(wordFileBytes(), kMark + "a" + nbspBytes + "b");
+        QCOMPARE(wordsInForce().words(), QStringList{QStringLiteral("a") + nbsp + QStringLiteral("b")});
 
         QApplication::clipboard()->setText(QStringLiteral("\n") + nbsp + QStringLiteral("c"));
-        QTest::keyClick(WordsBox(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(WordFileBytes(), kMark + "a" + nbspBytes + "b\r\n" + nbspBytes + "c");
+        QTest::keyClick(wordsBox(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(wordFileBytes(), kMark + "a" + nbspBytes + "b\r\n" + nbspBytes + "c");
 
         // A word of no-break spaces alone is a word: they are no blanks.
-        WordEdit()->setFocus();
-        QTest::keyClicks(WordEdit(), nbsp + nbsp);
-        QTest::mouseClick(AddWordButton(), Qt::LeftButton);
+        wordEdit()->setFocus();
+        QTest::keyClicks(wordEdit(), nbsp + nbsp);
+        QTest::mouseClick(addWordButton(), Qt::LeftButton);
         const QByteArray expected = kMark + "a" + nbspBytes + "b\r\n" + nbspBytes + "c\r\n" + nbspBytes + nbspBytes;
-        QCOMPARE(WordFileBytes(), expected);
-        QStringList words = WordsInForce().Words();
+        QCOMPARE(wordFileBytes(), expected);
+        QStringList words = wordsInForce().words();
         words.sort();
         QStringList added{nbsp + nbsp, nbsp + QStringLiteral("c"), QStringLiteral("a") + nbsp + QStringLiteral("b")};
         added.sort();
         QCOMPARE(words, added);
 
         // The next start reads them back as they were.
-        m_ui->Discard();
-        Start();
-        QStringList shown = typedText(WordsBox()).split(QLatin1Char('\n'));
+        m_ui->discard();
+        start();
+        QStringList shown = typedText(wordsBox()).split(QLatin1Char('\n'));
         shown.sort();
         QCOMPARE(shown, words);
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QVERIFY(m_ui->messages().messages().isEmpty());
     }
 
     void switchAndWordsActOnARun_data()
@@ -287,10 +287,10 @@ private slots:
         QTest::addColumn<QString>("words");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("off: nothing is left out")
-            << false << QStringLiteral("*\n10.*") << Addresses("10.0.0.1 192.168.1.10 172.16.0.1");
-        QTest::newRow("on: by mask and by expression") << true << QStringLiteral("10.*") << Addresses("172.16.0.1");
+            << false << QStringLiteral("*\n10.*") << addresses("10.0.0.1 192.168.1.10 172.16.0.1");
+        QTest::newRow("on: by mask and by expression") << true << QStringLiteral("10.*") << addresses("172.16.0.1");
         QTest::newRow("on: a word that matches nothing")
-            << true << QStringLiteral("(") << Addresses("10.0.0.1 192.168.1.10 172.16.0.1");
+            << true << QStringLiteral("(") << addresses("10.0.0.1 192.168.1.10 172.16.0.1");
     }
 
     void switchAndWordsActOnARun()
@@ -298,51 +298,51 @@ private slots:
         QFETCH(bool, on);
         QFETCH(QString, words);
         QFETCH(QStringList, lines);
-        Start();
-        WordsBox()->setPlainText(words);
-        ClickSwitchTo(on);
+        start();
+        wordsBox()->setPlainText(words);
+        clickSwitchTo(on);
         QVERIFY(
-            m_ui->Folder().Settings().contains(on ? "\"ExcludeIPs\"=dword:00000001" : "\"ExcludeIPs\"=dword:00000000"));
-        ScanText(kText);
-        QCOMPARE(LinesOf(TextResultBox()), lines);
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
+            m_ui->folder().settings().contains(on ? "\"ExcludeIPs\"=dword:00000001" : "\"ExcludeIPs\"=dword:00000000"));
+        scanText(kText);
+        QCOMPARE(linesOf(textResultBox()), lines);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
         // The switch leaves the words alone.
-        QCOMPARE(WordsBox()->toPlainText(), words);
+        QCOMPARE(wordsBox()->toPlainText(), words);
     }
 
     // A window switched the filter off; the next window of the process, whose
     // box starts checked, filters again.
     void switchOfANewWindowFollowsItsBox()
     {
-        Start();
-        ClickSwitchTo(false);
-        m_ui->Discard();
-        m_ui->NewFolder(); // nothing stored: the box stays as designed
-        Start();
-        QVERIFY(FilterSwitch()->isChecked());
-        WordsBox()->setPlainText(QStringLiteral("*"));
-        ScanText(kText);
-        QCOMPARE(LinesOf(TextResultBox()), QStringList{});
+        start();
+        clickSwitchTo(false);
+        m_ui->discard();
+        m_ui->newFolder(); // nothing stored: the box stays as designed
+        start();
+        QVERIFY(filterSwitch()->isChecked());
+        wordsBox()->setPlainText(QStringLiteral("*"));
+        scanText(kText);
+        QCOMPARE(linesOf(textResultBox()), QStringList{});
     }
 
     // '[0-]' is no valid mask: the run that meets it ends at that address,
     // keeping what it listed before, without a message.
     void invalidMaskEndsTheRunAtTheFirstAddressThatReachesIt()
     {
-        Start();
-        WordsBox()->setPlainText(QStringLiteral("a\n[0-]"));
-        QCOMPARE(WordFileBytes(), kMark + "a\r\n[0-]");
+        start();
+        wordsBox()->setPlainText(QStringLiteral("a\n[0-]"));
+        QCOMPARE(wordFileBytes(), kMark + "a\r\n[0-]");
 
         // While the word stays, every run ends at its first address.
-        ScanText(kText);
-        QCOMPARE(LinesOf(TextResultBox()), QStringList{});
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(0)});
-        QVERIFY(TextScanButton()->isEnabled());
+        scanText(kText);
+        QCOMPARE(linesOf(textResultBox()), QStringList{});
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(0)});
+        QVERIFY(textScanButton()->isEnabled());
 
         // With the filter off the same text lists everything.
-        ClickSwitchTo(false);
-        ScanText(kText);
-        QCOMPARE(LinesOf(TextResultBox()), Addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
+        clickSwitchTo(false);
+        scanText(kText);
+        QCOMPARE(linesOf(textResultBox()), addresses("10.0.0.1 192.168.1.10 172.16.0.1"));
     }
 
     // Words that make every address slow to test (each costs up to the
@@ -358,33 +358,33 @@ private slots:
     void stopOrCloseEndsTheRunBetweenWords()
     {
         QFETCH(bool, close);
-        Start();
+        start();
         QStringList words;
         for (int i = 1; i <= 1000; ++i)
             words.append(QStringLiteral("(.*){20}[x-z](?#%1)").arg(i));
-        WordsBox()->setPlainText(words.join(QLatin1Char('\n')));
-        QTRY_COMPARE(WordsBox()->document()->blockCount(), 1000);
+        wordsBox()->setPlainText(words.join(QLatin1Char('\n')));
+        QTRY_COMPARE(wordsBox()->document()->blockCount(), 1000);
 
         // The click or the key comes while the run tests the first address.
-        m_ui->ShowTab("scanTextTab");
-        TextBox()->setPlainText(QStringLiteral("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
-        QTest::mouseClick(TextScanButton(), Qt::LeftButton);
-        QVERIFY(TextStopButton()->isEnabled());
+        m_ui->showTab("scanTextTab");
+        textBox()->setPlainText(QStringLiteral("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
+        QTest::mouseClick(textScanButton(), Qt::LeftButton);
+        QVERIFY(textStopButton()->isEnabled());
         QTest::qWait(100);
         QElapsedTimer sinceInput;
         sinceInput.start();
         if (close)
-            QTest::keyClick(TextBox(), Qt::Key_Escape);
+            QTest::keyClick(textBox(), Qt::Key_Escape);
         else
-            QTest::mouseClick(TextStopButton(), Qt::LeftButton);
-        QVERIFY(m_ui->WaitForRunEnd("scanTextTab"));
+            QTest::mouseClick(textStopButton(), Qt::LeftButton);
+        QVERIFY(m_ui->waitForRunEnd("scanTextTab"));
         const qint64 afterMs = sinceInput.elapsed();
 
         // A generous bound: the words left of that address would take seconds.
         QVERIFY2(afterMs < 2000, qPrintable(QString::number(afterMs)));
-        QCOMPARE(LinesOf(TextResultBox()), QStringList());
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(0)});
-        QCOMPARE(m_ui->Window().isVisible(), !close);
+        QCOMPARE(linesOf(textResultBox()), QStringList());
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(0)});
+        QCOMPARE(m_ui->window().isVisible(), !close);
     }
 };
 

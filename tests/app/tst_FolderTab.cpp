@@ -45,12 +45,12 @@ char* toString(const TabState& s)
                        .constData());
 }
 
-TabState FolderTab(const QWidget& window)
+TabState folderTab(const QWidget& window)
 {
-    const auto button = [&](const char* role) { return FindControl<QPushButton>(window, "scanFoldersTab", role); };
+    const auto button = [&](const char* role) { return findControl<QPushButton>(window, "scanFoldersTab", role); };
     return {button("scanButton")->text(), button("scanButton")->isEnabled(), button("stopButton")->isEnabled(),
             button("browseButton")->isEnabled(),
-            IsMoving(FindControl<QProgressBar>(window, "scanFoldersTab", "activityBar"))};
+            isMoving(findControl<QProgressBar>(window, "scanFoldersTab", "activityBar"))};
 }
 
 const TabState kIdle{QStringLiteral("Scan"), true, false, true, false};
@@ -58,25 +58,25 @@ const TabState kRunning{QStringLiteral("Wait..."), false, true, true, true};
 
 // A tree whose walk order is fixed: every folder holds at most one file the
 // masks below take, so the file system's listing order cannot matter.
-void MakeSmallTree(const TreeFixture& tree)
+void makeSmallTree(const TreeFixture& tree)
 {
-    tree.File("zz-own.txt", "first 10.0.0.1 then 10.0.0.2");
-    tree.File("notes.log", "log 10.0.0.3");
-    tree.File("empty.txt", "");
-    tree.File(".hidden/inside.txt", "never 10.0.0.8");
-    tree.File("a/c.txt", "10.0.0.4 and again 10.0.0.1");
-    tree.File("a/b/d.TXT", "10.0.0.5");
-    tree.File("a/b/e/.secret.txt", "10.0.0.9");
+    tree.file("zz-own.txt", "first 10.0.0.1 then 10.0.0.2");
+    tree.file("notes.log", "log 10.0.0.3");
+    tree.file("empty.txt", "");
+    tree.file(".hidden/inside.txt", "never 10.0.0.8");
+    tree.file("a/c.txt", "10.0.0.4 and again 10.0.0.1");
+    tree.file("a/b/d.TXT", "10.0.0.5");
+    tree.file("a/b/e/.secret.txt", "10.0.0.9");
 }
 
 constexpr int kLongFiles = 4000;
 
 // kLongFiles files in 40 folders, two new addresses each.
-void MakeLongTree(const TreeFixture& tree)
+void makeLongTree(const TreeFixture& tree)
 {
     for (int i = 0; i < kLongFiles; ++i) {
         const QByteArray n = QByteArray::number(i);
-        tree.File("d" + QByteArray::number(i % 40) + "/f" + n + ".txt",
+        tree.file("d" + QByteArray::number(i % 40) + "/f" + n + ".txt",
                   "from 10." + QByteArray::number(i / 256) + '.' + QByteArray::number(i % 256) + ".1 to 11."
                       + QByteArray::number(i / 256) + '.' + QByteArray::number(i % 256) + ".2\n");
     }
@@ -96,18 +96,18 @@ private:
     std::unique_ptr<WindowFixture> m_ui;
 
     // The controls the tests use, by tab and role.
-    QPushButton* FoldersBrowseButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "browseButton"); }
-    QPushButton* FoldersClearButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "clearButton"); }
-    QLineEdit* FoldersPathEdit() const { return m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit"); }
-    ResultBox* FoldersResultBox() const { return m_ui->Find<ResultBox>("scanFoldersTab", "resultBox"); }
-    QPushButton* FoldersStopButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"); }
-    QLineEdit* MaskEdit() const { return m_ui->Find<QLineEdit>("scanFoldersTab", "maskEdit"); }
+    QPushButton* foldersBrowseButton() const { return m_ui->find<QPushButton>("scanFoldersTab", "browseButton"); }
+    QPushButton* foldersClearButton() const { return m_ui->find<QPushButton>("scanFoldersTab", "clearButton"); }
+    QLineEdit* foldersPathEdit() const { return m_ui->find<QLineEdit>("scanFoldersTab", "pathEdit"); }
+    ResultBox* foldersResultBox() const { return m_ui->find<ResultBox>("scanFoldersTab", "resultBox"); }
+    QPushButton* foldersStopButton() const { return m_ui->find<QPushButton>("scanFoldersTab", "stopButton"); }
+    QLineEdit* maskEdit() const { return m_ui->find<QLineEdit>("scanFoldersTab", "maskEdit"); }
 
-    void Scan(const QString& path)
+    void scan(const QString& path)
     {
-        FoldersPathEdit()->setText(path);
-        QTest::mouseClick(m_ui->Find<QPushButton>("scanFoldersTab", "scanButton"), Qt::LeftButton);
-        QVERIFY(m_ui->WaitForRunEnd("scanFoldersTab"));
+        foldersPathEdit()->setText(path);
+        QTest::mouseClick(m_ui->find<QPushButton>("scanFoldersTab", "scanButton"), Qt::LeftButton);
+        QVERIFY(m_ui->waitForRunEnd("scanFoldersTab"));
     }
 
 private slots:
@@ -116,23 +116,23 @@ private slots:
         m_small = m_trees.filePath(QStringLiteral("small"));
         m_long = m_trees.filePath(QStringLiteral("long"));
         QVERIFY(QDir().mkpath(m_small) && QDir().mkpath(m_long));
-        MakeSmallTree(TreeFixture(QFile::encodeName(m_small)));
-        MakeLongTree(TreeFixture(QFile::encodeName(m_long)));
+        makeSmallTree(TreeFixture(QFile::encodeName(m_small)));
+        makeLongTree(TreeFixture(QFile::encodeName(m_long)));
         // The walk of the long tree as the core makes it, for comparison.
         FolderScanOptions options;
         options.Folder = m_long;
         options.Mask = QStringLiteral("*.*");
         MemoryResultList reference;
-        ScanFolder(m_long, options, true, reference, PlainRun());
-        m_longWalk = LinesOf(reference);
+        scanFolder(m_long, options, true, reference, plainRun());
+        m_longWalk = linesOf(reference);
         QCOMPARE(m_longWalk.size(), 2 * kLongFiles);
     }
 
     void init()
     {
         m_ui = std::make_unique<WindowFixture>();
-        QVERIFY(m_ui->Show());
-        m_ui->ShowTab("scanFoldersTab");
+        QVERIFY(m_ui->show());
+        m_ui->showTab("scanFoldersTab");
     }
 
     void cleanup()
@@ -149,17 +149,17 @@ private slots:
         QTest::addColumn<QStringList>("lines");
 
         QTest::newRow("own files first, then each sub-folder depth-first")
-            << QStringLiteral("*.txt") << true << true << QString() << Addresses("10.0.0.1 10.0.0.2 10.0.0.4 10.0.0.5");
+            << QStringLiteral("*.txt") << true << true << QString() << addresses("10.0.0.1 10.0.0.2 10.0.0.4 10.0.0.5");
         QTest::newRow("recursion off: the folder's own files only")
-            << QStringLiteral("*.txt") << false << true << QString() << Addresses("10.0.0.1 10.0.0.2");
+            << QStringLiteral("*.txt") << false << true << QString() << addresses("10.0.0.1 10.0.0.2");
         QTest::newRow("the mask takes files only; folders are still walked")
-            << QStringLiteral("*.log") << true << true << QString() << Addresses("10.0.0.3");
+            << QStringLiteral("*.log") << true << true << QString() << addresses("10.0.0.3");
         QTest::newRow("hidden files scanned when asked; a hidden folder never")
             << QStringLiteral("*.txt") << true << false << QString()
-            << Addresses("10.0.0.1 10.0.0.2 10.0.0.4 10.0.0.5 10.0.0.9");
+            << addresses("10.0.0.1 10.0.0.2 10.0.0.4 10.0.0.5 10.0.0.9");
         QTest::newRow("blanks around the path and a trailing separator")
             << QStringLiteral("*.TXT") << true << true << QStringLiteral(" \t")
-            << Addresses("10.0.0.1 10.0.0.2 10.0.0.4 10.0.0.5");
+            << addresses("10.0.0.1 10.0.0.2 10.0.0.4 10.0.0.5");
         QTest::newRow("a mask that matches nothing")
             << QStringLiteral("*.none") << true << true << QString() << QStringList{};
     }
@@ -171,16 +171,16 @@ private slots:
         QFETCH(bool, skipHidden);
         QFETCH(QString, around);
         QFETCH(QStringList, lines);
-        MaskEdit()->setText(mask);
-        m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox")->setChecked(recursive);
-        m_ui->Find<QCheckBox>("settingsTab", "skipHiddenCheckBox")->setChecked(skipHidden);
+        maskEdit()->setText(mask);
+        m_ui->find<QCheckBox>("settingsTab", "recursiveCheckBox")->setChecked(recursive);
+        m_ui->find<QCheckBox>("settingsTab", "skipHiddenCheckBox")->setChecked(skipHidden);
         const QString path = around.isEmpty() ? m_small : around + m_small + QLatin1Char('/') + around;
-        Scan(path);
-        QCOMPARE(LinesOf(FoldersResultBox()), lines);
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
-        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Information);
-        QCOMPARE(FolderTab(m_ui->Window()), kIdle);
-        QCOMPARE(FoldersClearButton()->isEnabled(), !lines.isEmpty()); // Clear follows the box
+        scan(path);
+        QCOMPARE(linesOf(foldersResultBox()), lines);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
+        QCOMPARE(m_ui->messages().messages().first().icon, MessageIcon::Information);
+        QCOMPARE(folderTab(m_ui->window()), kIdle);
+        QCOMPARE(foldersClearButton()->isEnabled(), !lines.isEmpty()); // Clear follows the box
     }
 
     void pathThatNamesNoFolderKeepsThePreviousResults_data()
@@ -194,19 +194,19 @@ private slots:
     void pathThatNamesNoFolderKeepsThePreviousResults()
     {
         QFETCH(QString, path);
-        MaskEdit()->setText(QStringLiteral("*.txt"));
-        Scan(m_small);
-        const QStringList before = LinesOf(FoldersResultBox());
+        maskEdit()->setText(QStringLiteral("*.txt"));
+        scan(m_small);
+        const QStringList before = linesOf(foldersResultBox());
         QCOMPARE(before.size(), 4);
-        m_ui->Messages().Clear();
-        m_ui->Window().stopToken().requestStop();
-        Scan(path.replace(QLatin1Char('@'), m_small));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("Directory does not exist!")});
-        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Warning);
-        QCOMPARE(LinesOf(FoldersResultBox()), before);
-        QCOMPARE(FolderTab(m_ui->Window()), kIdle);
-        QVERIFY(FoldersClearButton()->isEnabled());
-        QVERIFY(!m_ui->Window().stopToken().stopRequested()); // cleared also by a run that stops at the warning
+        m_ui->messages().clear();
+        m_ui->window().stopToken().requestStop();
+        scan(path.replace(QLatin1Char('@'), m_small));
+        QCOMPARE(m_ui->messages().texts(), QStringList{QStringLiteral("Directory does not exist!")});
+        QCOMPARE(m_ui->messages().messages().first().icon, MessageIcon::Warning);
+        QCOMPARE(linesOf(foldersResultBox()), before);
+        QCOMPARE(folderTab(m_ui->window()), kIdle);
+        QVERIFY(foldersClearButton()->isEnabled());
+        QVERIFY(!m_ui->window().stopToken().stopRequested()); // cleared also by a run that stops at the warning
     }
 
     // A long walk: the running state throughout; then the tab's Stop button,
@@ -215,29 +215,29 @@ private slots:
     void stopDuringALongWalk()
     {
         const int holdAt = 101;
-        WorkerGate::Install(holdAt);
-        m_ui->Window().setRunFilter(WorkerGate::Filter());
+        WorkerGate::install(holdAt);
+        m_ui->window().setRunFilter(WorkerGate::Filter());
         QList<TabState> during;
         bool clicked = false;
         bool stopAfterShow = false;
         QTimer watcher;
         watcher.setInterval(1);
         connect(&watcher, &QTimer::timeout, this, [&]() {
-            if (!m_ui->Messages().Texts().isEmpty())
+            if (!m_ui->messages().texts().isEmpty())
                 return; // the run has finished
-            during.append(FolderTab(m_ui->Window()));
-            if (!clicked && WorkerGate::Holding()) {
+            during.append(folderTab(m_ui->window()));
+            if (!clicked && WorkerGate::holding()) {
                 clicked = true;
                 // Showing the tab again during the run leaves Stop enabled.
-                m_ui->ShowTab("scanFileTab");
-                m_ui->ShowTab("scanFoldersTab");
-                stopAfterShow = FoldersStopButton()->isEnabled();
-                QTest::mouseClick(FoldersStopButton(), Qt::LeftButton);
-                WorkerGate::Open();
+                m_ui->showTab("scanFileTab");
+                m_ui->showTab("scanFoldersTab");
+                stopAfterShow = foldersStopButton()->isEnabled();
+                QTest::mouseClick(foldersStopButton(), Qt::LeftButton);
+                WorkerGate::open();
             }
         });
         watcher.start();
-        Scan(m_long);
+        scan(m_long);
         watcher.stop();
 
         QVERIFY(clicked);
@@ -246,31 +246,31 @@ private slots:
         for (const TabState& state : during)
             QCOMPARE(state, kRunning);
         // The held address was past its stop test; the next match saw the Stop.
-        QCOMPARE(LinesOf(FoldersResultBox()), m_longWalk.mid(0, holdAt));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(holdAt)});
-        QCOMPARE(FolderTab(m_ui->Window()), kIdle);
-        QVERIFY(m_ui->Find<QPushButton>("scanFoldersTab", "selectAllButton")->isEnabled());
+        QCOMPARE(linesOf(foldersResultBox()), m_longWalk.mid(0, holdAt));
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(holdAt)});
+        QCOMPARE(folderTab(m_ui->window()), kIdle);
+        QVERIFY(m_ui->find<QPushButton>("scanFoldersTab", "selectAllButton")->isEnabled());
 
         // The next run is not stopped by the earlier Stop: it lists everything.
-        m_ui->Messages().Clear();
-        Scan(m_long);
-        QCOMPARE(LinesOf(FoldersResultBox()), m_longWalk);
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(m_longWalk.size())});
+        m_ui->messages().clear();
+        scan(m_long);
+        QCOMPARE(linesOf(foldersResultBox()), m_longWalk);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(m_longWalk.size())});
     }
 
     void chooserPutsTheFolderIntoThePathBox()
     {
-        FoldersPathEdit()->setText(QStringLiteral("before"));
+        foldersPathEdit()->setText(QStringLiteral("before"));
         const QString chosen = m_small + QStringLiteral("/a");
-        QCOMPARE(AnswerFileDialog(FoldersBrowseButton(), chosen, DialogAnswer::Accept),
+        QCOMPARE(answerFileDialog(foldersBrowseButton(), chosen, DialogAnswer::Accept),
                  QStringLiteral("Select a Folder"));
-        QCOMPARE(FoldersPathEdit()->text(), chosen);
+        QCOMPARE(foldersPathEdit()->text(), chosen);
         // Choosing starts no run.
-        QCOMPARE(FoldersResultBox()->Count(), 0);
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QCOMPARE(foldersResultBox()->count(), 0);
+        QVERIFY(m_ui->messages().messages().isEmpty());
 
-        AnswerFileDialog(FoldersBrowseButton(), m_small, DialogAnswer::Cancel);
-        QCOMPARE(FoldersPathEdit()->text(), chosen);
+        answerFileDialog(foldersBrowseButton(), m_small, DialogAnswer::Cancel);
+        QCOMPARE(foldersPathEdit()->text(), chosen);
     }
 
     // Closing the window while the worker is held: the run ends at once
@@ -279,24 +279,24 @@ private slots:
     void closingDuringAWalkEndsPromptly()
     {
         const int holdAt = 51;
-        const int threadsBefore = ThreadsNamedLikeMain();
-        WorkerGate::Install(holdAt);
-        m_ui->Window().setRunFilter(WorkerGate::Filter());
+        const int threadsBefore = threadsNamedLikeMain();
+        WorkerGate::install(holdAt);
+        m_ui->window().setRunFilter(WorkerGate::Filter());
         int threadsWhileHeld = -1;
         QElapsedTimer sinceClose;
         qint64 returnedAfterMs = -1;
         QTimer watcher;
         watcher.setInterval(1);
         connect(&watcher, &QTimer::timeout, this, [&]() {
-            if (!sinceClose.isValid() && WorkerGate::Holding()) {
-                threadsWhileHeld = ThreadsNamedLikeMain();
+            if (!sinceClose.isValid() && WorkerGate::holding()) {
+                threadsWhileHeld = threadsNamedLikeMain();
                 sinceClose.start();
-                m_ui->Window().close();
+                m_ui->window().close();
             }
         });
-        QTimer::singleShot(0, &m_ui->Window(), [&]() {
+        QTimer::singleShot(0, &m_ui->window(), [&]() {
             watcher.start();
-            Scan(m_long);
+            scan(m_long);
             if (sinceClose.isValid())
                 returnedAfterMs = sinceClose.elapsed();
         });
@@ -307,21 +307,21 @@ private slots:
         watchdog.start(10000);
         const int status = QCoreApplication::exec();
         watcher.stop();
-        const bool stillHeld = WorkerGate::Holding();
-        WorkerGate::Open();
+        const bool stillHeld = WorkerGate::holding();
+        WorkerGate::open();
         QCOMPARE(status, 0);
-        QVERIFY(m_ui->Window().stopToken().closing());
-        QVERIFY(!m_ui->Window().isVisible());
+        QVERIFY(m_ui->window().stopToken().closing());
+        QVERIFY(!m_ui->window().isVisible());
         QVERIFY2(returnedAfterMs >= 0 && returnedAfterMs < 1000, qPrintable(QString::number(returnedAfterMs)));
         QVERIFY(stillHeld);
         QVERIFY(threadsWhileHeld > threadsBefore); // the worker and the walk's lister and readers
         // What was found before the held address stays; the finish message counts it.
-        QCOMPARE(LinesOf(FoldersResultBox()), m_longWalk.mid(0, holdAt - 1));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(holdAt - 1)});
-        QCOMPARE(FolderTab(m_ui->Window()), kIdle);
-        QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamedLikeMain(), threadsBefore, 2000);
+        QCOMPARE(linesOf(foldersResultBox()), m_longWalk.mid(0, holdAt - 1));
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(holdAt - 1)});
+        QCOMPARE(folderTab(m_ui->window()), kIdle);
+        QTRY_COMPARE_WITH_TIMEOUT(threadsNamedLikeMain(), threadsBefore, 2000);
         // The worker, let go, added nothing to the box that the run left.
-        QCOMPARE(FoldersResultBox()->Count(), holdAt - 1);
+        QCOMPARE(foldersResultBox()->count(), holdAt - 1);
     }
 };
 

@@ -29,7 +29,7 @@ constexpr qsizetype kQueueAfter = 100000;
 // File k lies k-1 folders deep ("d/d/.../fk.txt"): a folder's own files come
 // before its sub-folders, so the walk takes f1, f2, ... in this order whatever
 // order the file system lists them in.
-QByteArray FilePath(int file)
+QByteArray filePath(int file)
 {
     QByteArray path;
     for (int depth = 1; depth < file; ++depth)
@@ -37,7 +37,7 @@ QByteArray FilePath(int file)
     return path + 'f' + QByteArray::number(file) + ".txt";
 }
 
-QByteArray FileText(int file)
+QByteArray fileText(int file)
 {
     QByteArray text;
     text.reserve(kPerFile * 14);
@@ -53,7 +53,7 @@ QByteArray FileText(int file)
 }
 
 // The n-th address (from 0) that a walk of the whole tree lists.
-QString WalkLine(qsizetype n)
+QString walkLine(qsizetype n)
 {
     const qsizetype file = n / kPerFile + 1;
     const qsizetype i = n % kPerFile;
@@ -61,10 +61,10 @@ QString WalkLine(qsizetype n)
 }
 
 // The first line at which the box is not the walk's start, or -1.
-qsizetype FirstLineOffTheWalk(const ResultBox* box)
+qsizetype firstLineOffTheWalk(const ResultBox* box)
 {
-    for (qsizetype i = 0; i < box->Count(); ++i) {
-        if (box->line(i) != WalkLine(i))
+    for (qsizetype i = 0; i < box->count(); ++i) {
+        if (box->line(i) != walkLine(i))
             return i;
     }
     return -1;
@@ -86,27 +86,27 @@ private:
     std::unique_ptr<WindowFixture> m_ui;
 
     // The controls the tests use, by tab and role.
-    ResultBox* FoldersResultBox() const { return m_ui->Find<ResultBox>("scanFoldersTab", "resultBox"); }
-    QPushButton* FoldersScanButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "scanButton"); }
-    QPushButton* FoldersStopButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"); }
+    ResultBox* foldersResultBox() const { return m_ui->find<ResultBox>("scanFoldersTab", "resultBox"); }
+    QPushButton* foldersScanButton() const { return m_ui->find<QPushButton>("scanFoldersTab", "scanButton"); }
+    QPushButton* foldersStopButton() const { return m_ui->find<QPushButton>("scanFoldersTab", "stopButton"); }
 
     // What every run must leave: a strict start of the walk, well short of
     // its end, holding at least what was found before the input was queued,
     // counted by the finish message, and the tab idle again.
-    void CheckStoppedEarly(qsizetype lines)
+    void checkStoppedEarly(qsizetype lines)
     {
         QVERIFY2(lines < kWalk / 2,
                  qPrintable(QStringLiteral("%1 of %2 lines: the run went on").arg(lines).arg(kWalk)));
         QVERIFY2(lines >= kQueueAfter, qPrintable(QString::number(lines)));
-        const qsizetype off = FirstLineOffTheWalk(FoldersResultBox());
+        const qsizetype off = firstLineOffTheWalk(foldersResultBox());
         if (off >= 0)
             QFAIL(qPrintable(QStringLiteral("line %1: %2, the walk has %3")
                                  .arg(off)
-                                 .arg(FoldersResultBox()->line(off), WalkLine(off))));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines)});
-        QCOMPARE(FoldersScanButton()->text(), QStringLiteral("Scan"));
-        QVERIFY(FoldersScanButton()->isEnabled());
-        QVERIFY(!FoldersStopButton()->isEnabled());
+                                 .arg(foldersResultBox()->line(off), walkLine(off))));
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines)});
+        QCOMPARE(foldersScanButton()->text(), QStringLiteral("Scan"));
+        QVERIFY(foldersScanButton()->isEnabled());
+        QVERIFY(!foldersStopButton()->isEnabled());
     }
 
 private slots:
@@ -116,23 +116,23 @@ private slots:
         QVERIFY(QDir().mkpath(m_root));
         const TreeFixture tree(QFile::encodeName(m_root));
         for (int file = 1; file <= kFiles; ++file)
-            tree.File(FilePath(file), FileText(file));
+            tree.file(filePath(file), fileText(file));
     }
 
     void init()
     {
         m_ui = std::make_unique<WindowFixture>();
-        m_ui->Make();
+        m_ui->make();
         g_found = 0;
         // In place of the window's own filter (no words here anyway).
-        m_ui->Window().setRunFilter(FunctionFilter([](std::string_view) {
+        m_ui->window().setRunFilter(functionFilter([](std::string_view) {
             ++g_found;
             return false;
         }));
-        m_ui->Window().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_ui->Window()));
-        m_ui->ShowTab("scanFoldersTab");
-        m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit")->setText(m_root);
+        m_ui->window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_ui->window()));
+        m_ui->showTab("scanFoldersTab");
+        m_ui->find<QLineEdit>("scanFoldersTab", "pathEdit")->setText(m_root);
     }
 
     void cleanup() { m_ui.reset(); }
@@ -141,24 +141,24 @@ private slots:
     void queuedStopClickEndsTheWalk()
     {
         QueuedInput input;
-        input.PostWhen([] { return g_found.load() >= kQueueAfter; }, input.ClickOn(FoldersStopButton()));
-        QTest::mouseClick(FoldersScanButton(), Qt::LeftButton);
-        QVERIFY(m_ui->WaitForRunEnd("scanFoldersTab", 120000));
-        input.Join();
-        QVERIFY(input.Posted());
-        CheckStoppedEarly(FoldersResultBox()->Count());
+        input.postWhen([] { return g_found.load() >= kQueueAfter; }, input.clickOn(foldersStopButton()));
+        QTest::mouseClick(foldersScanButton(), Qt::LeftButton);
+        QVERIFY(m_ui->waitForRunEnd("scanFoldersTab", 120000));
+        input.join();
+        QVERIFY(input.posted());
+        checkStoppedEarly(foldersResultBox()->count());
     }
 
     // The close box queued the same way: the run ends, the program's loop
     // ends, and the worker left behind ends on its own.
     void queuedCloseEndsTheWalkAndTheProgram()
     {
-        const int threadsBefore = ThreadsNamedLikeMain();
+        const int threadsBefore = threadsNamedLikeMain();
         QueuedInput input;
         bool runReturned = false;
-        QTimer::singleShot(0, &m_ui->Window(), [&]() {
-            input.PostWhen([] { return g_found.load() >= kQueueAfter; }, QueuedInput::CloseOf(&m_ui->Window()));
-            QTest::mouseClick(FoldersScanButton(), Qt::LeftButton);
+        QTimer::singleShot(0, &m_ui->window(), [&]() {
+            input.postWhen([] { return g_found.load() >= kQueueAfter; }, QueuedInput::closeOf(&m_ui->window()));
+            QTest::mouseClick(foldersScanButton(), Qt::LeftButton);
             runReturned = true;
         });
         // A watchdog turns a hang into a failure.
@@ -167,14 +167,14 @@ private slots:
         connect(&watchdog, &QTimer::timeout, qApp, []() { QCoreApplication::exit(1); });
         watchdog.start(120000);
         const int status = QCoreApplication::exec();
-        input.Join();
+        input.join();
         QCOMPARE(status, 0);
         QVERIFY(runReturned);
-        QVERIFY(input.Posted());
-        QVERIFY(m_ui->Window().stopToken().closing());
-        QVERIFY(!m_ui->Window().isVisible());
-        CheckStoppedEarly(FoldersResultBox()->Count());
-        QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamedLikeMain(), threadsBefore, 10000);
+        QVERIFY(input.posted());
+        QVERIFY(m_ui->window().stopToken().closing());
+        QVERIFY(!m_ui->window().isVisible());
+        checkStoppedEarly(foldersResultBox()->count());
+        QTRY_COMPARE_WITH_TIMEOUT(threadsNamedLikeMain(), threadsBefore, 10000);
     }
 };
 

@@ -32,7 +32,7 @@ private:
 
     // The window system stands in: a window's frame is known from its first
     // exposure on, and is kTitledFrame.
-    static void FramedWhenExposed()
+    static void framedWhenExposed()
     {
         setFrameSource([](const QWidget& window) {
             const QWindow* handle = window.windowHandle();
@@ -99,9 +99,9 @@ private slots:
     // frame, once the window manager has framed it.
     void mainWindowPlacedAgainWhenFramed()
     {
-        FramedWhenExposed();
-        m_ui->Folder().SetSettings(SettingsWith("\"Form1_X\"=dword:000001f4\r\n\"Form1_Y\"=dword:0000012c\r\n"));
-        MainWindow& form = m_ui->Make();
+        framedWhenExposed();
+        m_ui->folder().setSettings(settingsWith("\"Form1_X\"=dword:000001f4\r\n\"Form1_Y\"=dword:0000012c\r\n"));
+        MainWindow& form = m_ui->make();
         const QRect area = form.screen()->availableGeometry();
         const FramePlacement inWorkArea{area, area, false};
         form.showAtStart();
@@ -114,12 +114,12 @@ private slots:
     // The About window's first showing over a main window that was moved.
     void aboutWindowPlacedAgainWhenFramed()
     {
-        MainWindow& form = m_ui->Make();
+        MainWindow& form = m_ui->make();
         auto* about = new AboutDialog(&form);
         form.setGeometry(30, 20, 600, 450);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        FramedWhenExposed();
+        framedWhenExposed();
         const QRect screen = form.screen()->availableGeometry();
         std::optional<QPoint> framedAt;
         QTimer::singleShot(0, about, [&]() {
@@ -135,7 +135,7 @@ private slots:
             if (about->isVisible())
                 about->done(-1);
         });
-        FindControl<QAction>(form, nullptr, "aboutAction")->trigger();
+        findControl<QAction>(form, nullptr, "aboutAction")->trigger();
         QVERIFY2(framedAt.has_value(), "the About window was not centred by its frame");
         QVERIFY(!about->isVisible());
         QVERIFY(form.isVisible());

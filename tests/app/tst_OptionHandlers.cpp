@@ -20,23 +20,23 @@ private:
     std::unique_ptr<WindowFixture> m_ui;
 
     // The controls the tests use, by tab and role.
-    QCheckBox* RecursiveCheckBox() const { return m_ui->Find<QCheckBox>("settingsTab", "recursiveCheckBox"); }
-    FreeTypingSpinBox* SizeLimitEdit() const { return m_ui->Find<FreeTypingSpinBox>("settingsTab", "sizeLimitEdit"); }
+    QCheckBox* recursiveCheckBox() const { return m_ui->find<QCheckBox>("settingsTab", "recursiveCheckBox"); }
+    FreeTypingSpinBox* sizeLimitEdit() const { return m_ui->find<FreeTypingSpinBox>("settingsTab", "sizeLimitEdit"); }
 
-    void ShowSettings()
+    void showSettings()
     {
-        m_ui->ShowTab("settingsTab");
-        m_ui->Window().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_ui->Window()));
+        m_ui->showTab("settingsTab");
+        m_ui->window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_ui->window()));
     }
 
-    int StoredMegabytes() { return RegReadInteger(QStringLiteral("MBsValue"), -999); }
+    int storedMegabytes() { return regReadInteger(QStringLiteral("MBsValue"), -999); }
 
 private slots:
     void init()
     {
         m_ui = std::make_unique<WindowFixture>();
-        m_ui->Make();
+        m_ui->make();
     }
 
     void cleanup() { m_ui.reset(); }
@@ -69,30 +69,30 @@ private slots:
         QFETCH(QString, tab);
         QFETCH(QString, box);
         QFETCH(QString, value);
-        auto* check = m_ui->Find<QCheckBox>(qPrintable(tab), qPrintable(box));
-        auto* tabs = m_ui->Find<QTabWidget>(nullptr, "tabs");
-        tabs->setCurrentWidget(FindTab(m_ui->Window(), qPrintable(tab)));
-        m_ui->Window().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_ui->Window()));
+        auto* check = m_ui->find<QCheckBox>(qPrintable(tab), qPrintable(box));
+        auto* tabs = m_ui->find<QTabWidget>(nullptr, "tabs");
+        tabs->setCurrentWidget(findTab(m_ui->window(), qPrintable(tab)));
+        m_ui->window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_ui->window()));
         const bool before = check->isChecked();
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
         QCOMPARE(check->isChecked(), !before);
-        QCOMPARE(m_ui->Folder().Settings(),
-                 SettingsWith("\"" + value.toLatin1() + "\"=dword:0000000" + QByteArray(!before ? "1" : "0") + "\r\n"));
+        QCOMPARE(m_ui->folder().settings(),
+                 settingsWith("\"" + value.toLatin1() + "\"=dword:0000000" + QByteArray(!before ? "1" : "0") + "\r\n"));
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
-        QCOMPARE(RegReadBool(value, !before), before);
+        QCOMPARE(regReadBool(value, !before), before);
     }
 
     void typingWritesEveryChange()
     {
-        ShowSettings();
-        FreeTypingSpinBox* field = SizeLimitEdit();
+        showSettings();
+        FreeTypingSpinBox* field = sizeLimitEdit();
         field->setFocus();
         field->selectAll();
         QList<int> written;
         for (char key : QByteArray("120")) {
             QTest::keyClick(field, key);
-            written.append(StoredMegabytes());
+            written.append(storedMegabytes());
         }
         QCOMPARE(written, (QList<int>{1, 12, 120}));
         QCOMPARE(field->value(), 120);
@@ -109,8 +109,8 @@ private slots:
     void everyAllowedValueShowsWhole()
     {
         QFETCH(QString, typed);
-        ShowSettings();
-        FreeTypingSpinBox* field = SizeLimitEdit();
+        showSettings();
+        FreeTypingSpinBox* field = sizeLimitEdit();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();
@@ -130,7 +130,7 @@ private slots:
         QVERIFY2(caretAtStart + advance <= room.right(), qPrintable(QString::number(caretAtStart + advance)));
         QVERIFY(qAbs(caretAtEnd - caretAtStart - advance) <= 1); // the text did not scroll in between
         // The unit still follows the field.
-        QVERIFY(m_ui->Find<QWidget>("settingsTab", "sizeUnitLabel")->x() > field->geometry().right());
+        QVERIFY(m_ui->find<QWidget>("settingsTab", "sizeUnitLabel")->x() > field->geometry().right());
     }
 
     void outOfRangeIsWrittenAsTypedThenClampedWhenLeft_data()
@@ -156,27 +156,27 @@ private slots:
         QFETCH(int, whileTyping);
         QFETCH(QString, afterLeaving);
         QFETCH(int, stored);
-        ShowSettings();
-        FreeTypingSpinBox* field = SizeLimitEdit();
+        showSettings();
+        FreeTypingSpinBox* field = sizeLimitEdit();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();
         QTest::keyClicks(field, typed);
-        QCOMPARE(StoredMegabytes(), whileTyping);
-        RecursiveCheckBox()->setFocus();
+        QCOMPARE(storedMegabytes(), whileTyping);
+        recursiveCheckBox()->setFocus();
         QTRY_VERIFY(!field->hasFocus());
         QCOMPARE(field->text(), afterLeaving);
-        QCOMPARE(StoredMegabytes(), stored);
+        QCOMPARE(storedMegabytes(), stored);
     }
 
     void emptyFieldWritesOne()
     {
-        ShowSettings();
-        SizeLimitEdit()->setFocus();
-        SizeLimitEdit()->selectAll();
-        QTest::keyClick(SizeLimitEdit(), Qt::Key_Delete);
-        QCOMPARE(SizeLimitEdit()->text(), QString());
-        QCOMPARE(StoredMegabytes(), 1);
+        showSettings();
+        sizeLimitEdit()->setFocus();
+        sizeLimitEdit()->selectAll();
+        QTest::keyClick(sizeLimitEdit(), Qt::Key_Delete);
+        QCOMPARE(sizeLimitEdit()->text(), QString());
+        QCOMPARE(storedMegabytes(), 1);
     }
 
     void arrowsStepWithinTheRange_data()
@@ -195,39 +195,39 @@ private slots:
         QFETCH(int, start);
         QFETCH(int, key);
         QFETCH(QString, after);
-        ShowSettings();
-        SizeLimitEdit()->setValue(start);
-        SizeLimitEdit()->setFocus();
-        QTest::keyClick(SizeLimitEdit(), Qt::Key(key));
-        QCOMPARE(SizeLimitEdit()->text(), after);
-        QCOMPARE(StoredMegabytes(), after.toInt());
+        showSettings();
+        sizeLimitEdit()->setValue(start);
+        sizeLimitEdit()->setFocus();
+        QTest::keyClick(sizeLimitEdit(), Qt::Key(key));
+        QCOMPARE(sizeLimitEdit()->text(), after);
+        QCOMPARE(storedMegabytes(), after.toInt());
     }
 
     void programSetsAClampedValue()
     {
-        SizeLimitEdit()->setValue(0);
-        QCOMPARE(SizeLimitEdit()->text(), QStringLiteral("1"));
-        SizeLimitEdit()->setValue(1000000);
-        QCOMPARE(SizeLimitEdit()->text(), QStringLiteral("100000"));
-        QCOMPARE(StoredMegabytes(), 100000);
+        sizeLimitEdit()->setValue(0);
+        QCOMPARE(sizeLimitEdit()->text(), QStringLiteral("1"));
+        sizeLimitEdit()->setValue(1000000);
+        QCOMPARE(sizeLimitEdit()->text(), QStringLiteral("100000"));
+        QCOMPARE(storedMegabytes(), 100000);
     }
 
     void failedWriteIsReportedAndTheBoxKeepsItsState()
     {
-        ShowSettings();
-        const QByteArray before = m_ui->Folder().Settings();
+        showSettings();
+        const QByteArray before = m_ui->folder().settings();
         {
             FileSizeLimit limit(std::max<rlim_t>(before.size(), 1));
-            QTest::mouseClick(RecursiveCheckBox(), Qt::LeftButton, {}, QPoint(8, RecursiveCheckBox()->height() / 2));
+            QTest::mouseClick(recursiveCheckBox(), Qt::LeftButton, {}, QPoint(8, recursiveCheckBox()->height() / 2));
         }
-        QVERIFY(!RecursiveCheckBox()->isChecked());
-        QCOMPARE(m_ui->Messages().Texts(),
+        QVERIFY(!recursiveCheckBox()->isChecked());
+        QCOMPARE(m_ui->messages().texts(),
                  QStringList{QStringLiteral("Failed to set data for 'RecursiveScanFolders'")});
-        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Error);
-        QCOMPARE(m_ui->Folder().Settings(), before);
+        QCOMPARE(m_ui->messages().messages().first().icon, MessageIcon::Error);
+        QCOMPARE(m_ui->folder().settings(), before);
         // The program goes on: the next click works.
-        QTest::mouseClick(RecursiveCheckBox(), Qt::LeftButton, {}, QPoint(8, RecursiveCheckBox()->height() / 2));
-        QCOMPARE(RegReadBool(QStringLiteral("RecursiveScanFolders"), false), true);
+        QTest::mouseClick(recursiveCheckBox(), Qt::LeftButton, {}, QPoint(8, recursiveCheckBox()->height() / 2));
+        QCOMPARE(regReadBool(QStringLiteral("RecursiveScanFolders"), false), true);
     }
 };
 

@@ -18,19 +18,19 @@
 
 namespace {
 
-std::unique_ptr<ResultBox> BoxWith(const QStringList& lines)
+std::unique_ptr<ResultBox> boxWith(const QStringList& lines)
 {
     auto box = std::make_unique<ResultBox>();
     box->resize(300, 200);
     for (const QString& line : lines)
-        box->Add(line.toStdString());
+        box->add(line.toStdString());
     return box;
 }
 
 const QStringList kThree{QStringLiteral("10.0.0.1"), QStringLiteral("192.168.1.20"), QStringLiteral("8.8.8.8")};
 
 // Counts pixels of the selection colour in the box's picture.
-int HighlightPixels(ResultBox& box)
+int highlightPixels(ResultBox& box)
 {
     const QImage image = box.viewport()->grab().toImage();
     const QRgb highlight = box.palette().color(QPalette::Highlight).rgb();
@@ -50,18 +50,18 @@ class TestResultBox : public QObject
 private slots:
     void linesAndText()
     {
-        auto box = BoxWith(kThree);
-        QCOMPARE(box->Count(), 3);
+        auto box = boxWith(kThree);
+        QCOMPARE(box->count(), 3);
         QCOMPARE(box->text(), QStringLiteral("10.0.0.1\r\n192.168.1.20\r\n8.8.8.8\r\n"));
         QCOMPARE(box->line(1), QStringLiteral("192.168.1.20"));
-        QCOMPARE(box->IndexOf("8.8.8.8"), 2);
-        QCOMPARE(box->IndexOf("08.8.8.8"), -1);
-        box->Clear();
-        QCOMPARE(box->Count(), 0);
+        QCOMPARE(box->indexOf("8.8.8.8"), 2);
+        QCOMPARE(box->indexOf("08.8.8.8"), -1);
+        box->clear();
+        QCOMPARE(box->count(), 0);
         QCOMPARE(box->text(), QString());
-        QCOMPARE(box->IndexOf("8.8.8.8"), -1);
-        box->Add("8.8.8.8");
-        QCOMPARE(box->IndexOf("8.8.8.8"), 0);
+        QCOMPARE(box->indexOf("8.8.8.8"), -1);
+        box->add("8.8.8.8");
+        QCOMPARE(box->indexOf("8.8.8.8"), 0);
     }
 
     // Millions of lines, kept in memory that grows without copying (and is
@@ -77,32 +77,32 @@ private slots:
         constexpr int kLines = 1200000;
         qsizetype length = 0;
         for (int n = 0; n < kLines; ++n) {
-            box.Add(line(n));
+            box.add(line(n));
             length += qsizetype(line(n).size()) + 2;
         }
-        QCOMPARE(box.Count(), qsizetype(kLines));
+        QCOMPARE(box.count(), qsizetype(kLines));
         QCOMPARE(box.textLength(), length);
         for (int n : {0, 1, 65535, 65536, 700001, kLines - 1}) {
             QCOMPARE(box.line(n), QString::fromStdString(line(n)));
-            QCOMPARE(box.IndexOf(line(n)), qsizetype(n));
+            QCOMPARE(box.indexOf(line(n)), qsizetype(n));
         }
-        QCOMPARE(box.IndexOf("200.0.0.9"), -1);
+        QCOMPARE(box.indexOf("200.0.0.9"), -1);
         QVERIFY(box.text().endsWith(QString::fromStdString(line(kLines - 1)) + QStringLiteral("\r\n")));
-        box.Clear();
-        QCOMPARE(box.Count(), 0);
+        box.clear();
+        QCOMPARE(box.count(), 0);
         QCOMPARE(box.textLength(), 0);
-        QCOMPARE(box.IndexOf(line(5)), -1);
-        box.Add(line(5));
-        QCOMPARE(box.IndexOf(line(5)), 0);
+        QCOMPARE(box.indexOf(line(5)), -1);
+        box.add(line(5));
+        QCOMPARE(box.indexOf(line(5)), 0);
         QCOMPARE(box.text(), QString::fromStdString(line(5)) + QStringLiteral("\r\n"));
     }
 
     void lookUpIgnoresLetterCase()
     {
-        auto box = BoxWith({QStringLiteral("Host-A"), QStringLiteral("grüße")});
-        QCOMPARE(box->IndexOf("host-a"), 0);
-        QCOMPARE(box->IndexOf("GRÜßE"), 1);
-        QCOMPARE(box->IndexOf("grüsse"), -1);
+        auto box = boxWith({QStringLiteral("Host-A"), QStringLiteral("grüße")});
+        QCOMPARE(box->indexOf("host-a"), 0);
+        QCOMPARE(box->indexOf("GRÜßE"), 1);
+        QCOMPARE(box->indexOf("grüsse"), -1);
         QCOMPARE(box->text().size(), 6 + 2 + 5 + 2); // UTF-16 units
     }
 
@@ -110,21 +110,21 @@ private slots:
     {
         // The store changes its form at the first line beyond Latin-1; the
         // text and its UTF-16 positions stay the same.
-        auto box = BoxWith({QStringLiteral("10.0.0.1"), QStringLiteral("grüße")});
+        auto box = boxWith({QStringLiteral("10.0.0.1"), QStringLiteral("grüße")});
         const QString before = box->text();
         box->setSelection(5, 9);
         QCOMPARE(box->selectedText(), QStringLiteral("0.1\r\ngrüß"));
-        box->Add("日本 😀");
-        box->Add("1.1.1.1");
+        box->add("日本 😀");
+        box->add("1.1.1.1");
         QCOMPARE(box->text(), before + QStringLiteral("日本 😀\r\n1.1.1.1\r\n"));
         QCOMPARE(box->line(2), QStringLiteral("日本 😀"));
         QCOMPARE(box->selectedText(), QStringLiteral("0.1\r\ngrüß"));
         box->setSelection(17, 8);
         QCOMPARE(box->selectedText(), QStringLiteral("日本 😀\r\n1"));
-        QCOMPARE(box->IndexOf("1.1.1.1"), 3);
+        QCOMPARE(box->indexOf("1.1.1.1"), 3);
         QCOMPARE(box->textLength(), box->text().size());
-        box->Clear();
-        box->Add("2.2.2.2");
+        box->clear();
+        box->add("2.2.2.2");
         QCOMPARE(box->text(), QStringLiteral("2.2.2.2\r\n"));
     }
 
@@ -157,7 +157,7 @@ private slots:
         QFETCH(qsizetype, selStart);
         QFETCH(qsizetype, selLength);
         QFETCH(QString, selected);
-        auto box = BoxWith(kThree);
+        auto box = boxWith(kThree);
         box->setSelection(start, length);
         QCOMPARE(box->selStart(), selStart);
         QCOMPARE(box->selLength(), selLength);
@@ -166,7 +166,7 @@ private slots:
 
     void selectAllAndNone()
     {
-        auto box = BoxWith(kThree);
+        auto box = boxWith(kThree);
         box->setSelection(4, 2);
         box->selectAll();
         QCOMPARE(box->selStart(), 0);
@@ -178,16 +178,16 @@ private slots:
         QCOMPARE(box->caretPosition(), 0);
         QCOMPARE(box->selectedText(), QString());
         // An empty box: selecting all selects nothing.
-        auto empty = BoxWith({});
+        auto empty = boxWith({});
         empty->selectAll();
         QCOMPARE(empty->selectedText(), empty->text());
     }
 
     void clearTakesTheSelectionAlong()
     {
-        auto box = BoxWith(kThree);
+        auto box = boxWith(kThree);
         box->selectAll();
-        box->Clear();
+        box->clear();
         QCOMPARE(box->selLength(), 0);
         QCOMPARE(box->caretPosition(), 0);
     }
@@ -218,7 +218,7 @@ private slots:
     {
         QFETCH(QList<int>, keys);
         QFETCH(QString, selected);
-        auto box = BoxWith(kThree);
+        auto box = boxWith(kThree);
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
         for (int key : keys)
@@ -229,7 +229,7 @@ private slots:
 
     void mouseSelection()
     {
-        auto box = BoxWith(kThree);
+        auto box = boxWith(kThree);
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
         QWidget* view = box->viewport();
@@ -247,7 +247,7 @@ private slots:
 
     void ctrlCCopiesTheSelection()
     {
-        auto box = BoxWith(kThree);
+        auto box = boxWith(kThree);
         box->show();
         QApplication::clipboard()->setText(QStringLiteral("before"));
         box->setSelection(10, 12);
@@ -267,35 +267,35 @@ private slots:
         box->setGeometry(0, 0, 300, 200);
         other->setGeometry(0, 210, 50, 20);
         for (const QString& line : kThree)
-            box->Add(line.toStdString());
+            box->add(line.toStdString());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         box->selectAll();
         other->setFocus();
         QTRY_VERIFY(other->hasFocus());
         QVERIFY(box->hideSelection());
-        QCOMPARE(HighlightPixels(*box), 0);
+        QCOMPARE(highlightPixels(*box), 0);
         box->setHideSelection(false);
-        QVERIFY(HighlightPixels(*box) > 0);
+        QVERIFY(highlightPixels(*box) > 0);
         box->setHideSelection(true);
         box->setFocus();
         QTRY_VERIFY(box->hasFocus());
-        QVERIFY(HighlightPixels(*box) > 0);
+        QVERIFY(highlightPixels(*box) > 0);
     }
 
     void viewFollowsTheEndWhileAdding()
     {
-        auto box = BoxWith({});
+        auto box = boxWith({});
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
         for (int i = 0; i < 1000; ++i)
-            box->Add(QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256).toStdString());
+            box->add(QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256).toStdString());
         QScrollBar* bar = box->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 900);
         QCOMPARE(bar->value(), bar->maximum());
         // Scrolled up by the user, the view stays where it is.
         bar->setValue(10);
-        box->Add("1.1.1.1");
+        box->add("1.1.1.1");
         QTRY_VERIFY(bar->maximum() > 901);
         QTest::qWait(80);
         QCOMPARE(bar->value(), 10);

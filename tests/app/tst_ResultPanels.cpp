@@ -26,16 +26,16 @@ struct Panel
 const char* const kScanTabs[] = {"scanFileTab", "scanFoldersTab", "scanTextTab", "scanUrlsTab"};
 
 // The result panel of the scan tab at page (0 to 3, in tab order).
-Panel PanelOf(const QWidget& window, int page)
+Panel panelOf(const QWidget& window, int page)
 {
     const char* tab = kScanTabs[page];
     return {
-        FindControl<ResultBox>(window, tab, "resultBox"),      FindControl<QPushButton>(window, tab, "selectAllButton"),
-        FindControl<QPushButton>(window, tab, "exportButton"), FindControl<QPushButton>(window, tab, "clipboardButton"),
-        FindControl<QPushButton>(window, tab, "clearButton"),  page};
+        findControl<ResultBox>(window, tab, "resultBox"),      findControl<QPushButton>(window, tab, "selectAllButton"),
+        findControl<QPushButton>(window, tab, "exportButton"), findControl<QPushButton>(window, tab, "clipboardButton"),
+        findControl<QPushButton>(window, tab, "clearButton"),  page};
 }
 
-QByteArray Contents(const QString& path)
+QByteArray contents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -53,23 +53,23 @@ private:
     std::unique_ptr<WindowFixture> m_ui;
 
     // The controls the tests use, by tab and role.
-    QPushButton* FoldersStopButton() const { return m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"); }
-    QTabWidget* Tabs() const { return m_ui->Find<QTabWidget>(nullptr, "tabs"); }
+    QPushButton* foldersStopButton() const { return m_ui->find<QPushButton>("scanFoldersTab", "stopButton"); }
+    QTabWidget* tabs() const { return m_ui->find<QTabWidget>(nullptr, "tabs"); }
 
     // Shows the panel's tab and gives its box three lines, as a run would end.
-    Panel Filled(int page)
+    Panel filled(int page)
     {
-        Tabs()->setCurrentIndex(page);
-        const Panel p = PanelOf(m_ui->Window(), page);
+        tabs()->setCurrentIndex(page);
+        const Panel p = panelOf(m_ui->window(), page);
         for (const char* a : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
-            p.box->Add(a);
+            p.box->add(a);
         // Showing the tab again refreshes the buttons, as the end of a run does.
-        Tabs()->setCurrentIndex(page == 0 ? 1 : 0);
-        Tabs()->setCurrentIndex(page);
+        tabs()->setCurrentIndex(page == 0 ? 1 : 0);
+        tabs()->setCurrentIndex(page);
         return p;
     }
 
-    static void AddPageRows()
+    static void addPageRows()
     {
         QTest::addColumn<int>("page");
         QTest::newRow("Scan File") << 0;
@@ -82,29 +82,29 @@ private slots:
     void init()
     {
         m_ui = std::make_unique<WindowFixture>();
-        QVERIFY(m_ui->Show());
+        QVERIFY(m_ui->show());
     }
     void cleanup() { m_ui.reset(); }
 
-    void buttonsStartDisabled_data() { AddPageRows(); }
+    void buttonsStartDisabled_data() { addPageRows(); }
     void buttonsStartDisabled()
     {
         QFETCH(int, page);
-        const Panel p = PanelOf(m_ui->Window(), page);
+        const Panel p = panelOf(m_ui->window(), page);
         for (QPushButton* b : {p.selectAll, p.exportButton, p.clipboard, p.clear}) {
             QVERIFY(!b->isEnabled());
         }
         QCOMPARE(p.selectAll->text(), QStringLiteral("Select All"));
     }
 
-    void selectAllTogglesWithoutTakingTheFocus_data() { AddPageRows(); }
+    void selectAllTogglesWithoutTakingTheFocus_data() { addPageRows(); }
     void selectAllTogglesWithoutTakingTheFocus()
     {
         QFETCH(int, page);
-        const Panel p = Filled(page);
+        const Panel p = filled(page);
         QVERIFY(p.selectAll->isEnabled());
         QVERIFY(p.box->hideSelection());
-        m_ui->Find<QLineEdit>("filtersTab", "wordEdit")->setFocus();
+        m_ui->find<QLineEdit>("filtersTab", "wordEdit")->setFocus();
         p.selectAll->click();
         QCOMPARE(p.box->selectedText(), kThree);
         QCOMPARE(p.box->caretPosition(), 0);
@@ -113,8 +113,8 @@ private slots:
         QVERIFY(!p.box->hasFocus());
 
         // Leaving the tab and coming back keeps the caption.
-        m_ui->ShowTab("settingsTab");
-        Tabs()->setCurrentIndex(page);
+        m_ui->showTab("settingsTab");
+        tabs()->setCurrentIndex(page);
         QCOMPARE(p.selectAll->text(), QStringLiteral("UnSelect All"));
 
         p.selectAll->click();
@@ -122,33 +122,33 @@ private slots:
         QCOMPARE(p.selectAll->text(), QStringLiteral("Select All"));
     }
 
-    void exportThroughTheSaveDialog_data() { AddPageRows(); }
+    void exportThroughTheSaveDialog_data() { addPageRows(); }
     void exportThroughTheSaveDialog()
     {
         QFETCH(int, page);
-        const Panel p = Filled(page);
-        const QString path = m_ui->Folder().Path(QStringLiteral("export"));
+        const Panel p = filled(page);
+        const QString path = m_ui->folder().path(QStringLiteral("export"));
         // A name without an extension: "txt" is added.
-        QCOMPARE(AnswerFileDialog(p.exportButton, path, DialogAnswer::Accept), QStringLiteral("Export IPs to File"));
-        QCOMPARE(Contents(path + QStringLiteral(".txt")), kThree.toLatin1());
+        QCOMPARE(answerFileDialog(p.exportButton, path, DialogAnswer::Accept), QStringLiteral("Export IPs to File"));
+        QCOMPARE(contents(path + QStringLiteral(".txt")), kThree.toLatin1());
 
         // The selection gets one more CR LF; the name chosen last is offered again.
         p.selectAll->click();
         QString offered;
-        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
             offered = dialog->selectedFiles().value(0);
             static_cast<QDialog*>(dialog)->accept();
         });
         p.exportButton->click();
         QCOMPARE(offered, path + QStringLiteral(".txt"));
-        QCOMPARE(Contents(path + QStringLiteral(".txt")), (kThree + QStringLiteral("\r\n")).toLatin1());
+        QCOMPARE(contents(path + QStringLiteral(".txt")), (kThree + QStringLiteral("\r\n")).toLatin1());
 
         // Cancel writes nothing.
         p.box->setSelection(0, 8);
-        WhenModalOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+        whenModalOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
         p.exportButton->click();
-        QCOMPARE(Contents(path + QStringLiteral(".txt")), (kThree + QStringLiteral("\r\n")).toLatin1());
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QCOMPARE(contents(path + QStringLiteral(".txt")), (kThree + QStringLiteral("\r\n")).toLatin1());
+        QVERIFY(m_ui->messages().messages().isEmpty());
     }
 
     void exportRespectsTheFileItReplaces_data()
@@ -165,30 +165,30 @@ private slots:
         QFETCH(QByteArray, after);
         if (::geteuid() != 0)
             QSKIP("needs root to give files to another user");
-        const Panel p = Filled(0);
-        const QString path = m_ui->Folder().Path(QStringLiteral("export.txt"));
-        const QString theirs = m_ui->Folder().Path(QStringLiteral("theirs.txt"));
-        QVERIFY(MakeOwnedFile(foreignLink ? theirs : path, "theirs\n", 0640, kOtherId, kOtherId));
+        const Panel p = filled(0);
+        const QString path = m_ui->folder().path(QStringLiteral("export.txt"));
+        const QString theirs = m_ui->folder().path(QStringLiteral("theirs.txt"));
+        QVERIFY(makeOwnedFile(foreignLink ? theirs : path, "theirs\n", 0640, kOtherId, kOtherId));
         if (foreignLink)
-            QVERIFY(MakeOwnedLink(path, theirs, kOtherId, kOtherId));
+            QVERIFY(makeOwnedLink(path, theirs, kOtherId, kOtherId));
         const QString written = foreignLink ? theirs : path;
-        const struct stat before = LinkStatus(written);
+        const struct stat before = linkStatus(written);
 
-        AnswerFileDialog(p.exportButton, path, DialogAnswer::Accept);
-        QCOMPARE(FileBytes(written), after);
-        const struct stat now = LinkStatus(written);
+        answerFileDialog(p.exportButton, path, DialogAnswer::Accept);
+        QCOMPARE(fileBytes(written), after);
+        const struct stat now = linkStatus(written);
         QCOMPARE(now.st_uid, before.st_uid);
         QCOMPARE(now.st_gid, before.st_gid);
         QCOMPARE(now.st_mode, before.st_mode);
         QCOMPARE(QFileInfo(path).isSymLink(), foreignLink);
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QVERIFY(m_ui->messages().messages().isEmpty());
     }
 
-    void clipboardAndClear_data() { AddPageRows(); }
+    void clipboardAndClear_data() { addPageRows(); }
     void clipboardAndClear()
     {
         QFETCH(int, page);
-        const Panel p = Filled(page);
+        const Panel p = filled(page);
         p.clipboard->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), kThree);
         p.box->setSelection(10, 8);
@@ -197,7 +197,7 @@ private slots:
 
         p.selectAll->click();
         p.clear->click();
-        QCOMPARE(p.box->Count(), 0);
+        QCOMPARE(p.box->count(), 0);
         QCOMPARE(p.box->text(), QString());
         for (QPushButton* b : {p.selectAll, p.exportButton, p.clipboard, p.clear}) {
             QVERIFY(!b->isEnabled());
@@ -207,9 +207,9 @@ private slots:
 
     void scanFoldersTabShowDisablesStop()
     {
-        FoldersStopButton()->setEnabled(true);
-        m_ui->ShowTab("scanFoldersTab");
-        QVERIFY(!FoldersStopButton()->isEnabled());
+        foldersStopButton()->setEnabled(true);
+        m_ui->showTab("scanFoldersTab");
+        QVERIFY(!foldersStopButton()->isEnabled());
     }
 };
 

@@ -37,7 +37,7 @@ namespace {
 
 enum class Kind { File, Folders, Text, Urls };
 
-const char* TabOf(Kind kind)
+const char* tabOf(Kind kind)
 {
     switch (kind) {
     case Kind::File:
@@ -53,7 +53,7 @@ const char* TabOf(Kind kind)
 }
 
 // A tab's Scan and Stop, activity bar, chooser and result buttons, in words.
-QString Describe(bool scan, const QString& caption, bool stop, bool moving, bool chooser, const QString& results)
+QString describe(bool scan, const QString& caption, bool stop, bool moving, bool chooser, const QString& results)
 {
     const auto on = [](bool enabled) { return enabled ? QStringLiteral("on") : QStringLiteral("off"); };
     return QStringLiteral("Scan %1 \"%2\", Stop %3, bar %4, chooser %5, result buttons %6")
@@ -61,23 +61,23 @@ QString Describe(bool scan, const QString& caption, bool stop, bool moving, bool
              results);
 }
 
-QString StateOf(const QWidget& window, Kind kind)
+QString stateOf(const QWidget& window, Kind kind)
 {
-    const char* tab = TabOf(kind);
-    const auto button = [&](const char* role) { return FindControl<QPushButton>(window, tab, role); };
+    const char* tab = tabOf(kind);
+    const auto button = [&](const char* role) { return findControl<QPushButton>(window, tab, role); };
     QString results;
     for (const char* role : {"selectAllButton", "exportButton", "clipboardButton", "clearButton"})
         results += button(role)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     // The Scan Text tab has no chooser.
     const bool chooser = kind == Kind::Text || button("browseButton")->isEnabled();
-    return Describe(button("scanButton")->isEnabled(), button("scanButton")->text(), button("stopButton")->isEnabled(),
-                    IsMoving(FindControl<QProgressBar>(window, tab, "activityBar")), chooser, results);
+    return describe(button("scanButton")->isEnabled(), button("scanButton")->text(), button("stopButton")->isEnabled(),
+                    isMoving(findControl<QProgressBar>(window, tab, "activityBar")), chooser, results);
 }
 
 // Idle: Scan on, Stop off, the bar still, the result buttons on exactly when the box holds lines.
-QString Idle(bool filled)
+QString idle(bool filled)
 {
-    return Describe(true, QStringLiteral("Scan"), false, false, true,
+    return describe(true, QStringLiteral("Scan"), false, false, true,
                     filled ? QStringLiteral("1111") : QStringLiteral("0000"));
 }
 
@@ -86,17 +86,17 @@ QString Idle(bool filled)
 // before the run.
 QString Busy(Kind kind, bool filledBefore)
 {
-    return Describe(false, kind == Kind::Folders ? QStringLiteral("Wait...") : QStringLiteral("Scan"), true, true,
+    return describe(false, kind == Kind::Folders ? QStringLiteral("Wait...") : QStringLiteral("Scan"), true, true,
                     kind != Kind::Urls, filledBefore ? QStringLiteral("1111") : QStringLiteral("0000"));
 }
 
-QStringList Addresses(const char* spaceSeparated)
+QStringList addressesFor(const char* spaceSeparated)
 {
     return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 // count distinct addresses of a family (their first number), in order.
-QStringList Family(int family, int count)
+QStringList family(int family, int count)
 {
     QStringList addresses;
     addresses.reserve(count);
@@ -107,10 +107,10 @@ QStringList Family(int family, int count)
 }
 
 // count distinct addresses, of the families 10 and 11 in turn.
-QStringList Alternating(int count)
+QStringList alternating(int count)
 {
-    const QStringList tens = Family(10, (count + 1) / 2);
-    const QStringList elevens = Family(11, count / 2);
+    const QStringList tens = family(10, (count + 1) / 2);
+    const QStringList elevens = family(11, count / 2);
     QStringList addresses;
     addresses.reserve(count);
     for (int i = 0; i < count; ++i)
@@ -119,7 +119,7 @@ QStringList Alternating(int count)
 }
 
 // The addresses in a text, 16 to a line, with words between them.
-QByteArray TextOf(const QStringList& addresses)
+QByteArray textOf(const QStringList& addresses)
 {
     QByteArray text;
     text.reserve(addresses.size() * 18);
@@ -131,7 +131,7 @@ QByteArray TextOf(const QStringList& addresses)
 }
 
 // Each address once, at its first finding.
-QStringList FirstFound(const QStringList& sequence)
+QStringList firstFound(const QStringList& sequence)
 {
     QStringList lines;
     QSet<QString> seen;
@@ -149,7 +149,7 @@ QStringList FirstFound(const QStringList& sequence)
 // included. Cleared in the first pass, the box ends with the rest of that
 // pass, then the repeats of what came before; cleared in the second (a run
 // that had found ahead of what it listed), with the rest of the second pass.
-bool ListedAfterAClear(const QStringList& lines, const QStringList& all, qsizetype from)
+bool listedAfterAClear(const QStringList& lines, const QStringList& all, qsizetype from)
 {
     if (lines.isEmpty())
         return true; // cleared after the last find
@@ -163,7 +163,7 @@ bool ListedAfterAClear(const QStringList& lines, const QStringList& all, qsizety
 // True when lines are what a run over sequence (each address once) lists
 // when the filter changes at some point of it: before that point the
 // addresses that keptBefore keeps, after it those that keptAfter keeps.
-bool ListedAcrossAChange(const QStringList& lines, const QStringList& sequence,
+bool listedAcrossAChange(const QStringList& lines, const QStringList& sequence,
                          const std::function<bool(const QString&)>& keptBefore,
                          const std::function<bool(const QString&)>& keptAfter)
 {
@@ -189,19 +189,19 @@ bool ListedAcrossAChange(const QStringList& lines, const QStringList& sequence,
     return next == lines.size();
 }
 
-bool NotTen(const QString& address)
+bool notTen(const QString& address)
 {
     return !address.startsWith(QLatin1String("10."));
 }
 
-bool Any(const QString&)
+bool any(const QString&)
 {
     return true;
 }
 
 // The long runs: big enough that a Stop, a close or a Clear at the first
 // lines listed comes long before the end of the run.
-int LongCount(Kind kind)
+int longCount(Kind kind)
 {
     switch (kind) {
     case Kind::File:
@@ -249,26 +249,26 @@ private:
     TestHttpServer m_server;
     std::unique_ptr<WindowFixture> m_ui;
     int m_inputs = 0;      // tells the inputs apart
-    QByteArray m_heldList; // the targets of the last HeldList start with it
+    QByteArray m_heldList; // the targets of the last heldList start with it
 
-    QPushButton* Button(Kind kind, const char* role) const { return m_ui->Find<QPushButton>(TabOf(kind), role); }
-    ResultBox* Box(Kind kind) const { return m_ui->Find<ResultBox>(TabOf(kind), "resultBox"); }
-    QStringList Lines(Kind kind) const { return LinesOf(Box(kind)); }
-    QString State(Kind kind) const { return StateOf(m_ui->Window(), kind); }
-    QCheckBox* FilterSwitch() const { return m_ui->Find<QCheckBox>("filtersTab", "filterSwitch"); }
+    QPushButton* button(Kind kind, const char* role) const { return m_ui->find<QPushButton>(tabOf(kind), role); }
+    ResultBox* box(Kind kind) const { return m_ui->find<ResultBox>(tabOf(kind), "resultBox"); }
+    QStringList linesFor(Kind kind) const { return linesOf(box(kind)); }
+    QString State(Kind kind) const { return stateOf(m_ui->window(), kind); }
+    QCheckBox* filterSwitch() const { return m_ui->find<QCheckBox>("filtersTab", "filterSwitch"); }
 
     // What a person enters for a run over sequence: the path of a file, of a
     // folder or of a URL list, or the text itself.
-    QString Input(Kind kind, const QStringList& sequence)
+    QString inputFor(Kind kind, const QStringList& sequence)
     {
         const QString name = QStringLiteral("input-%1").arg(++m_inputs);
-        const QString path = m_ui->Folder().Path(name);
+        const QString path = m_ui->folder().path(name);
         switch (kind) {
         case Kind::File:
-            m_ui->Folder().WriteFile(name, TextOf(sequence));
+            m_ui->folder().writeFile(name, textOf(sequence));
             return path;
         case Kind::Text:
-            return QString::fromLatin1(TextOf(sequence));
+            return QString::fromLatin1(textOf(sequence));
         case Kind::Folders: {
             const int parts = int(qMin<qsizetype>(kTreeDepth, sequence.size()));
             QString folder = path;
@@ -278,7 +278,7 @@ private:
                 QFile file(folder + QStringLiteral("/part.txt"));
                 const qsizetype from = sequence.size() * k / parts;
                 const qsizetype to = sequence.size() * (k + 1) / parts;
-                if (!file.open(QIODevice::WriteOnly) || file.write(TextOf(sequence.mid(from, to - from))) < 0)
+                if (!file.open(QIODevice::WriteOnly) || file.write(textOf(sequence.mid(from, to - from))) < 0)
                     qFatal("cannot write %s", qPrintable(file.fileName()));
                 folder += QStringLiteral("/next");
             }
@@ -293,82 +293,82 @@ private:
             const QByteArray target = "/" + name.toLatin1() + "/" + QByteArray::number(k);
             const qsizetype from = sequence.size() * k / 3;
             const qsizetype to = sequence.size() * (k + 1) / 3;
-            m_server.Route(target, TestHttpServer::Page(TextOf(sequence.mid(from, to - from))));
-            list += "  " + m_server.Url(QString::fromLatin1(target)).toLatin1() + "\t\r\n\n";
+            m_server.route(target, TestHttpServer::page(textOf(sequence.mid(from, to - from))));
+            list += "  " + m_server.url(QString::fromLatin1(target)).toLatin1() + "\t\r\n\n";
         }
-        list += m_server.Url(QLatin1Char('/') + name + QStringLiteral("/0")).toLatin1() + "\n";
-        m_ui->Folder().WriteFile(name + QStringLiteral(".txt"), list);
+        list += m_server.url(QLatin1Char('/') + name + QStringLiteral("/0")).toLatin1() + "\n";
+        m_ui->folder().writeFile(name + QStringLiteral(".txt"), list);
         return path + QStringLiteral(".txt");
     }
 
     // A list of three URLs: a page holding first, the held page, a page holding last.
-    QString HeldList(const HeldPage& held, const QByteArray& first, const QByteArray& last)
+    QString heldList(const HeldPage& held, const QByteArray& first, const QByteArray& last)
     {
         const QByteArray name = "/held-" + QByteArray::number(++m_inputs);
         m_heldList = name;
-        m_server.Route(name + "/first", TestHttpServer::Page(first));
-        m_server.Route(name + "/last", TestHttpServer::Page(last));
-        const QByteArray list = m_server.Url(QString::fromLatin1(name + "/first")).toLatin1() + "\r\n"
-                                + held.Url().toLatin1() + "\r\n"
-                                + m_server.Url(QString::fromLatin1(name + "/last")).toLatin1() + "\r\n";
+        m_server.route(name + "/first", TestHttpServer::page(first));
+        m_server.route(name + "/last", TestHttpServer::page(last));
+        const QByteArray list = m_server.url(QString::fromLatin1(name + "/first")).toLatin1() + "\r\n"
+                                + held.url().toLatin1() + "\r\n"
+                                + m_server.url(QString::fromLatin1(name + "/last")).toLatin1() + "\r\n";
         const QString file = QStringLiteral("list-%1.txt").arg(m_inputs);
-        m_ui->Folder().WriteFile(file, list);
-        return m_ui->Folder().Path(file);
+        m_ui->folder().writeFile(file, list);
+        return m_ui->folder().path(file);
     }
 
     // The run is busy and has listed its first lines; a Scan URLs run waits
     // at the held page, the first page's two lines listed.
-    bool FirstLinesListed(Kind kind, const HeldPage& held) const
+    bool firstLinesListed(Kind kind, const HeldPage& held) const
     {
-        return Button(kind, "stopButton")->isEnabled() && Box(kind)->Count() > 0
-               && (kind != Kind::Urls || (held.Requests() > 0 && Box(kind)->Count() == 2));
+        return button(kind, "stopButton")->isEnabled() && box(kind)->count() > 0
+               && (kind != Kind::Urls || (held.requests() > 0 && box(kind)->count() == 2));
     }
 
-    // Whether the last page of the last HeldList was asked for.
-    bool LastPageFetched() const { return m_server.Targets().contains(m_heldList + "/last"); }
+    // Whether the last page of the last heldList was asked for.
+    bool lastPageFetched() const { return m_server.targets().contains(m_heldList + "/last"); }
 
     // Puts input into the tab, as typed or pasted, with the tab in front.
-    void Enter(Kind kind, const QString& input)
+    void enter(Kind kind, const QString& input)
     {
-        m_ui->ShowTab(TabOf(kind));
+        m_ui->showTab(tabOf(kind));
         if (kind == Kind::Text)
-            m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox")->setPlainText(input);
+            m_ui->find<QPlainTextEdit>("scanTextTab", "textBox")->setPlainText(input);
         else
-            m_ui->Find<QLineEdit>(TabOf(kind), "pathEdit")->setText(input);
+            m_ui->find<QLineEdit>(tabOf(kind), "pathEdit")->setText(input);
     }
 
-    void ClickScan(Kind kind)
+    void clickScan(Kind kind)
     {
-        m_ui->Messages().Clear();
-        QTest::mouseClick(Button(kind, "scanButton"), Qt::LeftButton);
+        m_ui->messages().clear();
+        QTest::mouseClick(button(kind, "scanButton"), Qt::LeftButton);
     }
 
-    void Scan(Kind kind, const QString& input)
+    void scan(Kind kind, const QString& input)
     {
-        Enter(kind, input);
-        ClickScan(kind);
+        enter(kind, input);
+        clickScan(kind);
     }
 
     // The run has ended: Scan is enabled again and its finish message came.
-    bool Ended(Kind kind) const
+    bool ended(Kind kind) const
     {
-        return Button(kind, "scanButton")->isEnabled() && !m_ui->Messages().Messages().isEmpty();
+        return button(kind, "scanButton")->isEnabled() && !m_ui->messages().messages().isEmpty();
     }
 
     // Waits for the end, then a little longer for anything a run might still show.
-    [[nodiscard]] bool WaitForTheEnd(Kind kind)
+    [[nodiscard]] bool waitForTheEnd(Kind kind)
     {
-        if (!QTest::qWaitFor([&]() { return Ended(kind); }, 30000))
+        if (!QTest::qWaitFor([&]() { return ended(kind); }, 30000))
             return false;
         QTest::qWait(50);
         return true;
     }
 
     // A small run that leaves lines in the box and the result buttons enabled.
-    [[nodiscard]] bool FillTheBox(Kind kind)
+    [[nodiscard]] bool fillTheBox(Kind kind)
     {
-        Scan(kind, Input(kind, Family(12, 3)));
-        return WaitForTheEnd(kind) && Lines(kind) == Family(12, 3);
+        scan(kind, inputFor(kind, family(12, 3)));
+        return waitForTheEnd(kind) && linesFor(kind) == family(12, 3);
     }
 
     // The tab and the window as the finish message appears.
@@ -379,68 +379,68 @@ private:
         bool windowVisible = true;
     };
 
-    void RecordAtMessage(Kind kind, AtMessage& seen)
+    void recordAtMessage(Kind kind, AtMessage& seen)
     {
-        m_ui->Messages().WhileShown([this, kind, &seen](const MessageRecorder::Message&) {
-            seen = {State(kind), Box(kind)->Count(), m_ui->Window().isVisible()};
+        m_ui->messages().whileShown([this, kind, &seen](const MessageRecorder::Message&) {
+            seen = {State(kind), box(kind)->count(), m_ui->window().isVisible()};
         });
     }
 
     // The finish option clicked off on the Settings tab; true once it is off.
-    [[nodiscard]] bool TurnFinishMessageOff()
+    [[nodiscard]] bool turnFinishMessageOff()
     {
-        m_ui->ShowTab("settingsTab");
-        auto* option = m_ui->Find<QCheckBox>("settingsTab", "finishMessageCheckBox");
+        m_ui->showTab("settingsTab");
+        auto* option = m_ui->find<QCheckBox>("settingsTab", "finishMessageCheckBox");
         if (option->isChecked())
             QTest::mouseClick(option, Qt::LeftButton);
         return !option->isChecked();
     }
 
-    void AddWord(const QString& word)
+    void addWord(const QString& word)
     {
-        m_ui->ShowTab("filtersTab");
-        m_ui->Find<QTabWidget>("filtersTab", "filterPages")->setCurrentIndex(0);
-        m_ui->Find<QLineEdit>("filtersTab", "wordEdit")->setText(word);
-        QTest::mouseClick(m_ui->Find<QPushButton>("filtersTab", "addWordButton"), Qt::LeftButton);
+        m_ui->showTab("filtersTab");
+        m_ui->find<QTabWidget>("filtersTab", "filterPages")->setCurrentIndex(0);
+        m_ui->find<QLineEdit>("filtersTab", "wordEdit")->setText(word);
+        QTest::mouseClick(m_ui->find<QPushButton>("filtersTab", "addWordButton"), Qt::LeftButton);
     }
 
-    void ClickFilterSwitch()
+    void clickFilterSwitch()
     {
-        m_ui->ShowTab("filtersTab");
-        m_ui->Find<QTabWidget>("filtersTab", "filterPages")->setCurrentIndex(0);
-        QTest::mouseClick(FilterSwitch(), Qt::LeftButton);
+        m_ui->showTab("filtersTab");
+        m_ui->find<QTabWidget>("filtersTab", "filterPages")->setCurrentIndex(0);
+        QTest::mouseClick(filterSwitch(), Qt::LeftButton);
     }
 
     // The filter as it is before the run: words and switch.
-    void SetUpFilter(Change change)
+    void setUpFilter(Change change)
     {
         if (change != Change::WordAdded)
-            AddWord(QStringLiteral("^10\\."));
-        if (FilterSwitch()->isChecked() == (change == Change::SwitchOn))
-            ClickFilterSwitch();
+            addWord(QStringLiteral("^10\\."));
+        if (filterSwitch()->isChecked() == (change == Change::SwitchOn))
+            clickFilterSwitch();
     }
 
     // The change made during the run; the run's tab comes to the front again.
-    void MakeChange(Change change, Kind kind)
+    void makeChange(Change change, Kind kind)
     {
         if (change == Change::WordAdded)
-            AddWord(QStringLiteral("^10\\."));
+            addWord(QStringLiteral("^10\\."));
         else
-            ClickFilterSwitch();
-        m_ui->ShowTab(TabOf(kind));
+            clickFilterSwitch();
+        m_ui->showTab(tabOf(kind));
     }
 
-    static std::function<bool(const QString&)> KeptBefore(Change change)
+    static std::function<bool(const QString&)> keptBefore(Change change)
     {
-        return change == Change::SwitchOff ? &NotTen : &Any;
+        return change == Change::SwitchOff ? &notTen : &any;
     }
-    static std::function<bool(const QString&)> KeptAfter(Change change)
+    static std::function<bool(const QString&)> keptAfter(Change change)
     {
-        return change == Change::SwitchOff ? &Any : &NotTen;
+        return change == Change::SwitchOff ? &any : &notTen;
     }
 
     // A row for each run; the Scan URLs run only when urls.
-    static void AddKinds(bool urls)
+    static void addKinds(bool urls)
     {
         QTest::addColumn<Kind>("kind");
         for (const auto& [name, kind] : kKinds)
@@ -451,14 +451,14 @@ private:
 private slots:
     void initTestCase()
     {
-        ClearProxyEnvironment();
-        InitNetwork();
+        clearProxyEnvironment();
+        initNetwork();
     }
 
     void init()
     {
         m_ui = std::make_unique<WindowFixture>();
-        QVERIFY(m_ui->Show());
+        QVERIFY(m_ui->show());
     }
 
     void cleanup() { m_ui.reset(); }
@@ -466,13 +466,13 @@ private slots:
     // A second run on a tab: its box starts empty, the result buttons keep
     // their state while it runs, every address is listed once in first-found
     // order; the tab is idle when the finish message comes.
-    void fullRun_data() { AddKinds(true); }
+    void fullRun_data() { addKinds(true); }
 
     void fullRun()
     {
         QFETCH(Kind, kind);
-        QVERIFY(FillTheBox(kind));
-        const QStringList addresses = Family(10, kind == Kind::Urls ? 300 : 60000);
+        QVERIFY(fillTheBox(kind));
+        const QStringList addresses = family(10, kind == Kind::Urls ? 300 : 60000);
         // Every third address is followed by an earlier one again.
         QStringList sequence;
         for (qsizetype i = 0; i < addresses.size(); ++i) {
@@ -480,21 +480,21 @@ private slots:
             if (i % 3 == 0)
                 sequence.append(addresses[i / 2]);
         }
-        const QString input = Input(kind, sequence);
-        QCOMPARE(FirstFound(sequence), addresses);
+        const QString input = inputFor(kind, sequence);
+        QCOMPARE(firstFound(sequence), addresses);
         AtMessage atMessage;
-        RecordAtMessage(kind, atMessage);
-        Enter(kind, input);
+        recordAtMessage(kind, atMessage);
+        enter(kind, input);
         ChangeLog<QString> states([&]() { return State(kind); });
-        ClickScan(kind);
-        QVERIFY(WaitForTheEnd(kind));
+        clickScan(kind);
+        QVERIFY(waitForTheEnd(kind));
 
-        QCOMPARE(Lines(kind), addresses);
-        QCOMPARE(Box(kind)->text(), addresses.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(addresses.size())});
-        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Information);
-        QCOMPARE(states.Stop(), (QStringList{Idle(true), Busy(kind, true), Idle(true)}));
-        QCOMPARE(atMessage.state, Idle(true));
+        QCOMPARE(linesFor(kind), addresses);
+        QCOMPARE(box(kind)->text(), addresses.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(addresses.size())});
+        QCOMPARE(m_ui->messages().messages().first().icon, MessageIcon::Information);
+        QCOMPARE(states.stop(), (QStringList{idle(true), Busy(kind, true), idle(true)}));
+        QCOMPARE(atMessage.state, idle(true));
         QCOMPARE(atMessage.lines, addresses.size());
     }
 
@@ -502,46 +502,46 @@ private slots:
     // the first page's lines): the run ends, keeps the first lines in order,
     // shows the finish message with their count once the tab is idle, and
     // the next run is not stopped by it.
-    void stopDuringARun_data() { AddKinds(true); }
+    void stopDuringARun_data() { addKinds(true); }
 
     void stopDuringARun()
     {
         QFETCH(Kind, kind);
-        const QStringList addresses = kind == Kind::Urls ? Addresses("10.0.0.1 10.0.0.2") : Family(10, LongCount(kind));
+        const QStringList addresses = kind == Kind::Urls ? addressesFor("10.0.0.1 10.0.0.2") : family(10, longCount(kind));
         HeldPage held;
         const QString input =
-            kind == Kind::Urls ? HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : Input(kind, addresses);
-        Enter(kind, input);
+            kind == Kind::Urls ? heldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : inputFor(kind, addresses);
+        enter(kind, input);
         ChangeLog<QString> states([&]() { return State(kind); });
         qsizetype atStop = -1;
-        WhenTrue stop([&]() { return FirstLinesListed(kind, held); },
+        WhenTrue stop([&]() { return firstLinesListed(kind, held); },
                       [&]() {
-                          states.Look();
-                          atStop = Box(kind)->Count();
-                          QTest::mouseClick(Button(kind, "stopButton"), Qt::LeftButton);
+                          states.look();
+                          atStop = box(kind)->count();
+                          QTest::mouseClick(button(kind, "stopButton"), Qt::LeftButton);
                       });
         AtMessage atMessage;
-        RecordAtMessage(kind, atMessage);
-        ClickScan(kind);
-        QVERIFY(WaitForTheEnd(kind));
+        recordAtMessage(kind, atMessage);
+        clickScan(kind);
+        QVERIFY(waitForTheEnd(kind));
 
-        QVERIFY(stop.Fired());
-        const QStringList lines = Lines(kind);
+        QVERIFY(stop.fired());
+        const QStringList lines = linesFor(kind);
         if (kind == Kind::Urls) {
             // Nothing of the held page, nothing after it.
             QCOMPARE(lines, addresses);
-            QVERIFY(!LastPageFetched());
+            QVERIFY(!lastPageFetched());
         } else {
             QVERIFY2(lines.size() >= atStop && lines.size() < addresses.size(),
                      qPrintable(QString::number(lines.size())));
             QCOMPARE(lines, addresses.mid(0, lines.size()));
         }
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
-        QCOMPARE(states.Stop(), (QStringList{Idle(false), Busy(kind, false), Idle(true)}));
-        QCOMPARE(atMessage.state, Idle(true));
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
+        QCOMPARE(states.stop(), (QStringList{idle(false), Busy(kind, false), idle(true)}));
+        QCOMPARE(atMessage.state, idle(true));
         QCOMPARE(atMessage.lines, lines.size());
 
-        QVERIFY(FillTheBox(kind));
+        QVERIFY(fillTheBox(kind));
     }
 
     // Closing the window as the first lines appear: the window goes at once,
@@ -565,26 +565,26 @@ private slots:
         QFETCH(Closing, closing);
         QFETCH(bool, message);
         if (!message)
-            QVERIFY(TurnFinishMessageOff());
-        const QStringList addresses = kind == Kind::Urls ? Addresses("10.0.0.1 10.0.0.2") : Family(10, LongCount(kind));
+            QVERIFY(turnFinishMessageOff());
+        const QStringList addresses = kind == Kind::Urls ? addressesFor("10.0.0.1 10.0.0.2") : family(10, longCount(kind));
         HeldPage held;
         const QString input =
-            kind == Kind::Urls ? HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : Input(kind, addresses);
-        WhenTrue close([&]() { return FirstLinesListed(kind, held); },
+            kind == Kind::Urls ? heldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : inputFor(kind, addresses);
+        WhenTrue close([&]() { return firstLinesListed(kind, held); },
                        [&]() {
                            if (closing == Closing::Esc) {
-                               QTest::keyClick(m_ui->Window().windowHandle(), Qt::Key_Escape);
+                               QTest::keyClick(m_ui->window().windowHandle(), Qt::Key_Escape);
                            } else {
                                QCloseEvent event;
-                               QCoreApplication::sendEvent(m_ui->Window().windowHandle(), &event);
+                               QCoreApplication::sendEvent(m_ui->window().windowHandle(), &event);
                            }
                        });
         AtMessage atMessage;
-        RecordAtMessage(kind, atMessage);
-        Enter(kind, input);
-        m_ui->Messages().Clear();
-        QTimer::singleShot(0, &m_ui->Window(),
-                           [&]() { QTest::mouseClick(Button(kind, "scanButton"), Qt::LeftButton); });
+        recordAtMessage(kind, atMessage);
+        enter(kind, input);
+        m_ui->messages().clear();
+        QTimer::singleShot(0, &m_ui->window(),
+                           [&]() { QTest::mouseClick(button(kind, "scanButton"), Qt::LeftButton); });
         // A watchdog turns a hang into a failure.
         QTimer watchdog;
         watchdog.setSingleShot(true);
@@ -592,24 +592,24 @@ private slots:
         watchdog.start(30000);
         const int status = QCoreApplication::exec();
         // What came before the loop ended.
-        const QStringList texts = m_ui->Messages().Texts();
+        const QStringList texts = m_ui->messages().texts();
         watchdog.stop();
 
         QCOMPARE(status, 0);
-        QVERIFY(close.Fired());
-        QVERIFY(!m_ui->Window().isVisible());
-        const QStringList lines = Lines(kind);
+        QVERIFY(close.fired());
+        QVERIFY(!m_ui->window().isVisible());
+        const QStringList lines = linesFor(kind);
         if (message) {
-            QCOMPARE(texts, QStringList{FinishedText(lines.size())});
+            QCOMPARE(texts, QStringList{finishedText(lines.size())});
             QVERIFY(!atMessage.windowVisible);
             QCOMPARE(atMessage.lines, lines.size());
-            QCOMPARE(atMessage.state, Idle(!lines.isEmpty()));
+            QCOMPARE(atMessage.state, idle(!lines.isEmpty()));
         } else {
             QCOMPARE(texts, QStringList());
         }
         if (kind == Kind::Urls) {
             QCOMPARE(lines, addresses);
-            QVERIFY(!LastPageFetched());
+            QVERIFY(!lastPageFetched());
         } else {
             QVERIFY2(!lines.isEmpty() && lines.size() < addresses.size(), qPrintable(QString::number(lines.size())));
             QCOMPARE(lines, addresses.mid(0, lines.size()));
@@ -619,38 +619,38 @@ private slots:
     // Clear as the first lines appear, over a text that holds every address
     // twice: the box starts over and lists what is found after the Clear,
     // the addresses it removed included when they come again.
-    void clearDuringARun_data() { AddKinds(false); } // see clearWhileAPageIsHeld
+    void clearDuringARun_data() { addKinds(false); } // see clearWhileAPageIsHeld
 
     void clearDuringARun()
     {
         QFETCH(Kind, kind);
-        QVERIFY(FillTheBox(kind)); // Clear is enabled, and stays so while the next run goes
-        const QStringList addresses = Family(10, LongCount(kind) / 2);
-        Enter(kind, Input(kind, addresses + addresses));
+        QVERIFY(fillTheBox(kind)); // Clear is enabled, and stays so while the next run goes
+        const QStringList addresses = family(10, longCount(kind) / 2);
+        enter(kind, inputFor(kind, addresses + addresses));
         ChangeLog<QString> states([&]() { return State(kind); });
         qsizetype atClear = -1;
         bool emptiedAtOnce = false;
-        WhenTrue clear([&]() { return Button(kind, "stopButton")->isEnabled() && Box(kind)->Count() > 0; },
+        WhenTrue clear([&]() { return button(kind, "stopButton")->isEnabled() && box(kind)->count() > 0; },
                        [&]() {
-                           states.Look();
-                           atClear = Box(kind)->Count();
-                           QTest::mouseClick(Button(kind, "clearButton"), Qt::LeftButton);
-                           emptiedAtOnce = Box(kind)->Count() == 0;
-                           states.Look();
+                           states.look();
+                           atClear = box(kind)->count();
+                           QTest::mouseClick(button(kind, "clearButton"), Qt::LeftButton);
+                           emptiedAtOnce = box(kind)->count() == 0;
+                           states.look();
                        });
-        ClickScan(kind);
-        QVERIFY(WaitForTheEnd(kind));
+        clickScan(kind);
+        QVERIFY(waitForTheEnd(kind));
 
-        QVERIFY(clear.Fired());
+        QVERIFY(clear.fired());
         QVERIFY(emptiedAtOnce);
-        const QStringList lines = Lines(kind);
+        const QStringList lines = linesFor(kind);
         // The Clear turned the result buttons off until the end of the run.
-        QCOMPARE(states.Stop(), (QStringList{Idle(true), Busy(kind, true), Busy(kind, false), Idle(!lines.isEmpty())}));
+        QCOMPARE(states.stop(), (QStringList{idle(true), Busy(kind, true), Busy(kind, false), idle(!lines.isEmpty())}));
         QVERIFY2(
-            ListedAfterAClear(lines, addresses, atClear),
+            listedAfterAClear(lines, addresses, atClear),
             qPrintable(
                 QStringLiteral("%1 lines from %2, cleared at %3").arg(lines.size()).arg(lines.value(0)).arg(atClear)));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
     }
 
     // The same with the run held at a page: the Clear comes after the first
@@ -658,27 +658,27 @@ private slots:
     void clearWhileAPageIsHeld()
     {
         const Kind kind = Kind::Urls;
-        QVERIFY(FillTheBox(kind));
+        QVERIFY(fillTheBox(kind));
         HeldPage held;
-        Enter(kind, HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.2 10.0.0.4"));
+        enter(kind, heldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.2 10.0.0.4"));
         ChangeLog<QString> states([&]() { return State(kind); });
         bool emptiedAtOnce = false;
-        WhenTrue clear([&]() { return held.Requests() > 0 && Box(kind)->Count() == 2; },
+        WhenTrue clear([&]() { return held.requests() > 0 && box(kind)->count() == 2; },
                        [&]() {
-                           states.Look();
-                           QTest::mouseClick(Button(kind, "clearButton"), Qt::LeftButton);
-                           emptiedAtOnce = Box(kind)->Count() == 0;
-                           states.Look();
-                           held.Release("10.0.0.3 10.0.0.1");
+                           states.look();
+                           QTest::mouseClick(button(kind, "clearButton"), Qt::LeftButton);
+                           emptiedAtOnce = box(kind)->count() == 0;
+                           states.look();
+                           held.release("10.0.0.3 10.0.0.1");
                        });
-        ClickScan(kind);
-        QVERIFY(WaitForTheEnd(kind));
+        clickScan(kind);
+        QVERIFY(waitForTheEnd(kind));
 
-        QVERIFY(clear.Fired());
+        QVERIFY(clear.fired());
         QVERIFY(emptiedAtOnce);
-        QCOMPARE(Lines(kind), Addresses("10.0.0.3 10.0.0.1 10.0.0.2 10.0.0.4"));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(4)});
-        QCOMPARE(states.Stop(), (QStringList{Idle(true), Busy(kind, true), Busy(kind, false), Idle(true)}));
+        QCOMPARE(linesFor(kind), addressesFor("10.0.0.3 10.0.0.1 10.0.0.2 10.0.0.4"));
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(4)});
+        QCOMPARE(states.stop(), (QStringList{idle(true), Busy(kind, true), Busy(kind, false), idle(true)}));
     }
 
     // The filter changed as the first lines appear (a word added, or the
@@ -701,34 +701,34 @@ private slots:
     {
         QFETCH(Kind, kind);
         QFETCH(Change, change);
-        SetUpFilter(change);
-        QCOMPARE(FilterSwitch()->isChecked(), change != Change::SwitchOn);
-        const QStringList sequence = Alternating(LongCount(kind) / 2);
-        const QString input = Input(kind, sequence);
+        setUpFilter(change);
+        QCOMPARE(filterSwitch()->isChecked(), change != Change::SwitchOn);
+        const QStringList sequence = alternating(longCount(kind) / 2);
+        const QString input = inputFor(kind, sequence);
         qsizetype atChange = -1;
         QString stateOnReturn;
-        WhenTrue changeNow([&]() { return Button(kind, "stopButton")->isEnabled() && Box(kind)->Count() > 0; },
+        WhenTrue changeNow([&]() { return button(kind, "stopButton")->isEnabled() && box(kind)->count() > 0; },
                            [&]() {
-                               atChange = Box(kind)->Count();
-                               MakeChange(change, kind);
+                               atChange = box(kind)->count();
+                               makeChange(change, kind);
                                stateOnReturn = State(kind);
                            });
-        Scan(kind, input);
-        QVERIFY(WaitForTheEnd(kind));
+        scan(kind, input);
+        QVERIFY(waitForTheEnd(kind));
 
-        QVERIFY(changeNow.Fired());
+        QVERIFY(changeNow.fired());
         // Still busy on the way back; showing the tab enabled the result buttons, its box holding lines.
         QCOMPARE(stateOnReturn, Busy(kind, true));
-        const QStringList lines = Lines(kind);
+        const QStringList lines = linesFor(kind);
         QStringList before;
         for (const QString& address : sequence)
-            if (KeptBefore(change)(address))
+            if (keptBefore(change)(address))
                 before.append(address);
         QCOMPARE(lines.mid(0, atChange), before.mid(0, atChange));
-        QVERIFY2(ListedAcrossAChange(lines, sequence, KeptBefore(change), KeptAfter(change)),
+        QVERIFY2(listedAcrossAChange(lines, sequence, keptBefore(change), keptAfter(change)),
                  qPrintable(QStringLiteral("%1 lines, changed at %2").arg(lines.size()).arg(atChange)));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
-        QCOMPARE(State(kind), Idle(!lines.isEmpty()));
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
+        QCOMPARE(State(kind), idle(!lines.isEmpty()));
     }
 
     // The same with the run held at a page, so the change comes between the
@@ -737,10 +737,10 @@ private slots:
     {
         QTest::addColumn<Change>("change");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("word added") << Change::WordAdded << Addresses("10.0.0.1 11.0.0.1 11.0.0.2 11.0.0.3");
-        QTest::newRow("switch on") << Change::SwitchOn << Addresses("10.0.0.1 11.0.0.1 11.0.0.2 11.0.0.3");
+        QTest::newRow("word added") << Change::WordAdded << addressesFor("10.0.0.1 11.0.0.1 11.0.0.2 11.0.0.3");
+        QTest::newRow("switch on") << Change::SwitchOn << addressesFor("10.0.0.1 11.0.0.1 11.0.0.2 11.0.0.3");
         QTest::newRow("switch off") << Change::SwitchOff
-                                    << Addresses("11.0.0.1 10.0.0.2 11.0.0.2 10.0.0.1 10.0.0.3 11.0.0.3");
+                                    << addressesFor("11.0.0.1 10.0.0.2 11.0.0.2 10.0.0.1 10.0.0.3 11.0.0.3");
     }
 
     void filterChangedWhileAPageIsHeld()
@@ -748,66 +748,66 @@ private slots:
         QFETCH(Change, change);
         QFETCH(QStringList, lines);
         const Kind kind = Kind::Urls;
-        SetUpFilter(change);
-        QCOMPARE(FilterSwitch()->isChecked(), change != Change::SwitchOn);
+        setUpFilter(change);
+        QCOMPARE(filterSwitch()->isChecked(), change != Change::SwitchOn);
         HeldPage held;
-        const QString list = HeldList(held, "10.0.0.1 and 11.0.0.1", "10.0.0.3 11.0.0.3");
+        const QString list = heldList(held, "10.0.0.1 and 11.0.0.1", "10.0.0.3 11.0.0.3");
         const qsizetype firstPage = change == Change::SwitchOff ? 1 : 2;
         QString stateOnReturn;
-        WhenTrue changeNow([&]() { return held.Requests() > 0 && Box(kind)->Count() == firstPage; },
+        WhenTrue changeNow([&]() { return held.requests() > 0 && box(kind)->count() == firstPage; },
                            [&]() {
-                               MakeChange(change, kind);
+                               makeChange(change, kind);
                                stateOnReturn = State(kind);
-                               held.Release("10.0.0.2 11.0.0.2 10.0.0.1");
+                               held.release("10.0.0.2 11.0.0.2 10.0.0.1");
                            });
-        Scan(kind, list);
-        QVERIFY(WaitForTheEnd(kind));
+        scan(kind, list);
+        QVERIFY(waitForTheEnd(kind));
 
-        QVERIFY(changeNow.Fired());
+        QVERIFY(changeNow.fired());
         // Still busy on the way back; showing the tab enabled the result buttons, its box holding lines.
         QCOMPARE(stateOnReturn, Busy(kind, true));
-        QCOMPARE(Lines(kind), lines);
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
-        QCOMPARE(State(kind), Idle(true));
+        QCOMPARE(linesFor(kind), lines);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
+        QCOMPARE(State(kind), idle(true));
     }
 
     // A word that is no valid mask ("[0-]") added as the first lines appear
     // (Scan URLs: while a page is held): the run ends at the next address it
     // tests, keeping what it listed, with its finish message and no other;
     // while the word stays, a run ends at its first address.
-    void invalidMaskAddedDuringARun_data() { AddKinds(true); }
+    void invalidMaskAddedDuringARun_data() { addKinds(true); }
 
     void invalidMaskAddedDuringARun()
     {
         QFETCH(Kind, kind);
         const QStringList addresses =
-            kind == Kind::Urls ? Addresses("10.0.0.1 10.0.0.2") : Family(10, LongCount(kind) / 2);
+            kind == Kind::Urls ? addressesFor("10.0.0.1 10.0.0.2") : family(10, longCount(kind) / 2);
         HeldPage held;
         const QString input =
-            kind == Kind::Urls ? HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : Input(kind, addresses);
+            kind == Kind::Urls ? heldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : inputFor(kind, addresses);
         qsizetype atChange = -1;
-        WhenTrue addWord([&]() { return FirstLinesListed(kind, held); },
+        WhenTrue wordAdded([&]() { return firstLinesListed(kind, held); },
                          [&]() {
-                             atChange = Box(kind)->Count();
-                             AddWord(QStringLiteral("[0-]"));
-                             m_ui->ShowTab(TabOf(kind));
-                             held.Release("10.0.0.3 10.0.0.4");
+                             atChange = box(kind)->count();
+                             addWord(QStringLiteral("[0-]"));
+                             m_ui->showTab(tabOf(kind));
+                             held.release("10.0.0.3 10.0.0.4");
                          });
-        Scan(kind, input);
-        QVERIFY(WaitForTheEnd(kind));
+        scan(kind, input);
+        QVERIFY(waitForTheEnd(kind));
 
-        QVERIFY(addWord.Fired());
-        const QStringList lines = Lines(kind);
+        QVERIFY(wordAdded.fired());
+        const QStringList lines = linesFor(kind);
         QVERIFY(lines.size() >= atChange);
         // Scan URLs: nothing of the held page (nor of the page after it).
         QCOMPARE(lines, kind == Kind::Urls ? addresses : addresses.mid(0, lines.size()));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
-        QCOMPARE(State(kind), Idle(!lines.isEmpty()));
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
+        QCOMPARE(State(kind), idle(!lines.isEmpty()));
 
-        Scan(kind, Input(kind, Family(12, 3)));
-        QVERIFY(WaitForTheEnd(kind));
-        QCOMPARE(Lines(kind), QStringList());
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(0)});
+        scan(kind, inputFor(kind, family(12, 3)));
+        QVERIFY(waitForTheEnd(kind));
+        QCOMPARE(linesFor(kind), QStringList());
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(0)});
     }
 
     // With the finish option off a run ends without a message, Stop or not.
@@ -825,35 +825,35 @@ private slots:
     {
         QFETCH(Kind, kind);
         QFETCH(bool, stop);
-        QVERIFY(TurnFinishMessageOff());
-        const QStringList addresses = !stop                ? Family(10, 30)
-                                      : kind == Kind::Urls ? Addresses("10.0.0.1 10.0.0.2")
-                                                           : Family(10, LongCount(kind));
+        QVERIFY(turnFinishMessageOff());
+        const QStringList addresses = !stop                ? family(10, 30)
+                                      : kind == Kind::Urls ? addressesFor("10.0.0.1 10.0.0.2")
+                                                           : family(10, longCount(kind));
         HeldPage held;
         const QString input =
-            stop && kind == Kind::Urls ? HeldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : Input(kind, addresses);
+            stop && kind == Kind::Urls ? heldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : inputFor(kind, addresses);
         bool stopped = false;
-        WhenTrue clickStop([&]() { return stop && FirstLinesListed(kind, held); },
+        WhenTrue clickStop([&]() { return stop && firstLinesListed(kind, held); },
                            [&]() {
-                               QTest::mouseClick(Button(kind, "stopButton"), Qt::LeftButton);
+                               QTest::mouseClick(button(kind, "stopButton"), Qt::LeftButton);
                                stopped = true;
                            });
-        Scan(kind, input);
+        scan(kind, input);
         // The end: Scan enabled again with lines listed (after the Stop, when there is one).
         QVERIFY(QTest::qWaitFor(
-            [&]() { return Button(kind, "scanButton")->isEnabled() && Box(kind)->Count() > 0 && stopped == stop; },
+            [&]() { return button(kind, "scanButton")->isEnabled() && box(kind)->count() > 0 && stopped == stop; },
             30000));
         QTest::qWait(50);
 
-        const QStringList lines = Lines(kind);
+        const QStringList lines = linesFor(kind);
         if (stop && kind != Kind::Urls) {
             QVERIFY(lines.size() < addresses.size());
             QCOMPARE(lines, addresses.mid(0, lines.size()));
         } else {
             QCOMPARE(lines, addresses);
         }
-        QCOMPARE(m_ui->Messages().Texts(), QStringList());
-        QCOMPARE(State(kind), Idle(true));
+        QCOMPARE(m_ui->messages().texts(), QStringList());
+        QCOMPARE(State(kind), idle(true));
     }
 
     // Input that holds nothing to scan (a blank text, an empty list file):
@@ -871,19 +871,19 @@ private slots:
     {
         QFETCH(Kind, kind);
         QFETCH(QByteArray, input);
-        QVERIFY(FillTheBox(kind));
-        m_ui->Folder().WriteFile(QStringLiteral("blank.txt"), input);
-        Scan(kind, kind == Kind::Text ? QString::fromLatin1(input) : m_ui->Folder().Path(QStringLiteral("blank.txt")));
-        QVERIFY(QTest::qWaitFor([&]() { return Button(kind, "scanButton")->isEnabled(); }, 30000));
-        QCOMPARE(Lines(kind), Family(12, 3));
-        QCOMPARE(State(kind), Idle(true));
+        QVERIFY(fillTheBox(kind));
+        m_ui->folder().writeFile(QStringLiteral("blank.txt"), input);
+        scan(kind, kind == Kind::Text ? QString::fromLatin1(input) : m_ui->folder().path(QStringLiteral("blank.txt")));
+        QVERIFY(QTest::qWaitFor([&]() { return button(kind, "scanButton")->isEnabled(); }, 30000));
+        QCOMPARE(linesFor(kind), family(12, 3));
+        QCOMPARE(State(kind), idle(true));
 
         // The messages since the first click: the next run's only.
-        Enter(kind, Input(kind, Family(13, 2)));
-        QTest::mouseClick(Button(kind, "scanButton"), Qt::LeftButton);
-        QVERIFY(WaitForTheEnd(kind));
-        QCOMPARE(Lines(kind), Family(13, 2));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(2)});
+        enter(kind, inputFor(kind, family(13, 2)));
+        QTest::mouseClick(button(kind, "scanButton"), Qt::LeftButton);
+        QVERIFY(waitForTheEnd(kind));
+        QCOMPARE(linesFor(kind), family(13, 2));
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(2)});
     }
 
     // An input the run refuses: a warning (a list that cannot be read: the
@@ -919,20 +919,20 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, text);
         QFETCH(MessageIcon, icon);
-        m_ui->Folder().WriteFile(QStringLiteral("file.txt"), "10.9.9.9");
-        QVERIFY(::mkfifo(QFile::encodeName(m_ui->Folder().Path(QStringLiteral("pipe"))).constData(), 0600) == 0);
-        QVERIFY(FillTheBox(kind));
+        m_ui->folder().writeFile(QStringLiteral("file.txt"), "10.9.9.9");
+        QVERIFY(::mkfifo(QFile::encodeName(m_ui->folder().path(QStringLiteral("pipe"))).constData(), 0600) == 0);
+        QVERIFY(fillTheBox(kind));
         AtMessage atMessage;
-        RecordAtMessage(kind, atMessage);
-        Scan(kind, path.replace(QLatin1Char('@'), m_ui->Folder().Folder()));
-        QVERIFY(QTest::qWaitFor([&]() { return !m_ui->Messages().Messages().isEmpty(); }, 30000));
+        recordAtMessage(kind, atMessage);
+        scan(kind, path.replace(QLatin1Char('@'), m_ui->folder().folder()));
+        QVERIFY(QTest::qWaitFor([&]() { return !m_ui->messages().messages().isEmpty(); }, 30000));
         QTest::qWait(50);
 
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{text.replace(QLatin1Char('@'), m_ui->Folder().Folder())});
-        QCOMPARE(m_ui->Messages().Messages().first().icon, icon);
-        QCOMPARE(atMessage.state, Idle(true));
-        QCOMPARE(Lines(kind), Family(12, 3));
-        QCOMPARE(State(kind), Idle(true));
+        QCOMPARE(m_ui->messages().texts(), QStringList{text.replace(QLatin1Char('@'), m_ui->folder().folder())});
+        QCOMPARE(m_ui->messages().messages().first().icon, icon);
+        QCOMPARE(atMessage.state, idle(true));
+        QCOMPARE(linesFor(kind), family(12, 3));
+        QCOMPARE(State(kind), idle(true));
     }
 };
 

@@ -63,30 +63,30 @@ char* toString(const PanelState& s)
 }
 
 // The busy state and the result buttons of a scan tab.
-PanelState StateOf(const QWidget& window, const char* tab)
+PanelState stateOf(const QWidget& window, const char* tab)
 {
-    const auto enabled = [&](const char* role) { return FindControl<QPushButton>(window, tab, role)->isEnabled(); };
+    const auto enabled = [&](const char* role) { return findControl<QPushButton>(window, tab, role)->isEnabled(); };
     return {enabled("scanButton"),
             enabled("stopButton"),
-            IsMoving(FindControl<QProgressBar>(window, tab, "activityBar")),
+            isMoving(findControl<QProgressBar>(window, tab, "activityBar")),
             {enabled("selectAllButton"), enabled("exportButton"), enabled("clipboardButton"), enabled("clearButton")}};
 }
 
-PanelState FileTab(const QWidget& window)
+PanelState fileTab(const QWidget& window)
 {
-    return StateOf(window, "scanFileTab");
+    return stateOf(window, "scanFileTab");
 }
 
-PanelState TextTab(const QWidget& window)
+PanelState textTab(const QWidget& window)
 {
-    return StateOf(window, "scanTextTab");
+    return stateOf(window, "scanTextTab");
 }
 
 const PanelState kIdleEmpty{true, false, false, {false, false, false, false}};
 const PanelState kIdleFilled{true, false, false, {true, true, true, true}};
 
 // count distinct addresses, one a line with some words around them.
-QByteArray ManyAddresses(int count)
+QByteArray manyAddresses(int count)
 {
     QByteArray text;
     text.reserve(count * 32);
@@ -106,39 +106,39 @@ private:
     std::unique_ptr<WindowFixture> m_ui;
 
     // The controls the tests use, by tab and role.
-    QPushButton* FileBrowseButton() const { return m_ui->Find<QPushButton>("scanFileTab", "browseButton"); }
-    QLineEdit* FilePathEdit() const { return m_ui->Find<QLineEdit>("scanFileTab", "pathEdit"); }
-    ResultBox* FileResultBox() const { return m_ui->Find<ResultBox>("scanFileTab", "resultBox"); }
-    QPlainTextEdit* TextBox() const { return m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox"); }
-    ResultBox* TextResultBox() const { return m_ui->Find<ResultBox>("scanTextTab", "resultBox"); }
-    QPushButton* TextScanButton() const { return m_ui->Find<QPushButton>("scanTextTab", "scanButton"); }
-    QPushButton* TextStopButton() const { return m_ui->Find<QPushButton>("scanTextTab", "stopButton"); }
+    QPushButton* fileBrowseButton() const { return m_ui->find<QPushButton>("scanFileTab", "browseButton"); }
+    QLineEdit* filePathEdit() const { return m_ui->find<QLineEdit>("scanFileTab", "pathEdit"); }
+    ResultBox* fileResultBox() const { return m_ui->find<ResultBox>("scanFileTab", "resultBox"); }
+    QPlainTextEdit* textBox() const { return m_ui->find<QPlainTextEdit>("scanTextTab", "textBox"); }
+    ResultBox* textResultBox() const { return m_ui->find<ResultBox>("scanTextTab", "resultBox"); }
+    QPushButton* textScanButton() const { return m_ui->find<QPushButton>("scanTextTab", "scanButton"); }
+    QPushButton* textStopButton() const { return m_ui->find<QPushButton>("scanTextTab", "stopButton"); }
 
-    QString File(const QString& name, const QByteArray& content)
+    QString inputFile(const QString& name, const QByteArray& content)
     {
-        m_ui->Folder().WriteFile(name, content);
-        return m_ui->Folder().Path(name);
+        m_ui->folder().writeFile(name, content);
+        return m_ui->folder().path(name);
     }
 
-    void ScanFile(const QString& path)
+    void scanFile(const QString& path)
     {
-        FilePathEdit()->setText(path);
-        QTest::mouseClick(m_ui->Find<QPushButton>("scanFileTab", "scanButton"), Qt::LeftButton);
-        QVERIFY(m_ui->WaitForRunEnd("scanFileTab"));
+        filePathEdit()->setText(path);
+        QTest::mouseClick(m_ui->find<QPushButton>("scanFileTab", "scanButton"), Qt::LeftButton);
+        QVERIFY(m_ui->waitForRunEnd("scanFileTab"));
     }
 
-    void ScanText(const QString& text)
+    void scanText(const QString& text)
     {
-        TextBox()->setPlainText(text);
-        QTest::mouseClick(TextScanButton(), Qt::LeftButton);
-        QVERIFY(m_ui->WaitForRunEnd("scanTextTab"));
+        textBox()->setPlainText(text);
+        QTest::mouseClick(textScanButton(), Qt::LeftButton);
+        QVERIFY(m_ui->waitForRunEnd("scanTextTab"));
     }
 
 private slots:
     void init()
     {
         m_ui = std::make_unique<WindowFixture>();
-        QVERIFY(m_ui->Show());
+        QVERIFY(m_ui->show());
     }
 
     void cleanup() { m_ui.reset(); }
@@ -165,17 +165,17 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, around);
         QFETCH(QStringList, lines);
-        const QString path = File(QStringLiteral("input.txt"), content);
+        const QString path = inputFile(QStringLiteral("input.txt"), content);
         PanelState during{};
-        QTimer::singleShot(0, &m_ui->Window(), [&]() { during = FileTab(m_ui->Window()); });
-        ScanFile(around + path + around);
+        QTimer::singleShot(0, &m_ui->window(), [&]() { during = fileTab(m_ui->window()); });
+        scanFile(around + path + around);
 
-        QCOMPARE(LinesOf(FileResultBox()), lines);
-        QCOMPARE(FileResultBox()->text(),
+        QCOMPARE(linesOf(fileResultBox()), lines);
+        QCOMPARE(fileResultBox()->text(),
                  lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
-        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Information);
-        QCOMPARE(FileTab(m_ui->Window()), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
+        QCOMPARE(m_ui->messages().messages().first().icon, MessageIcon::Information);
+        QCOMPARE(fileTab(m_ui->window()), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
         if (content.size() > 0 && !lines.isEmpty()) {
             // Seen while the run is under way (the timer fires as the window waits for it).
             QCOMPARE(during, (PanelState{false, true, true, {false, false, false, false}}));
@@ -184,14 +184,14 @@ private slots:
 
     void scanFileMatchesTheExtractionCore()
     {
-        QByteArray content = ManyAddresses(3000);
+        QByteArray content = manyAddresses(3000);
         content += "\x01\x02 300.1.1.1 1.1.1.1.1 01.02.03.04 ";
-        const QString path = File(QStringLiteral("mixed.txt"), content);
+        const QString path = inputFile(QStringLiteral("mixed.txt"), content);
         MemoryResultList reference;
-        ExtractIPsFromFile(path, reference, PlainRun());
-        ScanFile(path);
-        QCOMPARE(FileResultBox()->Count(), reference.Count());
-        QCOMPARE(FileResultBox()->text().toStdString(), reference.Text());
+        extractIPsFromFile(path, reference, plainRun());
+        scanFile(path);
+        QCOMPARE(fileResultBox()->count(), reference.count());
+        QCOMPARE(fileResultBox()->text().toStdString(), reference.text());
     }
 
     void unusableFileKeepsThePreviousResults_data()
@@ -206,32 +206,32 @@ private slots:
     void unusableFileKeepsThePreviousResults()
     {
         QFETCH(QString, path);
-        ScanFile(File(QStringLiteral("first.txt"), "10.1.1.1 10.1.1.2"));
-        m_ui->Messages().Clear();
-        m_ui->Window().stopToken().requestStop();
-        ScanFile(path.replace(QLatin1Char('@'), m_ui->Folder().Folder()));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("File does not exist!")});
-        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Warning);
-        QCOMPARE(LinesOf(FileResultBox()), (QStringList{QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.2")}));
-        QCOMPARE(FileTab(m_ui->Window()), kIdleFilled);
-        QVERIFY(!m_ui->Window().stopToken().stopRequested()); // cleared even when the run stops at the warning
+        scanFile(inputFile(QStringLiteral("first.txt"), "10.1.1.1 10.1.1.2"));
+        m_ui->messages().clear();
+        m_ui->window().stopToken().requestStop();
+        scanFile(path.replace(QLatin1Char('@'), m_ui->folder().folder()));
+        QCOMPARE(m_ui->messages().texts(), QStringList{QStringLiteral("File does not exist!")});
+        QCOMPARE(m_ui->messages().messages().first().icon, MessageIcon::Warning);
+        QCOMPARE(linesOf(fileResultBox()), (QStringList{QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.2")}));
+        QCOMPARE(fileTab(m_ui->window()), kIdleFilled);
+        QVERIFY(!m_ui->window().stopToken().stopRequested()); // cleared even when the run stops at the warning
     }
 
     void secondRunReplacesTheFirstRunsResults()
     {
-        ScanFile(File(QStringLiteral("a.txt"), "1.1.1.1 2.2.2.2"));
-        ScanFile(File(QStringLiteral("b.txt"), "3.3.3.3 1.1.1.1"));
-        QCOMPARE(LinesOf(FileResultBox()), (QStringList{QStringLiteral("3.3.3.3"), QStringLiteral("1.1.1.1")}));
+        scanFile(inputFile(QStringLiteral("a.txt"), "1.1.1.1 2.2.2.2"));
+        scanFile(inputFile(QStringLiteral("b.txt"), "3.3.3.3 1.1.1.1"));
+        QCOMPARE(linesOf(fileResultBox()), (QStringList{QStringLiteral("3.3.3.3"), QStringLiteral("1.1.1.1")}));
     }
 
     void noFinishMessageWithTheFinishOptionOff()
     {
-        m_ui->Find<QCheckBox>("settingsTab", "finishMessageCheckBox")->setChecked(false);
-        ScanFile(File(QStringLiteral("a.txt"), "1.1.1.1"));
-        ScanText(QStringLiteral("2.2.2.2"));
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
-        QCOMPARE(FileTab(m_ui->Window()), kIdleFilled);
-        QCOMPARE(TextTab(m_ui->Window()), kIdleFilled);
+        m_ui->find<QCheckBox>("settingsTab", "finishMessageCheckBox")->setChecked(false);
+        scanFile(inputFile(QStringLiteral("a.txt"), "1.1.1.1"));
+        scanText(QStringLiteral("2.2.2.2"));
+        QVERIFY(m_ui->messages().messages().isEmpty());
+        QCOMPARE(fileTab(m_ui->window()), kIdleFilled);
+        QCOMPARE(textTab(m_ui->window()), kIdleFilled);
     }
 
     void scanText_data()
@@ -250,23 +250,23 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
         PanelState during{};
-        QTimer::singleShot(0, &m_ui->Window(), [&]() { during = TextTab(m_ui->Window()); });
-        ScanText(text);
-        QCOMPARE(LinesOf(TextResultBox()), lines);
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
-        QCOMPARE(TextTab(m_ui->Window()), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
+        QTimer::singleShot(0, &m_ui->window(), [&]() { during = textTab(m_ui->window()); });
+        scanText(text);
+        QCOMPARE(linesOf(textResultBox()), lines);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
+        QCOMPARE(textTab(m_ui->window()), lines.isEmpty() ? kIdleEmpty : kIdleFilled);
         if (!lines.isEmpty())
             QCOMPARE(during, (PanelState{false, true, true, {false, false, false, false}}));
     }
 
     void blankTextDoesNothingAtAll()
     {
-        ScanText(QStringLiteral("5.5.5.5"));
-        m_ui->Messages().Clear();
-        ScanText(QStringLiteral(" \r\n\t \n"));
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
-        QCOMPARE(LinesOf(TextResultBox()), QStringList{QStringLiteral("5.5.5.5")});
-        QCOMPARE(TextTab(m_ui->Window()), kIdleFilled);
+        scanText(QStringLiteral("5.5.5.5"));
+        m_ui->messages().clear();
+        scanText(QStringLiteral(" \r\n\t \n"));
+        QVERIFY(m_ui->messages().messages().isEmpty());
+        QCOMPARE(linesOf(textResultBox()), QStringList{QStringLiteral("5.5.5.5")});
+        QCOMPARE(textTab(m_ui->window()), kIdleFilled);
     }
 
     // Characters above code 32 are no blanks, also when the box's own
@@ -291,20 +291,20 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, pasted);
         QFETCH(QStringList, lines);
-        m_ui->ShowTab("scanTextTab");
-        TextBox()->setFocus();
+        m_ui->showTab("scanTextTab");
+        textBox()->setFocus();
         if (pasted) {
             QApplication::clipboard()->setText(text);
-            QTest::keyClick(TextBox(), Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(textBox(), Qt::Key_V, Qt::ControlModifier);
         } else {
-            QTest::keyClicks(TextBox(), text);
+            QTest::keyClicks(textBox(), text);
         }
-        QCOMPARE(typedText(TextBox()), text);
-        QTest::mouseClick(TextScanButton(), Qt::LeftButton);
-        QVERIFY(m_ui->WaitForRunEnd("scanTextTab"));
+        QCOMPARE(typedText(textBox()), text);
+        QTest::mouseClick(textScanButton(), Qt::LeftButton);
+        QVERIFY(m_ui->waitForRunEnd("scanTextTab"));
         // The run took place: its finish message came.
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(lines.size())});
-        QCOMPARE(LinesOf(TextResultBox()), lines);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
+        QCOMPARE(linesOf(textResultBox()), lines);
     }
 
     void stopDuringALongRun_data()
@@ -318,35 +318,35 @@ private slots:
     {
         QFETCH(bool, file);
         const int total = 200000;
-        const QByteArray content = ManyAddresses(total);
+        const QByteArray content = manyAddresses(total);
         qsizetype atStop = -1;
-        QTimer::singleShot(0, &m_ui->Window(), [&]() {
-            atStop = (file ? FileResultBox() : TextResultBox())->Count();
-            QTest::mouseClick(file ? m_ui->Find<QPushButton>("scanFileTab", "stopButton") : TextStopButton(),
+        QTimer::singleShot(0, &m_ui->window(), [&]() {
+            atStop = (file ? fileResultBox() : textResultBox())->count();
+            QTest::mouseClick(file ? m_ui->find<QPushButton>("scanFileTab", "stopButton") : textStopButton(),
                               Qt::LeftButton);
         });
         if (file)
-            ScanFile(File(QStringLiteral("long.txt"), content));
+            scanFile(inputFile(QStringLiteral("long.txt"), content));
         else
-            ScanText(QString::fromLatin1(content));
-        ResultBox* box = file ? FileResultBox() : TextResultBox();
+            scanText(QString::fromLatin1(content));
+        ResultBox* box = file ? fileResultBox() : textResultBox();
         // The click takes effect at the run's next match; what it had handed
         // over to the window is still listed.
         QVERIFY(atStop >= 0);
-        QVERIFY2(box->Count() <= atStop + kHandedOverAtMost && box->Count() < total,
-                 qPrintable(QString::number(box->Count())));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(box->Count())});
-        QCOMPARE(file ? FileTab(m_ui->Window()) : TextTab(m_ui->Window()), box->Count() ? kIdleFilled : kIdleEmpty);
-        QVERIFY(m_ui->Window().stopToken().stopRequested()); // stays set until the next run clears it
+        QVERIFY2(box->count() <= atStop + kHandedOverAtMost && box->count() < total,
+                 qPrintable(QString::number(box->count())));
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(box->count())});
+        QCOMPARE(file ? fileTab(m_ui->window()) : textTab(m_ui->window()), box->count() ? kIdleFilled : kIdleEmpty);
+        QVERIFY(m_ui->window().stopToken().stopRequested()); // stays set until the next run clears it
     }
 
     // Keys reach the window as the window system hands them over: to the control with the focus.
-    void PressKey(Qt::Key key) { QTest::keyClick(m_ui->Window().windowHandle(), key); }
+    void pressKey(Qt::Key key) { QTest::keyClick(m_ui->window().windowHandle(), key); }
 
     // Gives widget the focus in the active window.
-    [[nodiscard]] bool Focus(QWidget* widget)
+    [[nodiscard]] bool focus(QWidget* widget)
     {
-        if (!QTest::qWaitForWindowActive(&m_ui->Window()))
+        if (!QTest::qWaitForWindowActive(&m_ui->window()))
             return false;
         widget->setFocus(Qt::TabFocusReason);
         return QTest::qWaitFor([widget] { return widget->hasFocus(); });
@@ -367,30 +367,30 @@ private slots:
         QFETCH(Qt::Key, key);
         QFETCH(bool, file);
         const QStringList lines{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2")};
-        QPushButton* scan = m_ui->Find<QPushButton>(file ? "scanFileTab" : "scanTextTab", "scanButton");
+        QPushButton* scan = m_ui->find<QPushButton>(file ? "scanFileTab" : "scanTextTab", "scanButton");
         if (file) {
-            FilePathEdit()->setText(File(QStringLiteral("input.txt"), "10.0.0.1 10.0.0.2"));
+            filePathEdit()->setText(inputFile(QStringLiteral("input.txt"), "10.0.0.1 10.0.0.2"));
         } else {
-            m_ui->ShowTab("scanTextTab");
-            TextBox()->setPlainText(QStringLiteral("10.0.0.1 10.0.0.2"));
+            m_ui->showTab("scanTextTab");
+            textBox()->setPlainText(QStringLiteral("10.0.0.1 10.0.0.2"));
         }
-        QVERIFY(Focus(scan));
+        QVERIFY(focus(scan));
         // Seen while the run is under way.
         QWidget* focusDuringRun = nullptr;
-        QPushButton* stop = m_ui->Find<QPushButton>(file ? "scanFileTab" : "scanTextTab", "stopButton");
+        QPushButton* stop = m_ui->find<QPushButton>(file ? "scanFileTab" : "scanTextTab", "stopButton");
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&]() {
             if (stop->isEnabled() && !focusDuringRun)
                 focusDuringRun = QApplication::focusWidget();
         });
         watch.start(0);
-        PressKey(key);
+        pressKey(key);
         if (stop->isEnabled() && !focusDuringRun)
             focusDuringRun = QApplication::focusWidget();
-        QVERIFY(m_ui->WaitForRunEnd(file ? "scanFileTab" : "scanTextTab"));
+        QVERIFY(m_ui->waitForRunEnd(file ? "scanFileTab" : "scanTextTab"));
         watch.stop();
-        QCOMPARE(LinesOf(file ? FileResultBox() : TextResultBox()), lines);
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(2)});
+        QCOMPARE(linesOf(file ? fileResultBox() : textResultBox()), lines);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(2)});
         // Scan gave the focus away while it was disabled, and has it back.
         QVERIFY(focusDuringRun && focusDuringRun != scan);
         QCOMPARE(QApplication::focusWidget(), scan);
@@ -399,56 +399,56 @@ private slots:
     void enterOnTheFocusedStopStopsTheRunAndScanTakesTheFocus()
     {
         const int total = 200000;
-        QPushButton* stop = m_ui->Find<QPushButton>("scanFileTab", "stopButton");
-        QPushButton* scan = m_ui->Find<QPushButton>("scanFileTab", "scanButton");
-        FilePathEdit()->setText(File(QStringLiteral("long.txt"), ManyAddresses(total)));
-        QVERIFY(Focus(scan));
+        QPushButton* stop = m_ui->find<QPushButton>("scanFileTab", "stopButton");
+        QPushButton* scan = m_ui->find<QPushButton>("scanFileTab", "scanButton");
+        filePathEdit()->setText(inputFile(QStringLiteral("long.txt"), manyAddresses(total)));
+        QVERIFY(focus(scan));
         bool stopFocused = false;
-        QTimer::singleShot(0, &m_ui->Window(), [&]() {
+        QTimer::singleShot(0, &m_ui->window(), [&]() {
             stop->setFocus(Qt::TabFocusReason);
             stopFocused = stop->hasFocus();
-            PressKey(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
         });
-        PressKey(Qt::Key_Return);
-        QVERIFY(m_ui->WaitForRunEnd("scanFileTab"));
+        pressKey(Qt::Key_Return);
+        QVERIFY(m_ui->waitForRunEnd("scanFileTab"));
         QVERIFY(stopFocused);
-        QVERIFY(FileResultBox()->Count() < total);
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
+        QVERIFY(fileResultBox()->count() < total);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(fileResultBox()->count())});
         QCOMPARE(QApplication::focusWidget(), scan);
     }
 
     void enterOnAFocusedResultButton()
     {
-        ScanFile(File(QStringLiteral("input.txt"), "10.0.0.1"));
-        QCOMPARE(FileResultBox()->Count(), 1);
-        QVERIFY(Focus(m_ui->Find<QPushButton>("scanFileTab", "clearButton")));
-        PressKey(Qt::Key_Return);
-        QCOMPARE(FileResultBox()->Count(), 0);
+        scanFile(inputFile(QStringLiteral("input.txt"), "10.0.0.1"));
+        QCOMPARE(fileResultBox()->count(), 1);
+        QVERIFY(focus(m_ui->find<QPushButton>("scanFileTab", "clearButton")));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(fileResultBox()->count(), 0);
     }
 
     void enterInATextBoxKeepsItsMeaning()
     {
         // In the path box it starts nothing.
-        const QString path = File(QStringLiteral("input.txt"), "10.0.0.1");
-        FilePathEdit()->setText(path);
-        QVERIFY(Focus(FilePathEdit()));
-        PressKey(Qt::Key_Return);
-        QCOMPARE(FilePathEdit()->text(), path);
-        QCOMPARE(FileResultBox()->Count(), 0);
+        const QString path = inputFile(QStringLiteral("input.txt"), "10.0.0.1");
+        filePathEdit()->setText(path);
+        QVERIFY(focus(filePathEdit()));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(filePathEdit()->text(), path);
+        QCOMPARE(fileResultBox()->count(), 0);
         // In the text box it starts a new line.
-        m_ui->ShowTab("scanTextTab");
-        TextBox()->clear();
-        QVERIFY(Focus(TextBox()));
+        m_ui->showTab("scanTextTab");
+        textBox()->clear();
+        QVERIFY(focus(textBox()));
         const auto type = [this](const char* text) {
             for (const char* c = text; *c; ++c)
-                QTest::keyClick(m_ui->Window().windowHandle(), *c);
+                QTest::keyClick(m_ui->window().windowHandle(), *c);
         };
         type("1.2.3.4");
-        PressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         type("5.6.7.8");
-        QCOMPARE(typedText(TextBox()), QStringLiteral("1.2.3.4\n5.6.7.8"));
-        QCOMPARE(TextResultBox()->Count(), 0);
-        QVERIFY(m_ui->Messages().Texts().isEmpty());
+        QCOMPARE(typedText(textBox()), QStringLiteral("1.2.3.4\n5.6.7.8"));
+        QCOMPARE(textResultBox()->count(), 0);
+        QVERIFY(m_ui->messages().texts().isEmpty());
     }
 
     // A long Scan File run with a Stop click queued at a random moment (after
@@ -457,42 +457,42 @@ private slots:
     // queue, releaseStop (after the run) whatever of it is left. The click
     // must end the run at the next match after the window takes its press,
     // with no more listed than the run had handed over to the window.
-    void RunWithQueuedStop(const std::function<QueuedInput::Postings(QueuedInput&, QPushButton*)>& pressStop,
+    void runWithQueuedStop(const std::function<QueuedInput::Postings(QueuedInput&, QPushButton*)>& pressStop,
                            const std::function<QueuedInput::Postings(QueuedInput&, QPushButton*)>& releaseStop)
     {
         const int total = 1000000;
-        const QString path = File(QStringLiteral("long.txt"), ManyAddresses(total));
-        QPushButton* stop = m_ui->Find<QPushButton>("scanFileTab", "stopButton");
+        const QString path = inputFile(QStringLiteral("long.txt"), manyAddresses(total));
+        QPushButton* stop = m_ui->find<QPushButton>("scanFileTab", "stopButton");
         // What the run had listed at the window's last pass, for the posting thread.
         std::atomic<qsizetype> listed{0};
         QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&]() { listed = FileResultBox()->Count(); });
+        connect(&watch, &QTimer::timeout, this, [&]() { listed = fileResultBox()->count(); });
         watch.start(0);
         qsizetype atPress = -1;
-        connect(stop, &QPushButton::pressed, this, [&]() { atPress = FileResultBox()->Count(); });
+        connect(stop, &QPushButton::pressed, this, [&]() { atPress = fileResultBox()->count(); });
         QRandomGenerator random(20261218);
         for (int run = 0; run < 12; ++run) {
             const qsizetype after = 1 + random.bounded(total * 4 / 5);
             atPress = -1;
             listed = 0;
-            m_ui->Messages().Clear();
+            m_ui->messages().clear();
             QueuedInput input;
-            input.PostWhen([&listed, after] { return listed.load() >= after; }, pressStop(input, stop));
-            ScanFile(path);
-            input.Join();
+            input.postWhen([&listed, after] { return listed.load() >= after; }, pressStop(input, stop));
+            scanFile(path);
+            input.join();
             const QString where = QStringLiteral("run %1, Stop queued after %2 finds, pressed at %3, %4 listed")
                                       .arg(run)
                                       .arg(after)
                                       .arg(atPress)
-                                      .arg(FileResultBox()->Count());
-            QVERIFY2(input.Posted(), qPrintable(where));
+                                      .arg(fileResultBox()->count());
+            QVERIFY2(input.posted(), qPrintable(where));
             QVERIFY2(atPress >= after, qPrintable(where));
-            QVERIFY2(FileResultBox()->Count() <= atPress + kHandedOverAtMost, qPrintable(where));
-            QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
+            QVERIFY2(fileResultBox()->count() <= atPress + kHandedOverAtMost, qPrintable(where));
+            QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(fileResultBox()->count())});
             const QueuedInput::Postings rest = releaseStop(input, stop);
             if (!rest.empty()) {
-                input.PostWhen([] { return true; }, rest);
-                QTRY_VERIFY(input.Posted());
+                input.postWhen([] { return true; }, rest);
+                QTRY_VERIFY(input.posted());
                 QTest::qWait(0); // the release is delivered before the next run
             }
         }
@@ -500,7 +500,7 @@ private slots:
 
     void queuedStopClickEndsTheRunAtAnyMoment()
     {
-        RunWithQueuedStop([](QueuedInput& input, QPushButton* stop) { return input.ClickOn(stop); },
+        runWithQueuedStop([](QueuedInput& input, QPushButton* stop) { return input.clickOn(stop); },
                           [](QueuedInput&, QPushButton*) { return QueuedInput::Postings{}; });
     }
 
@@ -508,43 +508,43 @@ private slots:
     // between its press and its release. The press is what counts.
     void stopPressedDuringTheRunCountsThoughReleasedAfterIt()
     {
-        RunWithQueuedStop(
-            [](QueuedInput& input, QPushButton* stop) { return QueuedInput::Postings{input.ClickOn(stop).front()}; },
-            [](QueuedInput& input, QPushButton* stop) { return QueuedInput::Postings{input.ClickOn(stop).back()}; });
+        runWithQueuedStop(
+            [](QueuedInput& input, QPushButton* stop) { return QueuedInput::Postings{input.clickOn(stop).front()}; },
+            [](QueuedInput& input, QPushButton* stop) { return QueuedInput::Postings{input.clickOn(stop).back()}; });
     }
 
     void shortRunStartedFromAnotherTabFinishesFirst()
     {
         const int total = 50000;
         bool innerRan = false;
-        QTimer::singleShot(0, &m_ui->Window(), [&]() {
-            m_ui->ShowTab("scanTextTab");
-            ScanText(QStringLiteral("7.7.7.7 8.8.8.8"));
+        QTimer::singleShot(0, &m_ui->window(), [&]() {
+            m_ui->showTab("scanTextTab");
+            scanText(QStringLiteral("7.7.7.7 8.8.8.8"));
             innerRan = true;
         });
-        ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
+        scanFile(inputFile(QStringLiteral("long.txt"), manyAddresses(total)));
         QVERIFY(innerRan);
-        QCOMPARE(LinesOf(TextResultBox()), (QStringList{QStringLiteral("7.7.7.7"), QStringLiteral("8.8.8.8")}));
-        QCOMPARE(FileResultBox()->Count(), total);
-        QCOMPARE(m_ui->Messages().Texts(), (QStringList{FinishedText(2), FinishedText(total)}));
-        QCOMPARE(FileTab(m_ui->Window()), kIdleFilled);
-        QCOMPARE(TextTab(m_ui->Window()), kIdleFilled);
+        QCOMPARE(linesOf(textResultBox()), (QStringList{QStringLiteral("7.7.7.7"), QStringLiteral("8.8.8.8")}));
+        QCOMPARE(fileResultBox()->count(), total);
+        QCOMPARE(m_ui->messages().texts(), (QStringList{finishedText(2), finishedText(total)}));
+        QCOMPARE(fileTab(m_ui->window()), kIdleFilled);
+        QCOMPARE(textTab(m_ui->window()), kIdleFilled);
     }
 
     void stopOnOneTabEndsBothRuns()
     {
         const int total = 100000;
-        QTimer::singleShot(0, &m_ui->Window(), [&]() {
-            QTimer::singleShot(0, &m_ui->Window(), [&]() { QTest::mouseClick(TextStopButton(), Qt::LeftButton); });
-            ScanText(QString::fromLatin1(ManyAddresses(total)));
+        QTimer::singleShot(0, &m_ui->window(), [&]() {
+            QTimer::singleShot(0, &m_ui->window(), [&]() { QTest::mouseClick(textStopButton(), Qt::LeftButton); });
+            scanText(QString::fromLatin1(manyAddresses(total)));
         });
-        ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
-        QVERIFY(TextResultBox()->Count() < total);
-        QVERIFY(FileResultBox()->Count() < total);
+        scanFile(inputFile(QStringLiteral("long.txt"), manyAddresses(total)));
+        QVERIFY(textResultBox()->count() < total);
+        QVERIFY(fileResultBox()->count() < total);
         // The two runs go side by side: each ends with its own message, in
         // the order they end.
-        QStringList messages = m_ui->Messages().Texts();
-        QStringList expected{FinishedText(TextResultBox()->Count()), FinishedText(FileResultBox()->Count())};
+        QStringList messages = m_ui->messages().texts();
+        QStringList expected{finishedText(textResultBox()->count()), finishedText(fileResultBox()->count())};
         messages.sort();
         expected.sort();
         QCOMPARE(messages, expected);
@@ -553,24 +553,24 @@ private slots:
     void closingDuringARunStopsItAndSavesTheSize()
     {
         const int total = 200000;
-        QTimer::singleShot(0, &m_ui->Window(), [&]() { m_ui->Window().close(); });
-        ScanFile(File(QStringLiteral("long.txt"), ManyAddresses(total)));
-        QVERIFY(m_ui->Window().stopToken().closing());
-        QVERIFY(!m_ui->Window().isVisible());
-        QVERIFY(FileResultBox()->Count() < total);
-        QVERIFY(m_ui->Folder().Settings().contains("\"Form1_X\"=dword:"));
+        QTimer::singleShot(0, &m_ui->window(), [&]() { m_ui->window().close(); });
+        scanFile(inputFile(QStringLiteral("long.txt"), manyAddresses(total)));
+        QVERIFY(m_ui->window().stopToken().closing());
+        QVERIFY(!m_ui->window().isVisible());
+        QVERIFY(fileResultBox()->count() < total);
+        QVERIFY(m_ui->folder().settings().contains("\"Form1_X\"=dword:"));
         // The run still ends with its closing steps, the finish message included.
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
-        QCOMPARE(FileTab(m_ui->Window()).scan, true);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(fileResultBox()->count())});
+        QCOMPARE(fileTab(m_ui->window()).scan, true);
     }
 
     void closingDuringARunEndsTheMessageLoop()
     {
-        const QString path = File(QStringLiteral("long.txt"), ManyAddresses(200000));
+        const QString path = inputFile(QStringLiteral("long.txt"), manyAddresses(200000));
         bool scanReturned = false;
-        QTimer::singleShot(0, &m_ui->Window(), [&]() {
-            QTimer::singleShot(0, &m_ui->Window(), [&]() { m_ui->Window().close(); });
-            ScanFile(path);
+        QTimer::singleShot(0, &m_ui->window(), [&]() {
+            QTimer::singleShot(0, &m_ui->window(), [&]() { m_ui->window().close(); });
+            scanFile(path);
             scanReturned = true;
         });
         // A watchdog turns a hang into a failure.
@@ -581,8 +581,8 @@ private slots:
         const int status = QCoreApplication::exec();
         QCOMPARE(status, 0);
         QVERIFY(scanReturned);
-        QVERIFY(m_ui->Window().stopToken().closing());
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(FileResultBox()->Count())});
+        QVERIFY(m_ui->window().stopToken().closing());
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(fileResultBox()->count())});
     }
 
     // The close reaches the busy run as a real event (the window's close box,
@@ -602,11 +602,11 @@ private slots:
     {
         QFETCH(bool, file);
         QFETCH(bool, byEsc);
-        m_ui->UseRealMessageBoxes();
+        m_ui->useRealMessageBoxes();
         const int total = 200000;
-        const QByteArray content = ManyAddresses(total);
-        const QString path = File(QStringLiteral("long.txt"), content);
-        ResultBox* box = file ? FileResultBox() : TextResultBox();
+        const QByteArray content = manyAddresses(total);
+        const QString path = inputFile(QStringLiteral("long.txt"), content);
+        ResultBox* box = file ? fileResultBox() : textResultBox();
 
         struct Seen
         {
@@ -628,26 +628,26 @@ private slots:
                 return;
             }
             answer.stop();
-            seen = Seen{shown->text(), shown->windowTitle(), m_ui->Window().isVisible(), m_ui->Window().stopToken().closing(), box->Count()};
+            seen = Seen{shown->text(), shown->windowTitle(), m_ui->window().isVisible(), m_ui->window().stopToken().closing(), box->count()};
             QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
         });
         answer.start();
 
         bool scanReturned = false;
-        QTimer::singleShot(0, &m_ui->Window(), [&]() {
+        QTimer::singleShot(0, &m_ui->window(), [&]() {
             // Fires while the run is busy, as the window waits for it.
-            QTimer::singleShot(0, &m_ui->Window(), [&]() {
+            QTimer::singleShot(0, &m_ui->window(), [&]() {
                 if (byEsc) {
-                    QTest::keyClick(m_ui->Window().windowHandle(), Qt::Key_Escape);
+                    QTest::keyClick(m_ui->window().windowHandle(), Qt::Key_Escape);
                 } else {
                     QCloseEvent close;
-                    QCoreApplication::sendEvent(m_ui->Window().windowHandle(), &close);
+                    QCoreApplication::sendEvent(m_ui->window().windowHandle(), &close);
                 }
             });
             if (file)
-                ScanFile(path);
+                scanFile(path);
             else
-                ScanText(QString::fromLatin1(content));
+                scanText(QString::fromLatin1(content));
             scanReturned = true;
         });
         QTimer watchdog;
@@ -660,47 +660,47 @@ private slots:
         QCOMPARE(status, 0);
         QVERIFY(scanReturned);
         QVERIFY2(seen.has_value(), "no finish message appeared");
-        QCOMPARE(seen->text, FinishedText(box->Count()));
+        QCOMPARE(seen->text, finishedText(box->count()));
         QCOMPARE(seen->caption, QStringLiteral("Quillon"));
         QVERIFY(!seen->windowVisible);
         QVERIFY(seen->closing);
-        QCOMPARE(seen->lines, box->Count());
-        QVERIFY(box->Count() < total);
-        QVERIFY(!m_ui->Window().isVisible());
+        QCOMPARE(seen->lines, box->count());
+        QVERIFY(box->count() < total);
+        QVERIFY(!m_ui->window().isVisible());
     }
 
     void chooserPutsThePathIntoThePathBox()
     {
-        const QString existing = File(QStringLiteral("chosen.txt"), "x");
-        const QString unborn = m_ui->Folder().Path(QStringLiteral("not yet.txt"));
-        QCOMPARE(AnswerFileDialog(FileBrowseButton(), unborn, DialogAnswer::Accept),
+        const QString existing = inputFile(QStringLiteral("chosen.txt"), "x");
+        const QString unborn = m_ui->folder().path(QStringLiteral("not yet.txt"));
+        QCOMPARE(answerFileDialog(fileBrowseButton(), unborn, DialogAnswer::Accept),
                  QStringLiteral("Select File to Scan"));
         // The file need not exist; no run starts.
-        QCOMPARE(FilePathEdit()->text(), unborn);
-        QVERIFY(FileResultBox()->text().isEmpty());
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QCOMPARE(filePathEdit()->text(), unborn);
+        QVERIFY(fileResultBox()->text().isEmpty());
+        QVERIFY(m_ui->messages().messages().isEmpty());
 
-        AnswerFileDialog(FileBrowseButton(), existing, DialogAnswer::Cancel);
-        QCOMPARE(FilePathEdit()->text(), unborn);
+        answerFileDialog(fileBrowseButton(), existing, DialogAnswer::Cancel);
+        QCOMPARE(filePathEdit()->text(), unborn);
     }
 
     void chooserRefusesAMissingFolder()
     {
-        FilePathEdit()->setText(QStringLiteral("before"));
+        filePathEdit()->setText(QStringLiteral("before"));
         bool warned = false;
-        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-            WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            whenModalOpens<QMessageBox>([&](QMessageBox* box) {
                 warned = true;
                 box->accept();
             });
-            TypeFileName(dialog, m_ui->Folder().Path(QStringLiteral("no such folder/file.txt")));
+            typeFileName(dialog, m_ui->folder().path(QStringLiteral("no such folder/file.txt")));
             static_cast<QDialog*>(dialog)->accept();
             QVERIFY(dialog->isVisible());
             dialog->reject();
         });
-        QTest::mouseClick(FileBrowseButton(), Qt::LeftButton);
+        QTest::mouseClick(fileBrowseButton(), Qt::LeftButton);
         QVERIFY(warned);
-        QCOMPARE(FilePathEdit()->text(), QStringLiteral("before"));
+        QCOMPARE(filePathEdit()->text(), QStringLiteral("before"));
     }
 };
 

@@ -15,15 +15,15 @@
 
 namespace {
 
-QByteArray Dword(int value)
+QByteArray dword(int value)
 {
     return QByteArray::number(uint(value), 16).rightJustified(8, '0');
 }
 
-QByteArray PlacementLines(int width, int height, bool maximized)
+QByteArray placementLines(int width, int height, bool maximized)
 {
-    return "\"Form1_X\"=dword:" + Dword(width) + "\r\n\"Form1_Y\"=dword:" + Dword(height)
-           + "\r\n\"Form1_Max\"=dword:" + Dword(maximized ? 1 : 0) + "\r\n";
+    return "\"Form1_X\"=dword:" + dword(width) + "\r\n\"Form1_Y\"=dword:" + dword(height)
+           + "\r\n\"Form1_Max\"=dword:" + dword(maximized ? 1 : 0) + "\r\n";
 }
 
 enum class Way { CloseBox, ExitMenu, EscInTextBox, EscInWordsBox, EscInPathBox, EscInSizeLimit, EscInResultBox };
@@ -59,14 +59,14 @@ private slots:
     void everyWayOfClosingSavesThePlacement()
     {
         QFETCH(Way, way);
-        MainWindow& form = m_ui->Make();
+        MainWindow& form = m_ui->make();
         form.resize(640, 480);
         form.showAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const auto escIn = [&form](int page, QWidget* widget) {
-            FindControl<QTabWidget>(form, nullptr, "tabs")->setCurrentIndex(page);
+            findControl<QTabWidget>(form, nullptr, "tabs")->setCurrentIndex(page);
             if (page == 5)
-                FindControl<QTabWidget>(form, "filtersTab", "filterPages")->setCurrentIndex(0);
+                findControl<QTabWidget>(form, "filtersTab", "filterPages")->setCurrentIndex(0);
             widget->setFocus();
             QTest::keyClick(widget, Qt::Key_Escape);
         };
@@ -75,42 +75,42 @@ private slots:
             form.close();
             break;
         case Way::ExitMenu:
-            FindControl<QAction>(form, nullptr, "exitAction")->trigger();
+            findControl<QAction>(form, nullptr, "exitAction")->trigger();
             break;
         case Way::EscInTextBox:
-            escIn(2, FindControl<QPlainTextEdit>(form, "scanTextTab", "textBox"));
+            escIn(2, findControl<QPlainTextEdit>(form, "scanTextTab", "textBox"));
             break;
         case Way::EscInWordsBox:
-            escIn(5, FindControl<QPlainTextEdit>(form, "filtersTab", "wordsBox"));
+            escIn(5, findControl<QPlainTextEdit>(form, "filtersTab", "wordsBox"));
             break;
         case Way::EscInPathBox:
-            escIn(0, FindControl<QLineEdit>(form, "scanFileTab", "pathEdit"));
+            escIn(0, findControl<QLineEdit>(form, "scanFileTab", "pathEdit"));
             break;
         case Way::EscInSizeLimit:
-            escIn(4, FindControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit"));
+            escIn(4, findControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit"));
             break;
         case Way::EscInResultBox:
-            escIn(0, FindControl<ResultBox>(form, "scanFileTab", "resultBox"));
+            escIn(0, findControl<ResultBox>(form, "scanFileTab", "resultBox"));
             break;
         }
         QVERIFY(!form.isVisible());
-        QVERIFY(m_ui->Window().stopToken().closing());
-        QCOMPARE(m_ui->Folder().Settings(), SettingsWith(PlacementLines(640, 480, false)));
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QVERIFY(m_ui->window().stopToken().closing());
+        QCOMPARE(m_ui->folder().settings(), settingsWith(placementLines(640, 480, false)));
+        QVERIFY(m_ui->messages().messages().isEmpty());
     }
 
     void maximizedCloseSavesTheMaximizedSize()
     {
-        MainWindow& form = m_ui->Make();
+        MainWindow& form = m_ui->make();
         form.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_VERIFY(form.isMaximized());
         const QSize size = form.size();
         form.close();
-        QCOMPARE(m_ui->Folder().Settings(), SettingsWith(PlacementLines(size.width(), size.height(), true)));
+        QCOMPARE(m_ui->folder().settings(), settingsWith(placementLines(size.width(), size.height(), true)));
 
         // The next start opens maximized again.
-        MainWindow& next = m_ui->Make(); // the next start: the closed window goes first
+        MainWindow& next = m_ui->make(); // the next start: the closed window goes first
         next.showAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&next));
         QTRY_VERIFY(next.isMaximized());
@@ -120,42 +120,42 @@ private slots:
     void savedSizeOpensTheNextWindow()
     {
         {
-            MainWindow& form = m_ui->Make();
+            MainWindow& form = m_ui->make();
             form.resize(700, 520);
             form.close();
         }
-        MainWindow& next = m_ui->Make(); // the next start: the closed window goes first
+        MainWindow& next = m_ui->make(); // the next start: the closed window goes first
         QCOMPARE(next.size(), QSize(700, 520));
     }
 
     void escInAnotherWindowLeavesTheMainWindowOpen()
     {
-        MainWindow& form = m_ui->Make();
+        MainWindow& form = m_ui->make();
         form.showAtStart();
         QDialog dialog(&form);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(form.isVisible());
-        QVERIFY(!m_ui->Window().stopToken().closing());
-        QVERIFY(!m_ui->Folder().Settings().contains("Form1_X"));
+        QVERIFY(!m_ui->window().stopToken().closing());
+        QVERIFY(!m_ui->folder().settings().contains("Form1_X"));
         form.close();
     }
 
     void sizeThatCannotBeSavedIsReportedAndTheWindowStillCloses()
     {
-        MainWindow& form = m_ui->Make();
+        MainWindow& form = m_ui->make();
         form.showAtStart();
-        const QByteArray before = m_ui->Folder().Settings();
+        const QByteArray before = m_ui->folder().settings();
         {
             FileSizeLimit limit(std::max<rlim_t>(before.size(), 1)); // the key fits, one more line does not
             form.close();
         }
         QVERIFY(!form.isVisible());
-        QVERIFY(m_ui->Window().stopToken().closing());
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{QStringLiteral("Failed to set data for 'Form1_X'")});
-        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Error);
-        QCOMPARE(m_ui->Folder().Settings(), before);
+        QVERIFY(m_ui->window().stopToken().closing());
+        QCOMPARE(m_ui->messages().texts(), QStringList{QStringLiteral("Failed to set data for 'Form1_X'")});
+        QCOMPARE(m_ui->messages().messages().first().icon, MessageIcon::Error);
+        QCOMPARE(m_ui->folder().settings(), before);
     }
 };
 

@@ -30,16 +30,16 @@ struct Options
     QString megabytes;
 };
 
-Options OptionsOf(const QWidget& window)
+Options optionsOf(const QWidget& window)
 {
     const auto checked = [&](const char* tab, const char* role) {
-        return FindControl<QCheckBox>(window, tab, role)->isChecked();
+        return findControl<QCheckBox>(window, tab, role)->isChecked();
     };
     return {{checked("settingsTab", "recursiveCheckBox"), checked("settingsTab", "sendToCheckBox"),
              checked("filtersTab", "filterSwitch"), checked("settingsTab", "updateCheckBox"),
              checked("settingsTab", "finishMessageCheckBox"), checked("settingsTab", "skipBigCheckBox"),
              checked("settingsTab", "skipSystemCheckBox"), checked("settingsTab", "skipHiddenCheckBox")},
-            FindControl<FreeTypingSpinBox>(window, "settingsTab", "sizeLimitEdit")->text()};
+            findControl<FreeTypingSpinBox>(window, "settingsTab", "sizeLimitEdit")->text()};
 }
 
 const QList<bool> kDesigned{true, false, true, true, true, true, true, true};
@@ -54,7 +54,7 @@ private:
     std::unique_ptr<WindowFixture> m_ui;
 
     // The window as start-up leaves it, not shown yet.
-    MainWindow& Start(const QStringList& arguments = {}) { return m_ui->Make(arguments); }
+    MainWindow& start(const QStringList& arguments = {}) { return m_ui->make(arguments); }
 
 private slots:
     void init() { m_ui = std::make_unique<WindowFixture>(); }
@@ -66,9 +66,9 @@ private slots:
     // the header's links and the menus.
     void designedWindow()
     {
-        MainWindow& form = Start();
+        MainWindow& form = start();
         QCOMPARE(form.windowTitle(), QStringLiteral("Lumbrake Quillon v1.0"));
-        auto* tabs = FindControl<QTabWidget>(form, nullptr, "tabs");
+        auto* tabs = findControl<QTabWidget>(form, nullptr, "tabs");
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions.append(tabs->tabText(i));
@@ -78,34 +78,34 @@ private slots:
         const char* const pages[] = {"scanFileTab", "scanFoldersTab", "scanTextTab",
                                      "scanUrlsTab", "settingsTab",    "filtersTab"};
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(tabs->widget(i), FindTab(form, pages[i]));
-        QCOMPARE(FindControl<QTabWidget>(form, "filtersTab", "filterPages")->tabText(0), QStringLiteral("  Exclude  "));
+            QCOMPARE(tabs->widget(i), findTab(form, pages[i]));
+        QCOMPARE(findControl<QTabWidget>(form, "filtersTab", "filterPages")->tabText(0), QStringLiteral("  Exclude  "));
 
         // On every scan tab the Stop button and the four result buttons start
         // disabled; Scan and the choosers are enabled, and so is Add.
         for (const char* tab : {"scanFileTab", "scanFoldersTab", "scanTextTab", "scanUrlsTab"}) {
             for (const char* role : {"stopButton", "selectAllButton", "exportButton", "clipboardButton", "clearButton"})
-                QVERIFY2(!FindControl<QPushButton>(form, tab, role)->isEnabled(),
+                QVERIFY2(!findControl<QPushButton>(form, tab, role)->isEnabled(),
                          qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(tab), QLatin1String(role))));
-            QVERIFY2(FindControl<QPushButton>(form, tab, "scanButton")->isEnabled(), tab);
+            QVERIFY2(findControl<QPushButton>(form, tab, "scanButton")->isEnabled(), tab);
         }
         for (const char* tab : {"scanFileTab", "scanFoldersTab", "scanUrlsTab"})
-            QVERIFY2(FindControl<QPushButton>(form, tab, "browseButton")->isEnabled(), tab);
-        QVERIFY(FindControl<QPushButton>(form, "filtersTab", "addWordButton")->isEnabled());
+            QVERIFY2(findControl<QPushButton>(form, tab, "browseButton")->isEnabled(), tab);
+        QVERIFY(findControl<QPushButton>(form, "filtersTab", "addWordButton")->isEnabled());
 
-        QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "maskEdit")->text(), QStringLiteral("*.*"));
-        QCOMPARE(FindControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit")->minimum(), 1);
-        QCOMPARE(FindControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit")->maximum(), 100000);
+        QCOMPARE(findControl<QLineEdit>(form, "scanFoldersTab", "maskEdit")->text(), QStringLiteral("*.*"));
+        QCOMPARE(findControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit")->minimum(), 1);
+        QCOMPARE(findControl<FreeTypingSpinBox>(form, "settingsTab", "sizeLimitEdit")->maximum(), 100000);
         // The update check waits a second after start-up.
-        QCOMPARE(FindControl<QTimer>(form, nullptr, "updateCheckTimer")->interval(), 1000);
-        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "twitterLink")->toolTip(), QStringLiteral("Twitter"));
-        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "facebookLink")->toolTip(), QStringLiteral("Facebook"));
-        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "homepageLink")->toolTip(), QStringLiteral("Homepage"));
-        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "homepageLink")->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(findControl<QTimer>(form, nullptr, "updateCheckTimer")->interval(), 1000);
+        QCOMPARE(findControl<ImageLabel>(form, nullptr, "twitterLink")->toolTip(), QStringLiteral("Twitter"));
+        QCOMPARE(findControl<ImageLabel>(form, nullptr, "facebookLink")->toolTip(), QStringLiteral("Facebook"));
+        QCOMPARE(findControl<ImageLabel>(form, nullptr, "homepageLink")->toolTip(), QStringLiteral("Homepage"));
+        QCOMPARE(findControl<ImageLabel>(form, nullptr, "homepageLink")->cursor().shape(), Qt::PointingHandCursor);
         QStringList menu;
-        for (QAction* action : FindControl<QMenu>(form, nullptr, "fileMenu")->actions())
+        for (QAction* action : findControl<QMenu>(form, nullptr, "fileMenu")->actions())
             menu.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-        for (QAction* action : FindControl<QMenu>(form, nullptr, "helpMenu")->actions())
+        for (QAction* action : findControl<QMenu>(form, nullptr, "helpMenu")->actions())
             menu.append(action->text());
         QCOMPARE(menu, (QStringList{QStringLiteral("Open Changelog"), QStringLiteral("Open EULA"), QStringLiteral("-"),
                                     QStringLiteral("Exit"), QStringLiteral("Homepage"),
@@ -114,42 +114,42 @@ private slots:
 
     void bandsStretchWithTheWindow()
     {
-        MainWindow& form = Start();
+        MainWindow& form = start();
         form.resize(600, 500);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const int editWidth = FindControl<QLineEdit>(form, "scanFileTab", "pathEdit")->width();
+        const int editWidth = findControl<QLineEdit>(form, "scanFileTab", "pathEdit")->width();
         const int scanRight =
-            form.width() - FindControl<QPushButton>(form, "scanFileTab", "scanButton")->mapTo(&form, QPoint(0, 0)).x();
-        const int boxHeight = FindControl<ResultBox>(form, "scanFileTab", "resultBox")->height();
+            form.width() - findControl<QPushButton>(form, "scanFileTab", "scanButton")->mapTo(&form, QPoint(0, 0)).x();
+        const int boxHeight = findControl<ResultBox>(form, "scanFileTab", "resultBox")->height();
         form.resize(780, 580);
-        QTRY_COMPARE(FindControl<QLineEdit>(form, "scanFileTab", "pathEdit")->width(), editWidth + 180);
+        QTRY_COMPARE(findControl<QLineEdit>(form, "scanFileTab", "pathEdit")->width(), editWidth + 180);
         // The right column moves with the edge; the result box takes the new height.
         QCOMPARE(form.width()
-                     - FindControl<QPushButton>(form, "scanFileTab", "scanButton")->mapTo(&form, QPoint(0, 0)).x(),
+                     - findControl<QPushButton>(form, "scanFileTab", "scanButton")->mapTo(&form, QPoint(0, 0)).x(),
                  scanRight);
-        QCOMPARE(FindControl<ResultBox>(form, "scanFileTab", "resultBox")->height(), boxHeight + 80);
+        QCOMPARE(findControl<ResultBox>(form, "scanFileTab", "resultBox")->height(), boxHeight + 80);
     }
 
     void noStoreShowsTheDesignAndCreatesTheEmptyKey()
     {
-        MainWindow& form = Start();
-        const Options options = OptionsOf(form);
+        MainWindow& form = start();
+        const Options options = optionsOf(form);
         QCOMPARE(options.checked, kDesigned);
         QCOMPARE(options.megabytes, QStringLiteral("50"));
-        QCOMPARE(FindControl<QTabWidget>(form, nullptr, "tabs")->currentIndex(), 0);
-        QCOMPARE(FindControl<QTabWidget>(form, "filtersTab", "filterPages")->currentIndex(), 0);
-        QVERIFY(FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QCOMPARE(findControl<QTabWidget>(form, nullptr, "tabs")->currentIndex(), 0);
+        QCOMPARE(findControl<QTabWidget>(form, "filtersTab", "filterPages")->currentIndex(), 0);
+        QVERIFY(findControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
+        QVERIFY(m_ui->messages().messages().isEmpty());
         // Nothing is written until an option changes.
-        QCOMPARE(m_ui->Folder().Settings(), SettingsWith(""));
+        QCOMPARE(m_ui->folder().settings(), settingsWith(""));
     }
 
     void updateCheckTimerTicksOnceAndStops()
     {
-        MainWindow& form = Start();
-        QVERIFY(FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive(), 3000);
+        MainWindow& form = start();
+        QVERIFY(findControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!findControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive(), 3000);
     }
 
     void storedValues_data()
@@ -163,52 +163,52 @@ private slots:
         recursiveOff[0] = false;
         // A format the store rewrites shows whether a write happened.
         QTest::newRow("RecursiveScanFolders 0 is written back")
-            << SettingsWith("\"RecursiveScanFolders\"=hex(4):00,00,00,00\r\n") << recursiveOff << QStringLiteral("50")
-            << SettingsWith("\"RecursiveScanFolders\"=dword:00000000\r\n");
+            << settingsWith("\"RecursiveScanFolders\"=hex(4):00,00,00,00\r\n") << recursiveOff << QStringLiteral("50")
+            << settingsWith("\"RecursiveScanFolders\"=dword:00000000\r\n");
         QTest::newRow("boolean 7 on a box designed checked is kept")
-            << SettingsWith("\"ExcludeIPs\"=dword:00000007\r\n") << kDesigned << QStringLiteral("50")
-            << SettingsWith("\"ExcludeIPs\"=dword:00000007\r\n");
+            << settingsWith("\"ExcludeIPs\"=dword:00000007\r\n") << kDesigned << QStringLiteral("50")
+            << settingsWith("\"ExcludeIPs\"=dword:00000007\r\n");
         QList<bool> sendTo = kDesigned;
         sendTo[1] = true;
         QTest::newRow("SendTo 7 comes back as 1")
-            << SettingsWith("\"SendTo\"=dword:00000007\r\n") << sendTo << QStringLiteral("50")
-            << SettingsWith("\"SendTo\"=dword:00000001\r\n");
+            << settingsWith("\"SendTo\"=dword:00000007\r\n") << sendTo << QStringLiteral("50")
+            << settingsWith("\"SendTo\"=dword:00000001\r\n");
         QTest::newRow("SendTo 1 is written again")
-            << SettingsWith("\"SendTo\"=hex(4):01,00,00,00\r\n") << sendTo << QStringLiteral("50")
-            << SettingsWith("\"SendTo\"=dword:00000001\r\n");
+            << settingsWith("\"SendTo\"=hex(4):01,00,00,00\r\n") << sendTo << QStringLiteral("50")
+            << settingsWith("\"SendTo\"=dword:00000001\r\n");
         QTest::newRow("checked states equal to the design write nothing")
-            << SettingsWith("\"RecursiveScanFolders\"=hex(4):01,00,00,00\r\n\"SendTo\"=hex(4):00,00,00,00\r\n")
+            << settingsWith("\"RecursiveScanFolders\"=hex(4):01,00,00,00\r\n\"SendTo\"=hex(4):00,00,00,00\r\n")
             << kDesigned << QStringLiteral("50")
-            << SettingsWith("\"RecursiveScanFolders\"=hex(4):01,00,00,00\r\n\"SendTo\"=hex(4):00,00,00,00\r\n");
+            << settingsWith("\"RecursiveScanFolders\"=hex(4):01,00,00,00\r\n\"SendTo\"=hex(4):00,00,00,00\r\n");
         QList<bool> allOff(8, false);
         QTest::newRow("every option off")
-            << SettingsWith("\"RecursiveScanFolders\"=dword:0\r\n\"SendTo\"=dword:0\r\n\"ExcludeIPs\"=dword:0\r\n"
+            << settingsWith("\"RecursiveScanFolders\"=dword:0\r\n\"SendTo\"=dword:0\r\n\"ExcludeIPs\"=dword:0\r\n"
                             "\"NotifyMeOnNewVersions\"=dword:0\r\n\"AlwaysShowMessageOnceScanFinished\"=dword:0\r\n"
                             "\"SkipFilesBiggerThan\"=dword:0\r\n\"SkipSystemFiles\"=dword:0\r\n"
                             "\"SkipHiddenFiles\"=dword:0\r\n")
             << allOff << QStringLiteral("50")
-            << SettingsWith("\"RecursiveScanFolders\"=dword:00000000\r\n\"SendTo\"=dword:0\r\n"
+            << settingsWith("\"RecursiveScanFolders\"=dword:00000000\r\n\"SendTo\"=dword:0\r\n"
                             "\"ExcludeIPs\"=dword:00000000\r\n\"NotifyMeOnNewVersions\"=dword:00000000\r\n"
                             "\"AlwaysShowMessageOnceScanFinished\"=dword:00000000\r\n"
                             "\"SkipFilesBiggerThan\"=dword:00000000\r\n\"SkipSystemFiles\"=dword:00000000\r\n"
                             "\"SkipHiddenFiles\"=dword:00000000\r\n");
         QTest::newRow("MBsValue 0 shows 1 and writes it")
-            << SettingsWith("\"MBsValue\"=dword:00000000\r\n") << kDesigned << QStringLiteral("1")
-            << SettingsWith("\"MBsValue\"=dword:00000001\r\n");
+            << settingsWith("\"MBsValue\"=dword:00000000\r\n") << kDesigned << QStringLiteral("1")
+            << settingsWith("\"MBsValue\"=dword:00000001\r\n");
         QTest::newRow("MBsValue 250000 shows 100000 and writes it")
-            << SettingsWith("\"MBsValue\"=dword:0003d090\r\n") << kDesigned << QStringLiteral("100000")
-            << SettingsWith("\"MBsValue\"=dword:000186a0\r\n");
-        QTest::newRow("MBsValue -5 shows 1") << SettingsWith("\"MBsValue\"=dword:fffffffb\r\n") << kDesigned
-                                             << QStringLiteral("1") << SettingsWith("\"MBsValue\"=dword:00000001\r\n");
+            << settingsWith("\"MBsValue\"=dword:0003d090\r\n") << kDesigned << QStringLiteral("100000")
+            << settingsWith("\"MBsValue\"=dword:000186a0\r\n");
+        QTest::newRow("MBsValue -5 shows 1") << settingsWith("\"MBsValue\"=dword:fffffffb\r\n") << kDesigned
+                                             << QStringLiteral("1") << settingsWith("\"MBsValue\"=dword:00000001\r\n");
         QTest::newRow("MBsValue 50 writes nothing")
-            << SettingsWith("\"MBsValue\"=hex(4):32,00,00,00\r\n") << kDesigned << QStringLiteral("50")
-            << SettingsWith("\"MBsValue\"=hex(4):32,00,00,00\r\n");
+            << settingsWith("\"MBsValue\"=hex(4):32,00,00,00\r\n") << kDesigned << QStringLiteral("50")
+            << settingsWith("\"MBsValue\"=hex(4):32,00,00,00\r\n");
         QTest::newRow("MBsValue 120 is written back")
-            << SettingsWith("\"MBsValue\"=hex(4):78,00,00,00\r\n") << kDesigned << QStringLiteral("120")
-            << SettingsWith("\"MBsValue\"=dword:00000078\r\n");
+            << settingsWith("\"MBsValue\"=hex(4):78,00,00,00\r\n") << kDesigned << QStringLiteral("120")
+            << settingsWith("\"MBsValue\"=dword:00000078\r\n");
         QTest::newRow("names in other letter case")
-            << SettingsWith("\"recursivescanfolders\"=dword:00000000\r\n") << recursiveOff << QStringLiteral("50")
-            << SettingsWith("\"recursivescanfolders\"=dword:00000000\r\n");
+            << settingsWith("\"recursivescanfolders\"=dword:00000000\r\n") << recursiveOff << QStringLiteral("50")
+            << settingsWith("\"recursivescanfolders\"=dword:00000000\r\n");
     }
 
     void storedValues()
@@ -217,14 +217,14 @@ private slots:
         QFETCH(QList<bool>, checked);
         QFETCH(QString, megabytes);
         QFETCH(QByteArray, after);
-        m_ui->Folder().SetSettings(stored);
-        MainWindow& form = Start();
-        const Options options = OptionsOf(form);
+        m_ui->folder().setSettings(stored);
+        MainWindow& form = start();
+        const Options options = optionsOf(form);
         QCOMPARE(options.checked, checked);
         QCOMPARE(options.megabytes, megabytes);
-        QCOMPARE(m_ui->Folder().Settings(), after);
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
-        QVERIFY(FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
+        QCOMPARE(m_ui->folder().settings(), after);
+        QVERIFY(m_ui->messages().messages().isEmpty());
+        QVERIFY(findControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
     }
 
     void wrongTypedValueEndsStartUp_data()
@@ -261,45 +261,45 @@ private slots:
         QFETCH(QList<bool>, checked);
         QFETCH(QString, megabytes);
         QFETCH(bool, commandLineApplied);
-        m_ui->Folder().SetSettings(SettingsWith(
+        m_ui->folder().setSettings(settingsWith(
             "\"RecursiveScanFolders\"=dword:00000000\r\n" + wrong
             + "\"ExcludeIPs\"=dword:00000000\r\n"
               "\"NotifyMeOnNewVersions\"=dword:00000000\r\n\"AlwaysShowMessageOnceScanFinished\"=dword:00000000\r\n"
               "\"SkipFilesBiggerThan\"=dword:00000000\r\n\"SkipSystemFiles\"=dword:00000000\r\n"
               "\"SkipHiddenFiles\"=dword:00000000\r\n\"Form1_X\"=dword:0000012c\r\n\"Form1_Y\"=dword:000000c8\r\n"));
 
-        MainWindow& form = Start({m_ui->Folder().Folder()});
+        MainWindow& form = start({m_ui->folder().folder()});
 
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{error});
-        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Error);
-        QCOMPARE(OptionsOf(form).checked, checked);
-        QCOMPARE(OptionsOf(form).megabytes, megabytes);
+        QCOMPARE(m_ui->messages().texts(), QStringList{error});
+        QCOMPARE(m_ui->messages().messages().first().icon, MessageIcon::Error);
+        QCOMPARE(optionsOf(form).checked, checked);
+        QCOMPARE(optionsOf(form).megabytes, megabytes);
         // The later steps did not run: no command line, no stored size, no update check timer.
-        QCOMPARE(FindControl<QTabWidget>(form, nullptr, "tabs")->currentIndex(), commandLineApplied ? 1 : 0);
-        QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(),
-                 commandLineApplied ? m_ui->Folder().Folder() : QString());
+        QCOMPARE(findControl<QTabWidget>(form, nullptr, "tabs")->currentIndex(), commandLineApplied ? 1 : 0);
+        QCOMPARE(findControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(),
+                 commandLineApplied ? m_ui->folder().folder() : QString());
         QVERIFY(form.size() != QSize(300, 200));
-        QVERIFY(!FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
+        QVERIFY(!findControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
     }
 
     void failedWriteBackEndsStartUp()
     {
-        const QByteArray stored = SettingsWith("\"RecursiveScanFolders\"=dword:00000000\r\n"
+        const QByteArray stored = settingsWith("\"RecursiveScanFolders\"=dword:00000000\r\n"
                                                "\"ExcludeIPs\"=dword:00000000\r\n");
-        m_ui->Folder().SetSettings(stored);
+        m_ui->folder().setSettings(stored);
         {
             FileSizeLimit limit(stored.size() - 1); // the recursive box's write-back cannot be stored
-            Start({m_ui->Folder().Folder()});
+            start({m_ui->folder().folder()});
         }
-        MainWindow& form = m_ui->Window();
-        QCOMPARE(m_ui->Messages().Texts(),
+        MainWindow& form = m_ui->window();
+        QCOMPARE(m_ui->messages().texts(),
                  QStringList{QStringLiteral("Failed to set data for 'RecursiveScanFolders'")});
-        QVERIFY(!FindControl<QCheckBox>(form, "settingsTab", "recursiveCheckBox")
+        QVERIFY(!findControl<QCheckBox>(form, "settingsTab", "recursiveCheckBox")
                      ->isChecked());                                                      // the box keeps its new state
-        QVERIFY(FindControl<QCheckBox>(form, "filtersTab", "filterSwitch")->isChecked()); // read after the error: never
-        QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(), QString());
-        QVERIFY(!FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
-        QCOMPARE(m_ui->Folder().Settings(), stored);
+        QVERIFY(findControl<QCheckBox>(form, "filtersTab", "filterSwitch")->isChecked()); // read after the error: never
+        QCOMPARE(findControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(), QString());
+        QVERIFY(!findControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive());
+        QCOMPARE(m_ui->folder().settings(), stored);
     }
 
     void commandLine_data()
@@ -336,21 +336,21 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, filePath);
         QFETCH(QString, folderPath);
-        const QString root = m_ui->Folder().Folder();
+        const QString root = m_ui->folder().folder();
         QDir(root).mkpath(QStringLiteral("sub dir"));
-        m_ui->Folder().WriteFile(QStringLiteral("log.txt"), "10.0.0.1\n");
-        m_ui->Folder().WriteFile(QStringLiteral("sub dir/Grüße 日本.log"), "10.0.0.2\n");
+        m_ui->folder().writeFile(QStringLiteral("log.txt"), "10.0.0.1\n");
+        m_ui->folder().writeFile(QStringLiteral("sub dir/Grüße 日本.log"), "10.0.0.2\n");
         const auto expand = [&root](QString text) { return text.replace(QLatin1Char('@'), root); };
         for (QString& argument : arguments)
             argument = expand(argument);
 
-        MainWindow& form = Start(arguments);
-        QCOMPARE(FindControl<QTabWidget>(form, nullptr, "tabs")->currentIndex(), page);
-        QCOMPARE(FindControl<QLineEdit>(form, "scanFileTab", "pathEdit")->text(), expand(filePath));
-        QCOMPARE(FindControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(), expand(folderPath));
-        QVERIFY(FindControl<QPushButton>(form, "scanFileTab", "scanButton")->isEnabled()); // no scan started
-        QVERIFY(!FindControl<QPushButton>(form, "scanFileTab", "stopButton")->isEnabled());
-        QVERIFY(FindControl<ResultBox>(form, "scanFileTab", "resultBox")->text().isEmpty());
+        MainWindow& form = start(arguments);
+        QCOMPARE(findControl<QTabWidget>(form, nullptr, "tabs")->currentIndex(), page);
+        QCOMPARE(findControl<QLineEdit>(form, "scanFileTab", "pathEdit")->text(), expand(filePath));
+        QCOMPARE(findControl<QLineEdit>(form, "scanFoldersTab", "pathEdit")->text(), expand(folderPath));
+        QVERIFY(findControl<QPushButton>(form, "scanFileTab", "scanButton")->isEnabled()); // no scan started
+        QVERIFY(!findControl<QPushButton>(form, "scanFileTab", "stopButton")->isEnabled());
+        QVERIFY(findControl<ResultBox>(form, "scanFileTab", "resultBox")->text().isEmpty());
     }
 
     void pathBoxOfThePageInFrontHasTheFocus_data()
@@ -363,10 +363,10 @@ private slots:
     void pathBoxOfThePageInFrontHasTheFocus()
     {
         QFETCH(bool, folderArgument);
-        const QStringList arguments = folderArgument ? QStringList{m_ui->Folder().Folder()} : QStringList{};
-        QVERIFY(m_ui->Show(arguments));
-        QVERIFY(QTest::qWaitForWindowActive(&m_ui->Window()));
-        QLineEdit* const path = m_ui->Find<QLineEdit>(folderArgument ? "scanFoldersTab" : "scanFileTab", "pathEdit");
+        const QStringList arguments = folderArgument ? QStringList{m_ui->folder().folder()} : QStringList{};
+        QVERIFY(m_ui->show(arguments));
+        QVERIFY(QTest::qWaitForWindowActive(&m_ui->window()));
+        QLineEdit* const path = m_ui->find<QLineEdit>(folderArgument ? "scanFoldersTab" : "scanFileTab", "pathEdit");
         QCOMPARE(QApplication::focusWidget(), path);
         // Typing goes there at once.
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
@@ -375,15 +375,15 @@ private slots:
 
     void f10OpensTheMenu()
     {
-        QVERIFY(m_ui->Show());
-        QVERIFY(QTest::qWaitForWindowActive(&m_ui->Window()));
+        QVERIFY(m_ui->show());
+        QVERIFY(QTest::qWaitForWindowActive(&m_ui->window()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
-        auto* const fileMenu = m_ui->Find<QMenu>(nullptr, "fileMenu");
+        auto* const fileMenu = m_ui->find<QMenu>(nullptr, "fileMenu");
         QTRY_COMPARE(QApplication::activePopupWidget(), fileMenu);
         // Esc closes the menu, not the window.
         QTest::keyClick(fileMenu, Qt::Key_Escape);
         QTRY_VERIFY(!fileMenu->isVisible());
-        QVERIFY(m_ui->Window().isVisible());
+        QVERIFY(m_ui->window().isVisible());
     }
 
     void windowPlacement_data()
@@ -392,18 +392,18 @@ private slots:
         QTest::addColumn<QSize>("expected"); // invalid: check only that it is usable
         QTest::addColumn<bool>("maximized");
 
-        QTest::newRow("300 by 200") << SettingsWith("\"Form1_X\"=dword:0000012c\r\n\"Form1_Y\"=dword:000000c8\r\n")
+        QTest::newRow("300 by 200") << settingsWith("\"Form1_X\"=dword:0000012c\r\n\"Form1_Y\"=dword:000000c8\r\n")
                                     << QSize(300, 200) << false;
-        QTest::newRow("width only") << SettingsWith("\"Form1_X\"=dword:0000012c\r\n") << QSize() << false;
-        QTest::newRow("zero") << SettingsWith("\"Form1_X\"=dword:00000000\r\n\"Form1_Y\"=dword:00000000\r\n") << QSize()
+        QTest::newRow("width only") << settingsWith("\"Form1_X\"=dword:0000012c\r\n") << QSize() << false;
+        QTest::newRow("zero") << settingsWith("\"Form1_X\"=dword:00000000\r\n\"Form1_Y\"=dword:00000000\r\n") << QSize()
                               << false;
-        QTest::newRow("negative") << SettingsWith("\"Form1_X\"=dword:ffffff00\r\n\"Form1_Y\"=dword:80000000\r\n")
+        QTest::newRow("negative") << settingsWith("\"Form1_X\"=dword:ffffff00\r\n\"Form1_Y\"=dword:80000000\r\n")
                                   << QSize() << false;
-        QTest::newRow("huge") << SettingsWith("\"Form1_X\"=dword:7fffffff\r\n\"Form1_Y\"=dword:000f0000\r\n") << QSize()
+        QTest::newRow("huge") << settingsWith("\"Form1_X\"=dword:7fffffff\r\n\"Form1_Y\"=dword:000f0000\r\n") << QSize()
                               << false;
         // With Form1_Max the sizes are not read: wrong-typed ones raise no error.
         QTest::newRow("maximized, sizes not read")
-            << SettingsWith("\"Form1_Max\"=dword:00000001\r\n\"Form1_X\"=\"1\"\r\n\"Form1_Y\"=\"1\"\r\n") << QSize()
+            << settingsWith("\"Form1_Max\"=dword:00000001\r\n\"Form1_X\"=\"1\"\r\n\"Form1_Y\"=\"1\"\r\n") << QSize()
             << true;
     }
 
@@ -412,9 +412,9 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(QSize, expected);
         QFETCH(bool, maximized);
-        m_ui->Folder().SetSettings(stored);
-        MainWindow& form = Start();
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        m_ui->folder().setSettings(stored);
+        MainWindow& form = start();
+        QVERIFY(m_ui->messages().messages().isEmpty());
         form.showAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect area = form.screen()->availableGeometry();
@@ -439,14 +439,14 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::newRow("no stored size") << QByteArray();
         QTest::newRow("stored 301 by 199")
-            << SettingsWith("\"Form1_X\"=dword:0000012d\r\n\"Form1_Y\"=dword:000000c7\r\n");
+            << settingsWith("\"Form1_X\"=dword:0000012d\r\n\"Form1_Y\"=dword:000000c7\r\n");
     }
 
     void frameCentredInTheWorkArea()
     {
         QFETCH(QByteArray, stored);
-        m_ui->Folder().SetSettings(stored);
-        MainWindow& form = Start();
+        m_ui->folder().setSettings(stored);
+        MainWindow& form = start();
         form.showAtStart();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect area = form.screen()->availableGeometry();
@@ -462,8 +462,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("empty") << QByteArray();
-        QTest::newRow("truncated in a value") << SettingsWith("\"RecursiveScanFolders\"=dwo");
-        QTest::newRow("truncated in a name") << SettingsWith("\"RecursiveScan");
+        QTest::newRow("truncated in a value") << settingsWith("\"RecursiveScanFolders\"=dwo");
+        QTest::newRow("truncated in a name") << settingsWith("\"RecursiveScan");
         QByteArray garbage(2048, '\0');
         for (int i = 0; i < garbage.size(); ++i)
             garbage[i] = char((i * 131 + 7) % 256);
@@ -475,14 +475,14 @@ private slots:
     void damagedSettingsFile()
     {
         QFETCH(QByteArray, content);
-        m_ui->Folder().SetSettings(content);
-        MainWindow& form = Start();
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
-        QVERIFY(FindControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive()); // the sequence ran to its end
-        QVERIFY(m_ui->Folder().Settings().startsWith(content));
+        m_ui->folder().setSettings(content);
+        MainWindow& form = start();
+        QVERIFY(m_ui->messages().messages().isEmpty());
+        QVERIFY(findControl<QTimer>(form, nullptr, "updateCheckTimer")->isActive()); // the sequence ran to its end
+        QVERIFY(m_ui->folder().settings().startsWith(content));
         form.close();
-        QVERIFY(m_ui->Folder().Settings().startsWith(content));
-        QVERIFY(m_ui->Folder().Settings().contains("\"Form1_Max\"=dword:00000000"));
+        QVERIFY(m_ui->folder().settings().startsWith(content));
+        QVERIFY(m_ui->folder().settings().contains("\"Form1_Max\"=dword:00000000"));
     }
 };
 

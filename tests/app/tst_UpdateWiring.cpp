@@ -30,9 +30,9 @@ struct Prompt
     QMessageBox::Icon icon;
 };
 
-QByteArray NotifyOption(bool on)
+QByteArray notifyOption(bool on)
 {
-    return SettingsWith(QByteArray("\"NotifyMeOnNewVersions\"=dword:0000000") + (on ? '1' : '0') + "\r\n");
+    return settingsWith(QByteArray("\"NotifyMeOnNewVersions\"=dword:0000000") + (on ? '1' : '0') + "\r\n");
 }
 
 } // namespace
@@ -46,52 +46,52 @@ private:
     std::unique_ptr<WindowFixture> m_ui;
 
     // The controls the tests use, by tab and role.
-    QAction* CheckForUpdatesAction() const { return m_ui->Find<QAction>(nullptr, "checkForUpdatesAction"); }
-    QTabWidget* Tabs() const { return m_ui->Find<QTabWidget>(nullptr, "tabs"); }
-    QTimer* UpdateCheckTimer() const { return m_ui->Find<QTimer>(nullptr, "updateCheckTimer"); }
+    QAction* checkForUpdatesAction() const { return m_ui->find<QAction>(nullptr, "checkForUpdatesAction"); }
+    QTabWidget* tabWidget() const { return m_ui->find<QTabWidget>(nullptr, "tabs"); }
+    QTimer* updateCheckTimer() const { return m_ui->find<QTimer>(nullptr, "updateCheckTimer"); }
 
     QList<Prompt> m_prompts;
 
-    qsizetype VersionRequests() const { return m_server.Targets().count(QByteArray(kUpdatePath)); }
+    qsizetype versionRequests() const { return m_server.targets().count(QByteArray(kUpdatePath)); }
 
     // Every check ended and its result handled.
-    static bool Settled()
+    static bool settled()
     {
-        if (!QTest::qWaitFor([] { return RunningUpdateChecks() == 0; }, 5000))
+        if (!QTest::qWaitFor([] { return runningUpdateChecks() == 0; }, 5000))
             return false;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         return true;
     }
 
-    void Start(bool notifyOn)
+    void start(bool notifyOn)
     {
-        m_ui->Folder().SetSettings(NotifyOption(notifyOn));
-        QVERIFY(m_ui->Show());
-        QCOMPARE(m_ui->Find<QCheckBox>("settingsTab", "updateCheckBox")->isChecked(), notifyOn);
+        m_ui->folder().setSettings(notifyOption(notifyOn));
+        QVERIFY(m_ui->show());
+        QCOMPARE(m_ui->find<QCheckBox>("settingsTab", "updateCheckBox")->isChecked(), notifyOn);
     }
 
 private slots:
     void initTestCase()
     {
-        ClearProxyEnvironment();
-        InitNetwork();
-        SetTestUpdateHost("127.0.0.1");
-        SetTestTrustedCertificates(TestCaCertificate());
+        clearProxyEnvironment();
+        initNetwork();
+        setTestUpdateHost("127.0.0.1");
+        setTestTrustedCertificates(testCaCertificate());
         // The server holds the running program's own version.
-        m_server.Route(kUpdatePath, TestHttpServer::Page("1.0.0.0\r\n"));
+        m_server.route(kUpdatePath, TestHttpServer::page("1.0.0.0\r\n"));
     }
 
     void cleanupTestCase()
     {
-        SetTestDefaultPorts(0, 0);
-        SetTestTrustedCertificates(QByteArray());
-        SetTestUpdateHost(QByteArray());
+        setTestDefaultPorts(0, 0);
+        setTestTrustedCertificates(QByteArray());
+        setTestUpdateHost(QByteArray());
     }
 
     void init()
     {
-        SetTestDefaultPorts(0, m_server.Port());
+        setTestDefaultPorts(0, m_server.port());
         m_prompts.clear();
         UpdatePrompts prompts;
         prompts.showMessage = [this](const QString& caption, const QString& text, QMessageBox::Icon icon) {
@@ -103,8 +103,8 @@ private slots:
 
     void cleanup()
     {
-        QVERIFY(Settled());
-        m_ui->Discard();
+        QVERIFY(settled());
+        m_ui->discard();
         setUpdatePrompts({});
         m_ui.reset();
     }
@@ -121,21 +121,21 @@ private slots:
     void updateCheckTimerTicksOnce()
     {
         QFETCH(bool, notifyOn);
-        const qsizetype before = VersionRequests();
-        Start(notifyOn);
-        QVERIFY(UpdateCheckTimer()->isActive());
-        QCOMPARE(UpdateCheckTimer()->interval(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!UpdateCheckTimer()->isActive(), 3000);
+        const qsizetype before = versionRequests();
+        start(notifyOn);
+        QVERIFY(updateCheckTimer()->isActive());
+        QCOMPARE(updateCheckTimer()->interval(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!updateCheckTimer()->isActive(), 3000);
         if (notifyOn) {
-            QTRY_COMPARE_WITH_TIMEOUT(VersionRequests(), before + 1, 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(versionRequests(), before + 1, 3000);
         } else {
-            QCOMPARE(RunningUpdateChecks(), 0);
+            QCOMPARE(runningUpdateChecks(), 0);
             QTest::qWait(200);
-            QCOMPARE(VersionRequests(), before);
+            QCOMPARE(versionRequests(), before);
         }
-        QVERIFY(Settled());
+        QVERIFY(settled());
         QVERIFY(m_prompts.isEmpty());
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QVERIFY(m_ui->messages().messages().isEmpty());
     }
 
     void menuCheckReportsItsResult_data()
@@ -158,19 +158,19 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, text);
         QFETCH(int, icon);
-        Start(false); // no automatic check besides
+        start(false); // no automatic check besides
         if (!serverUp)
-            SetTestDefaultPorts(0, RefusingPort());
-        const qsizetype before = VersionRequests();
-        CheckForUpdatesAction()->trigger();
+            setTestDefaultPorts(0, refusingPort());
+        const qsizetype before = versionRequests();
+        checkForUpdatesAction()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(m_prompts.size(), 1, 5000);
-        QVERIFY(Settled());
+        QVERIFY(settled());
         QCOMPARE(m_prompts.size(), 1);
         QCOMPARE(m_prompts.first().caption, caption);
         QCOMPARE(m_prompts.first().text, text);
         QCOMPARE(int(m_prompts.first().icon), icon);
-        QCOMPARE(VersionRequests(), before + (serverUp ? 1 : 0));
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QCOMPARE(versionRequests(), before + (serverUp ? 1 : 0));
+        QVERIFY(m_ui->messages().messages().isEmpty());
     }
 
     // The real box of a menu check has no owner and blocks nothing: while it
@@ -188,11 +188,11 @@ private slots:
     {
         QFETCH(bool, serverUp);
         QFETCH(QString, caption);
-        Start(false);
+        start(false);
         setUpdatePrompts({});
         if (!serverUp)
-            SetTestDefaultPorts(0, RefusingPort());
-        QCOMPARE(Tabs()->currentIndex(), 0);
+            setTestDefaultPorts(0, refusingPort());
+        QCOMPARE(tabWidget()->currentIndex(), 0);
 
         struct Seen
         {
@@ -225,11 +225,11 @@ private slots:
             s.onTop = shown->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             // A click on the "  Scan Text  " tab, through the window system
             // side, where a modal box would hold it back.
-            QTabBar* tabs = Tabs()->tabBar();
-            const QPoint at = tabs->mapTo(&m_ui->Window(), tabs->tabRect(2).center());
-            QTest::mouseClick(m_ui->Window().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            QTabBar* tabs = tabWidget()->tabBar();
+            const QPoint at = tabs->mapTo(&m_ui->window(), tabs->tabRect(2).center());
+            QTest::mouseClick(m_ui->window().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
             QCoreApplication::processEvents();
-            s.pageAfterClick = Tabs()->currentIndex();
+            s.pageAfterClick = tabWidget()->currentIndex();
             s.boxStillShown = shown->isVisible();
             seen = s;
             const QPointer<QMessageBox> box = shown;
@@ -237,7 +237,7 @@ private slots:
             answered = !box || !box->isVisible();
         });
         poll.start();
-        CheckForUpdatesAction()->trigger();
+        checkForUpdatesAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
         QVERIFY(seen.has_value());
         QCOMPARE(seen->caption, caption);

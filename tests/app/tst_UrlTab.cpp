@@ -47,20 +47,20 @@ char* toString(const TabState& s)
                        .constData());
 }
 
-TabState UrlTab(const QWidget& window)
+TabState urlTab(const QWidget& window)
 {
     const auto enabled = [&](const char* role) {
-        return FindControl<QPushButton>(window, "scanUrlsTab", role)->isEnabled();
+        return findControl<QPushButton>(window, "scanUrlsTab", role)->isEnabled();
     };
     return {enabled("scanButton"), enabled("stopButton"), enabled("browseButton"),
-            IsMoving(FindControl<QProgressBar>(window, "scanUrlsTab", "activityBar"))};
+            isMoving(findControl<QProgressBar>(window, "scanUrlsTab", "activityBar"))};
 }
 
 constexpr TabState kIdle{true, false, true, false};
 constexpr TabState kRunning{false, true, false, true};
 
 // A socket file: it exists, but no file can be opened on it.
-bool MakeSocketFile(const QString& path)
+bool makeSocketFile(const QString& path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -86,43 +86,43 @@ private:
     std::unique_ptr<WindowFixture> m_ui;
 
     // The controls the tests use, by tab and role.
-    QPushButton* UrlsBrowseButton() const { return m_ui->Find<QPushButton>("scanUrlsTab", "browseButton"); }
-    QPushButton* UrlsClearButton() const { return m_ui->Find<QPushButton>("scanUrlsTab", "clearButton"); }
-    QLineEdit* UrlsPathEdit() const { return m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit"); }
-    ResultBox* UrlsResultBox() const { return m_ui->Find<ResultBox>("scanUrlsTab", "resultBox"); }
+    QPushButton* urlsBrowseButton() const { return m_ui->find<QPushButton>("scanUrlsTab", "browseButton"); }
+    QPushButton* urlsClearButton() const { return m_ui->find<QPushButton>("scanUrlsTab", "clearButton"); }
+    QLineEdit* urlsPathEdit() const { return m_ui->find<QLineEdit>("scanUrlsTab", "pathEdit"); }
+    ResultBox* urlsResultBox() const { return m_ui->find<ResultBox>("scanUrlsTab", "resultBox"); }
 
     // The server's address of target, as the bytes of a list line.
-    QByteArray Url(const char* target) const { return m_server.Url(QLatin1String(target)).toLatin1(); }
+    QByteArray url(const char* target) const { return m_server.url(QLatin1String(target)).toLatin1(); }
 
-    QString List(const QByteArray& content)
+    QString listFile(const QByteArray& content)
     {
-        m_ui->Folder().WriteFile(QStringLiteral("urls.txt"), content);
-        return m_ui->Folder().Path(QStringLiteral("urls.txt"));
+        m_ui->folder().writeFile(QStringLiteral("urls.txt"), content);
+        return m_ui->folder().path(QStringLiteral("urls.txt"));
     }
 
-    void Scan(const QString& listPath)
+    void scan(const QString& listPath)
     {
-        UrlsPathEdit()->setText(listPath);
-        QTest::mouseClick(m_ui->Find<QPushButton>("scanUrlsTab", "scanButton"), Qt::LeftButton);
-        QVERIFY(m_ui->WaitForRunEnd("scanUrlsTab"));
+        urlsPathEdit()->setText(listPath);
+        QTest::mouseClick(m_ui->find<QPushButton>("scanUrlsTab", "scanButton"), Qt::LeftButton);
+        QVERIFY(m_ui->waitForRunEnd("scanUrlsTab"));
     }
 
 private slots:
     void initTestCase()
     {
-        ClearProxyEnvironment();
-        InitNetwork();
-        m_server.Route("/one", TestHttpServer::Page("<p>10.0.0.1 and 10.0.0.2</p>"));
-        m_server.Route("/two", TestHttpServer::Page("10.0.0.2\n10.0.0.3\n10.0.0.1"));
-        m_server.Route("/slow", TestHttpServer::Stall("10.0.0.98 and more to come"));
-        m_server.Route("/after", TestHttpServer::Page("10.0.0.97"));
+        clearProxyEnvironment();
+        initNetwork();
+        m_server.route("/one", TestHttpServer::page("<p>10.0.0.1 and 10.0.0.2</p>"));
+        m_server.route("/two", TestHttpServer::page("10.0.0.2\n10.0.0.3\n10.0.0.1"));
+        m_server.route("/slow", TestHttpServer::stall("10.0.0.98 and more to come"));
+        m_server.route("/after", TestHttpServer::page("10.0.0.97"));
     }
 
     void init()
     {
         m_ui = std::make_unique<WindowFixture>();
-        QVERIFY(m_ui->Show());
-        m_ui->ShowTab("scanUrlsTab");
+        QVERIFY(m_ui->show());
+        m_ui->showTab("scanUrlsTab");
     }
 
     void cleanup() { m_ui.reset(); }
@@ -130,54 +130,54 @@ private slots:
     void listRun()
     {
         const QString list =
-            List("\r\n   " + Url("/one") + "  \r\n\t" + Url("/two") + "\n\n \t \n" + Url("/one") + "\r\n");
-        const qsizetype before = m_server.Targets().size();
+            listFile("\r\n   " + url("/one") + "  \r\n\t" + url("/two") + "\n\n \t \n" + url("/one") + "\r\n");
+        const qsizetype before = m_server.targets().size();
         QList<TabState> during;
         QList<bool> clearDuring;
         QTimer watcher;
         watcher.setInterval(1);
         connect(&watcher, &QTimer::timeout, this, [&]() {
-            if (!m_ui->Messages().Texts().isEmpty())
+            if (!m_ui->messages().texts().isEmpty())
                 return; // the run has finished
-            during.append(UrlTab(m_ui->Window()));
-            clearDuring.append(UrlsClearButton()->isEnabled());
+            during.append(urlTab(m_ui->window()));
+            clearDuring.append(urlsClearButton()->isEnabled());
         });
         watcher.start();
-        Scan(list);
+        scan(list);
         watcher.stop();
 
         // Each address once, at its first finding, across the pages.
-        QCOMPARE(LinesOf(UrlsResultBox()), Addresses("10.0.0.1 10.0.0.2 10.0.0.3"));
-        QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/two", "/one"}));
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(3)});
-        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Information);
+        QCOMPARE(linesOf(urlsResultBox()), addresses("10.0.0.1 10.0.0.2 10.0.0.3"));
+        QCOMPARE(m_server.targets().mid(before), (QList<QByteArray>{"/one", "/two", "/one"}));
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(3)});
+        QCOMPARE(m_ui->messages().messages().first().icon, MessageIcon::Information);
         QVERIFY(!during.isEmpty());
         for (const TabState& state : during)
             QCOMPARE(state, kRunning);
         // The result buttons keep their state until the run ends.
         QVERIFY(!clearDuring.contains(true));
-        QCOMPARE(UrlTab(m_ui->Window()), kIdle);
-        for (QPushButton* b : {m_ui->Find<QPushButton>("scanUrlsTab", "selectAllButton"),
-                               m_ui->Find<QPushButton>("scanUrlsTab", "exportButton"),
-                               m_ui->Find<QPushButton>("scanUrlsTab", "clipboardButton"), UrlsClearButton()})
+        QCOMPARE(urlTab(m_ui->window()), kIdle);
+        for (QPushButton* b : {m_ui->find<QPushButton>("scanUrlsTab", "selectAllButton"),
+                               m_ui->find<QPushButton>("scanUrlsTab", "exportButton"),
+                               m_ui->find<QPushButton>("scanUrlsTab", "clipboardButton"), urlsClearButton()})
             QVERIFY(b->isEnabled());
-        QCOMPARE(UrlsPathEdit()->text(), list);
+        QCOMPARE(urlsPathEdit()->text(), list);
     }
 
     void chooserPutsTheListIntoThePathBox()
     {
-        const QString list = List(Url("/one"));
-        UrlsPathEdit()->setText(QStringLiteral("before"));
-        QCOMPARE(AnswerFileDialog(UrlsBrowseButton(), list, DialogAnswer::Accept),
+        const QString list = listFile(url("/one"));
+        urlsPathEdit()->setText(QStringLiteral("before"));
+        QCOMPARE(answerFileDialog(urlsBrowseButton(), list, DialogAnswer::Accept),
                  QStringLiteral("Select List of URLs"));
-        QCOMPARE(UrlsPathEdit()->text(), list);
+        QCOMPARE(urlsPathEdit()->text(), list);
         // Choosing starts no run.
-        QCOMPARE(UrlsResultBox()->Count(), 0);
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QCOMPARE(urlsResultBox()->count(), 0);
+        QVERIFY(m_ui->messages().messages().isEmpty());
 
-        UrlsPathEdit()->setText(QStringLiteral("before"));
-        AnswerFileDialog(UrlsBrowseButton(), list, DialogAnswer::Cancel);
-        QCOMPARE(UrlsPathEdit()->text(), QStringLiteral("before"));
+        urlsPathEdit()->setText(QStringLiteral("before"));
+        answerFileDialog(urlsBrowseButton(), list, DialogAnswer::Cancel);
+        QCOMPARE(urlsPathEdit()->text(), QStringLiteral("before"));
     }
 
     void unreadableListReachesTheErrorReport_data()
@@ -190,60 +190,60 @@ private slots:
     void unreadableListReachesTheErrorReport()
     {
         QFETCH(QString, kind);
-        Scan(List(Url("/one")));
-        QCOMPARE(LinesOf(UrlsResultBox()), Addresses("10.0.0.1 10.0.0.2"));
-        m_ui->Messages().Clear();
+        scan(listFile(url("/one")));
+        QCOMPARE(linesOf(urlsResultBox()), addresses("10.0.0.1 10.0.0.2"));
+        m_ui->messages().clear();
 
-        const QString path = m_ui->Folder().Path(QStringLiteral("list-") + kind + QStringLiteral(".txt"));
+        const QString path = m_ui->folder().path(QStringLiteral("list-") + kind + QStringLiteral(".txt"));
         if (kind == QStringLiteral("pipe"))
             QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
         else
-            QVERIFY(MakeSocketFile(path));
-        const QString readerError = LoadFromFile(path).error;
+            QVERIFY(makeSocketFile(path));
+        const QString readerError = loadFromFile(path).error;
         QVERIFY(readerError.contains(path));
-        const int connections = m_server.Connections();
-        Scan(path);
+        const int connections = m_server.connections();
+        scan(path);
 
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{errorReportText(readerError)});
-        QCOMPARE(m_ui->Messages().Messages().first().icon, MessageIcon::Error);
-        QVERIFY(m_ui->Messages().Messages().first().onUiThread);
-        QCOMPARE(UrlTab(m_ui->Window()), kIdle);
-        QCOMPARE(LinesOf(UrlsResultBox()), Addresses("10.0.0.1 10.0.0.2"));
-        QVERIFY(UrlsClearButton()->isEnabled());
-        QCOMPARE(m_server.Connections(), connections);
+        QCOMPARE(m_ui->messages().texts(), QStringList{errorReportText(readerError)});
+        QCOMPARE(m_ui->messages().messages().first().icon, MessageIcon::Error);
+        QVERIFY(m_ui->messages().messages().first().onUiThread);
+        QCOMPARE(urlTab(m_ui->window()), kIdle);
+        QCOMPARE(linesOf(urlsResultBox()), addresses("10.0.0.1 10.0.0.2"));
+        QVERIFY(urlsClearButton()->isEnabled());
+        QCOMPARE(m_server.connections(), connections);
     }
 
     // Stop abandons the stalled fetch long before the server would be given
     // up (3 s), lists nothing the stalled page sent and fetches no later URL.
     void stopDuringAStalledPage()
     {
-        const QString list = List(Url("/one") + "\n" + Url("/slow") + "\n" + Url("/after") + "\n");
-        const qsizetype before = m_server.Targets().size();
+        const QString list = listFile(url("/one") + "\n" + url("/slow") + "\n" + url("/after") + "\n");
+        const qsizetype before = m_server.targets().size();
         QElapsedTimer sinceSlow;
         QElapsedTimer sinceStop;
         QTimer watcher;
         watcher.setInterval(5);
         connect(&watcher, &QTimer::timeout, this, [&]() {
-            if (sinceStop.isValid() || !m_server.Targets().mid(before).contains("/slow"))
+            if (sinceStop.isValid() || !m_server.targets().mid(before).contains("/slow"))
                 return;
             if (!sinceSlow.isValid())
                 sinceSlow.start();
             // The page's first bytes have had time to arrive: the user clicks Stop.
             if (sinceSlow.elapsed() >= 100) {
                 sinceStop.start();
-                QTest::mouseClick(m_ui->Find<QPushButton>("scanUrlsTab", "stopButton"), Qt::LeftButton);
+                QTest::mouseClick(m_ui->find<QPushButton>("scanUrlsTab", "stopButton"), Qt::LeftButton);
             }
         });
         watcher.start();
-        Scan(list);
+        scan(list);
         const qint64 stoppedAfterMs = sinceStop.isValid() ? sinceStop.elapsed() : -1;
         watcher.stop();
 
         QVERIFY2(stoppedAfterMs >= 0 && stoppedAfterMs < 1000, qPrintable(QString::number(stoppedAfterMs)));
-        QCOMPARE(LinesOf(UrlsResultBox()), Addresses("10.0.0.1 10.0.0.2"));
-        QVERIFY(!m_server.Targets().mid(before).contains("/after"));
-        QCOMPARE(UrlTab(m_ui->Window()), kIdle);
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(2)});
+        QCOMPARE(linesOf(urlsResultBox()), addresses("10.0.0.1 10.0.0.2"));
+        QVERIFY(!m_server.targets().mid(before).contains("/after"));
+        QCOMPARE(urlTab(m_ui->window()), kIdle);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(2)});
     }
 };
 

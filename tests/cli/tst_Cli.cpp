@@ -22,7 +22,7 @@ namespace {
 
 // Reads what the process has printed until it holds expected, or the wait
 // is over; what it holds then.
-QByteArray ReadUntil(QProcess& process, const QByteArray& expected, QByteArray& out)
+QByteArray readUntil(QProcess& process, const QByteArray& expected, QByteArray& out)
 {
     QDeadlineTimer deadline(30000);
     while (!out.contains(expected) && !deadline.hasExpired() && process.state() == QProcess::Running) {
@@ -33,7 +33,7 @@ QByteArray ReadUntil(QProcess& process, const QByteArray& expected, QByteArray& 
 }
 
 // Waits until a file in folder is opened (inotify), or the wait is over.
-bool WaitForOpen(int watch, int timeoutMs)
+bool waitForOpen(int watch, int timeoutMs)
 {
     pollfd ready{watch, POLLIN, 0};
     return ::poll(&ready, 1, timeoutMs) == 1;
@@ -52,8 +52,8 @@ private slots:
     void fileScanPrintsDistinctAddressesInOrder()
     {
         const QString path =
-            m_dir.Write(QStringLiteral("log file \u00e9.txt"), "b 10.0.0.2\na 10.0.0.1\nc 10.0.0.2\r\n");
-        const CliResult r = RunCli({QStringLiteral("file"), path, QStringLiteral("--summary")});
+            m_dir.write(QStringLiteral("log file \u00e9.txt"), "b 10.0.0.2\na 10.0.0.1\nc 10.0.0.2\r\n");
+        const CliResult r = runCli({QStringLiteral("file"), path, QStringLiteral("--summary")});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QByteArray("10.0.0.2\n10.0.0.1\n"));
         QCOMPARE(r.err, QByteArray("Scan finished. 2 IP(s) were found.\n"));
@@ -62,7 +62,7 @@ private slots:
     // A run, but nothing listed: status 1, as grep's.
     void fileWithoutAddressesIsARunToo()
     {
-        const CliResult r = RunCli({QStringLiteral("file"), m_dir.Write(QStringLiteral("empty.txt"), {})});
+        const CliResult r = runCli({QStringLiteral("file"), m_dir.write(QStringLiteral("empty.txt"), {})});
         QCOMPARE(r.status, 1);
         QVERIFY(r.out.isEmpty());
         QVERIFY(r.err.isEmpty());
@@ -79,7 +79,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QByteArray, message);
-        const CliResult r = RunCli({QStringLiteral("file"), path});
+        const CliResult r = runCli({QStringLiteral("file"), path});
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
         // The message names the path, so that among several inputs it is clear which.
@@ -89,12 +89,12 @@ private slots:
     void textScanReadsStandardInput()
     {
         const CliResult r =
-            RunCli({QStringLiteral("text"), QStringLiteral("--summary")}, "  1.2.3.4,5.6.7.8\r\n1.2.3.4 300.1.2.3  ");
+            runCli({QStringLiteral("text"), QStringLiteral("--summary")}, "  1.2.3.4,5.6.7.8\r\n1.2.3.4 300.1.2.3  ");
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QByteArray("1.2.3.4\n5.6.7.8\n00.1.2.3\n"));
         QCOMPARE(r.err, QByteArray("Scan finished. 3 IP(s) were found.\n"));
 
-        const CliResult blank = RunCli({QStringLiteral("text"), QStringLiteral("--summary")}, " \n\t ");
+        const CliResult blank = runCli({QStringLiteral("text"), QStringLiteral("--summary")}, " \n\t ");
         QCOMPARE(blank.status, 1);
         QVERIFY(blank.out.isEmpty());
         QVERIFY(blank.err.isEmpty());
@@ -104,14 +104,14 @@ private slots:
     {
         // Standard input stays open: the addresses must come out while it does.
         QProcess process;
-        process.setProcessEnvironment(CliEnvironment());
+        process.setProcessEnvironment(cliEnvironment());
         process.start(QStringLiteral(QUILLON_CLI_PATH), {QStringLiteral("text")});
         QVERIFY(process.waitForStarted());
         QByteArray out;
         process.write("  first 1.2.3.4 then\n");
-        QCOMPARE(ReadUntil(process, "1.2.3.4\n", out), QByteArray("1.2.3.4\n"));
+        QCOMPARE(readUntil(process, "1.2.3.4\n", out), QByteArray("1.2.3.4\n"));
         process.write("1.2.3.4 5.6.7.8\n");
-        QCOMPARE(ReadUntil(process, "5.6.7.8\n", out), QByteArray("1.2.3.4\n5.6.7.8\n"));
+        QCOMPARE(readUntil(process, "5.6.7.8\n", out), QByteArray("1.2.3.4\n5.6.7.8\n"));
         QCOMPARE(process.state(), QProcess::Running);
         process.closeWriteChannel();
         QVERIFY(process.waitForFinished(30000));
@@ -125,7 +125,7 @@ private slots:
             QSKIP(kNoAddressSpaceLimit);
         // Far more input than the run may hold; it must be scanned as it comes.
         QProcess process;
-        process.setProcessEnvironment(CliEnvironment());
+        process.setProcessEnvironment(cliEnvironment());
         process.setChildProcessModifier([] {
             const struct rlimit limit
             {
@@ -182,7 +182,7 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(QByteArray, out);
         QFETCH(QByteArray, err);
-        const CliResult r = RunCli({QStringLiteral("text"), QStringLiteral("--summary")}, input);
+        const CliResult r = runCli({QStringLiteral("text"), QStringLiteral("--summary")}, input);
         QCOMPARE(r.status, out.isEmpty() ? 1 : 0);
         QCOMPARE(r.out, out);
         QCOMPARE(r.err, err);
@@ -196,14 +196,14 @@ private slots:
         QByteArray start;
         while (start.size() < (16 << 20))
             start += "x 10.0.0.1 y\n";
-        const QString path = m_dir.Write(QStringLiteral("growing.txt"), start);
+        const QString path = m_dir.write(QStringLiteral("growing.txt"), start);
         const int watch = ::inotify_init1(IN_CLOEXEC);
         QVERIFY(watch >= 0 && ::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
         QProcess process;
-        process.setProcessEnvironment(CliEnvironment());
+        process.setProcessEnvironment(cliEnvironment());
         process.start(QStringLiteral(QUILLON_CLI_PATH), {QStringLiteral("file"), path});
         QVERIFY(process.waitForStarted());
-        QVERIFY(WaitForOpen(watch, 30000));
+        QVERIFY(waitForOpen(watch, 30000));
         ::close(watch);
 
         std::atomic<bool> done{false};
@@ -263,19 +263,19 @@ private slots:
         QFETCH(QByteArray, out);
         const QByteArray root = QFile::encodeName(m_dir.path());
         const TreeFixture tree(root);
-        tree.File("caf\xE9/r\xE9sum\xE9.txt", "10.3.3.1");
-        tree.File(" r\xE9sum\xE9.txt\t", "10.3.3.2");
-        tree.File("words\xFF.db", "10.3.3.*");
+        tree.file("caf\xE9/r\xE9sum\xE9.txt", "10.3.3.1");
+        tree.file(" r\xE9sum\xE9.txt\t", "10.3.3.2");
+        tree.file("words\xFF.db", "10.3.3.*");
         // The temporary folder cannot remove names that are no UTF-8.
         const auto cleanUp = qScopeGuard([&] {
-            ::unlink(tree.Path("caf\xE9/r\xE9sum\xE9.txt").constData());
-            ::unlink(tree.Path(" r\xE9sum\xE9.txt\t").constData());
-            ::rmdir(tree.Path("caf\xE9").constData());
-            ::unlink(tree.Path("words\xFF.db").constData());
+            ::unlink(tree.path("caf\xE9/r\xE9sum\xE9.txt").constData());
+            ::unlink(tree.path(" r\xE9sum\xE9.txt\t").constData());
+            ::rmdir(tree.path("caf\xE9").constData());
+            ::unlink(tree.path("words\xFF.db").constData());
         });
         for (QByteArray& arg : args)
             arg.replace("@/", QByteArray(root + '/'));
-        const CliResult r = RunCliWithBytes(args);
+        const CliResult r = runCliWithBytes(args);
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.status, out.isEmpty() ? 1 : 0);
         QCOMPARE(r.out, out);
@@ -292,9 +292,9 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, args);
-        const CliResult r = RunCli(args);
+        const CliResult r = runCli(args);
         QCOMPARE(r.status, 2);
-        QVERIFY2(IsUsageError(r), r.err.constData());
+        QVERIFY2(isUsageError(r), r.err.constData());
     }
 
     void closedOutputEndsTheRun()
@@ -304,7 +304,7 @@ private slots:
         for (int i = 0; i < 200000; ++i)
             bytes += QByteArray::number(10 + i % 200) + '.' + QByteArray::number(i / 256 % 256) + '.'
                      + QByteArray::number(i % 256) + ".1\n";
-        const QString path = m_dir.Write(QStringLiteral("many.txt"), bytes);
+        const QString path = m_dir.write(QStringLiteral("many.txt"), bytes);
         const QString status = m_dir.filePath(QStringLiteral("status"));
         QProcess shell;
         shell.start(QStringLiteral("/bin/sh"),
@@ -329,7 +329,7 @@ private slots:
         }
         for (const QByteArray& mark : {QByteArray(), QByteArray("\xFF\xFE"), QByteArray("\xEF\xBB\xBF")}) {
             const CliResult r =
-                RunCli({QStringLiteral("file"), m_dir.Write(QStringLiteral("random.bin"), mark + bytes)});
+                runCli({QStringLiteral("file"), m_dir.write(QStringLiteral("random.bin"), mark + bytes)});
             // After a UTF-8 mark the bytes are malformed: told, not read.
             QCOMPARE(r.status, mark.startsWith('\xEF') ? 2 : r.out.isEmpty() ? 1 : 0);
         }

@@ -21,7 +21,7 @@ QStringList Split(const char* spaceSeparated)
     return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-QStringList FirstFound(const std::vector<std::string>& matches)
+QStringList firstFound(const std::vector<std::string>& matches)
 {
     QStringList lines;
     QSet<QString> seen;
@@ -36,7 +36,7 @@ QStringList FirstFound(const std::vector<std::string>& matches)
 }
 
 // Addresses with and without leading zeros (few values, so forms repeat), among separators.
-QByteArray ZeroText(QRandomGenerator& rng, qsizetype size)
+QByteArray zeroText(QRandomGenerator& rng, qsizetype size)
 {
     static const char* const separators[] = {" ", "\n", "a", ".", "..", "-", ","};
     QByteArray text;
@@ -94,22 +94,22 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QStringList, options);
         QFETCH(QStringList, lines);
-        const QString file = m_dir.Write(QStringLiteral("case.txt"), text);
+        const QString file = m_dir.write(QStringLiteral("case.txt"), text);
         const CliResult run =
-            RunCli(QStringList{QStringLiteral("file"), file, QStringLiteral("--canonical")} + options);
-        QCOMPARE(run.Errors(), QString());
+            runCli(QStringList{QStringLiteral("file"), file, QStringLiteral("--canonical")} + options);
+        QCOMPARE(run.errors(), QString());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.Lines(), lines);
+        QCOMPARE(run.lines(), lines);
         const CliResult typed =
-            RunCli(QStringList{QStringLiteral("text"), QStringLiteral("--canonical")} + options, text);
-        QCOMPARE(typed.Lines(), lines);
+            runCli(QStringList{QStringLiteral("text"), QStringLiteral("--canonical")} + options, text);
+        QCOMPARE(typed.lines(), lines);
     }
 
     // Without the option the forms stay apart, as they always were.
     void withoutTheOptionNothingChanges()
     {
-        const CliResult run = RunCli({QStringLiteral("text")}, "010.000.000.001 10.0.0.1\n");
-        QCOMPARE(run.Lines(), Split("010.000.000.001 10.0.0.1"));
+        const CliResult run = runCli({QStringLiteral("text")}, "010.000.000.001 10.0.0.1\n");
+        QCOMPARE(run.lines(), Split("010.000.000.001 10.0.0.1"));
     }
 
     void randomTextsMatchTheReference_data()
@@ -124,9 +124,9 @@ private slots:
     {
         QFETCH(QString, way);
         QRandomGenerator rng(77 + quint32(way.size()));
-        const QByteArray text = ZeroText(rng, (qsizetype(3) << 20) + rng.bounded(4096));
+        const QByteArray text = zeroText(rng, (qsizetype(3) << 20) + rng.bounded(4096));
         const bool strict = way == QStringLiteral("stdin");
-        const QStringList expected = FirstFound(CanonicalReference(StrictReference(text, strict)));
+        const QStringList expected = firstFound(canonicalReference(strictReference(text, strict)));
         QVERIFY(expected.size() > 1000);
         QStringList args;
         QByteArray input;
@@ -135,16 +135,16 @@ private slots:
             input = text;
         } else if (way == QStringLiteral("folder")) {
             QDir(m_dir.path()).mkpath(QStringLiteral("tree"));
-            m_dir.Write(QStringLiteral("tree/one.log"), text);
+            m_dir.write(QStringLiteral("tree/one.log"), text);
             args = {QStringLiteral("folder"), m_dir.path() + QStringLiteral("/tree")};
         } else {
-            const QByteArray bytes = way == QStringLiteral("file") ? text : Compressed(Compression::Gzip, text);
-            args = {QStringLiteral("file"), m_dir.Write(QStringLiteral("random.log"), bytes), QStringLiteral("-z")};
+            const QByteArray bytes = way == QStringLiteral("file") ? text : compressed(Compression::Gzip, text);
+            args = {QStringLiteral("file"), m_dir.write(QStringLiteral("random.log"), bytes), QStringLiteral("-z")};
         }
-        const CliResult run = RunCli(args + QStringList{QStringLiteral("--canonical")}, input);
-        QCOMPARE(run.Errors(), QString());
+        const CliResult run = runCli(args + QStringList{QStringLiteral("--canonical")}, input);
+        QCOMPARE(run.errors(), QString());
         QCOMPARE(run.status, 0);
-        QVERIFY(run.Lines() == expected);
+        QVERIFY(run.lines() == expected);
     }
 };
 

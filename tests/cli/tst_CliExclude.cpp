@@ -32,7 +32,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_scanned = m_dir.Write(QStringLiteral("scanned.log"),
+        m_scanned = m_dir.write(QStringLiteral("scanned.log"),
                                 "1.2.3.4 10.0.0.1 192.168.1.10\r\n8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1\r\n");
     }
 
@@ -55,9 +55,9 @@ private slots:
     {
         QFETCH(QStringList, options);
         QFETCH(QStringList, expected);
-        const CliResult run = RunCli(QStringList{QStringLiteral("file"), m_scanned} + options);
+        const CliResult run = runCli(QStringList{QStringLiteral("file"), m_scanned} + options);
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.Lines(), expected);
+        QCOMPARE(run.lines(), expected);
     }
 
     void wordFileIsReadLikeTheProgramsOwn()
@@ -68,13 +68,13 @@ private slots:
             bytes += char(c.unicode() & 0xFF);
             bytes += char(c.unicode() >> 8);
         }
-        const QString words = m_dir.Write(QStringLiteral("words.db"), bytes);
+        const QString words = m_dir.write(QStringLiteral("words.db"), bytes);
         const CliResult run =
-            RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"), words,
+            runCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"), words,
                     QStringLiteral("--exclude"), QStringLiteral("^8\\."), QStringLiteral("--summary")});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.Lines(), Split("10.0.0.1 1.2.3.45 172.20.1.1"));
-        QVERIFY(run.Errors().contains(QStringLiteral("Scan finished. 3 IP(s) were found.")));
+        QCOMPARE(run.lines(), Split("10.0.0.1 1.2.3.45 172.20.1.1"));
+        QVERIFY(run.errors().contains(QStringLiteral("Scan finished. 3 IP(s) were found.")));
     }
 
     // A word file's words are trimmed as a whole, as at start-up: blanks
@@ -99,10 +99,10 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, option);
         QFETCH(QStringList, expected);
-        const QString words = m_dir.Write(QStringLiteral("trimmed.db"), content);
-        const CliResult run = RunCli({QStringLiteral("file"), m_scanned, option, words});
+        const QString words = m_dir.write(QStringLiteral("trimmed.db"), content);
+        const CliResult run = runCli({QStringLiteral("file"), m_scanned, option, words});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.Lines(), expected);
+        QCOMPARE(run.lines(), expected);
     }
 
     void invalidMaskEndsTheRunAsInTheWindow()
@@ -110,23 +110,23 @@ private slots:
         // "1.1.1.1" comes before "9[": the first address is excluded, the next
         // one reaches the invalid mask and the run ends there.
         const CliResult run =
-            RunCli({QStringLiteral("text"), QStringLiteral("--exclude"), QStringLiteral("9["),
+            runCli({QStringLiteral("text"), QStringLiteral("--exclude"), QStringLiteral("9["),
                     QStringLiteral("--exclude"), QStringLiteral("1.1.1.1"), QStringLiteral("--summary")},
                    "1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3");
         QCOMPARE(run.status, 2);
-        QCOMPARE(run.Lines(), QStringList());
-        QVERIFY(run.Errors().contains(QStringLiteral("'9[' is not a valid wildcard mask")));
-        QVERIFY(run.Errors().contains(QStringLiteral("quillon-cli: scan ended early: '9[' is an invalid mask")));
-        QVERIFY(run.Errors().contains(QStringLiteral("Scan finished. 0 IP(s) were found.")));
+        QCOMPARE(run.lines(), QStringList());
+        QVERIFY(run.errors().contains(QStringLiteral("'9[' is not a valid wildcard mask")));
+        QVERIFY(run.errors().contains(QStringLiteral("quillon-cli: scan ended early: '9[' is an invalid mask")));
+        QVERIFY(run.errors().contains(QStringLiteral("Scan finished. 0 IP(s) were found.")));
     }
 
     void unreadableWordFileIsRefused()
     {
-        const CliResult run = RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"),
+        const CliResult run = runCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"),
                                       m_dir.filePath(QStringLiteral("missing.db"))});
         QCOMPARE(run.status, 2);
-        QCOMPARE(run.Lines(), QStringList());
-        QVERIFY(run.Errors().contains(QStringLiteral("missing.db")));
+        QCOMPARE(run.lines(), QStringList());
+        QVERIFY(run.errors().contains(QStringLiteral("missing.db")));
     }
 
     void sparseWordFileIsReadToItsText_data()
@@ -143,13 +143,13 @@ private slots:
         // words are read, in far less memory than the file's size.
         QFETCH(QByteArray, mark);
         const TreeFixture tree(QFile::encodeName(m_dir.path()));
-        tree.SparseFile("sparse.db", mark + "1.2.3.4*\r\n^10\\.\r\n", qint64(64) << 30);
-        const CliResult run = RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"),
+        tree.sparseFile("sparse.db", mark + "1.2.3.4*\r\n^10\\.\r\n", qint64(64) << 30);
+        const CliResult run = runCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"),
                                       m_dir.filePath(QStringLiteral("sparse.db"))},
                                      {}, rlim_t(192) << 20);
-        QCOMPARE(run.Errors(), QString());
+        QCOMPARE(run.errors(), QString());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.Lines(), Split("192.168.1.10 8.8.8.8 172.20.1.1"));
+        QCOMPARE(run.lines(), Split("192.168.1.10 8.8.8.8 172.20.1.1"));
     }
 
     // --only keeps what one of its words matches, after the exclusion words;
@@ -183,9 +183,9 @@ private slots:
         QFETCH(QStringList, expected);
         const QByteArray text = "10.0.0.1 010.000.000.002 11.0.0.1 10.0.0.1 10.255.255.255 172.16.5.45 "
                                 "010.000.000.002 8.8.8.8 11.0.0.1 8.8.8.8\n";
-        const CliResult run = RunCli(QStringList{QStringLiteral("text")} + options, text);
+        const CliResult run = runCli(QStringList{QStringLiteral("text")} + options, text);
         QCOMPARE(run.status, expected.isEmpty() ? 1 : 0);
-        QCOMPARE(run.Lines(), expected);
+        QCOMPARE(run.lines(), expected);
     }
 
     // Thousands of block words from a file, among masks, with the same
@@ -205,21 +205,21 @@ private slots:
                 words += address + (i % 2 ? "/32\r\n" : "/31\r\n");
             (listed || address.endsWith(".7") ? inside : outside).append(QString::fromLatin1(address));
         }
-        const QString file = m_dir.Write(QStringLiteral("blocks.db"), words);
-        const QString input = m_dir.Write(QStringLiteral("blocks.log"), text);
-        const CliResult only = RunCli({QStringLiteral("file"), input, QStringLiteral("--only-file"), file});
+        const QString file = m_dir.write(QStringLiteral("blocks.db"), words);
+        const QString input = m_dir.write(QStringLiteral("blocks.log"), text);
+        const CliResult only = runCli({QStringLiteral("file"), input, QStringLiteral("--only-file"), file});
         QCOMPARE(only.status, 0);
-        QCOMPARE(only.Lines(), inside);
-        const CliResult excluded = RunCli({QStringLiteral("file"), input, QStringLiteral("--exclude-file"), file});
+        QCOMPARE(only.lines(), inside);
+        const CliResult excluded = runCli({QStringLiteral("file"), input, QStringLiteral("--exclude-file"), file});
         QCOMPARE(excluded.status, 0);
-        QCOMPARE(excluded.Lines(), outside);
+        QCOMPARE(excluded.lines(), outside);
     }
 
     void optionWithoutItsValueIsAUsageError()
     {
-        const CliResult run = RunCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude")});
+        const CliResult run = runCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude")});
         QCOMPARE(run.status, 2);
-        QVERIFY(run.Errors().contains(QStringLiteral("--exclude needs a WORD")));
+        QVERIFY(run.errors().contains(QStringLiteral("--exclude needs a WORD")));
     }
 };
 

@@ -20,7 +20,7 @@ const char kOctet[] = "(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)";
 // The distinct addresses of text in first-found order, leaving out those
 // that excluded says to.
 template <typename Excluded>
-QByteArray ExpectedOutput(const QByteArray& text, Excluded excluded)
+QByteArray expectedOutput(const QByteArray& text, Excluded excluded)
 {
     const QString octet = QString::fromLatin1(kOctet);
     const QRegularExpression pattern(octet + QStringLiteral("\\.") + octet + QStringLiteral("\\.") + octet
@@ -40,7 +40,7 @@ QByteArray ExpectedOutput(const QByteArray& text, Excluded excluded)
 struct Random
 {
     std::uint64_t state;
-    std::uint32_t Below(std::uint32_t n)
+    std::uint32_t below(std::uint32_t n)
     {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         return std::uint32_t(state >> 33) % n;
@@ -51,7 +51,7 @@ struct Random
 // grows several times), repeats of earlier ones, the same values written
 // with leading zeros, and addresses that cross every piece border of the
 // reader (1 MiB) and of the kilobyte blocks around it.
-QByteArray GeneratedText()
+QByteArray generatedText()
 {
     Random rng{17};
     QByteArray text;
@@ -60,8 +60,8 @@ QByteArray GeneratedText()
         for (int i = 0; i < 4; ++i) {
             if (i > 0)
                 a += '.';
-            const std::uint32_t value = i == 0 ? 1 + rng.Below(3) : rng.Below(i == 3 ? 256 : 40);
-            a += zeros && rng.Below(3) == 0 ? QByteArray::number(value).rightJustified(3, '0')
+            const std::uint32_t value = i == 0 ? 1 + rng.below(3) : rng.below(i == 3 ? 256 : 40);
+            a += zeros && rng.below(3) == 0 ? QByteArray::number(value).rightJustified(3, '0')
                                             : QByteArray::number(value);
         }
         return a;
@@ -70,12 +70,12 @@ QByteArray GeneratedText()
     while (text.size() < (6 << 20)) {
         // Just before a border, an address that runs across it.
         const qsizetype border = (text.size() / 1024 + 1) * 1024;
-        if (border - text.size() < 40 && rng.Below(2) == 0)
-            text.append(QByteArray(border - text.size() - 1 - qsizetype(rng.Below(8)), 'x')).append(' ');
-        switch (rng.Below(4)) {
+        if (border - text.size() < 40 && rng.below(2) == 0)
+            text.append(QByteArray(border - text.size() - 1 - qsizetype(rng.below(8)), 'x')).append(' ');
+        switch (rng.below(4)) {
         case 0:
             if (!earlier.isEmpty()) {
-                text += "again " + earlier[rng.Below(std::uint32_t(earlier.size()))] + '\n';
+                text += "again " + earlier[rng.below(std::uint32_t(earlier.size()))] + '\n';
                 break;
             }
             [[fallthrough]];
@@ -109,15 +109,15 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_text = GeneratedText();
-        m_path = m_dir.Write(QStringLiteral("generated.log"), m_text);
+        m_text = generatedText();
+        m_path = m_dir.write(QStringLiteral("generated.log"), m_text);
     }
 
     void withoutWordsEveryAddressOnce()
     {
-        const CliResult run = RunCli({QStringLiteral("file"), m_path});
+        const CliResult run = runCli({QStringLiteral("file"), m_path});
         QCOMPARE(run.status, 0);
-        const QByteArray expected = ExpectedOutput(m_text, [](const std::string&) { return false; });
+        const QByteArray expected = expectedOutput(m_text, [](const std::string&) { return false; });
         QVERIFY(expected.count('\n') > 100000);
         QVERIFY(expected.contains("\n001.") || expected.contains("\n002.") || expected.contains("\n003."));
         QCOMPARE(run.out.size(), expected.size());
@@ -129,10 +129,10 @@ private slots:
     void withAWordWhatItMatchesIsLeftOut()
     {
         const CliResult run =
-            RunCli({QStringLiteral("file"), m_path, QStringLiteral("--exclude"), QStringLiteral("10.*")});
+            runCli({QStringLiteral("file"), m_path, QStringLiteral("--exclude"), QStringLiteral("10.*")});
         QCOMPARE(run.status, 0);
         const QByteArray expected =
-            ExpectedOutput(m_text, [](const std::string& address) { return address.find("10") != std::string::npos; });
+            expectedOutput(m_text, [](const std::string& address) { return address.find("10") != std::string::npos; });
         QVERIFY(expected.count('\n') > 10000);
         QCOMPARE(run.out.size(), expected.size());
         QVERIFY(run.out == expected);

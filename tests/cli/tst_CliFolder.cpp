@@ -33,12 +33,12 @@ private slots:
     void initTestCase()
     {
         const TreeFixture tree(QFile::encodeName(m_dir.path()));
-        tree.File("tree/a.txt", "10.0.0.1 10.0.0.2");
-        tree.File("tree/.h.txt", "10.0.0.3");
-        tree.File("tree/sub/b.log", "10.0.1.1 10.0.0.1");
-        tree.File("tree/.hdir/c.txt", "10.0.2.1");
-        tree.SparseFile("tree/sub/exact.txt", "10.0.3.1 ", 1048576);
-        tree.SparseFile("tree/sub/over.txt", "10.0.3.2 ", 1048577);
+        tree.file("tree/a.txt", "10.0.0.1 10.0.0.2");
+        tree.file("tree/.h.txt", "10.0.0.3");
+        tree.file("tree/sub/b.log", "10.0.1.1 10.0.0.1");
+        tree.file("tree/.hdir/c.txt", "10.0.2.1");
+        tree.sparseFile("tree/sub/exact.txt", "10.0.3.1 ", 1048576);
+        tree.sparseFile("tree/sub/over.txt", "10.0.3.2 ", 1048577);
         m_root = m_dir.filePath(QStringLiteral("tree"));
     }
 
@@ -47,7 +47,7 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("expected");
         const auto row = [](const char* name, const QStringList& options, const char* expected) {
-            QStringList sorted = Addresses(expected);
+            QStringList sorted = addresses(expected);
             sorted.sort();
             QTest::newRow(name) << options << sorted;
         };
@@ -65,9 +65,9 @@ private slots:
     {
         QFETCH(QStringList, options);
         QFETCH(QStringList, expected);
-        const CliResult run = RunCli(QStringList{QStringLiteral("folder"), m_root} + options);
+        const CliResult run = runCli(QStringList{QStringLiteral("folder"), m_root} + options);
         QCOMPARE(run.status, 0);
-        QStringList sorted = run.Lines();
+        QStringList sorted = run.lines();
         sorted.sort();
         QCOMPARE(sorted, expected);
 
@@ -81,16 +81,16 @@ private slots:
         walk.SkipHiddenFiles = !options.contains(QStringLiteral("--include-hidden"));
         walk.SkipSystemFiles = !options.contains(QStringLiteral("--include-system"));
         MemoryResultList list;
-        ScanFolder(walk.Folder, walk, walk.RecursiveScanFolders, list, PlainRun(kStop));
-        QCOMPARE(run.Lines(), LinesOf(list));
+        scanFolder(walk.Folder, walk, walk.RecursiveScanFolders, list, plainRun(kStop));
+        QCOMPARE(run.lines(), linesOf(list));
     }
 
     void summaryOnStandardError()
     {
-        const CliResult run = RunCli({QStringLiteral("folder"), m_root + QLatin1Char('/'), QStringLiteral("--summary")});
+        const CliResult run = runCli({QStringLiteral("folder"), m_root + QLatin1Char('/'), QStringLiteral("--summary")});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.Lines().size(), 5);
-        QCOMPARE(run.Errors().trimmed(), QStringLiteral("Scan finished. 5 IP(s) were found."));
+        QCOMPARE(run.lines().size(), 5);
+        QCOMPARE(run.errors().trimmed(), QStringLiteral("Scan finished. 5 IP(s) were found."));
     }
 
     void unusableFolder_data()
@@ -103,10 +103,10 @@ private slots:
     void unusableFolder()
     {
         QFETCH(QString, folder);
-        const CliResult run = RunCli({QStringLiteral("folder"), folder});
+        const CliResult run = runCli({QStringLiteral("folder"), folder});
         QCOMPARE(run.status, 2);
-        QVERIFY(run.Lines().isEmpty());
-        QCOMPARE(run.Errors(), QStringLiteral("quillon-cli: %1: Directory does not exist!\n").arg(folder));
+        QVERIFY(run.lines().isEmpty());
+        QCOMPARE(run.errors(), QStringLiteral("quillon-cli: %1: Directory does not exist!\n").arg(folder));
     }
 
     void usageErrors_data()
@@ -125,10 +125,10 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, args);
-        const CliResult run = RunCli(args);
+        const CliResult run = runCli(args);
         QCOMPARE(run.status, 2);
-        QVERIFY(run.Lines().isEmpty());
-        QVERIFY2(IsUsageError(run), qPrintable(run.Errors()));
+        QVERIFY(run.lines().isEmpty());
+        QVERIFY2(isUsageError(run), qPrintable(run.errors()));
     }
 };
 

@@ -29,9 +29,9 @@ const QByteArray kMarkThenMalformed = "\xEF\xBB\xBF"
                                       "9.9.9.9 \xFF\n";
 
 // Runs quillon-cli with setUp done in the child just before it starts (it
-// may only make system calls); environment as RunCli's unless given.
-CliResult RunCliWith(const QStringList& args, const QByteArray& input, const std::function<void()>& setUp,
-                     const QProcessEnvironment& environment = CliEnvironment())
+// may only make system calls); environment as runCli's unless given.
+CliResult runCliWith(const QStringList& args, const QByteArray& input, const std::function<void()>& setUp,
+                     const QProcessEnvironment& environment = cliEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -49,20 +49,20 @@ CliResult RunCliWith(const QStringList& args, const QByteArray& input, const std
 }
 
 // Root reads whatever the permissions say: as root the run is made as nobody.
-void AsUnprivileged()
+void asUnprivileged()
 {
     if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
         ::_exit(kSetUpFailed);
 }
 
-QByteArray Native(const QString& path)
+QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
 }
 
-QByteArray Told(const QString& path, const QByteArray& reason)
+QByteArray told(const QString& path, const QByteArray& reason)
 {
-    return "quillon-cli: " + Native(path) + ": " + reason + '\n';
+    return "quillon-cli: " + native(path) + ": " + reason + '\n';
 }
 
 QStringList Split(const char* addresses)
@@ -81,7 +81,7 @@ private:
     QString m_a; // 1.1.1.1
     QString m_b; // 2.2.2.2
 
-    QString Path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
 
 private slots:
     void initTestCase()
@@ -89,16 +89,16 @@ private slots:
         // A writer to a pipe that the run leaves must not end the test.
         std::signal(SIGPIPE, SIG_IGN);
         // The unprivileged run must reach the fixtures.
-        QVERIFY(::chmod(Native(m_dir.path()).constData(), 0755) == 0);
-        m_a = m_dir.Write(QStringLiteral("a.txt"), "1.1.1.1\n");
-        m_b = m_dir.Write(QStringLiteral("b.txt"), "2.2.2.2\n");
+        QVERIFY(::chmod(native(m_dir.path()).constData(), 0755) == 0);
+        m_a = m_dir.write(QStringLiteral("a.txt"), "1.1.1.1\n");
+        m_b = m_dir.write(QStringLiteral("b.txt"), "2.2.2.2\n");
     }
 
     void cleanupTestCase()
     {
         // Without root the folders shut here could not be removed.
         for (const char* folder : {"tree/shut", "shut-tree"})
-            ::chmod(Native(Path(folder)).constData(), 0755);
+            ::chmod(native(path(folder)).constData(), 0755);
     }
 
     void unreadableInputsAreNamedAndTheOthersScanned_data()
@@ -107,41 +107,41 @@ private slots:
         QTest::addColumn<QStringList>("found");
         QTest::addColumn<QByteArray>("errors");
 
-        const QString locked = m_dir.Write(QStringLiteral("locked.txt"), "3.3.3.3\n");
-        QVERIFY(::chmod(Native(locked).constData(), 0) == 0);
-        const QString tree = Path("tree");
+        const QString locked = m_dir.write(QStringLiteral("locked.txt"), "3.3.3.3\n");
+        QVERIFY(::chmod(native(locked).constData(), 0) == 0);
+        const QString tree = path("tree");
         QVERIFY(QDir().mkpath(tree + QStringLiteral("/shut")));
-        m_dir.Write(QStringLiteral("tree/shut/c.txt"), "4.4.4.4\n");
-        m_dir.Write(QStringLiteral("tree/d.txt"), "5.5.5.5\n");
-        const QString lockedInTree = m_dir.Write(QStringLiteral("tree/locked.txt"), "6.6.6.6\n");
-        QVERIFY(::chmod(Native(lockedInTree).constData(), 0) == 0);
-        QVERIFY(::chmod(Native(tree + QStringLiteral("/shut")).constData(), 0) == 0);
-        const QString shutTree = Path("shut-tree");
+        m_dir.write(QStringLiteral("tree/shut/c.txt"), "4.4.4.4\n");
+        m_dir.write(QStringLiteral("tree/d.txt"), "5.5.5.5\n");
+        const QString lockedInTree = m_dir.write(QStringLiteral("tree/locked.txt"), "6.6.6.6\n");
+        QVERIFY(::chmod(native(lockedInTree).constData(), 0) == 0);
+        QVERIFY(::chmod(native(tree + QStringLiteral("/shut")).constData(), 0) == 0);
+        const QString shutTree = path("shut-tree");
         QVERIFY(QDir().mkpath(shutTree));
-        m_dir.Write(QStringLiteral("shut-tree/e.txt"), "7.7.7.7\n");
-        QVERIFY(::chmod(Native(shutTree).constData(), 0) == 0);
+        m_dir.write(QStringLiteral("shut-tree/e.txt"), "7.7.7.7\n");
+        QVERIFY(::chmod(native(shutTree).constData(), 0) == 0);
 
         QTest::newRow("unreadable file") << QStringList{QStringLiteral("file"), m_a, locked, m_b}
-                                         << Split("1.1.1.1 2.2.2.2") << Told(locked, "Permission denied");
+                                         << Split("1.1.1.1 2.2.2.2") << told(locked, "Permission denied");
         QTest::newRow("folder as a file") << QStringList{QStringLiteral("file"), m_a, tree, m_b}
-                                          << Split("1.1.1.1 2.2.2.2") << Told(tree, "Is a directory");
+                                          << Split("1.1.1.1 2.2.2.2") << told(tree, "Is a directory");
         // A folder's own files come before its sub-folders.
         QTest::newRow("unreadable file and folder in a walk")
             << QStringList{QStringLiteral("folder"), tree} << Split("5.5.5.5")
-            << Told(lockedInTree, "Permission denied") + Told(tree + QStringLiteral("/shut"), "Permission denied");
+            << told(lockedInTree, "Permission denied") + told(tree + QStringLiteral("/shut"), "Permission denied");
         QTest::newRow("folder that cannot be listed")
             << QStringList{QStringLiteral("folder"), shutTree, tree, QStringLiteral("--no-recurse")} << Split("5.5.5.5")
-            << Told(shutTree, "Permission denied") + Told(lockedInTree, "Permission denied");
+            << told(shutTree, "Permission denied") + told(lockedInTree, "Permission denied");
     }
     void unreadableInputsAreNamedAndTheOthersScanned()
     {
         QFETCH(QStringList, args);
         QFETCH(QStringList, found);
         QFETCH(QByteArray, errors);
-        const CliResult r = RunCliWith(args, {}, &AsUnprivileged);
+        const CliResult r = runCliWith(args, {}, &asUnprivileged);
         if (r.status == kSetUpFailed)
             QSKIP("cannot give up root here to make a file unreadable");
-        QCOMPARE(r.Lines(), found);
+        QCOMPARE(r.lines(), found);
         QCOMPARE(r.err, errors);
         QCOMPARE(r.status, 2);
     }
@@ -169,8 +169,8 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(bool, closed);
         QFETCH(QStringList, found);
-        const QByteArray folder = Native(m_dir.path());
-        const CliResult r = RunCliWith(args, {}, [closed, folder] {
+        const QByteArray folder = native(m_dir.path());
+        const CliResult r = runCliWith(args, {}, [closed, folder] {
             if (closed) {
                 ::close(STDIN_FILENO);
                 return;
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(r.status, 2);
         QCOMPARE(r.err, closed ? QByteArray("quillon-cli: standard input: Bad file descriptor\n")
                                : QByteArray("quillon-cli: standard input: Is a directory\n"));
-        QStringList lines = r.Lines();
+        QStringList lines = r.lines();
         if (args.contains(QStringLiteral("--count")))
             lines.replaceInStrings(QStringLiteral("\t1"), QString());
         QCOMPARE(lines, found);
@@ -189,10 +189,10 @@ private slots:
 
     void namedPipeIsRead()
     {
-        const QString fifo = Path("pipe");
-        QCOMPARE(::mkfifo(Native(fifo).constData(), 0600), 0);
+        const QString fifo = path("pipe");
+        QCOMPARE(::mkfifo(native(fifo).constData(), 0600), 0);
         // The writer waits for the run to open the pipe for reading.
-        std::thread writer([path = Native(fifo)] {
+        std::thread writer([path = native(fifo)] {
             for (int tries = 0; tries < 6000; ++tries) {
                 const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
                 if (fd < 0) {
@@ -207,20 +207,20 @@ private slots:
                     return;
             }
         });
-        const CliResult r = RunCli({QStringLiteral("file"), m_a, fifo, m_b});
+        const CliResult r = runCli({QStringLiteral("file"), m_a, fifo, m_b});
         writer.join();
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.Lines(), Split("1.1.1.1 3.3.3.3 2.2.2.2"));
+        QCOMPARE(r.lines(), Split("1.1.1.1 3.3.3.3 2.2.2.2"));
         QVERIFY(r.err.isEmpty());
     }
 
     void characterDeviceIsRead()
     {
         // /dev/stdin leads to the pipe the test writes; /dev/null gives nothing.
-        const CliResult r = RunCli(
+        const CliResult r = runCli(
             {QStringLiteral("file"), QStringLiteral("/dev/null"), QStringLiteral("/dev/stdin"), m_b}, "4.4.4.4\n");
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.Lines(), Split("4.4.4.4 2.2.2.2"));
+        QCOMPARE(r.lines(), Split("4.4.4.4 2.2.2.2"));
         QVERIFY(r.err.isEmpty());
     }
 
@@ -230,24 +230,24 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QStringList>("found");
         QTest::addColumn<QByteArray>("errors");
-        const QString bad = m_dir.Write(QStringLiteral("bad.txt"), kMarkThenMalformed);
-        QVERIFY(QDir().mkpath(Path("bad-tree")));
-        const QString badInTree = m_dir.Write(QStringLiteral("bad-tree/bad.txt"), kMarkThenMalformed);
-        m_dir.Write(QStringLiteral("bad-tree/good.txt"), "8.8.8.8");
+        const QString bad = m_dir.write(QStringLiteral("bad.txt"), kMarkThenMalformed);
+        QVERIFY(QDir().mkpath(path("bad-tree")));
+        const QString badInTree = m_dir.write(QStringLiteral("bad-tree/bad.txt"), kMarkThenMalformed);
+        m_dir.write(QStringLiteral("bad-tree/good.txt"), "8.8.8.8");
         const QString file = QStringLiteral("file");
 
-        QTest::newRow("file") << QStringList{file, bad, m_a} << QByteArray() << Split("1.1.1.1") << Told(bad, kNotUtf8);
-        QTest::newRow("folder") << QStringList{QStringLiteral("folder"), Path("bad-tree")} << QByteArray()
-                                << Split("8.8.8.8") << Told(badInTree, kNotUtf8);
+        QTest::newRow("file") << QStringList{file, bad, m_a} << QByteArray() << Split("1.1.1.1") << told(bad, kNotUtf8);
+        QTest::newRow("folder") << QStringList{QStringLiteral("folder"), path("bad-tree")} << QByteArray()
+                                << Split("8.8.8.8") << told(badInTree, kNotUtf8);
         QTest::newRow("URL list") << QStringList{QStringLiteral("urls"), bad} << QByteArray() << QStringList()
-                                  << Told(bad, kNotUtf8);
+                                  << told(bad, kNotUtf8);
         QTest::newRow("standard input") << QStringList{file, QStringLiteral("-"), m_a} << kMarkThenMalformed
                                         << Split("1.1.1.1") << "quillon-cli: standard input: " + kNotUtf8 + '\n';
         // A word file emptied so would filter nothing: no run.
         QTest::newRow("exclusion word file") << QStringList{file, m_a, QStringLiteral("--exclude-file"), bad}
-                                             << QByteArray() << QStringList() << Told(bad, kNotUtf8);
+                                             << QByteArray() << QStringList() << told(bad, kNotUtf8);
         QTest::newRow("only word file") << QStringList{file, m_a, QStringLiteral("--only-file"), bad} << QByteArray()
-                                        << QStringList() << Told(bad, kNotUtf8);
+                                        << QStringList() << told(bad, kNotUtf8);
     }
     void malformedTextAfterUtf8MarkIsTold()
     {
@@ -255,8 +255,8 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(QStringList, found);
         QFETCH(QByteArray, errors);
-        const CliResult r = RunCli(args, input);
-        QCOMPARE(r.Lines(), found);
+        const CliResult r = runCli(args, input);
+        QCOMPARE(r.lines(), found);
         QCOMPARE(r.err, errors);
         QCOMPARE(r.status, 2);
     }
@@ -267,7 +267,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("found");
         QTest::addColumn<QByteArray>("errors");
-        m_dir.Write(QStringLiteral(" a.txt"), "3.3.3.3\n");
+        m_dir.write(QStringLiteral(" a.txt"), "3.3.3.3\n");
         QTest::newRow("a name that begins with a blank")
             << QStringLiteral(" a.txt") << Split("3.3.3.3") << QByteArray();
         QTest::newRow("a blank after an existing name")
@@ -280,12 +280,12 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QStringList, found);
         QFETCH(QByteArray, errors);
-        const QByteArray folder = Native(m_dir.path());
-        const CliResult r = RunCliWith({QStringLiteral("file"), path}, {}, [folder] {
+        const QByteArray folder = native(m_dir.path());
+        const CliResult r = runCliWith({QStringLiteral("file"), path}, {}, [folder] {
             if (::chdir(folder.constData()) != 0)
                 ::_exit(kSetUpFailed);
         });
-        QCOMPARE(r.Lines(), found);
+        QCOMPARE(r.lines(), found);
         QCOMPARE(r.err, errors);
         QCOMPARE(r.status, errors.isEmpty() ? 0 : 2);
     }
@@ -296,9 +296,9 @@ private slots:
         const QString exclude = QStringLiteral("--exclude");
         const QString mask = QStringLiteral("[abc");
         QTest::newRow("file") << QStringList{QStringLiteral("file"), m_a, exclude, mask};
-        QVERIFY(QDir().mkpath(Path("mask-tree")));
-        m_dir.Write(QStringLiteral("mask-tree/x.txt"), "9.9.9.9");
-        QTest::newRow("folder") << QStringList{QStringLiteral("folder"), Path("mask-tree"), exclude, mask};
+        QVERIFY(QDir().mkpath(path("mask-tree")));
+        m_dir.write(QStringLiteral("mask-tree/x.txt"), "9.9.9.9");
+        QTest::newRow("folder") << QStringList{QStringLiteral("folder"), path("mask-tree"), exclude, mask};
         QTest::newRow("file, --count") << QStringList{QStringLiteral("file"), m_a, exclude, mask,
                                                       QStringLiteral("--count")};
         QTest::newRow("text") << QStringList{QStringLiteral("text"), exclude, mask};
@@ -308,7 +308,7 @@ private slots:
     void invalidMaskThatEndsAScanIsTold()
     {
         QFETCH(QStringList, args);
-        const CliResult r = RunCli(args << QStringLiteral("--summary"), "9.9.9.9\n");
+        const CliResult r = runCli(args << QStringLiteral("--summary"), "9.9.9.9\n");
         QVERIFY(r.out.isEmpty());
         // The text run gives its summary before the run's end is told.
         QList<QByteArray> errors = r.err.split('\n');
@@ -323,7 +323,7 @@ private slots:
     void invalidMaskThatNoAddressReachesEndsNothing()
     {
         // 1.1.1.1 is excluded by the word before the invalid one.
-        const CliResult r = RunCli({QStringLiteral("file"), m_a, QStringLiteral("--exclude"), QStringLiteral("1.*"),
+        const CliResult r = runCli({QStringLiteral("file"), m_a, QStringLiteral("--exclude"), QStringLiteral("1.*"),
                                     QStringLiteral("--exclude"), QStringLiteral("[abc")});
         QVERIFY(r.out.isEmpty());
         QVERIFY2(!r.err.contains("scan ended"), r.err.constData());
@@ -334,16 +334,16 @@ private slots:
     {
         // Sorted, " 1.1.1.1 " comes first and "zz" last: the text trimmed as a
         // whole takes only the first blank of the first word.
-        const QString words = m_dir.Write(QStringLiteral("words.txt"), "zz\r\n 1.1.1.1 \n2.2.2.2\t\nplain\n3.3.3.3\n");
-        const QString last = m_dir.Write(QStringLiteral("last.txt"), "1.*\n2.2.2.2 \n");
-        const CliResult r = RunCli({QStringLiteral("file"), m_a, m_b, QStringLiteral("--exclude-file"), words,
+        const QString words = m_dir.write(QStringLiteral("words.txt"), "zz\r\n 1.1.1.1 \n2.2.2.2\t\nplain\n3.3.3.3\n");
+        const QString last = m_dir.write(QStringLiteral("last.txt"), "1.*\n2.2.2.2 \n");
+        const CliResult r = runCli({QStringLiteral("file"), m_a, m_b, QStringLiteral("--exclude-file"), words,
                                     QStringLiteral("--only-file"), last});
         // The words stay as they are: neither blanked word excludes its address.
-        QCOMPARE(r.Lines(), Split("1.1.1.1 2.2.2.2"));
-        QCOMPARE(r.err, "quillon-cli: " + Native(words)
+        QCOMPARE(r.lines(), Split("1.1.1.1 2.2.2.2"));
+        QCOMPARE(r.err, "quillon-cli: " + native(words)
                             + ":2: the word '1.1.1.1 ' keeps the blanks around it, "
                               "which no address has\n"
-                            + "quillon-cli: " + Native(words)
+                            + "quillon-cli: " + native(words)
                             + ":3: the word '2.2.2.2\t' keeps the blanks around "
                               "it, which no address has\n");
         QCOMPARE(r.status, 0);
@@ -351,8 +351,8 @@ private slots:
 
     void messagesGivePathsInTheirOwnBytes()
     {
-        const QByteArray missing = Native(m_dir.path()) + "/\xFF\xFEmissing.txt";
-        const CliResult r = RunCliWithBytes({"file", missing});
+        const QByteArray missing = native(m_dir.path()) + "/\xFF\xFEmissing.txt";
+        const CliResult r = runCliWithBytes({"file", missing});
         QCOMPARE(r.status, 2);
         QCOMPARE(r.err, "quillon-cli: " + missing + ": File does not exist!\n");
     }
@@ -360,9 +360,9 @@ private slots:
     void spoolProblemNamesStandardInputOnce()
     {
         // Text after a UTF-8 mark is kept in a temporary file, which cannot be made here.
-        QProcessEnvironment environment = CliEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), Path("no-such-folder"));
-        const CliResult r = RunCliWith({QStringLiteral("file"), QStringLiteral("-")},
+        QProcessEnvironment environment = cliEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), path("no-such-folder"));
+        const CliResult r = runCliWith({QStringLiteral("file"), QStringLiteral("-")},
                                        "\xEF\xBB\xBF"
                                        "1.2.3.4\n",
                                        {}, environment);
@@ -396,7 +396,7 @@ private slots:
         QFile readme(QStringLiteral(QUILLON_SOURCE_DIR "/README.md"));
         QVERIFY(readme.open(QIODevice::ReadOnly));
         QTest::newRow("README, bash") << QStringLiteral("bash") << lineOf(readme.readAll());
-        QTest::newRow("help, bash") << QStringLiteral("bash") << lineOf(RunCli({QStringLiteral("--help")}).out);
+        QTest::newRow("help, bash") << QStringLiteral("bash") << lineOf(runCli({QStringLiteral("--help")}).out);
     }
     void countExampleRuns()
     {
@@ -404,10 +404,10 @@ private slots:
         QFETCH(QString, line);
         QVERIFY2(line.startsWith(QStringLiteral("quillon-cli file access.log ")), qPrintable(line));
         const QString log =
-            m_dir.Write(QStringLiteral("access.log"), "1.1.1.1 2.2.2.2 3.3.3.3 3.3.3.3 2.2.2.2 3.3.3.3\n");
+            m_dir.write(QStringLiteral("access.log"), "1.1.1.1 2.2.2.2 3.3.3.3 3.3.3.3 2.2.2.2 3.3.3.3\n");
         line.replace(QStringLiteral("quillon-cli file access.log"), QStringLiteral(QUILLON_CLI_PATH " file ") + log);
         QProcess process;
-        process.setProcessEnvironment(CliEnvironment());
+        process.setProcessEnvironment(cliEnvironment());
         process.start(shell, {QStringLiteral("-c"), line});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.readAllStandardError(), QByteArray());

@@ -84,17 +84,17 @@ private slots:
     {
         QFETCH(QByteArrayList, options);
         // One run over every log, and one per shard: the first two logs, the third, the last two.
-        const CliResult whole = RunCliWithBytes(QByteArrayList{"file"} + m_logs + options);
+        const CliResult whole = runCliWithBytes(QByteArrayList{"file"} + m_logs + options);
         QCOMPARE(whole.status, 0);
         const QList<QByteArrayList> shards = {m_logs.mid(0, 2), m_logs.mid(2, 1), m_logs.mid(3)};
         QByteArrayList outputs;
         for (int i = 0; i < shards.size(); ++i) {
-            const CliResult shard = RunCliWithBytes(QByteArrayList{"file"} + shards[i] + options);
+            const CliResult shard = runCliWithBytes(QByteArrayList{"file"} + shards[i] + options);
             QCOMPARE(shard.status, 0);
             outputs.append(nativePath("shard" + QByteArray::number(i) + ".out"));
             QVERIFY(writeNative(outputs.last(), shard.out));
         }
-        const CliResult merged = RunCliWithBytes(QByteArrayList{"merge"} + outputs);
+        const CliResult merged = runCliWithBytes(QByteArrayList{"merge"} + outputs);
         QCOMPARE(merged.err, QByteArray());
         QCOMPARE(merged.status, 0);
         QCOMPARE(merged.out, whole.out);
@@ -105,11 +105,11 @@ private slots:
         QFile middle(QFile::decodeName(outputs[1]));
         QVERIFY(middle.open(QIODevice::ReadOnly));
         const CliResult piped =
-            RunCli({QStringLiteral("merge"), QFile::decodeName(outputs[0]), QStringLiteral("-"),
+            runCli({QStringLiteral("merge"), QFile::decodeName(outputs[0]), QStringLiteral("-"),
                     QFile::decodeName(outputs[2]), QStringLiteral("--sort"), QString::fromLatin1(order)},
                    middle.readAll());
         const CliResult wholeByCount =
-            RunCliWithBytes(QByteArrayList{"file"} + m_logs + options + QByteArrayList{"--sort", order});
+            runCliWithBytes(QByteArrayList{"file"} + m_logs + options + QByteArrayList{"--sort", order});
         QCOMPARE(piped.err, QByteArray());
         QCOMPARE(piped.out, wholeByCount.out);
     }
@@ -120,11 +120,11 @@ private slots:
     void concatenatedListsMerge()
     {
         QFETCH(QByteArrayList, options);
-        const CliResult whole = RunCliWithBytes(QByteArrayList{"file"} + m_logs + options);
+        const CliResult whole = runCliWithBytes(QByteArrayList{"file"} + m_logs + options);
         QByteArray stream;
         for (const QByteArray& log : m_logs)
-            stream += RunCliWithBytes(QByteArrayList{"file", log} + options).out;
-        const CliResult merged = RunCli({QStringLiteral("merge"), QStringLiteral("-")}, stream);
+            stream += runCliWithBytes(QByteArrayList{"file", log} + options).out;
+        const CliResult merged = runCli({QStringLiteral("merge"), QStringLiteral("-")}, stream);
         QCOMPARE(merged.err, QByteArray());
         QCOMPARE(merged.out, whole.out);
     }
@@ -134,15 +134,15 @@ private slots:
     {
         QByteArrayList outputs;
         for (int i = 0; i < m_logs.size(); ++i) {
-            const CliResult shard = RunCliWithBytes({"file", m_logs[i], "--json"});
+            const CliResult shard = runCliWithBytes({"file", m_logs[i], "--json"});
             outputs.append(nativePath("stage" + QByteArray::number(i) + ".out"));
             QVERIFY(writeNative(outputs.last(), shard.out));
         }
-        const CliResult left = RunCliWithBytes(QByteArrayList{"merge"} + outputs.mid(0, 3));
+        const CliResult left = runCliWithBytes(QByteArrayList{"merge"} + outputs.mid(0, 3));
         const QByteArray leftPath = nativePath("left.out");
         QVERIFY(writeNative(leftPath, left.out));
-        const CliResult staged = RunCliWithBytes(QByteArrayList{"merge", leftPath} + outputs.mid(3));
-        const CliResult once = RunCliWithBytes(QByteArrayList{"merge"} + outputs);
+        const CliResult staged = runCliWithBytes(QByteArrayList{"merge", leftPath} + outputs.mid(3));
+        const CliResult once = runCliWithBytes(QByteArrayList{"merge"} + outputs);
         QCOMPARE(staged.status, 0);
         QCOMPARE(staged.out, once.out);
     }
@@ -184,7 +184,7 @@ private slots:
         const QByteArray two = nativePath("two.txt");
         QVERIFY(writeNative(one, first));
         QVERIFY(writeNative(two, second));
-        const CliResult run = RunCliWithBytes({"merge", one, two});
+        const CliResult run = runCliWithBytes({"merge", one, two});
         QCOMPARE(run.status, 2);
         QCOMPARE(run.out, QByteArray()); // no sum of part of the lists
         QVERIFY2(run.err.startsWith(QByteArray("quillon-cli: " + two + message)), run.err.constData());
@@ -203,18 +203,18 @@ private slots:
     void usage()
     {
         QFETCH(QStringList, args);
-        const CliResult run = RunCli(args);
-        QVERIFY2(IsUsageError(run), run.err.constData());
+        const CliResult run = runCli(args);
+        QVERIFY2(isUsageError(run), run.err.constData());
     }
 
     void missingFileAndEmptyLists()
     {
-        const CliResult missing = RunCli({QStringLiteral("merge"), m_dir.filePath(QStringLiteral("none.out"))});
+        const CliResult missing = runCli({QStringLiteral("merge"), m_dir.filePath(QStringLiteral("none.out"))});
         QCOMPARE(missing.status, 2);
         QCOMPARE(missing.err, "quillon-cli: " + m_dir.filePath(QStringLiteral("none.out")).toUtf8()
                                   + ": No such file or directory\n");
         // Lists with nothing found merge to nothing: status 1, as a run that lists nothing.
-        const CliResult empty = RunCli({QStringLiteral("merge"), QStringLiteral("-")}, QByteArray());
+        const CliResult empty = runCli({QStringLiteral("merge"), QStringLiteral("-")}, QByteArray());
         QCOMPARE(empty.status, 1);
         QCOMPARE(empty.out, QByteArray());
     }

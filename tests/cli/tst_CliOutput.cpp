@@ -27,7 +27,7 @@ namespace {
 
 // Starts quillon-cli with standard input, output and error on the given
 // descriptors; its process id, or 0.
-pid_t SpawnCli(const QStringList& args, int in, int out, int err)
+pid_t spawnCli(const QStringList& args, int in, int out, int err)
 {
     QList<QByteArray> bytes{QByteArrayLiteral(QUILLON_CLI_PATH)};
     for (const QString& arg : args)
@@ -58,7 +58,7 @@ pid_t SpawnCli(const QStringList& args, int in, int out, int err)
 
 // Waits up to ms for pid to end: its exit status, -1 when it did not end
 // normally, -2 when it had not ended by then (it is killed).
-int WaitCli(pid_t pid, int ms)
+int waitCli(pid_t pid, int ms)
 {
     int status = 0;
     const QDeadlineTimer deadline(ms);
@@ -74,7 +74,7 @@ int WaitCli(pid_t pid, int ms)
 }
 
 // One line from fd, or what came before the wait of ms was over.
-QByteArray ReadLine(int fd, int ms)
+QByteArray readLine(int fd, int ms)
 {
     QByteArray line;
     const QDeadlineTimer deadline(ms);
@@ -89,7 +89,7 @@ QByteArray ReadLine(int fd, int ms)
 }
 
 // Reads what the process prints until it holds expected, or the wait is over.
-QByteArray ReadUntil(QProcess& process, const QByteArray& expected, int ms)
+QByteArray readUntil(QProcess& process, const QByteArray& expected, int ms)
 {
     QByteArray out;
     const QDeadlineTimer deadline(ms);
@@ -142,7 +142,7 @@ private slots:
         const QString errPath = m_dir.filePath(QStringLiteral("endless.err"));
         const int err = ::open(QFile::encodeName(errPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         QVERIFY(err >= 0);
-        const pid_t pid = SpawnCli(args, in[0], out[1], err);
+        const pid_t pid = spawnCli(args, in[0], out[1], err);
         ::close(in[0]);
         ::close(out[1]);
         ::close(err);
@@ -157,10 +157,10 @@ private slots:
             while (writing && ::write(in[1], lines.constData(), std::size_t(lines.size())) > 0) {
             }
         });
-        const QByteArray first = readsALine ? ReadLine(out[0], 20000) : QByteArray("1.2.3.4\n");
+        const QByteArray first = readsALine ? readLine(out[0], 20000) : QByteArray("1.2.3.4\n");
         ::close(out[0]);
         // A bound for a hang, not a timing: the run must end at all.
-        const int status = WaitCli(pid, 20000);
+        const int status = waitCli(pid, 20000);
         writing = false;
         ::close(in[1]);
         writer.join();
@@ -185,14 +185,14 @@ private slots:
         // Standard input stays open while the first address is awaited.
         QFETCH(QStringList, args);
         QProcess process;
-        process.setProcessEnvironment(CliEnvironment());
+        process.setProcessEnvironment(cliEnvironment());
         process.start(QStringLiteral(QUILLON_CLI_PATH), args);
         QVERIFY(process.waitForStarted());
         process.write("first 1.2.3.4 then\n");
-        QCOMPARE(ReadUntil(process, "1.2.3.4\n", 20000), QByteArray("1.2.3.4\n"));
+        QCOMPARE(readUntil(process, "1.2.3.4\n", 20000), QByteArray("1.2.3.4\n"));
         QCOMPARE(process.state(), QProcess::Running);
         process.write("5.6.7.8 1.2.3.4\n");
-        QCOMPARE(ReadUntil(process, "5.6.7.8\n", 20000), QByteArray("5.6.7.8\n"));
+        QCOMPARE(readUntil(process, "5.6.7.8\n", 20000), QByteArray("5.6.7.8\n"));
         process.closeWriteChannel();
         QVERIFY(process.waitForFinished(20000));
         QCOMPARE(process.exitCode(), 0);
@@ -214,8 +214,8 @@ private slots:
         QVERIFY(out);
         {
             StdoutResultList list(out, StopToken(), lineBuffered);
-            list.Add("1.2.3.4");
-            QVERIFY(list.AddIfMissing("5.6.7.8", std::nullopt));
+            list.add("1.2.3.4");
+            QVERIFY(list.addIfMissing("5.6.7.8", std::nullopt));
             char bytes[64];
             const ssize_t n = ::pread(::fileno(out), bytes, sizeof bytes, 0);
             QCOMPARE(QByteArray(bytes, qsizetype(qMax<ssize_t>(n, 0))), written);
@@ -227,8 +227,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("out");
-        const QString file = m_dir.Write(QStringLiteral("lines.txt"), "a 10.0.0.1\nb 10.0.0.2\n");
-        const QString list = m_dir.Write(QStringLiteral("urls.txt"), "");
+        const QString file = m_dir.write(QStringLiteral("lines.txt"), "a 10.0.0.1\nb 10.0.0.2\n");
+        const QString list = m_dir.write(QStringLiteral("urls.txt"), "");
         QTest::newRow("file") << QStringList{QStringLiteral("file"), file} << QByteArray("10.0.0.1\n10.0.0.2\n");
         QTest::newRow("file --count") << QStringList{QStringLiteral("file"), file, QStringLiteral("--count")}
                                       << QByteArray("10.0.0.1\t1\n10.0.0.2\t1\n");
@@ -242,7 +242,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, out);
-        const CliResult r = RunCli(args << QStringLiteral("--line-buffered"));
+        const CliResult r = runCli(args << QStringLiteral("--line-buffered"));
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.status, out.isEmpty() ? 1 : 0);
         QCOMPARE(r.out, out);
@@ -252,7 +252,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("input");
-        const QString file = m_dir.Write(QStringLiteral("full.txt"), "10.0.0.1 10.0.0.2\n");
+        const QString file = m_dir.write(QStringLiteral("full.txt"), "10.0.0.1 10.0.0.2\n");
         QTest::newRow("file") << QStringList{QStringLiteral("file"), file} << QByteArray();
         QTest::newRow("file --count") << QStringList{QStringLiteral("file"), file, QStringLiteral("--count")}
                                       << QByteArray();
@@ -273,7 +273,7 @@ private slots:
         if (!QFile::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full here");
         QProcess process;
-        process.setProcessEnvironment(CliEnvironment());
+        process.setProcessEnvironment(cliEnvironment());
         process.setStandardOutputFile(QStringLiteral("/dev/full"));
         process.start(QStringLiteral(QUILLON_CLI_PATH), args);
         QVERIFY(process.waitForStarted());
@@ -290,15 +290,15 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("named"); // the input the warning is about
-        const QString first = m_dir.Write(QStringLiteral("first.txt"), "1.1.1.1\n");
-        const QString last = m_dir.Write(QStringLiteral("last.txt"), "3.3.3.3\n");
+        const QString first = m_dir.write(QStringLiteral("first.txt"), "1.1.1.1\n");
+        const QString last = m_dir.write(QStringLiteral("last.txt"), "3.3.3.3\n");
         const QString missing = m_dir.filePath(QStringLiteral("missing.txt"));
         QTest::newRow("a missing file") << QStringList{QStringLiteral("file"), first, missing, last} << missing;
         for (const char* name : {"d0", "d1", "d2"})
             QVERIFY(QDir(m_dir.path()).mkpath(QString::fromLatin1(name)));
-        m_dir.Write(QStringLiteral("d0/a.txt"), "1.1.1.1\n");
-        const QString damaged = m_dir.Write(QStringLiteral("d1/b.gz"), QByteArray("\x1f\x8b\x08\x00", 4));
-        m_dir.Write(QStringLiteral("d2/c.txt"), "3.3.3.3\n");
+        m_dir.write(QStringLiteral("d0/a.txt"), "1.1.1.1\n");
+        const QString damaged = m_dir.write(QStringLiteral("d1/b.gz"), QByteArray("\x1f\x8b\x08\x00", 4));
+        m_dir.write(QStringLiteral("d2/c.txt"), "3.3.3.3\n");
         const QString gone = m_dir.filePath(QStringLiteral("gone"));
         QTest::newRow("a missing folder") << QStringList{QStringLiteral("folder"), m_dir.filePath(QStringLiteral("d0")),
                                                          gone, m_dir.filePath(QStringLiteral("d2"))}
@@ -315,7 +315,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, named);
         QProcess process;
-        process.setProcessEnvironment(CliEnvironment());
+        process.setProcessEnvironment(cliEnvironment());
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QStringLiteral(QUILLON_CLI_PATH), args);
         QVERIFY(process.waitForStarted());

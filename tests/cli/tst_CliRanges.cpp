@@ -35,7 +35,7 @@ const std::vector<Range> kRanges = {
 };
 
 // First and last value of a block written A.B.C.D/N.
-std::pair<uint64_t, uint64_t> Span(const char* block)
+std::pair<uint64_t, uint64_t> span(const char* block)
 {
     const QStringList parts = QString::fromLatin1(block).split(QLatin1Char('/'));
     uint64_t base = 0;
@@ -44,7 +44,7 @@ std::pair<uint64_t, uint64_t> Span(const char* block)
     return {base, base + (uint64_t(1) << (32 - parts[1].toInt())) - 1};
 }
 
-QString Dotted(uint64_t value)
+QString dotted(uint64_t value)
 {
     return QStringLiteral("%1.%2.%3.%4")
         .arg(value >> 24 & 255)
@@ -55,12 +55,12 @@ QString Dotted(uint64_t value)
 
 // Every block's first and last address and its neighbours outside it, in
 // the order of the table, each once.
-std::vector<uint64_t> EdgeValues()
+std::vector<uint64_t> edgeValues()
 {
     std::vector<uint64_t> values;
     for (const Range& range : kRanges) {
         for (const char* block : range.blocks) {
-            const auto [first, last] = Span(block);
+            const auto [first, last] = span(block);
             for (uint64_t value : {first - 1, first, last, last + 1}) {
                 if (value <= UINT32_MAX && std::find(values.begin(), values.end(), value) == values.end())
                     values.push_back(value);
@@ -70,17 +70,17 @@ std::vector<uint64_t> EdgeValues()
     return values;
 }
 
-bool InBlocks(uint64_t value, const std::vector<const char*>& blocks)
+bool inBlocks(uint64_t value, const std::vector<const char*>& blocks)
 {
     for (const char* block : blocks) {
-        const auto [first, last] = Span(block);
+        const auto [first, last] = span(block);
         if (value >= first && value <= last)
             return true;
     }
     return false;
 }
 
-std::vector<const char*> BogonBlocks()
+std::vector<const char*> bogonBlocks()
 {
     std::vector<const char*> all;
     for (const Range& range : kRanges)
@@ -118,47 +118,47 @@ private slots:
     {
         QFETCH(QString, word);
         QFETCH(int, range);
-        const std::vector<uint64_t> values = EdgeValues();
+        const std::vector<uint64_t> values = edgeValues();
         QByteArray text = "010.000.000.009 ";
         QStringList inside;
         QStringList outside;
-        const std::vector<const char*> bogon = BogonBlocks();
+        const std::vector<const char*> bogon = bogonBlocks();
         const auto contains = [&](uint64_t value) {
             if (range == -1)
-                return InBlocks(value, bogon);
+                return inBlocks(value, bogon);
             if (range == -2)
-                return !InBlocks(value, bogon);
-            return InBlocks(value, kRanges[std::size_t(range)].blocks);
+                return !inBlocks(value, bogon);
+            return inBlocks(value, kRanges[std::size_t(range)].blocks);
         };
         (contains(0x0a000009) ? inside : outside).append(QStringLiteral("010.000.000.009"));
         for (uint64_t value : values) {
-            text += Dotted(value).toLatin1() + " x ";
-            (contains(value) ? inside : outside).append(Dotted(value));
+            text += dotted(value).toLatin1() + " x ";
+            (contains(value) ? inside : outside).append(dotted(value));
         }
         QVERIFY(!inside.isEmpty() && !outside.isEmpty());
-        const CliResult only = RunCli({QStringLiteral("text"), QStringLiteral("--only"), word}, text);
-        QCOMPARE(only.Errors(), QString());
+        const CliResult only = runCli({QStringLiteral("text"), QStringLiteral("--only"), word}, text);
+        QCOMPARE(only.errors(), QString());
         QCOMPARE(only.status, 0);
-        QCOMPARE(only.Lines(), inside);
-        const CliResult excluded = RunCli({QStringLiteral("text"), QStringLiteral("--exclude"), word}, text);
+        QCOMPARE(only.lines(), inside);
+        const CliResult excluded = runCli({QStringLiteral("text"), QStringLiteral("--exclude"), word}, text);
         QCOMPARE(excluded.status, 0);
-        QCOMPARE(excluded.Lines(), outside);
+        QCOMPARE(excluded.lines(), outside);
     }
 
     // Names in word files among other words, and a block word beside them.
     void namesInWordFiles()
     {
         const QString words =
-            m_dir.Write(QStringLiteral("words.db"), "*.9\r\n@loopback\r\n@Documentation\r\n8.0.0.0/8\r\n");
+            m_dir.write(QStringLiteral("words.db"), "*.9\r\n@loopback\r\n@Documentation\r\n8.0.0.0/8\r\n");
         const QString input =
-            m_dir.Write(QStringLiteral("input.log"), "127.0.0.1 1.1.1.9 203.0.113.5 8.8.8.8 203.0.114.5 10.0.0.1\n");
-        const CliResult excluded = RunCli({QStringLiteral("file"), input, QStringLiteral("--exclude-file"), words});
-        QCOMPARE(excluded.Errors(), QString());
+            m_dir.write(QStringLiteral("input.log"), "127.0.0.1 1.1.1.9 203.0.113.5 8.8.8.8 203.0.114.5 10.0.0.1\n");
+        const CliResult excluded = runCli({QStringLiteral("file"), input, QStringLiteral("--exclude-file"), words});
+        QCOMPARE(excluded.errors(), QString());
         QCOMPARE(excluded.status, 0);
-        QCOMPARE(excluded.Lines(), (QStringList{QStringLiteral("203.0.114.5"), QStringLiteral("10.0.0.1")}));
-        const CliResult only = RunCli({QStringLiteral("file"), input, QStringLiteral("--only-file"), words});
+        QCOMPARE(excluded.lines(), (QStringList{QStringLiteral("203.0.114.5"), QStringLiteral("10.0.0.1")}));
+        const CliResult only = runCli({QStringLiteral("file"), input, QStringLiteral("--only-file"), words});
         QCOMPARE(only.status, 0);
-        QCOMPARE(only.Lines(), (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("1.1.1.9"),
+        QCOMPARE(only.lines(), (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("1.1.1.9"),
                                             QStringLiteral("203.0.113.5"), QStringLiteral("8.8.8.8")}));
     }
 
@@ -176,9 +176,9 @@ private slots:
     {
         QFETCH(QString, option);
         QFETCH(QString, word);
-        const CliResult run = RunCli({QStringLiteral("text"), option, word}, "10.0.0.1\n");
-        QVERIFY2(IsUsageError(run), run.err.constData());
-        QVERIFY(run.Errors().contains(QStringLiteral("'%1'").arg(word)));
+        const CliResult run = runCli({QStringLiteral("text"), option, word}, "10.0.0.1\n");
+        QVERIFY2(isUsageError(run), run.err.constData());
+        QVERIFY(run.errors().contains(QStringLiteral("'%1'").arg(word)));
     }
     void unknownNameInAWordFile_data()
     {
@@ -189,24 +189,24 @@ private slots:
     void unknownNameInAWordFile()
     {
         QFETCH(QString, option);
-        const QString words = m_dir.Write(QStringLiteral("bad.db"), "@private\r\n@lan\r\n");
-        const CliResult run = RunCli({QStringLiteral("text"), option, words}, "10.0.0.1\n");
+        const QString words = m_dir.write(QStringLiteral("bad.db"), "@private\r\n@lan\r\n");
+        const CliResult run = runCli({QStringLiteral("text"), option, words}, "10.0.0.1\n");
         QCOMPARE(run.status, 2);
         QVERIFY(run.out.isEmpty());
-        QVERIFY2(run.Errors().contains(words + QStringLiteral(":2: unknown range name '@lan'")), run.err.constData());
+        QVERIFY2(run.errors().contains(words + QStringLiteral(":2: unknown range name '@lan'")), run.err.constData());
     }
     void atInsideAWordIsOrdinary()
     {
         const CliResult run =
-            RunCli({QStringLiteral("text"), QStringLiteral("--exclude"), QStringLiteral("a@private")}, "10.0.0.1\n");
+            runCli({QStringLiteral("text"), QStringLiteral("--exclude"), QStringLiteral("a@private")}, "10.0.0.1\n");
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.Lines(), QStringList{QStringLiteral("10.0.0.1")});
+        QCOMPARE(run.lines(), QStringList{QStringLiteral("10.0.0.1")});
     }
 
     // The help lists every name.
     void helpListsTheNames()
     {
-        const CliResult run = RunCli({QStringLiteral("--help")});
+        const CliResult run = runCli({QStringLiteral("--help")});
         QCOMPARE(run.status, 0);
         for (const char* name :
              {"@this-network", "@private", "@cgnat", "@loopback", "@link-local", "@protocol", "@documentation",

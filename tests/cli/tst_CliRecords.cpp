@@ -258,7 +258,7 @@ private:
     {
         const QString path = m_dir.filePath(name);
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        m_dir.Write(name, bytes);
+        m_dir.write(name, bytes);
         m_texts.insert(name, text);
         m_bytes.insert(name, bytes);
     }
@@ -275,11 +275,11 @@ private slots:
         addFixture(QStringLiteral("utf16le.log"), utf16(lf, true), lf);
         addFixture(QStringLiteral("utf16be.log"), utf16(crlf, false), crlf);
         addFixture(QStringLiteral("marked.log"), "\xEF\xBB\xBF" + lf.toUtf8(), lf);
-        addFixture(QStringLiteral("lf.log.gz"), Compressed(Compression::Gzip, lf.toUtf8()), lf);
-        addFixture(QStringLiteral("lf.log.zst"), Compressed(Compression::Zstd, "\xEF\xBB\xBF" + crlf.toUtf8()), crlf);
+        addFixture(QStringLiteral("lf.log.gz"), compressed(Compression::Gzip, lf.toUtf8()), lf);
+        addFixture(QStringLiteral("lf.log.zst"), compressed(Compression::Zstd, "\xEF\xBB\xBF" + crlf.toUtf8()), crlf);
         const QByteArray border = borderText(3 << 20);
         addFixture(QStringLiteral("border.log"), border, QString::fromUtf8(border));
-        addFixture(QStringLiteral("border.log.gz"), Compressed(Compression::Gzip, border), QString::fromUtf8(border));
+        addFixture(QStringLiteral("border.log.gz"), compressed(Compression::Gzip, border), QString::fromUtf8(border));
         // Big enough to be read in parts on several threads; lines of a
         // megabyte and more let parts begin inside a line.
         const QString big = makeText(3, 12000, QStringLiteral("\n"), 80);
@@ -290,10 +290,10 @@ private slots:
         addFixture(QStringLiteral("tree/a, \"first\".log"), lf.toUtf8(), lf);
         addFixture(QStringLiteral("tree/sub/b\nsecond.log"), crlf.toUtf8(), crlf);
         addFixture(QStringLiteral("tree/sub/deeper/c.log"), utf16(crlf, true), crlf);
-        m_server.Route("/page", TestHttpServer::Page(crlf.toUtf8(), "200 OK"));
-        m_server.Route("/other", TestHttpServer::Page(lf.toUtf8(), "200 OK"));
-        m_dir.Write(QStringLiteral("urls.txt"), m_server.Url(QStringLiteral("/page")).toUtf8() + "\n"
-                                                    + m_server.Url(QStringLiteral("/other")).toUtf8());
+        m_server.route("/page", TestHttpServer::page(crlf.toUtf8(), "200 OK"));
+        m_server.route("/other", TestHttpServer::page(lf.toUtf8(), "200 OK"));
+        m_dir.write(QStringLiteral("urls.txt"), m_server.url(QStringLiteral("/page")).toUtf8() + "\n"
+                                                    + m_server.url(QStringLiteral("/other")).toUtf8());
     }
 
     void firstFinds_data()
@@ -341,8 +341,8 @@ private slots:
                                 << QString();
         QTest::newRow("pages")
             << QStringList{QStringLiteral("urls"), m_dir.filePath(QStringLiteral("urls.txt"))} << QByteArray()
-            << QList<Input>{{m_server.Url(QStringLiteral("/page")), m_texts.value(QStringLiteral("crlf.log"))},
-                            {m_server.Url(QStringLiteral("/other")), m_texts.value(QStringLiteral("lf.log"))}}
+            << QList<Input>{{m_server.url(QStringLiteral("/page")), m_texts.value(QStringLiteral("crlf.log"))},
+                            {m_server.url(QStringLiteral("/other")), m_texts.value(QStringLiteral("lf.log"))}}
             << QString();
         QTest::newRow("--only, a folder")
             << QStringList{QStringLiteral("folder"), m_dir.filePath(QStringLiteral("tree")), QStringLiteral("--only"),
@@ -367,7 +367,7 @@ private slots:
         const QList<Record> expected = reference(inputs, QRegularExpression(keep));
         QVERIFY(expected.size() > 10);
         for (const QString& format : {QStringLiteral("--json"), QStringLiteral("--csv")}) {
-            const CliResult run = RunCli(args + QStringList{format}, input);
+            const CliResult run = runCli(args + QStringList{format}, input);
             QCOMPARE(run.err, QByteArray());
             QCOMPARE(run.status, 0);
             QString problem;
@@ -393,14 +393,14 @@ private slots:
         QCOMPARE(::write(fd, content.constData(), std::size_t(content.size())), ssize_t(content.size()));
         ::close(fd);
         const auto removeFile = qScopeGuard([&path] { ::unlink(path.constData()); });
-        const CliResult json = RunCliWithBytes({"file", path, "--json"});
+        const CliResult json = runCliWithBytes({"file", path, "--json"});
         QCOMPARE(json.status, 0);
         const QByteArray name = dir + "/caf\\u00e9 \\\"1\\\".log";
         QCOMPARE(json.out,
                  "{\"address\":\"1.2.3.4\",\"count\":2,\"first\":{\"input\":\"" + name
                      + "\",\"line\":1,\"column\":3}}\n{\"address\":\"5.6.7.8\",\"count\":1,\"first\":{\"input\":\""
                      + name + "\",\"line\":2,\"column\":4}}\n");
-        const CliResult csv = RunCliWithBytes({"file", path, "--csv"});
+        const CliResult csv = runCliWithBytes({"file", path, "--csv"});
         QCOMPARE(csv.status, 0);
         QCOMPARE(csv.out, "address,count,input,line,column\r\n1.2.3.4,2,\"" + dir
                               + "/caf\xE9 \"\"1\"\".log\",1,3\r\n5.6.7.8,1,\"" + dir
@@ -419,8 +419,8 @@ private slots:
     void formatsExcludeEachOther()
     {
         QFETCH(QStringList, args);
-        const CliResult run = RunCli(args);
-        QVERIFY2(IsUsageError(run), run.err.constData());
+        const CliResult run = runCli(args);
+        QVERIFY2(isUsageError(run), run.err.constData());
     }
 
     // --strict keeps a match back until the bytes after it have come (here
@@ -428,13 +428,13 @@ private slots:
     void strictAndCanonicalKeepTheirPlaces()
     {
         const QByteArray text = "\xC3\xA9 v1.2.3.4 x\n  (9.8.7.6) 1.2.3.4.\n010.000.000.001 10.0.0.1";
-        const QString file = m_dir.Write(QStringLiteral("strict.txt"), text);
+        const QString file = m_dir.write(QStringLiteral("strict.txt"), text);
         const QByteArray expected = "address,count,input,line,column\r\n9.8.7.6,1,NAME,2,4\r\n1.2.3.4,1,NAME,2,13\r\n"
                                     "10.0.0.1,2,NAME,3,1\r\n";
         const QStringList options{QStringLiteral("--strict"), QStringLiteral("--canonical"), QStringLiteral("--csv")};
-        const CliResult fromFile = RunCli(QStringList{QStringLiteral("file"), file} + options);
+        const CliResult fromFile = runCli(QStringList{QStringLiteral("file"), file} + options);
         QCOMPARE(fromFile.out, QByteArray(expected).replace("NAME", file.toUtf8()));
-        const CliResult typed = RunCli(QStringList{QStringLiteral("text")} + options, text);
+        const CliResult typed = runCli(QStringList{QStringLiteral("text")} + options, text);
         QCOMPARE(typed.out, QByteArray(expected).replace("NAME", "-"));
     }
 
@@ -455,23 +455,23 @@ private slots:
         for (int i = 0; i < 20000; ++i)
             separators += "[.](dot)\\.";
         const QByteArray text = "a[.]b 1[.]2[.]3[.]4 x(DOT)y 5.6.7.8\n" + separators + " 9{.}9.9.9\n";
-        const QString file = m_dir.Write(QStringLiteral("defanged.txt"), text);
+        const QString file = m_dir.write(QStringLiteral("defanged.txt"), text);
         const QByteArray expected = "address,count,input,line,column\r\n1.2.3.4,1,NAME,1,7\r\n5.6.7.8,1,NAME,1,29\r\n"
                                     "9.9.9.9,1,NAME,2,"
                                     + QByteArray::number(separators.size() + 2) + "\r\n";
-        const CliResult fromFile = RunCli(QStringList{QStringLiteral("file"), file, QStringLiteral("--csv")} + options);
+        const CliResult fromFile = runCli(QStringList{QStringLiteral("file"), file, QStringLiteral("--csv")} + options);
         QCOMPARE(fromFile.out, QByteArray(expected).replace("NAME", file.toUtf8()));
-        const CliResult typed = RunCli(QStringList{QStringLiteral("text"), QStringLiteral("--csv")} + options, text);
+        const CliResult typed = runCli(QStringList{QStringLiteral("text"), QStringLiteral("--csv")} + options, text);
         QCOMPARE(typed.out, QByteArray(expected).replace("NAME", "-"));
     }
 
     // Nothing found: CSV still has its header, JSON Lines nothing; status 1.
     void emptyList()
     {
-        const CliResult json = RunCli({QStringLiteral("text"), QStringLiteral("--json")}, "no address");
+        const CliResult json = runCli({QStringLiteral("text"), QStringLiteral("--json")}, "no address");
         QCOMPARE(json.status, 1);
         QCOMPARE(json.out, QByteArray());
-        const CliResult csv = RunCli({QStringLiteral("text"), QStringLiteral("--csv")}, "no address");
+        const CliResult csv = runCli({QStringLiteral("text"), QStringLiteral("--csv")}, "no address");
         QCOMPARE(csv.status, 1);
         QCOMPARE(csv.out, QByteArray("address,count,input,line,column\r\n"));
     }

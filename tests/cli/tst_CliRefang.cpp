@@ -24,7 +24,7 @@ QStringList Split(const char* spaceSeparated)
 }
 
 // What the front end prints for matches: each address once, first-found order.
-QStringList FirstFound(const std::vector<std::string>& matches)
+QStringList firstFound(const std::vector<std::string>& matches)
 {
     QStringList lines;
     QSet<QString> seen;
@@ -42,7 +42,7 @@ const char* const kDots[] = {".", "[.]", "(.)", "{.}", "[dot]", "(Dot)", "{DOT}"
 
 // An address (sometimes five numbers or one too big) with each dot written
 // one of the ways --refang reads.
-QByteArray DefangedAddress(QRandomGenerator& rng)
+QByteArray defangedAddress(QRandomGenerator& rng)
 {
     const int parts = rng.bounded(10) == 0 ? 5 : 4;
     QByteArray address;
@@ -56,7 +56,7 @@ QByteArray DefangedAddress(QRandomGenerator& rng)
 
 // Random text dense with defanged addresses, separators cut short and what
 // may stand beside an address.
-QByteArray RandomText(QRandomGenerator& rng, qsizetype size)
+QByteArray randomText(QRandomGenerator& rng, qsizetype size)
 {
     static const char* const tokens[] = {".", " ",  "\n", "a",   "_",    "-",  ":",   "(", ")",        "[",    "]",
                                          "{", "\\", "[d", "(do", "{dot", "[.", "dot", "v", "\xC3\xA4", "[.]5", "7"};
@@ -64,7 +64,7 @@ QByteArray RandomText(QRandomGenerator& rng, qsizetype size)
     text.reserve(size + 64);
     while (text.size() < size) {
         if (rng.bounded(2) == 0)
-            text += DefangedAddress(rng);
+            text += defangedAddress(rng);
         else
             text += tokens[rng.bounded(int(std::size(tokens)))];
     }
@@ -77,7 +77,7 @@ QByteArray RandomText(QRandomGenerator& rng, qsizetype size)
 // one address. Random text fills up to `dense` bytes before each address,
 // letters and a blank the rest. At multiples of `split` the border always
 // falls just after the '(' of its (dot).
-QByteArray BorderText(QRandomGenerator& rng, qsizetype size, qsizetype step, qsizetype dense, qsizetype split = 0)
+QByteArray borderText(QRandomGenerator& rng, qsizetype size, qsizetype step, qsizetype dense, qsizetype split = 0)
 {
     static const char* const before[] = {" ", "a", "(", ".", "-"};
     QByteArray text;
@@ -93,11 +93,11 @@ QByteArray BorderText(QRandomGenerator& rng, qsizetype size, qsizetype step, qsi
         text += QByteArray(gap - random, 'x');
         if (gap > random)
             text.back() = ' ';
-        text += RandomText(rng, random).left(random);
+        text += randomText(rng, random).left(random);
         text += before[rng.bounded(int(std::size(before)))];
         text += address;
     }
-    return text + RandomText(rng, 4096);
+    return text + randomText(rng, 4096);
 }
 
 } // namespace
@@ -173,15 +173,15 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QStringList, options);
         QFETCH(QStringList, lines);
-        const QString file = m_dir.Write(QStringLiteral("case.txt"), text);
-        const QString gzip = m_dir.Write(QStringLiteral("case.txt.gz"), Compressed(Compression::Gzip, text));
+        const QString file = m_dir.write(QStringLiteral("case.txt"), text);
+        const QString gzip = m_dir.write(QStringLiteral("case.txt.gz"), compressed(Compression::Gzip, text));
         // UTF-16 with its mark: each code unit becomes one byte before the rewriting.
         QByteArray wide("\xFF\xFE");
         for (char c : text)
             wide += QByteArray(1, c) + '\0';
-        const QString utf16 = m_dir.Write(QStringLiteral("case16.txt"), wide);
+        const QString utf16 = m_dir.write(QStringLiteral("case16.txt"), wide);
         QDir(m_dir.path()).mkpath(QStringLiteral("case-tree"));
-        m_dir.Write(QStringLiteral("case-tree/a.log"), text);
+        m_dir.write(QStringLiteral("case-tree/a.log"), text);
         const QStringList refang{QStringLiteral("--refang")};
         for (const QStringList& command :
              {QStringList{QStringLiteral("text")}, QStringList{QStringLiteral("file"), file},
@@ -189,18 +189,18 @@ private slots:
               QStringList{QStringLiteral("file"), utf16},
               QStringList{QStringLiteral("folder"), m_dir.path() + QStringLiteral("/case-tree")}}) {
             const QByteArray input = command.first() == QStringLiteral("text") ? text : QByteArray();
-            const CliResult run = RunCli(command + options + refang, input);
+            const CliResult run = runCli(command + options + refang, input);
             QCOMPARE(run.status, lines.isEmpty() ? 1 : 0);
-            QCOMPARE(run.Errors(), QString());
-            QCOMPARE(run.Lines(), lines);
+            QCOMPARE(run.errors(), QString());
+            QCOMPARE(run.lines(), lines);
         }
         // Without --refang a separator is text like any other.
         const bool strict = options == QStringList{QStringLiteral("--strict")};
         if (options.isEmpty() || strict) {
-            const CliResult plain = RunCli(QStringList{QStringLiteral("text")} + options, text);
-            const QStringList plainLines = FirstFound(StrictReference(text, strict));
+            const CliResult plain = runCli(QStringList{QStringLiteral("text")} + options, text);
+            const QStringList plainLines = firstFound(strictReference(text, strict));
             QCOMPARE(plain.status, plainLines.isEmpty() ? 1 : 0); // 1: nothing listed
-            QCOMPARE(plain.Lines(), plainLines);
+            QCOMPARE(plain.lines(), plainLines);
         }
     }
 
@@ -227,8 +227,8 @@ private slots:
         for (quint32 seed = 1; seed <= 2; ++seed) {
             QRandomGenerator rng(seed * 7919 + quint32(way.size()) + (strict ? 1000 : 0));
             // Every 32 KiB: the file reader's pieces are 128 KiB, a decompressed file's 1 MiB.
-            const QByteArray text = BorderText(rng, 4 * kMiB, 32 * 1024, 32 * 1024);
-            const QStringList expected = FirstFound(RefangReference(text, strict));
+            const QByteArray text = borderText(rng, 4 * kMiB, 32 * 1024, 32 * 1024);
+            const QStringList expected = firstFound(refangReference(text, strict));
             QVERIFY(expected.size() > 1000);
             QStringList args;
             QByteArray input;
@@ -237,22 +237,22 @@ private slots:
                 input = text;
             } else if (way == QStringLiteral("folder")) {
                 QDir(m_dir.path()).mkpath(QStringLiteral("tree"));
-                m_dir.Write(QStringLiteral("tree/one.log"), text);
+                m_dir.write(QStringLiteral("tree/one.log"), text);
                 args = {QStringLiteral("folder"), m_dir.path() + QStringLiteral("/tree")};
             } else {
                 const bool gzip = way == QStringLiteral("gzip");
                 const QByteArray bytes = way == QStringLiteral("file")
                                              ? text
-                                             : Compressed(gzip ? Compression::Gzip : Compression::Zstd, text);
-                args = {QStringLiteral("file"), m_dir.Write(QStringLiteral("random.log"), bytes), QStringLiteral("-z")};
+                                             : compressed(gzip ? Compression::Gzip : Compression::Zstd, text);
+                args = {QStringLiteral("file"), m_dir.write(QStringLiteral("random.log"), bytes), QStringLiteral("-z")};
             }
             args.append(QStringLiteral("--refang"));
             if (strict)
                 args.append(QStringLiteral("--strict"));
-            const CliResult run = RunCli(args, input);
-            QCOMPARE(run.Errors(), QString());
+            const CliResult run = runCli(args, input);
+            QCOMPARE(run.errors(), QString());
             QCOMPARE(run.status, 0);
-            QVERIFY2(run.Lines() == expected, qPrintable(QStringLiteral("seed %1").arg(seed)));
+            QVERIFY2(run.lines() == expected, qPrintable(QStringLiteral("seed %1").arg(seed)));
         }
     }
 
@@ -264,17 +264,17 @@ private slots:
     {
         constexpr qsizetype kMiB = qsizetype(1) << 20;
         QRandomGenerator rng(4243);
-        const QByteArray text = BorderText(rng, 34 * kMiB, 128 * 1024, 2048, 8 * kMiB);
-        const QString file = m_dir.Write(QStringLiteral("big.log"), text);
+        const QByteArray text = borderText(rng, 34 * kMiB, 128 * 1024, 2048, 8 * kMiB);
+        const QString file = m_dir.write(QStringLiteral("big.log"), text);
         for (bool strict : {false, true}) {
-            const QStringList expected = FirstFound(RefangReference(text, strict));
+            const QStringList expected = firstFound(refangReference(text, strict));
             QVERIFY(expected.size() > 1000);
             QStringList args{QStringLiteral("file"), file, QStringLiteral("--refang")};
             if (strict)
                 args.append(QStringLiteral("--strict"));
-            const CliResult run = RunCli(args);
+            const CliResult run = runCli(args);
             QCOMPARE(run.status, 0);
-            QVERIFY(run.Lines() == expected);
+            QVERIFY(run.lines() == expected);
         }
     }
 
@@ -282,17 +282,17 @@ private slots:
     void urlPage()
     {
         TestHttpServer server;
-        server.Route("/page", TestHttpServer::Page("bad hosts: 198[.]51[.]100[.]7, 203(dot)0(dot)113(dot)9"));
-        const QString list = m_dir.Write(QStringLiteral("urls.txt"),
-                                         "http://127.0.0.1:" + QByteArray::number(server.Port()) + "/page\n");
-        const CliResult run = RunCli({QStringLiteral("urls"), list, QStringLiteral("--refang")});
+        server.route("/page", TestHttpServer::page("bad hosts: 198[.]51[.]100[.]7, 203(dot)0(dot)113(dot)9"));
+        const QString list = m_dir.write(QStringLiteral("urls.txt"),
+                                         "http://127.0.0.1:" + QByteArray::number(server.port()) + "/page\n");
+        const CliResult run = runCli({QStringLiteral("urls"), list, QStringLiteral("--refang")});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.Lines(), Split("198.51.100.7 203.0.113.9"));
+        QCOMPARE(run.lines(), Split("198.51.100.7 203.0.113.9"));
     }
 
     void helpTellsOfRefang()
     {
-        const CliResult run = RunCli({QStringLiteral("--help")});
+        const CliResult run = runCli({QStringLiteral("--help")});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains("--refang"));
     }

@@ -114,18 +114,18 @@ private slots:
         QVERIFY(m_found.size() > 100);
         // Ties in value and in count are both there to be ordered.
         QVERIFY(std::any_of(m_found.begin(), m_found.end(), [](const Found& f) { return f.address.startsWith('0'); }));
-        m_dir.Write(QStringLiteral("all.log"), m_text);
+        m_dir.write(QStringLiteral("all.log"), m_text);
         // The same text cut into three files, one per folder level, so the walk
         // (a folder's own files first, then its sub-folders) reads them in this order.
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("logs/sub/sub")));
         const qsizetype third = m_text.size() / 3;
         const qsizetype a = m_text.indexOf(' ', third);
         const qsizetype b = m_text.indexOf(' ', 2 * third);
-        m_dir.Write(QStringLiteral("logs/1.log"), m_text.left(a));
-        m_dir.Write(QStringLiteral("logs/sub/2.log"), m_text.mid(a, b - a));
-        m_dir.Write(QStringLiteral("logs/sub/sub/3.log"), m_text.mid(b));
-        m_server.Route("/page", TestHttpServer::Page(m_text));
-        m_dir.Write(QStringLiteral("urls.txt"), m_server.Url(QStringLiteral("/page")).toUtf8() + "\n");
+        m_dir.write(QStringLiteral("logs/1.log"), m_text.left(a));
+        m_dir.write(QStringLiteral("logs/sub/2.log"), m_text.mid(a, b - a));
+        m_dir.write(QStringLiteral("logs/sub/sub/3.log"), m_text.mid(b));
+        m_server.route("/page", TestHttpServer::page(m_text));
+        m_dir.write(QStringLiteral("urls.txt"), m_server.url(QStringLiteral("/page")).toUtf8() + "\n");
     }
 
     void eachOrder_data()
@@ -163,7 +163,7 @@ private slots:
         QStringList args = command + QStringList{QStringLiteral("--sort"), order};
         if (!format.isEmpty())
             args << format;
-        const CliResult run = RunCli(args, m_text);
+        const CliResult run = runCli(args, m_text);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.status, 0);
         QCOMPARE(addressesAndCounts(run.out, format), expectedLines(m_found, order, !format.isEmpty()));
@@ -172,7 +172,7 @@ private slots:
     // With --canonical the forms of one value are one address, counted together.
     void canonicalFormsAreOneAddress()
     {
-        const CliResult run = RunCli({QStringLiteral("text"), QStringLiteral("--canonical"), QStringLiteral("--count"),
+        const CliResult run = runCli({QStringLiteral("text"), QStringLiteral("--canonical"), QStringLiteral("--count"),
                                       QStringLiteral("--sort"), QStringLiteral("count")},
                                      "9.9.9.9 010.0.0.2 9.9.9.9 10.0.0.2 10.0.0.2 1.2.3.4");
         QCOMPARE(run.out, QByteArray("10.0.0.2\t3\n9.9.9.9\t2\n1.2.3.4\t1\n"));
@@ -189,8 +189,8 @@ private slots:
     void orderMustBeNamed()
     {
         QFETCH(QStringList, args);
-        const CliResult run = RunCli(args);
-        QVERIFY2(IsUsageError(run), run.err.constData());
+        const CliResult run = runCli(args);
+        QVERIFY2(isUsageError(run), run.err.constData());
         QVERIFY(run.err.startsWith("quillon-cli: --sort needs first, address or count\n"));
     }
 };

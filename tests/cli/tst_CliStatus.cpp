@@ -36,15 +36,15 @@ private:
 private slots:
     void initTestCase()
     {
-        m_server.Route("/found", TestHttpServer::Page("host 192.0.2.1"));
-        m_server.Route("/none", TestHttpServer::Page("no address here"));
-        m_dir.Write(QStringLiteral("found.log"), "from 10.0.0.1 and 192.0.2.7\n");
-        m_dir.Write(QStringLiteral("none.log"), "nothing here, 1.2.3 is no address\n");
+        m_server.route("/found", TestHttpServer::page("host 192.0.2.1"));
+        m_server.route("/none", TestHttpServer::page("no address here"));
+        m_dir.write(QStringLiteral("found.log"), "from 10.0.0.1 and 192.0.2.7\n");
+        m_dir.write(QStringLiteral("none.log"), "nothing here, 1.2.3 is no address\n");
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("logs")));
-        m_dir.Write(QStringLiteral("logs/a.log"), "10.0.0.1\n");
-        m_dir.Write(QStringLiteral("urls.txt"), m_server.Url(QStringLiteral("/none")).toUtf8() + "\n"
-                                                    + m_server.Url(QStringLiteral("/found")).toUtf8() + "\n");
-        m_dir.Write(QStringLiteral("urls-none.txt"), m_server.Url(QStringLiteral("/none")).toUtf8() + "\n");
+        m_dir.write(QStringLiteral("logs/a.log"), "10.0.0.1\n");
+        m_dir.write(QStringLiteral("urls.txt"), m_server.url(QStringLiteral("/none")).toUtf8() + "\n"
+                                                    + m_server.url(QStringLiteral("/found")).toUtf8() + "\n");
+        m_dir.write(QStringLiteral("urls-none.txt"), m_server.url(QStringLiteral("/none")).toUtf8() + "\n");
     }
 
     void statusAsGrep_data()
@@ -123,7 +123,7 @@ private slots:
         args = expand(args);
 
         QProcess process;
-        process.setProcessEnvironment(CliEnvironment());
+        process.setProcessEnvironment(cliEnvironment());
         if (outputToFullDisk)
             process.setStandardOutputFile(QStringLiteral("/dev/full"));
         process.start(QStringLiteral(QUILLON_CLI_PATH), args);
@@ -155,7 +155,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QProcess process;
-        process.setProcessEnvironment(CliEnvironment());
+        process.setProcessEnvironment(cliEnvironment());
         process.start(QStringLiteral(QUILLON_CLI_PATH), args);
         QVERIFY(process.waitForStarted());
         process.write("no address yet\nthen 10.1.2.3 and more\n");

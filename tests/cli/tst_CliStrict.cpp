@@ -22,7 +22,7 @@ QStringList Split(const char* spaceSeparated)
 }
 
 // What the front end prints for matches: each address once, first-found order.
-QStringList FirstFound(const std::vector<std::string>& matches)
+QStringList firstFound(const std::vector<std::string>& matches)
 {
     QStringList lines;
     QSet<QString> seen;
@@ -37,7 +37,7 @@ QStringList FirstFound(const std::vector<std::string>& matches)
 }
 
 // Random text dense with addresses and what may stand beside them.
-QByteArray RandomText(QRandomGenerator& rng, qsizetype size)
+QByteArray randomText(QRandomGenerator& rng, qsizetype size)
 {
     static const char* const tokens[] = {".", ".", "..", " ", "\n", "a", "Z",        "_",  "-",
                                          ":", "/", "(",  ")", ",",  "v", "\xC3\xA4", ".5", "7"};
@@ -63,7 +63,7 @@ QByteArray RandomText(QRandomGenerator& rng, qsizetype size)
 // bytes after it that decide its fate, so the reader's pieces split what
 // strict must look at. Every other border has the hardest case: the address
 // ends one byte before it, on a dot that the next piece decides about.
-QByteArray BorderText(QRandomGenerator& rng, int mebibytes)
+QByteArray borderText(QRandomGenerator& rng, int mebibytes)
 {
     constexpr qsizetype kMiB = qsizetype(1) << 20;
     static const char* const before[] = {" ", "a", "-", "_", "(", "."};
@@ -77,10 +77,10 @@ QByteArray BorderText(QRandomGenerator& rng, int mebibytes)
         const qsizetype end = k * kMiB + (hard ? -1 : rng.bounded(5) - 2); // where the address ends
         const QByteArray suffix = hard ? (k % 4 == 1 ? ".5" : ". ") : after[rng.bounded(int(std::size(after)))];
         const qsizetype fill = end - address.size() - prefix.size() - text.size();
-        text += RandomText(rng, fill).left(fill - 1) + ' ';
+        text += randomText(rng, fill).left(fill - 1) + ' ';
         text += prefix + address + suffix;
     }
-    return text + RandomText(rng, 4096);
+    return text + randomText(rng, 4096);
 }
 
 } // namespace
@@ -133,21 +133,21 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QStringList, strict);
         QFETCH(QStringList, plain);
-        const QString file = m_dir.Write(QStringLiteral("case.txt"), text);
+        const QString file = m_dir.write(QStringLiteral("case.txt"), text);
         for (const QStringList& command :
              {QStringList{QStringLiteral("text")}, QStringList{QStringLiteral("file"), file},
               QStringList{QStringLiteral("text"), QStringLiteral("--count")}}) {
             const QByteArray input = command.first() == QStringLiteral("text") ? text : QByteArray();
-            const CliResult strictRun = RunCli(command + QStringList{QStringLiteral("--strict")}, input);
+            const CliResult strictRun = runCli(command + QStringList{QStringLiteral("--strict")}, input);
             QCOMPARE(strictRun.status, strict.isEmpty() ? 1 : 0);
-            QStringList lines = strictRun.Lines();
+            QStringList lines = strictRun.lines();
             if (command.contains(QStringLiteral("--count")))
                 lines.replaceInStrings(QStringLiteral("\t1"), QString());
             QCOMPARE(lines, strict);
-            const CliResult plainRun = RunCli(command, input);
+            const CliResult plainRun = runCli(command, input);
             QCOMPARE(plainRun.status, 0);
             if (!command.contains(QStringLiteral("--count")))
-                QCOMPARE(plainRun.Lines(), plain);
+                QCOMPARE(plainRun.lines(), plain);
         }
     }
 
@@ -167,8 +167,8 @@ private slots:
         QFETCH(QString, way);
         for (quint32 seed = 1; seed <= 3; ++seed) {
             QRandomGenerator rng(seed * 7919 + quint32(way.size()));
-            const QByteArray text = BorderText(rng, 4);
-            const QStringList expected = FirstFound(StrictReference(text));
+            const QByteArray text = borderText(rng, 4);
+            const QStringList expected = firstFound(strictReference(text));
             QVERIFY(expected.size() > 1000);
             QStringList args;
             QByteArray input;
@@ -177,20 +177,20 @@ private slots:
                 input = text;
             } else if (way == QStringLiteral("folder")) {
                 QDir(m_dir.path()).mkpath(QStringLiteral("tree"));
-                m_dir.Write(QStringLiteral("tree/one.log"), text);
+                m_dir.write(QStringLiteral("tree/one.log"), text);
                 args = {QStringLiteral("folder"), m_dir.path() + QStringLiteral("/tree"), QStringLiteral("--strict")};
             } else {
                 const bool gzip = way == QStringLiteral("gzip");
                 const QByteArray bytes = way == QStringLiteral("file")
                                              ? text
-                                             : Compressed(gzip ? Compression::Gzip : Compression::Zstd, text);
-                args = {QStringLiteral("file"), m_dir.Write(QStringLiteral("random.log"), bytes),
+                                             : compressed(gzip ? Compression::Gzip : Compression::Zstd, text);
+                args = {QStringLiteral("file"), m_dir.write(QStringLiteral("random.log"), bytes),
                         QStringLiteral("--strict"), QStringLiteral("-z")};
             }
-            const CliResult run = RunCli(args, input);
-            QCOMPARE(run.Errors(), QString());
+            const CliResult run = runCli(args, input);
+            QCOMPARE(run.errors(), QString());
             QCOMPARE(run.status, 0);
-            QVERIFY2(run.Lines() == expected, qPrintable(QStringLiteral("seed %1").arg(seed)));
+            QVERIFY2(run.lines() == expected, qPrintable(QStringLiteral("seed %1").arg(seed)));
         }
     }
 
@@ -211,28 +211,28 @@ private slots:
             if (before > 0)
                 text += QByteArray(before, 'x').replace(qsizetype(0), 1, " ");
             const qsizetype at = text.size();
-            text += RandomText(rng, 900);
+            text += randomText(rng, 900);
             // A match right at the border, after a letter or a blank.
             text += QByteArray(border - 1 - text.size() > 0 ? border - 1 - text.size() : 0, ' ');
             if (text.size() == border - 1) {
                 text += (planted % 2 ? "a" : " ");
                 text += "11.22.33." + QByteArray::number(planted++) + " ";
             }
-            text += RandomText(rng, 900);
+            text += randomText(rng, 900);
             QVERIFY(text.size() > at);
         }
         QVERIFY(planted > 30);
-        const QStringList expected = FirstFound(StrictReference(text));
+        const QStringList expected = firstFound(strictReference(text));
         const CliResult run =
-            RunCli({QStringLiteral("file"), m_dir.Write(QStringLiteral("big.log"), text), QStringLiteral("--strict")});
+            runCli({QStringLiteral("file"), m_dir.write(QStringLiteral("big.log"), text), QStringLiteral("--strict")});
         QCOMPARE(run.status, 0);
-        QVERIFY(run.Lines() == expected);
+        QVERIFY(run.lines() == expected);
         QVERIFY(expected.contains(QStringLiteral("11.22.33.0")) && !expected.contains(QStringLiteral("11.22.33.1")));
     }
 
     void helpTellsOfStrict()
     {
-        const CliResult run = RunCli({QStringLiteral("--help")});
+        const CliResult run = runCli({QStringLiteral("--help")});
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains("--strict"));
     }

@@ -30,29 +30,29 @@ private:
     FixtureFolder m_dir;
     TestHttpServer m_server;
 
-    QByteArray Url(const char* target) const
+    QByteArray url(const char* target) const
     {
-        return "http://127.0.0.1:" + QByteArray::number(m_server.Port()) + target;
+        return "http://127.0.0.1:" + QByteArray::number(m_server.port()) + target;
     }
 
 private slots:
     void initTestCase()
     {
-        m_server.Route("/a", TestHttpServer::Page("hosts 192.0.2.1 and 192.0.2.2"));
-        m_server.Route("/b", TestHttpServer::Page("192.0.2.2, then 198.51.100.7"));
-        m_server.Route("/trickle", TestHttpServer::Trickle("first 192.0.2.9", 50));
+        m_server.route("/a", TestHttpServer::page("hosts 192.0.2.1 and 192.0.2.2"));
+        m_server.route("/b", TestHttpServer::page("192.0.2.2, then 198.51.100.7"));
+        m_server.route("/trickle", TestHttpServer::trickle("first 192.0.2.9", 50));
     }
 
     void scansTheList()
     {
         const QString list =
-            m_dir.Write(QStringLiteral("urls.txt"), "  " + Url("/a") + "\r\n\r\nno-scheme/b\r\n\t" + Url("/b"));
-        const CliResult plain = RunCli({QStringLiteral("urls"), list});
+            m_dir.write(QStringLiteral("urls.txt"), "  " + url("/a") + "\r\n\r\nno-scheme/b\r\n\t" + url("/b"));
+        const CliResult plain = runCli({QStringLiteral("urls"), list});
         QCOMPARE(plain.status, 0);
         QCOMPARE(plain.out, QByteArray("192.0.2.1\n192.0.2.2\n198.51.100.7\n"));
         QCOMPARE(plain.err, QByteArray());
 
-        const CliResult summary = RunCli({QStringLiteral("urls"), list, QStringLiteral("--summary")});
+        const CliResult summary = runCli({QStringLiteral("urls"), list, QStringLiteral("--summary")});
         QCOMPARE(summary.status, 0);
         QCOMPARE(summary.out, plain.out);
         QCOMPARE(summary.err, QByteArray("Scan finished. 3 IP(s) were found.\n"));
@@ -63,11 +63,11 @@ private slots:
     void maxTimeEndsATricklingPage()
     {
         const QString list =
-            m_dir.Write(QStringLiteral("trickle.txt"), Url("/a") + "\n" + Url("/trickle") + "\n" + Url("/b"));
+            m_dir.write(QStringLiteral("trickle.txt"), url("/a") + "\n" + url("/trickle") + "\n" + url("/b"));
         QElapsedTimer timer;
         timer.start();
         const CliResult result =
-            RunCli({QStringLiteral("urls"), list, QStringLiteral("--max-time"), QStringLiteral("1.5")});
+            runCli({QStringLiteral("urls"), list, QStringLiteral("--max-time"), QStringLiteral("1.5")});
         QCOMPARE(result.status, 0);
         QCOMPARE(result.out, QByteArray("192.0.2.1\n192.0.2.2\n192.0.2.9\n198.51.100.7\n"));
         QCOMPARE(result.err, QByteArray());
@@ -88,15 +88,15 @@ private slots:
     {
         QFETCH(QStringList, values);
         QFETCH(QByteArray, problem);
-        const QString list = m_dir.Write(QStringLiteral("one.txt"), Url("/a"));
-        const int connections = m_server.Connections();
+        const QString list = m_dir.write(QStringLiteral("one.txt"), url("/a"));
+        const int connections = m_server.connections();
         const CliResult result =
-            RunCli(QStringList{QStringLiteral("urls"), list, QStringLiteral("--max-time")} + values);
+            runCli(QStringList{QStringLiteral("urls"), list, QStringLiteral("--max-time")} + values);
         QCOMPARE(result.status, 2);
         QVERIFY2(result.err.startsWith(QByteArray("quillon-cli: " + problem + "\n")), result.err.constData());
-        QVERIFY2(IsUsageError(result), result.err.constData());
+        QVERIFY2(isUsageError(result), result.err.constData());
         QVERIFY(result.out.isEmpty());
-        QCOMPARE(m_server.Connections(), connections);
+        QCOMPARE(m_server.connections(), connections);
     }
 
     void maxTimeAcceptsFractionsAndTheLargest_data()
@@ -110,8 +110,8 @@ private slots:
     void maxTimeAcceptsFractionsAndTheLargest()
     {
         QFETCH(QString, value);
-        const QString list = m_dir.Write(QStringLiteral("one.txt"), Url("/a"));
-        const CliResult result = RunCli({QStringLiteral("urls"), list, QStringLiteral("--max-time"), value});
+        const QString list = m_dir.write(QStringLiteral("one.txt"), url("/a"));
+        const CliResult result = runCli({QStringLiteral("urls"), list, QStringLiteral("--max-time"), value});
         // A run, whether the page came in time (0) or not (1, nothing listed).
         QVERIFY2(result.status == 0 || result.status == 1, QByteArray::number(result.status).constData());
         QCOMPARE(result.err, QByteArray());
@@ -119,9 +119,9 @@ private slots:
 
     void maxTimeBelongsToUrlLists()
     {
-        const QString file = m_dir.Write(QStringLiteral("plain.txt"), "10.1.1.1");
+        const QString file = m_dir.write(QStringLiteral("plain.txt"), "10.1.1.1");
         const CliResult result =
-            RunCli({QStringLiteral("file"), file, QStringLiteral("--max-time"), QStringLiteral("5")});
+            runCli({QStringLiteral("file"), file, QStringLiteral("--max-time"), QStringLiteral("5")});
         QCOMPARE(result.status, 2);
         QVERIFY2(result.err.startsWith("quillon-cli: --max-time applies to the urls command only\n"),
                  result.err.constData());
@@ -131,7 +131,7 @@ private slots:
     void missingListIsUnusableInput()
     {
         const QString missing = m_dir.filePath(QStringLiteral("missing.txt"));
-        const CliResult result = RunCli({QStringLiteral("urls"), missing});
+        const CliResult result = runCli({QStringLiteral("urls"), missing});
         QCOMPARE(result.status, 2);
         QCOMPARE(result.err, "quillon-cli: " + QFile::encodeName(missing) + ": File does not exist!\n");
         QVERIFY(result.out.isEmpty());
@@ -141,10 +141,10 @@ private slots:
     {
         const QString fifo = m_dir.filePath(QStringLiteral("pipe"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        const CliResult result = RunCli({QStringLiteral("urls"), fifo});
+        const CliResult result = runCli({QStringLiteral("urls"), fifo});
         QCOMPARE(result.status, 2);
         QCOMPARE(QString::fromLocal8Bit(result.err),
-                 QStringLiteral("quillon-cli: ") + LoadFromFile(fifo).error + QLatin1Char('\n'));
+                 QStringLiteral("quillon-cli: ") + loadFromFile(fifo).error + QLatin1Char('\n'));
         QVERIFY(result.out.isEmpty());
     }
 
@@ -162,9 +162,9 @@ private slots:
         // is read to its text, in far less memory than the file's size.
         QFETCH(QByteArray, mark);
         const TreeFixture tree(QFile::encodeName(m_dir.path()));
-        tree.SparseFile("sparse-urls.txt", mark + Url("/a") + "\r\n", qint64(64) << 30);
+        tree.sparseFile("sparse-urls.txt", mark + url("/a") + "\r\n", qint64(64) << 30);
         const CliResult result =
-            RunCli({QStringLiteral("urls"), m_dir.filePath(QStringLiteral("sparse-urls.txt"))}, {}, rlim_t(192) << 20);
+            runCli({QStringLiteral("urls"), m_dir.filePath(QStringLiteral("sparse-urls.txt"))}, {}, rlim_t(192) << 20);
         QCOMPARE(result.err, QByteArray());
         QCOMPARE(result.status, 0);
         QCOMPARE(result.out, QByteArray("192.0.2.1\n192.0.2.2\n"));
@@ -173,9 +173,9 @@ private slots:
     void listWhoseNameIsNoUtf8()
     {
         const TreeFixture tree(QFile::encodeName(m_dir.path()));
-        tree.File("urls\xE9.txt", Url("/b"));
-        const auto cleanUp = qScopeGuard([&] { ::unlink(tree.Path("urls\xE9.txt").constData()); });
-        const CliResult result = RunCliWithBytes({"urls", tree.Path("urls\xE9.txt")});
+        tree.file("urls\xE9.txt", url("/b"));
+        const auto cleanUp = qScopeGuard([&] { ::unlink(tree.path("urls\xE9.txt").constData()); });
+        const CliResult result = runCliWithBytes({"urls", tree.path("urls\xE9.txt")});
         QCOMPARE(result.err, QByteArray());
         QCOMPARE(result.status, 0);
         QCOMPARE(result.out, QByteArray("192.0.2.2\n198.51.100.7\n"));
@@ -191,9 +191,9 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, arguments);
-        const CliResult result = RunCli(arguments);
+        const CliResult result = runCli(arguments);
         QCOMPARE(result.status, 2);
-        QVERIFY2(IsUsageError(result), result.err.constData());
+        QVERIFY2(isUsageError(result), result.err.constData());
     }
 };
 

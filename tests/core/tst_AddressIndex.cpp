@@ -15,40 +15,40 @@ private slots:
     void keepsWrittenFormsApart()
     {
         MemoryResultList list;
-        list.Add("192.168.1.10");
-        QCOMPARE(list.IndexOf("192.168.1.10"), 0);
-        QCOMPARE(list.IndexOf("192.168.001.010"), -1);
-        QCOMPARE(list.IndexOf("192.168.1.1"), -1);
-        list.Add("192.168.001.010");
-        QCOMPARE(list.IndexOf("192.168.001.010"), 1);
+        list.add("192.168.1.10");
+        QCOMPARE(list.indexOf("192.168.1.10"), 0);
+        QCOMPARE(list.indexOf("192.168.001.010"), -1);
+        QCOMPARE(list.indexOf("192.168.1.1"), -1);
+        list.add("192.168.001.010");
+        QCOMPARE(list.indexOf("192.168.001.010"), 1);
     }
 
     void otherLinesCompareIgnoringCase()
     {
         MemoryResultList list;
-        list.Add("Stra\xC3\x9F"
+        list.add("Stra\xC3\x9F"
                  "e");
-        list.Add("abc");
-        QCOMPARE(list.IndexOf("ABC"), 1);
-        QCOMPARE(list.IndexOf("abcd"), -1);
-        QCOMPARE(list.IndexOf("1.2.3"), -1);
+        list.add("abc");
+        QCOMPARE(list.indexOf("ABC"), 1);
+        QCOMPARE(list.indexOf("abcd"), -1);
+        QCOMPARE(list.indexOf("1.2.3"), -1);
     }
 
     void clearForgetsEverything()
     {
         MemoryResultList list;
         for (int i = 0; i < 5000; ++i)
-            list.Add(QByteArray::number(i % 256)
+            list.add(QByteArray::number(i % 256)
                          .append(".0.")
                          .append(QByteArray::number(i / 256))
                          .append(".1")
                          .toStdString());
-        QCOMPARE(list.IndexOf("7.0.3.1"), 3 * 256 + 7);
-        list.Clear();
-        QCOMPARE(list.Count(), 0);
-        QCOMPARE(list.IndexOf("7.0.3.1"), -1);
-        list.Add("7.0.3.1");
-        QCOMPARE(list.IndexOf("7.0.3.1"), 0);
+        QCOMPARE(list.indexOf("7.0.3.1"), 3 * 256 + 7);
+        list.clear();
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.indexOf("7.0.3.1"), -1);
+        list.add("7.0.3.1");
+        QCOMPARE(list.indexOf("7.0.3.1"), 0);
     }
 
     void growthKeepsEveryPosition_data()
@@ -71,21 +71,21 @@ private slots:
         };
         constexpr int kCount = 300000;
         for (int n = 0; n < kCount; ++n) {
-            index.Insert(address(n), n);
+            index.insert(address(n), n);
             if (n % 3 == 0)
-                index.Insert(address(n / 2), kCount + n); // a repeat: keeps its first position
+                index.insert(address(n / 2), kCount + n); // a repeat: keeps its first position
             // Spot checks right after each insert, during moves included.
-            QCOMPARE(index.Find(address(n)), qsizetype(n));
-            QCOMPARE(index.Find(address(n / 7)), qsizetype(n / 7));
-            QCOMPARE(index.Find(address(n + 1)), qsizetype(-1));
+            QCOMPARE(index.find(address(n)), qsizetype(n));
+            QCOMPARE(index.find(address(n / 7)), qsizetype(n / 7));
+            QCOMPARE(index.find(address(n + 1)), qsizetype(-1));
         }
         for (int n = 0; n < kCount; ++n)
-            QCOMPARE(index.Find(address(n)), qsizetype(n));
-        QCOMPARE(index.Find("0.0.0.8"), qsizetype(-1));
-        index.Clear();
-        QCOMPARE(index.Find(address(5)), qsizetype(-1));
-        index.Insert(address(5), 0);
-        QCOMPARE(index.Find(address(5)), qsizetype(0));
+            QCOMPARE(index.find(address(n)), qsizetype(n));
+        QCOMPARE(index.find("0.0.0.8"), qsizetype(-1));
+        index.clear();
+        QCOMPARE(index.find(address(5)), qsizetype(-1));
+        index.insert(address(5), 0);
+        QCOMPARE(index.find(address(5)), qsizetype(0));
     }
 
     void findOrInsertAnswersAsFindThenInsert_data() { growthKeepsEveryPosition_data(); }
@@ -104,17 +104,17 @@ private slots:
             const int v = n % 5 == 0 ? n / 3 : n; // every fifth a repeat of an earlier one
             std::string value = std::to_string(v >> 16) + '.' + std::to_string((v >> 8) & 255) + '.'
                                 + std::to_string(v & 255) + (n % 7 == 0 ? ".01" : ".1");
-            const qsizetype expected = twoStep.Find(value);
+            const qsizetype expected = twoStep.find(value);
             if (expected == -1)
-                twoStep.Insert(value, next);
-            QCOMPARE(single.FindOrInsert(value, AddressIndex::PlainAddressValue(value), next), expected);
+                twoStep.insert(value, next);
+            QCOMPARE(single.findOrInsert(value, AddressIndex::plainAddressValue(value), next), expected);
             if (expected == -1)
                 ++next;
-            QCOMPARE(single.Find(value), twoStep.Find(value));
+            QCOMPARE(single.find(value), twoStep.find(value));
         }
         QVERIFY(next > 100000);
-        QCOMPARE(single.FindOrInsert("0.0.0.0", std::uint32_t(0), next), qsizetype(-1));
-        QCOMPARE(single.FindOrInsert("0.0.0.0", std::uint32_t(0), next + 1), next);
+        QCOMPARE(single.findOrInsert("0.0.0.0", std::uint32_t(0), next), qsizetype(-1));
+        QCOMPARE(single.findOrInsert("0.0.0.0", std::uint32_t(0), next + 1), next);
     }
 
     void plainAddressesAndOtherLinesAreFoundAlike_data()
@@ -137,14 +137,14 @@ private slots:
     {
         QFETCH(QByteArray, value);
         QFETCH(bool, plain);
-        QCOMPARE(AddressIndex::PlainAddressValue(value.toStdString()).has_value(), plain);
+        QCOMPARE(AddressIndex::plainAddressValue(value.toStdString()).has_value(), plain);
         MemoryResultList list;
-        list.Add("9.9.9.9");
-        QCOMPARE(list.IndexOf(value.toStdString()), -1);
-        list.Add(value.toStdString());
-        QCOMPARE(list.IndexOf(value.toStdString()), 1);
-        list.Add(value.toStdString() + "0");
-        QCOMPARE(list.IndexOf(value.toStdString()), 1);
+        list.add("9.9.9.9");
+        QCOMPARE(list.indexOf(value.toStdString()), -1);
+        list.add(value.toStdString());
+        QCOMPARE(list.indexOf(value.toStdString()), 1);
+        list.add(value.toStdString() + "0");
+        QCOMPARE(list.indexOf(value.toStdString()), 1);
     }
 };
 

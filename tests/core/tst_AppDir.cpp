@@ -20,7 +20,7 @@
 
 namespace {
 
-QStringList Names(std::initializer_list<const char*> names)
+QStringList names(std::initializer_list<const char*> names)
 {
     QStringList list;
     for (const char* name : names)
@@ -28,26 +28,26 @@ QStringList Names(std::initializer_list<const char*> names)
     return list;
 }
 
-void MakeFolders(const QString& root, const QStringList& folders)
+void makeFolders(const QString& root, const QStringList& folders)
 {
     for (const QString& folder : folders)
         QVERIFY2(QDir(root).mkpath(folder), qPrintable(folder));
 }
 
-void MakeFile(const QString& path)
+void makeFile(const QString& path)
 {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
 }
 
-int ModeOf(const QString& path)
+int modeOf(const QString& path)
 {
     struct stat status
     { };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
-QStringList Entries(const QString& dir)
+QStringList entries(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
@@ -87,7 +87,7 @@ private:
     SavedVariable m_configHome{"XDG_CONFIG_HOME"};
 
 private slots:
-    void cleanup() { SetAppDirOverride(QString()); }
+    void cleanup() { setAppDirOverride(QString()); }
 
     void installedLayout_data()
     {
@@ -96,18 +96,18 @@ private slots:
         QTest::addColumn<QString>("executableDir");
         QTest::addColumn<bool>("installed");
 
-        QTest::newRow("build folder") << Names({"build"}) << Names({}) << "build" << false;
-        QTest::newRow("copied folder") << Names({"tools/quillon"}) << Names({}) << "tools/quillon" << false;
-        QTest::newRow("prefix") << Names({"usr/bin", "usr/share"}) << Names({}) << "usr/bin" << true;
+        QTest::newRow("build folder") << names({"build"}) << names({}) << "build" << false;
+        QTest::newRow("copied folder") << names({"tools/quillon"}) << names({}) << "tools/quillon" << false;
+        QTest::newRow("prefix") << names({"usr/bin", "usr/share"}) << names({}) << "usr/bin" << true;
         QTest::newRow("prefix, trailing separator")
-            << Names({"usr/bin", "usr/share"}) << Names({}) << "usr/bin/" << true;
-        QTest::newRow("local prefix") << Names({"usr/local/bin", "usr/local/share"}) << Names({}) << "usr/local/bin"
+            << names({"usr/bin", "usr/share"}) << names({}) << "usr/bin/" << true;
+        QTest::newRow("local prefix") << names({"usr/local/bin", "usr/local/share"}) << names({}) << "usr/local/bin"
                                       << true;
-        QTest::newRow("bin without share") << Names({"home/bin"}) << Names({}) << "home/bin" << false;
-        QTest::newRow("share is a file") << Names({"opt/bin"}) << Names({"opt/share"}) << "opt/bin" << false;
-        QTest::newRow("Bin") << Names({"opt/Bin", "opt/share"}) << Names({}) << "opt/Bin" << false;
+        QTest::newRow("bin without share") << names({"home/bin"}) << names({}) << "home/bin" << false;
+        QTest::newRow("share is a file") << names({"opt/bin"}) << names({"opt/share"}) << "opt/bin" << false;
+        QTest::newRow("Bin") << names({"opt/Bin", "opt/share"}) << names({}) << "opt/Bin" << false;
         QTest::newRow("share beside, folder not bin")
-            << Names({"opt/binaries", "opt/share"}) << Names({}) << "opt/binaries" << false;
+            << names({"opt/binaries", "opt/share"}) << names({}) << "opt/binaries" << false;
     }
 
     void installedLayout()
@@ -117,10 +117,10 @@ private slots:
         QFETCH(QString, executableDir);
         QFETCH(bool, installed);
         QTemporaryDir root;
-        MakeFolders(root.path(), folders);
+        makeFolders(root.path(), folders);
         for (const QString& file : files)
-            MakeFile(root.filePath(file));
-        QCOMPARE(IsInstalledLayout(root.filePath(executableDir)), installed);
+            makeFile(root.filePath(file));
+        QCOMPARE(isInstalledLayout(root.filePath(executableDir)), installed);
     }
 
     // A build or copied folder keeps everything beside the executable and
@@ -129,15 +129,15 @@ private slots:
     {
         QTemporaryDir root;
         const QString exe = root.filePath(QStringLiteral("copied")) + QLatin1Char('/');
-        MakeFolders(root.path(), {QStringLiteral("copied"), QStringLiteral("share")});
+        makeFolders(root.path(), {QStringLiteral("copied"), QStringLiteral("share")});
         qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
-        SetAppDirOverride(exe);
+        setAppDirOverride(exe);
 
-        QCOMPARE(DataDir(), exe);
-        QCOMPARE(DocumentDir(), exe);
-        RegWriteBool(QStringLiteral("RecursiveScanFolders"), false);
-        QVERIFY(WriteWordFile(WordFilePath(), QStringLiteral("10.*")));
-        QCOMPARE(RegReadBool(QStringLiteral("RecursiveScanFolders"), true), false);
+        QCOMPARE(dataDir(), exe);
+        QCOMPARE(documentDir(), exe);
+        regWriteBool(QStringLiteral("RecursiveScanFolders"), false);
+        QVERIFY(writeWordFile(wordFilePath(), QStringLiteral("10.*")));
+        QCOMPARE(regReadBool(QStringLiteral("RecursiveScanFolders"), true), false);
         QVERIFY(QFile::exists(exe + QStringLiteral("Quillon.reg")));
         QVERIFY(QFile::exists(exe + QStringLiteral("Exclude.db")));
         QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("config"))));
@@ -149,30 +149,30 @@ private slots:
     void installedKeepsFilesPerUser()
     {
         QTemporaryDir root;
-        MakeFolders(root.path(), {QStringLiteral("usr/bin"), QStringLiteral("usr/share")});
+        makeFolders(root.path(), {QStringLiteral("usr/bin"), QStringLiteral("usr/share")});
         const QString bin = root.filePath(QStringLiteral("usr/bin"));
         const QString config = root.filePath(QStringLiteral("home/.config"));
         qputenv("HOME", root.filePath(QStringLiteral("home")).toUtf8());
         qputenv("XDG_CONFIG_HOME", config.toUtf8());
-        SetAppDirOverride(bin);
+        setAppDirOverride(bin);
 
         const QString data = config + QStringLiteral("/quillon/");
-        QCOMPARE(DocumentDir(), root.filePath(QStringLiteral("usr/share/doc/quillon/")));
-        QCOMPARE(DataDir(), data);
+        QCOMPARE(documentDir(), root.filePath(QStringLiteral("usr/share/doc/quillon/")));
+        QCOMPARE(dataDir(), data);
         QVERIFY(QFileInfo(data).isDir());
         for (const QString& made : {config, data})
-            QCOMPARE(ModeOf(made), 0700);
+            QCOMPARE(modeOf(made), 0700);
 
-        RegWriteBool(QStringLiteral("RecursiveScanFolders"), false);
-        RegWriteInteger(QStringLiteral("MBsValue"), 120);
-        QVERIFY(WriteWordFile(WordFilePath(), QStringLiteral("10.*\r\n*.255")));
-        QCOMPARE(SettingsFilePath(), data + QStringLiteral("Quillon.reg"));
-        QCOMPARE(WordFilePath(), data + QStringLiteral("Exclude.db"));
-        QCOMPARE(Entries(data), (Names({"Exclude.db", "Quillon.reg"})));
-        QCOMPARE(RegReadBool(QStringLiteral("RecursiveScanFolders"), true), false);
-        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 120);
-        QVERIFY(Entries(bin).isEmpty());
-        QCOMPARE(Entries(root.filePath(QStringLiteral("usr"))), (Names({"bin", "share"})));
+        regWriteBool(QStringLiteral("RecursiveScanFolders"), false);
+        regWriteInteger(QStringLiteral("MBsValue"), 120);
+        QVERIFY(writeWordFile(wordFilePath(), QStringLiteral("10.*\r\n*.255")));
+        QCOMPARE(settingsFilePath(), data + QStringLiteral("Quillon.reg"));
+        QCOMPARE(wordFilePath(), data + QStringLiteral("Exclude.db"));
+        QCOMPARE(entries(data), (names({"Exclude.db", "Quillon.reg"})));
+        QCOMPARE(regReadBool(QStringLiteral("RecursiveScanFolders"), true), false);
+        QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), 120);
+        QVERIFY(entries(bin).isEmpty());
+        QCOMPARE(entries(root.filePath(QStringLiteral("usr"))), (names({"bin", "share"})));
     }
 
     void configFolder_data()
@@ -195,14 +195,14 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, expected);
         QTemporaryDir root;
-        MakeFolders(root.path(), {QStringLiteral("usr/bin"), QStringLiteral("usr/share"), QStringLiteral("home")});
+        makeFolders(root.path(), {QStringLiteral("usr/bin"), QStringLiteral("usr/share"), QStringLiteral("home")});
         qputenv("HOME", root.filePath(QStringLiteral("home")).toUtf8());
         if (set)
             qputenv("XDG_CONFIG_HOME", QString(value).replace(QLatin1Char('@'), root.path()).toUtf8());
         else
             qunsetenv("XDG_CONFIG_HOME");
-        SetAppDirOverride(root.filePath(QStringLiteral("usr/bin")));
-        QCOMPARE(DataDir(), root.filePath(expected));
+        setAppDirOverride(root.filePath(QStringLiteral("usr/bin")));
+        QCOMPARE(dataDir(), root.filePath(expected));
         QVERIFY(QFileInfo(root.filePath(expected)).isDir());
     }
 
@@ -211,18 +211,18 @@ private slots:
     void configFolderThatCannotBeMade()
     {
         QTemporaryDir root;
-        MakeFolders(root.path(), {QStringLiteral("usr/bin"), QStringLiteral("usr/share")});
-        MakeFile(root.filePath(QStringLiteral("blocked")));
+        makeFolders(root.path(), {QStringLiteral("usr/bin"), QStringLiteral("usr/share")});
+        makeFile(root.filePath(QStringLiteral("blocked")));
         const QString bin = root.filePath(QStringLiteral("usr/bin"));
         qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("blocked/config")).toUtf8());
-        SetAppDirOverride(bin);
+        setAppDirOverride(bin);
 
-        QVERIFY(!QFileInfo(DataDir()).isDir());
-        RegWriteBool(QStringLiteral("RecursiveScanFolders"), false);
-        QCOMPARE(RegReadBool(QStringLiteral("RecursiveScanFolders"), true), true);
-        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
-        QVERIFY(!WriteWordFile(WordFilePath(), QStringLiteral("10.*")));
-        QVERIFY(Entries(bin).isEmpty());
+        QVERIFY(!QFileInfo(dataDir()).isDir());
+        regWriteBool(QStringLiteral("RecursiveScanFolders"), false);
+        QCOMPARE(regReadBool(QStringLiteral("RecursiveScanFolders"), true), true);
+        QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), 50);
+        QVERIFY(!writeWordFile(wordFilePath(), QStringLiteral("10.*")));
+        QVERIFY(entries(bin).isEmpty());
         QCOMPARE(QFileInfo(root.filePath(QStringLiteral("blocked"))).size(), 0);
     }
 };

@@ -55,7 +55,7 @@ struct Ids
     gid_t gid;
 };
 
-Ids IdsOf(Runner runner)
+Ids idsOf(Runner runner)
 {
     if (runner == Runner::Root)
         return {0, 0};
@@ -65,7 +65,7 @@ Ids IdsOf(Runner runner)
 }
 
 // Scenes that give files to another user or make device nodes.
-bool NeedsRoot(Scene scene)
+bool needsRoot(Scene scene)
 {
     switch (scene) {
     case Scene::Missing:
@@ -85,19 +85,19 @@ bool NeedsRoot(Scene scene)
 
 // fn as the runner: as root in this process, as the ordinary user in a child
 // that gave up root (or here, when the tests do not run as root).
-std::optional<bool> RunAs(Runner runner, const std::function<bool()>& fn)
+std::optional<bool> runAs(Runner runner, const std::function<bool()>& fn)
 {
     if (runner == Runner::User && ::geteuid() == 0)
-        return RunUnprivileged(fn);
+        return runUnprivileged(fn);
     return fn();
 }
 
-std::optional<bool> WriteAs(Runner runner, const QString& path, const QByteArray& bytes)
+std::optional<bool> writeAs(Runner runner, const QString& path, const QByteArray& bytes)
 {
-    return RunAs(runner, [&] { return ReplaceFileAtomically(path, bytes); });
+    return runAs(runner, [&] { return replaceFileAtomically(path, bytes); });
 }
 
-FileWriteWay WayOf(Outcome outcome)
+FileWriteWay wayOf(Outcome outcome)
 {
     switch (outcome) {
     case Outcome::Created:
@@ -112,9 +112,9 @@ FileWriteWay WayOf(Outcome outcome)
     return FileWriteWay::Refused;
 }
 
-bool MakeSocket(const QString& path)
+bool makeSocket(const QString& path)
 {
-    const QByteArray name = NativeName(path);
+    const QByteArray name = nativeName(path);
     struct sockaddr_un address = {};
     if (std::size_t(name.size()) >= sizeof(address.sun_path))
         return false;
@@ -127,13 +127,13 @@ bool MakeSocket(const QString& path)
     return bound;
 }
 
-QStringList Temporaries(const QString& folder)
+QStringList temporaries(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral(".*.tmp-*")},
                                   QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b)
+bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -151,61 +151,61 @@ class TestAtomicFile : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    QString path(const QString& name) const { return m_dir->filePath(name); }
 
     // Builds the scene: "folder/file" is what gets written; links lead to
     // "elsewhere/real". False when a part of it cannot be made here.
-    bool Build(Scene scene, Ids me)
+    bool build(Scene scene, Ids me)
     {
-        const QString folder = Path(QStringLiteral("folder"));
+        const QString folder = path(QStringLiteral("folder"));
         const QString file = folder + QStringLiteral("/file");
-        const QString elsewhere = Path(QStringLiteral("elsewhere"));
+        const QString elsewhere = path(QStringLiteral("elsewhere"));
         const QString real = elsewhere + QStringLiteral("/real");
         const bool lockedFolder = scene == Scene::MissingInLockedFolder || scene == Scene::WritableInLockedFolder;
-        if (!MakeOwnedFolder(folder, 0755, lockedFolder ? kOtherId : me.uid, lockedFolder ? kOtherId : me.gid)
-            || !MakeOwnedFolder(elsewhere, 0755, me.uid, me.gid))
+        if (!makeOwnedFolder(folder, 0755, lockedFolder ? kOtherId : me.uid, lockedFolder ? kOtherId : me.gid)
+            || !makeOwnedFolder(elsewhere, 0755, me.uid, me.gid))
             return false;
-        const QByteArray fileName = NativeName(file);
+        const QByteArray fileName = nativeName(file);
         switch (scene) {
         case Scene::Missing:
         case Scene::MissingInLockedFolder:
             return true;
         case Scene::Own:
-            return MakeOwnedFile(file, kOld, 0640, me.uid, me.gid);
+            return makeOwnedFile(file, kOld, 0640, me.uid, me.gid);
         case Scene::OwnReadOnly:
-            return MakeOwnedFile(file, kOld, 0444, me.uid, me.gid);
+            return makeOwnedFile(file, kOld, 0444, me.uid, me.gid);
         case Scene::OthersReadOnly:
-            return MakeOwnedFile(file, kOld, 0444, kOtherId, kOtherId);
+            return makeOwnedFile(file, kOld, 0444, kOtherId, kOtherId);
         case Scene::OthersWritable:
-            return MakeOwnedFile(file, kOld, 0666, kOtherId, kOtherId);
+            return makeOwnedFile(file, kOld, 0666, kOtherId, kOtherId);
         case Scene::OthersPrivate:
-            return MakeOwnedFile(file, kOld, 0600, kOtherId, kOtherId);
+            return makeOwnedFile(file, kOld, 0600, kOtherId, kOtherId);
         case Scene::OwnInForeignGroup:
-            return MakeOwnedFile(file, kOld, 0664, me.uid, kOtherId);
+            return makeOwnedFile(file, kOld, 0664, me.uid, kOtherId);
         case Scene::WritableInLockedFolder:
-            return MakeOwnedFile(file, kOld, 0604, me.uid, me.gid);
+            return makeOwnedFile(file, kOld, 0604, me.uid, me.gid);
         case Scene::HardLinked:
-            return MakeOwnedFile(file, kOld, 0644, me.uid, me.gid)
-                   && ::link(fileName.constData(), NativeName(folder + QStringLiteral("/second")).constData()) == 0;
+            return makeOwnedFile(file, kOld, 0644, me.uid, me.gid)
+                   && ::link(fileName.constData(), nativeName(folder + QStringLiteral("/second")).constData()) == 0;
         case Scene::OwnLink:
-            return MakeOwnedFile(real, kOld, 0640, me.uid, me.gid)
-                   && MakeOwnedLink(file, QStringLiteral("../elsewhere/real"), me.uid, me.gid);
+            return makeOwnedFile(real, kOld, 0640, me.uid, me.gid)
+                   && makeOwnedLink(file, QStringLiteral("../elsewhere/real"), me.uid, me.gid);
         case Scene::OwnLinkToNothing:
-            return MakeOwnedLink(file, QStringLiteral("../elsewhere/real"), me.uid, me.gid);
+            return makeOwnedLink(file, QStringLiteral("../elsewhere/real"), me.uid, me.gid);
         case Scene::OthersLink:
-            return MakeOwnedFile(real, kOld, 0666, me.uid, me.gid)
-                   && MakeOwnedLink(file, QStringLiteral("../elsewhere/real"), kOtherId, kOtherId);
+            return makeOwnedFile(real, kOld, 0666, me.uid, me.gid)
+                   && makeOwnedLink(file, QStringLiteral("../elsewhere/real"), kOtherId, kOtherId);
         case Scene::OwnLinkToDevice:
-            return ::mknod(NativeName(real).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0
-                   && MakeOwnedLink(file, QStringLiteral("../elsewhere/real"), me.uid, me.gid);
+            return ::mknod(nativeName(real).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0
+                   && makeOwnedLink(file, QStringLiteral("../elsewhere/real"), me.uid, me.gid);
         case Scene::Device:
             return ::mknod(fileName.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
         case Scene::Fifo:
             return ::mkfifo(fileName.constData(), 0666) == 0;
         case Scene::Socket:
-            return MakeSocket(file) && ::chmod(fileName.constData(), 0666) == 0;
+            return makeSocket(file) && ::chmod(fileName.constData(), 0666) == 0;
         case Scene::Folder:
-            return MakeOwnedFolder(file, 0777, me.uid, me.gid);
+            return makeOwnedFolder(file, 0777, me.uid, me.gid);
         }
         return false;
     }
@@ -216,7 +216,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         // The unprivileged user must reach the folders inside.
-        QVERIFY(::chmod(NativeName(m_dir->path()).constData(), 0711) == 0);
+        QVERIFY(::chmod(nativeName(m_dir->path()).constData(), 0711) == 0);
     }
 
     void cleanup() { m_dir.reset(); }
@@ -271,67 +271,67 @@ private slots:
         QFETCH(Runner, runner);
         QFETCH(Scene, scene);
         QFETCH(Outcome, outcome);
-        if (::geteuid() != 0 && (runner == Runner::Root || NeedsRoot(scene)))
+        if (::geteuid() != 0 && (runner == Runner::Root || needsRoot(scene)))
             QSKIP("needs root to give files to other users");
-        const Ids me = IdsOf(runner);
-        QVERIFY(Build(scene, me));
+        const Ids me = idsOf(runner);
+        QVERIFY(build(scene, me));
 
-        const QString file = Path(QStringLiteral("folder/file"));
-        const bool viaLink = S_ISLNK(LinkStatus(file).st_mode);
-        const QString written = viaLink ? Path(QStringLiteral("elsewhere/real")) : file;
+        const QString file = path(QStringLiteral("folder/file"));
+        const bool viaLink = S_ISLNK(linkStatus(file).st_mode);
+        const QString written = viaLink ? path(QStringLiteral("elsewhere/real")) : file;
         const QByteArray linkText = viaLink ? QFile::encodeName(QFile::symLinkTarget(file)) : QByteArray();
-        const struct stat before = LinkStatus(written);
-        const struct stat nameBefore = LinkStatus(file);
+        const struct stat before = linkStatus(written);
+        const struct stat nameBefore = linkStatus(file);
 
-        // What PlanFileWrite foresees is what happens.
-        const std::optional<bool> planned = RunAs(runner, [&] {
-            const FileWritePlan plan = PlanFileWrite(file);
-            return plan.way == WayOf(outcome)
+        // What planFileWrite foresees is what happens.
+        const std::optional<bool> planned = runAs(runner, [&] {
+            const FileWritePlan plan = planFileWrite(file);
+            return plan.way == wayOf(outcome)
                    && (outcome == Outcome::Refused || QDir::cleanPath(plan.target) == written);
         });
         QCOMPARE(planned, std::optional<bool>(true));
-        const std::optional<bool> wrote = WriteAs(runner, file, kNew);
+        const std::optional<bool> wrote = writeAs(runner, file, kNew);
         QVERIFY2(wrote.has_value(), "the unprivileged child could not run");
         QCOMPARE(*wrote, outcome != Outcome::Refused);
-        const struct stat after = LinkStatus(written);
+        const struct stat after = linkStatus(written);
 
         // A link is kept as it was, whatever happened to its target.
         if (viaLink) {
-            QVERIFY(S_ISLNK(LinkStatus(file).st_mode));
-            QVERIFY(SameFile(LinkStatus(file), nameBefore));
+            QVERIFY(S_ISLNK(linkStatus(file).st_mode));
+            QVERIFY(sameFile(linkStatus(file), nameBefore));
             QCOMPARE(QFile::encodeName(QFile::symLinkTarget(file)), linkText);
         }
         switch (outcome) {
         case Outcome::Created:
             QVERIFY(S_ISREG(after.st_mode));
             QCOMPARE(after.st_uid, me.uid);
-            QCOMPARE(FileBytes(written), kNew);
+            QCOMPARE(fileBytes(written), kNew);
             break;
         case Outcome::Renamed:
         case Outcome::InPlace:
             QVERIFY(S_ISREG(after.st_mode));
-            QCOMPARE(FileBytes(written), kNew);
-            QCOMPARE(SameFile(after, before), outcome == Outcome::InPlace);
+            QCOMPARE(fileBytes(written), kNew);
+            QCOMPARE(sameFile(after, before), outcome == Outcome::InPlace);
             QCOMPARE(after.st_uid, before.st_uid);
             QCOMPARE(after.st_gid, before.st_gid);
             QCOMPARE(after.st_mode, before.st_mode);
             QCOMPARE(after.st_nlink, before.st_nlink);
             if (scene == Scene::HardLinked)
-                QCOMPARE(FileBytes(Path(QStringLiteral("folder/second"))), kNew);
+                QCOMPARE(fileBytes(path(QStringLiteral("folder/second"))), kNew);
             break;
         case Outcome::Refused:
-            QVERIFY(SameFile(after, before));
+            QVERIFY(sameFile(after, before));
             QCOMPARE(after.st_mode, before.st_mode);
             QCOMPARE(after.st_rdev, before.st_rdev);
             QCOMPARE(after.st_size, before.st_size);
             if (S_ISREG(before.st_mode))
-                QCOMPARE(FileBytes(written), kOld);
+                QCOMPARE(fileBytes(written), kOld);
             if (before.st_mode == 0)
                 QVERIFY(!QFileInfo::exists(written));
             break;
         }
-        QCOMPARE(Temporaries(Path(QStringLiteral("folder"))), QStringList());
-        QCOMPARE(Temporaries(Path(QStringLiteral("elsewhere"))), QStringList());
+        QCOMPARE(temporaries(path(QStringLiteral("folder"))), QStringList());
+        QCOMPARE(temporaries(path(QStringLiteral("elsewhere"))), QStringList());
     }
 
     void accessListIsKept_data()
@@ -346,11 +346,11 @@ private slots:
         QFETCH(Runner, runner);
         if (::geteuid() != 0 && runner == Runner::Root)
             QSKIP("needs root");
-        const Ids me = IdsOf(runner);
-        const QString folder = Path(QStringLiteral("folder"));
+        const Ids me = idsOf(runner);
+        const QString folder = path(QStringLiteral("folder"));
         const QString file = folder + QStringLiteral("/file");
-        QVERIFY(MakeOwnedFolder(folder, 0755, me.uid, me.gid));
-        QVERIFY(MakeOwnedFile(file, kOld, 0640, me.uid, me.gid));
+        QVERIFY(makeOwnedFolder(folder, 0755, me.uid, me.gid));
+        QVERIFY(makeOwnedFile(file, kOld, 0640, me.uid, me.gid));
         // Owner rw, another user rw, group r, mask rw, others nothing.
         QByteArray list;
         const auto put = [&list](quint32 value, int bytes) {
@@ -367,15 +367,15 @@ private slots:
             put(perm, 2);
             put(id, 4);
         }
-        const QByteArray name = NativeName(file);
+        const QByteArray name = nativeName(file);
         if (::setxattr(name.constData(), "system.posix_acl_access", list.constData(), std::size_t(list.size()), 0) != 0)
             QSKIP("this file system keeps no access lists");
-        const struct stat before = LinkStatus(file);
+        const struct stat before = linkStatus(file);
 
-        QCOMPARE(WriteAs(runner, file, kNew), std::optional<bool>(true));
-        QCOMPARE(FileBytes(file), kNew);
-        QVERIFY(LinkStatus(file).st_ino != before.st_ino); // still replaced by rename
-        QCOMPARE(LinkStatus(file).st_mode, before.st_mode);
+        QCOMPARE(writeAs(runner, file, kNew), std::optional<bool>(true));
+        QCOMPARE(fileBytes(file), kNew);
+        QVERIFY(linkStatus(file).st_ino != before.st_ino); // still replaced by rename
+        QCOMPARE(linkStatus(file).st_mode, before.st_mode);
         QByteArray kept(list.size() + 16, '\0');
         const ssize_t got =
             ::getxattr(name.constData(), "system.posix_acl_access", kept.data(), std::size_t(kept.size()));
@@ -396,10 +396,10 @@ private slots:
         QFETCH(Runner, runner);
         if (::geteuid() != 0 && runner == Runner::Root)
             QSKIP("needs root");
-        const Ids me = IdsOf(runner);
-        const QString folder = Path(QStringLiteral("folder"));
-        QVERIFY(MakeOwnedFolder(folder, 0755, me.uid, me.gid));
-        QVERIFY(MakeOwnedFile(folder + QStringLiteral("/file"), kOld, 0644, me.uid, me.gid));
+        const Ids me = idsOf(runner);
+        const QString folder = path(QStringLiteral("folder"));
+        QVERIFY(makeOwnedFolder(folder, 0755, me.uid, me.gid));
+        QVERIFY(makeOwnedFile(folder + QStringLiteral("/file"), kOld, 0644, me.uid, me.gid));
         const int old = kStaleTemporarySeconds + 60;
         const int fresh = kStaleTemporarySeconds - 120;
 
@@ -407,8 +407,8 @@ private slots:
         QList<std::pair<QString, bool>> entries;
         const auto ownFile = [&](const char* name, int age, bool removed) {
             const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-            QVERIFY(MakeOwnedFile(path, "partial", 0600, me.uid, me.gid));
-            QVERIFY(AgeFile(path, age));
+            QVERIFY(makeOwnedFile(path, "partial", 0600, me.uid, me.gid));
+            QVERIFY(ageFile(path, age));
             entries.append({QLatin1String(name), removed});
         };
         ownFile(".file.tmp-0123abcd", old, true);
@@ -425,38 +425,38 @@ private slots:
         // Of the naming, but not a regular file of ours.
         const auto add = [&](const char* name, bool made) {
             QVERIFY2(made, name);
-            QVERIFY(AgeFile(folder + QLatin1Char('/') + QLatin1String(name), old));
+            QVERIFY(ageFile(folder + QLatin1Char('/') + QLatin1String(name), old));
             entries.append({QLatin1String(name), false});
         };
         add(".file.tmp-11111111",
-            MakeOwnedLink(folder + QStringLiteral("/.file.tmp-11111111"), QStringLiteral("file"), me.uid, me.gid));
+            makeOwnedLink(folder + QStringLiteral("/.file.tmp-11111111"), QStringLiteral("file"), me.uid, me.gid));
         add(".file.tmp-22222222",
-            MakeOwnedFolder(folder + QStringLiteral("/.file.tmp-22222222"), 0755, me.uid, me.gid));
+            makeOwnedFolder(folder + QStringLiteral("/.file.tmp-22222222"), 0755, me.uid, me.gid));
         add(".file.tmp-33333333",
-            ::mkfifo(NativeName(folder + QStringLiteral("/.file.tmp-33333333")).constData(), 0666) == 0
-                && ::chown(NativeName(folder + QStringLiteral("/.file.tmp-33333333")).constData(), me.uid, me.gid)
+            ::mkfifo(nativeName(folder + QStringLiteral("/.file.tmp-33333333")).constData(), 0666) == 0
+                && ::chown(nativeName(folder + QStringLiteral("/.file.tmp-33333333")).constData(), me.uid, me.gid)
                        == 0);
         if (::geteuid() == 0) {
             const uid_t someoneElse = runner == Runner::Root ? kOtherId : 0;
-            add(".file.tmp-44444444", MakeOwnedFile(folder + QStringLiteral("/.file.tmp-44444444"), "theirs", 0666,
+            add(".file.tmp-44444444", makeOwnedFile(folder + QStringLiteral("/.file.tmp-44444444"), "theirs", 0666,
                                                     someoneElse, someoneElse));
         }
         // The same naming in another folder is not ours to touch.
-        const QString elsewhere = Path(QStringLiteral("elsewhere"));
-        QVERIFY(MakeOwnedFolder(elsewhere, 0755, me.uid, me.gid));
-        QVERIFY(MakeOwnedFile(elsewhere + QStringLiteral("/.file.tmp-0123abcd"), "partial", 0600, me.uid, me.gid));
-        QVERIFY(AgeFile(elsewhere + QStringLiteral("/.file.tmp-0123abcd"), old));
+        const QString elsewhere = path(QStringLiteral("elsewhere"));
+        QVERIFY(makeOwnedFolder(elsewhere, 0755, me.uid, me.gid));
+        QVERIFY(makeOwnedFile(elsewhere + QStringLiteral("/.file.tmp-0123abcd"), "partial", 0600, me.uid, me.gid));
+        QVERIFY(ageFile(elsewhere + QStringLiteral("/.file.tmp-0123abcd"), old));
 
-        const std::optional<bool> wrote = WriteAs(runner, folder + QStringLiteral("/file"), kNew);
+        const std::optional<bool> wrote = writeAs(runner, folder + QStringLiteral("/file"), kNew);
         QVERIFY(wrote.has_value());
         QVERIFY(*wrote);
 
         for (const auto& [name, removed] : entries) {
-            const bool present = LinkStatus(folder + QLatin1Char('/') + name).st_mode != 0;
+            const bool present = linkStatus(folder + QLatin1Char('/') + name).st_mode != 0;
             QVERIFY2(present != removed, qPrintable(name));
         }
         QVERIFY(QFile::exists(elsewhere + QStringLiteral("/.file.tmp-0123abcd")));
-        QCOMPARE(FileBytes(folder + QStringLiteral("/file")), kNew);
+        QCOMPARE(fileBytes(folder + QStringLiteral("/file")), kNew);
     }
 };
 

@@ -30,7 +30,7 @@
 Q_DECLARE_METATYPE(Compression)
 
 // A run that decompresses files when asked to, and tells no problem.
-inline RunContext Decompressing(bool decompress)
+inline RunContext decompressing(bool decompress)
 {
     RunContext context;
     context.decompress = decompress;
@@ -41,7 +41,7 @@ namespace {
 
 const QByteArray kText = "GET from 10.0.0.1 then 192.168.7.9, again 10.0.0.1 and 8.8.4.4\n";
 
-QByteArray Utf16Le(const QString& text)
+QByteArray utf16Le(const QString& text)
 {
     QByteArray bytes("\xff\xfe", 2);
     for (QChar c : text) {
@@ -52,7 +52,7 @@ QByteArray Utf16Le(const QString& text)
 }
 
 // Many lines, each with its own address, so a cut shows how far reading got.
-QByteArray NumberedLines(int count)
+QByteArray numberedLines(int count)
 {
     QByteArray text;
     for (int i = 0; i < count; ++i)
@@ -63,9 +63,9 @@ QByteArray NumberedLines(int count)
 
 // A sound xz stream whose header asks for a dictionary of 2^(code / 2 + 12)
 // bytes (code even), made from a small one by changing its block header.
-QByteArray XzWithDictionary(const QByteArray& text, unsigned char code)
+QByteArray xzWithDictionary(const QByteArray& text, unsigned char code)
 {
-    QByteArray xz = Compressed(Compression::Xz, text);
+    QByteArray xz = compressed(Compression::Xz, text);
     const qsizetype header = 12; // after the stream header
     const qsizetype size = (static_cast<unsigned char>(xz[header]) + 1) * 4;
     const qsizetype filter = xz.indexOf(QByteArray("\x21\x01", 2), header);
@@ -79,7 +79,7 @@ QByteArray XzWithDictionary(const QByteArray& text, unsigned char code)
 }
 
 // A zstd frame with a window of 2^windowLog bytes and no content size, holding text in raw blocks.
-QByteArray ZstdWithWindow(const QByteArray& text, int windowLog)
+QByteArray zstdWithWindow(const QByteArray& text, int windowLog)
 {
     QByteArray frame("\x28\xb5\x2f\xfd\x00", 5);
     frame += char((windowLog - 10) << 3);
@@ -99,7 +99,7 @@ QByteArray ZstdWithWindow(const QByteArray& text, int windowLog)
 
 // Everything a reader gives for stored, read from pieces of at most rawPiece
 // bytes, piece bytes at a time, on the caller's thread or read ahead.
-QByteArray ReadAll(Compression compression, const QByteArray& stored, qsizetype rawPiece, std::size_t piece,
+QByteArray readAll(Compression compression, const QByteArray& stored, qsizetype rawPiece, std::size_t piece,
                    bool ahead, QString* error)
 {
     qsizetype at = 0;
@@ -109,17 +109,17 @@ QByteArray ReadAll(Compression compression, const QByteArray& stored, qsizetype 
         at += n;
         return ssize_t(n);
     });
-    if (ahead && !reader.ReadAhead())
+    if (ahead && !reader.readAhead())
         qFatal("no thread to read ahead");
     QByteArray got;
     QByteArray buffer(qsizetype(piece), '\0');
     ssize_t n;
-    while ((n = reader.ReadFull(buffer.data(), piece)) > 0) {
+    while ((n = reader.readFull(buffer.data(), piece)) > 0) {
         got += buffer.left(n);
-        if (std::size_t(n) < piece && reader.ReadFull(buffer.data(), piece) > 0)
+        if (std::size_t(n) < piece && reader.readFull(buffer.data(), piece) > 0)
             qFatal("a short count was not the end");
     }
-    *error = reader.Error();
+    *error = reader.error();
     return got;
 }
 
@@ -131,7 +131,7 @@ class TestDecompressedFile : public QObject
 
     QTemporaryDir m_dir;
 
-    QString Write(const QString& name, const QByteArray& bytes)
+    QString write(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(name);
         QFile file(path);
@@ -140,13 +140,13 @@ class TestDecompressedFile : public QObject
         return path;
     }
 
-    static QStringList Scan(const QString& path, bool decompress, QString* problem = nullptr)
+    static QStringList scan(const QString& path, bool decompress, QString* problem = nullptr)
     {
         MemoryResultList results;
-        const QString error = ScanNativeFile(QFile::encodeName(path), results, Decompressing(decompress));
+        const QString error = scanNativeFile(QFile::encodeName(path), results, decompressing(decompress));
         if (problem)
             *problem = error;
-        return LinesOf(results);
+        return linesOf(results);
     }
 
 private slots:
@@ -161,14 +161,14 @@ private slots:
     void formats()
     {
         QFETCH(Compression, compression);
-        const QByteArray packed = Compressed(compression, kText);
-        QCOMPARE(CompressionOf(packed), compression);
-        const QString path = Write(QStringLiteral("log.packed"), packed);
+        const QByteArray packed = compressed(compression, kText);
+        QCOMPARE(compressionOf(packed), compression);
+        const QString path = write(QStringLiteral("log.packed"), packed);
         QString problem;
-        QCOMPARE(Scan(path, true, &problem), Addresses("10.0.0.1 192.168.7.9 8.8.4.4"));
+        QCOMPARE(scan(path, true, &problem), addresses("10.0.0.1 192.168.7.9 8.8.4.4"));
         QCOMPARE(problem, QString());
         // Without decompression the stored bytes are the text, as always.
-        QVERIFY(!Scan(path, false).contains(QStringLiteral("192.168.7.9")));
+        QVERIFY(!scan(path, false).contains(QStringLiteral("192.168.7.9")));
     }
 
     // Only the whole signature counts: "BZh" alone starts many texts.
@@ -189,14 +189,14 @@ private slots:
     {
         QFETCH(QByteArray, head);
         QFETCH(Compression, compression);
-        QCOMPARE(CompressionOf(head), compression);
+        QCOMPARE(compressionOf(head), compression);
     }
 
     void textBeginningLikeBzip2()
     {
         QString problem;
-        const QString path = Write(QStringLiteral("BZh.log"), "BZh9 says 10.1.2.3 and 10.4.5.6\n");
-        QCOMPARE(Scan(path, true, &problem), Addresses("10.1.2.3 10.4.5.6"));
+        const QString path = write(QStringLiteral("BZh.log"), "BZh9 says 10.1.2.3 and 10.4.5.6\n");
+        QCOMPARE(scan(path, true, &problem), addresses("10.1.2.3 10.4.5.6"));
         QCOMPARE(problem, QString());
     }
 
@@ -212,7 +212,7 @@ private slots:
         QTest::newRow("gzip, one zero") << Compression::Gzip << QByteArray(1, '\0') << false;
         QTest::newRow("gzip, zeros then data") << Compression::Gzip << zeros + "x" << true;
         QTest::newRow("bzip2, zeros") << Compression::Bzip2 << zeros << false;
-        QTest::newRow("bzip2, zeros then data") << Compression::Bzip2 << zeros + Compressed(Compression::Bzip2, "1.1.1.1")
+        QTest::newRow("bzip2, zeros then data") << Compression::Bzip2 << zeros + compressed(Compression::Bzip2, "1.1.1.1")
                                                 << true;
     }
     void zeroPadding()
@@ -220,16 +220,16 @@ private slots:
         QFETCH(Compression, compression);
         QFETCH(QByteArray, after);
         QFETCH(bool, damaged);
-        const QString path = Write(QStringLiteral("padded"), Compressed(compression, NumberedLines(3000)) + after);
+        const QString path = write(QStringLiteral("padded"), compressed(compression, numberedLines(3000)) + after);
         QString problem;
-        QCOMPARE(Scan(path, true, &problem).size(), 3000);
+        QCOMPARE(scan(path, true, &problem).size(), 3000);
         QCOMPARE(problem.isEmpty(), !damaged);
     }
 
     void plainFileUnchangedWithDecompression()
     {
-        const QString path = Write(QStringLiteral("plain.log"), kText);
-        QCOMPARE(Scan(path, true), Addresses("10.0.0.1 192.168.7.9 8.8.4.4"));
+        const QString path = write(QStringLiteral("plain.log"), kText);
+        QCOMPARE(scan(path, true), addresses("10.0.0.1 192.168.7.9 8.8.4.4"));
     }
 
     void byteRulesAfterDecompression_data()
@@ -238,16 +238,16 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("problem");
         const QString malformed = QString::fromLatin1(kMalformedAfterMarkProblem);
-        QTest::newRow("UTF-16 LE") << Utf16Le(QStringLiteral("a 1.2.3.4 b 5.6.7.8")) << Addresses("1.2.3.4 5.6.7.8")
+        QTest::newRow("UTF-16 LE") << utf16Le(QStringLiteral("a 1.2.3.4 b 5.6.7.8")) << addresses("1.2.3.4 5.6.7.8")
                                    << QString();
         QTest::newRow("UTF-8 mark, well formed") << QByteArray("\xef\xbb\xbf"
                                                                "1.2.3.4 \xc3\xa9 5.6.7.8")
-                                                 << Addresses("1.2.3.4 5.6.7.8") << QString();
+                                                 << addresses("1.2.3.4 5.6.7.8") << QString();
         QTest::newRow("UTF-8 mark, malformed at the end") << QByteArray("\xef\xbb\xbf"
                                                                         "1.2.3.4 5.6.7.8 \xc3")
                                                                  + QByteArray(3 << 20, 'x') + "\xff"
                                                           << QStringList() << malformed;
-        QTest::newRow("NUL ends the text") << QByteArray("1.2.3.4 \0 5.6.7.8", 17) << Addresses("1.2.3.4")
+        QTest::newRow("NUL ends the text") << QByteArray("1.2.3.4 \0 5.6.7.8", 17) << addresses("1.2.3.4")
                                            << QString();
         QTest::newRow("empty") << QByteArray() << QStringList() << QString();
     }
@@ -256,9 +256,9 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QStringList, expected);
         QFETCH(QString, problem);
-        const QString path = Write(QStringLiteral("rules.gz"), Compressed(Compression::Gzip, text));
+        const QString path = write(QStringLiteral("rules.gz"), compressed(Compression::Gzip, text));
         QString told;
-        QCOMPARE(Scan(path, true, &told), expected);
+        QCOMPARE(scan(path, true, &told), expected);
         QCOMPARE(told, problem);
     }
 
@@ -266,8 +266,8 @@ private slots:
     void concatenatedMembers()
     {
         const QByteArray both =
-            Compressed(Compression::Gzip, "1.1.1.1 2.2.2.") + Compressed(Compression::Gzip, "2 3.3.3.3\n");
-        QCOMPARE(Scan(Write(QStringLiteral("two.gz"), both), true), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
+            compressed(Compression::Gzip, "1.1.1.1 2.2.2.") + compressed(Compression::Gzip, "2 3.3.3.3\n");
+        QCOMPARE(scan(write(QStringLiteral("two.gz"), both), true), addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
     }
 
     void truncatedStream_data()
@@ -281,16 +281,16 @@ private slots:
     void truncatedStream()
     {
         QFETCH(Compression, compression);
-        const QByteArray text = NumberedLines(30000);
-        const QByteArray packed = Compressed(compression, text);
+        const QByteArray text = numberedLines(30000);
+        const QByteArray packed = compressed(compression, text);
         MemoryResultList all;
-        QCOMPARE(ScanNativeFile(QFile::encodeName(Write(QStringLiteral("whole"), packed)), all, Decompressing(true)),
+        QCOMPARE(scanNativeFile(QFile::encodeName(write(QStringLiteral("whole"), packed)), all, decompressing(true)),
                  QString());
-        const QStringList whole = LinesOf(all);
+        const QStringList whole = linesOf(all);
         QCOMPARE(whole.size(), 30000);
 
         QString problem;
-        const QStringList cut = Scan(Write(QStringLiteral("cut"), packed.left(packed.size() * 6 / 10)), true, &problem);
+        const QStringList cut = scan(write(QStringLiteral("cut"), packed.left(packed.size() * 6 / 10)), true, &problem);
         QVERIFY2(!problem.isEmpty(), "a cut stream is reported");
         // What came before the damage is kept, in order, and nothing else.
         QVERIFY2(cut.size() > 100, qPrintable(QString::number(cut.size())));
@@ -333,7 +333,7 @@ private slots:
             for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(1) << 16, std::size_t(1) << 20}) {
                 for (const bool ahead : {false, true}) {
                     QString error;
-                    const QByteArray got = ReadAll(Compression::Zstd, stored, rawPiece, piece, ahead, &error);
+                    const QByteArray got = readAll(Compression::Zstd, stored, rawPiece, piece, ahead, &error);
                     const QString where = QStringLiteral("read %1 at a time from pieces of %2%3")
                                               .arg(piece)
                                               .arg(rawPiece)
@@ -353,23 +353,23 @@ private slots:
         QTest::addColumn<QString>("problem");
         const QByteArray text = "9.8.7.6\n";
         QTest::newRow("xz, 256 MiB dictionary")
-            << XzWithDictionary(text, 32)
+            << xzWithDictionary(text, 32)
             << QStringLiteral("xz data: needs 257 MiB of memory to decompress, more than the 192 MiB limit");
-        QTest::newRow("xz, 128 MiB dictionary") << XzWithDictionary(text, 30) << QString();
+        QTest::newRow("xz, 128 MiB dictionary") << xzWithDictionary(text, 30) << QString();
         QTest::newRow("zstd, 256 MiB window")
-            << ZstdWithWindow(text, 28)
+            << zstdWithWindow(text, 28)
             << QStringLiteral("zstd data: needs 256 MiB of memory to decompress, more than the 192 MiB limit");
-        QTest::newRow("zstd, 128 MiB window") << ZstdWithWindow(text, 27) << QString();
+        QTest::newRow("zstd, 128 MiB window") << zstdWithWindow(text, 27) << QString();
     }
     void decoderMemoryLimit()
     {
         QFETCH(QByteArray, stored);
         QFETCH(QString, problem);
         QString found;
-        const QStringList lines = Scan(Write(QStringLiteral("window"), stored), true, &found);
+        const QStringList lines = scan(write(QStringLiteral("window"), stored), true, &found);
         QCOMPARE(found, problem);
-        QCOMPARE(lines, problem.isEmpty() ? Addresses("9.8.7.6") : QStringList());
-        QCOMPARE(DecoderMemory::Held(), std::uint64_t(0));
+        QCOMPARE(lines, problem.isEmpty() ? addresses("9.8.7.6") : QStringList());
+        QCOMPARE(DecoderMemory::held(), std::uint64_t(0));
     }
 
     // Two files whose decoders cannot hold their memory at once, the second
@@ -380,34 +380,34 @@ private slots:
     void listedFileGoesPastTheBudget()
     {
         QByteArray many;
-        QStringList expected = Addresses("10.0.0.0");
+        QStringList expected = addresses("10.0.0.0");
         for (int i = 0; i < 30000; ++i) { // more than a reader records before it waits for its file to be listed
             const QString address = QStringLiteral("10.1.%1.%2").arg(i / 256).arg(i % 256);
             many += address.toLatin1() + ' ';
             expected.append(address);
         }
         // 128 MiB windows: two do not fit in the budget.
-        const QByteArray first = QFile::encodeName(Write(QStringLiteral("first.zst"), ZstdWithWindow("10.0.0.0", 27)));
-        const QByteArray second = QFile::encodeName(Write(QStringLiteral("second.zst"), ZstdWithWindow(many, 27)));
+        const QByteArray first = QFile::encodeName(write(QStringLiteral("first.zst"), zstdWithWindow("10.0.0.0", 27)));
+        const QByteArray second = QFile::encodeName(write(QStringLiteral("second.zst"), zstdWithWindow(many, 27)));
         OrderedScans scans(OrderedScans::Pieces::Files, 2, 4, false);
-        scans.Queue([&](MatchSink& sink) {
-            while (DecoderMemory::Held() == 0) // the second file's reader has the memory
+        scans.queue([&](MatchSink& sink) {
+            while (DecoderMemory::held() == 0) // the second file's reader has the memory
                 std::this_thread::yield();
             ScanPieceOutcome outcome;
-            outcome.problem = ScanNativeFileInto(first, sink, std::nullopt, true, StopToken());
+            outcome.problem = scanNativeFileInto(first, sink, std::nullopt, true, StopToken());
             return outcome;
         });
-        scans.Queue([&](MatchSink& sink) {
+        scans.queue([&](MatchSink& sink) {
             ScanPieceOutcome outcome;
-            outcome.problem = ScanNativeFileInto(second, sink, std::nullopt, true, StopToken());
+            outcome.problem = scanNativeFileInto(second, sink, std::nullopt, true, StopToken());
             return outcome;
         });
-        scans.Close();
+        scans.close();
         MemoryResultList results;
         const RunContext context;
         ExtractionRun run(results, context);
-        scans.OfferAll(run);
-        QCOMPARE(LinesOf(results), expected);
+        scans.offerAll(run);
+        QCOMPARE(linesOf(results), expected);
     }
 
     // The budget is shared: a decoder waits while others hold it, and goes
@@ -415,7 +415,7 @@ private slots:
     void decoderMemoryIsShared()
     {
         auto first = std::make_unique<DecoderMemory>();
-        QCOMPARE(first->Reserve(150u << 20), DecoderMemory::Outcome::Granted);
+        QCOMPARE(first->reserve(150u << 20), DecoderMemory::Outcome::Granted);
         std::atomic<int> asked{0};
         DecoderMemory::Outcome outcome = DecoderMemory::Outcome::GaveUp;
         std::uint64_t heldThen = 0;
@@ -424,24 +424,24 @@ private slots:
                 asked.fetch_add(1);
                 return DecoderMemory::Wait::Wait;
             });
-            outcome = second.Reserve(100u << 20);
-            heldThen = DecoderMemory::Held();
+            outcome = second.reserve(100u << 20);
+            heldThen = DecoderMemory::held();
         });
         while (asked.load() == 0)
             std::this_thread::yield();
-        QCOMPARE(DecoderMemory::Held(), std::uint64_t(150) << 20); // the second still waits
+        QCOMPARE(DecoderMemory::held(), std::uint64_t(150) << 20); // the second still waits
         first.reset();
         waiting.join();
         QCOMPARE(outcome, DecoderMemory::Outcome::Granted);
         QCOMPARE(heldThen, std::uint64_t(100) << 20);
 
         DecoderMemory held;
-        QCOMPARE(held.Reserve(150u << 20), DecoderMemory::Outcome::Granted);
+        QCOMPARE(held.reserve(150u << 20), DecoderMemory::Outcome::Granted);
         DecoderMemory listed([] { return DecoderMemory::Wait::GoPast; });
-        QCOMPARE(listed.Reserve(100u << 20), DecoderMemory::Outcome::Granted);
+        QCOMPARE(listed.reserve(100u << 20), DecoderMemory::Outcome::Granted);
         DecoderMemory stopped([] { return DecoderMemory::Wait::GiveUp; });
-        QCOMPARE(stopped.Reserve(1u << 20), DecoderMemory::Outcome::GaveUp);
-        QCOMPARE(DecoderMemory::Held(), std::uint64_t(250) << 20);
+        QCOMPARE(stopped.reserve(1u << 20), DecoderMemory::Outcome::GaveUp);
+        QCOMPARE(DecoderMemory::held(), std::uint64_t(250) << 20);
     }
 
     // Read ahead on a thread, a stream gives what it gives read on the
@@ -453,7 +453,7 @@ private slots:
         QTest::addColumn<bool>("cut");
         for (const Compression compression :
              {Compression::Gzip, Compression::Bzip2, Compression::Xz, Compression::Zstd}) {
-            const char* name = CompressionName(compression);
+            const char* name = compressionName(compression);
             QTest::addRow("%s", name) << compression << false;
             QTest::addRow("%s, cut", name) << compression << true;
         }
@@ -462,17 +462,17 @@ private slots:
     {
         QFETCH(Compression, compression);
         QFETCH(bool, cut);
-        static const QByteArray text = NumberedLines(70000); // a few of the thread's 1 MiB buffers
+        static const QByteArray text = numberedLines(70000); // a few of the thread's 1 MiB buffers
         static QHash<int, QByteArray> packed; // each format made once for both rows
         if (!packed.contains(int(compression)))
-            packed.insert(int(compression), Compressed(compression, text));
+            packed.insert(int(compression), compressed(compression, text));
         QByteArray stored = packed.value(int(compression));
         if (cut)
             stored = stored.left(stored.size() * 7 / 10);
         QString inlineError;
-        const QByteArray inlineText = ReadAll(compression, stored, 1 << 16, 100000, false, &inlineError);
+        const QByteArray inlineText = readAll(compression, stored, 1 << 16, 100000, false, &inlineError);
         QString aheadError;
-        const QByteArray aheadText = ReadAll(compression, stored, 1 << 16, 100000, true, &aheadError);
+        const QByteArray aheadText = readAll(compression, stored, 1 << 16, 100000, true, &aheadError);
         QCOMPARE(aheadError, inlineError);
         QCOMPARE(aheadText.size(), inlineText.size());
         QVERIFY(aheadText == inlineText);
@@ -484,11 +484,11 @@ private slots:
     // for room in its buffers, or for decoder memory, and must not be left so.
     void readerGoesBeforeTheEnd()
     {
-        const QByteArray stored = Compressed(Compression::Zstd, NumberedLines(70000));
+        const QByteArray stored = compressed(Compression::Zstd, numberedLines(70000));
         for (const bool memoryHeld : {false, true}) {
             DecoderMemory other;
             if (memoryHeld) // the reader's thread then waits for room that never comes
-                QCOMPARE(other.Reserve(DecoderMemory::kBudget), DecoderMemory::Outcome::Granted);
+                QCOMPARE(other.reserve(DecoderMemory::kBudget), DecoderMemory::Outcome::Granted);
             qsizetype at = 0;
             DecompressedReader reader(Compression::Zstd, [&](void* buffer, std::size_t len) {
                 const qsizetype n = std::min(qsizetype(len), stored.size() - at);
@@ -496,27 +496,27 @@ private slots:
                 at += n;
                 return ssize_t(n);
             });
-            QVERIFY(reader.ReadAhead());
+            QVERIFY(reader.readAhead());
             if (!memoryHeld) {
                 char head[16];
-                QCOMPARE(reader.ReadFull(head, sizeof head), ssize_t(sizeof head));
+                QCOMPARE(reader.readFull(head, sizeof head), ssize_t(sizeof head));
                 QVERIFY(QByteArray(head, sizeof head).startsWith("line 0 from"));
             }
         } // the reader's end joins its thread
-        QCOMPARE(DecoderMemory::Held(), std::uint64_t(0));
+        QCOMPARE(DecoderMemory::held(), std::uint64_t(0));
     }
 
     void garbageAfterSignature()
     {
         QString problem;
-        const QString path = Write(QStringLiteral("fake.gz"), QByteArray("\x1f\x8bnot gzip at all 1.2.3.4\n"));
-        QCOMPARE(Scan(path, true, &problem), QStringList());
+        const QString path = write(QStringLiteral("fake.gz"), QByteArray("\x1f\x8bnot gzip at all 1.2.3.4\n"));
+        QCOMPARE(scan(path, true, &problem), QStringList());
         QVERIFY2(problem.contains(QStringLiteral("gzip")), qPrintable(problem));
         // Bytes changed in the middle of a sound stream: the checksum tells.
-        QByteArray packed = Compressed(Compression::Gzip, NumberedLines(30000));
+        QByteArray packed = compressed(Compression::Gzip, numberedLines(30000));
         for (qsizetype i = packed.size() / 2; i < packed.size() / 2 + 64; ++i)
             packed[i] = char(packed[i] ^ 0x5a);
-        Scan(Write(QStringLiteral("flipped.gz"), packed), true, &problem);
+        scan(write(QStringLiteral("flipped.gz"), packed), true, &problem);
         QVERIFY2(!problem.isEmpty(), "damage in the middle is reported");
     }
 
@@ -530,20 +530,20 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         };
-        put("a.log.gz", Compressed(Compression::Gzip, "1.1.1.1\n"));
+        put("a.log.gz", compressed(Compression::Gzip, "1.1.1.1\n"));
         put("b.log.gz", QByteArray("\x1f\x8b\x08garbage"));
         put("c.log", "3.3.3.3\n");
         static QList<QPair<QByteArray, QString>> reported;
         reported.clear();
-        RunContext context = Decompressing(true);
+        RunContext context = decompressing(true);
         context.reportProblem = [](const QByteArray& path, const QString& problem) { reported.append({path, problem}); };
         FolderScanOptions options;
         options.Mask = QStringLiteral("*.*");
         MemoryResultList results;
-        ScanFolder(dir.path(), options, true, results, context);
-        QStringList found = LinesOf(results);
+        scanFolder(dir.path(), options, true, results, context);
+        QStringList found = linesOf(results);
         found.sort();
-        QCOMPARE(found, Addresses("1.1.1.1 3.3.3.3"));
+        QCOMPARE(found, addresses("1.1.1.1 3.3.3.3"));
         QCOMPARE(reported.size(), 1);
         QVERIFY(reported.first().first.endsWith("b.log.gz"));
     }
@@ -555,27 +555,27 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("problem");
         const QString malformed = QString::fromLatin1(kMalformedAfterMarkProblem);
-        QTest::newRow("plain") << kText << false << Addresses("10.0.0.1 192.168.7.9 8.8.4.4") << QString();
+        QTest::newRow("plain") << kText << false << addresses("10.0.0.1 192.168.7.9 8.8.4.4") << QString();
         QTest::newRow("UTF-16 BE") << QByteArray("\xfe\xff\0"
                                                  "1\0.\0"
                                                  "2\0.\0"
                                                  "3\0.\0"
                                                  "4",
                                                  16)
-                                   << false << Addresses("1.2.3.4") << QString();
+                                   << false << addresses("1.2.3.4") << QString();
         QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf"
                                                   "9.9.9.9")
-                                    << false << Addresses("9.9.9.9") << QString();
+                                    << false << addresses("9.9.9.9") << QString();
         QTest::newRow("UTF-8 mark, malformed") << QByteArray("\xef\xbb\xbf"
                                                              "9.9.9.9 \xff")
                                                << false << QStringList() << malformed;
         QTest::newRow("UTF-8 mark, malformed, compressed")
-            << Compressed(Compression::Gzip, "\xef\xbb\xbf"
+            << compressed(Compression::Gzip, "\xef\xbb\xbf"
                                              "9.9.9.9 \xff")
             << true << QStringList() << malformed;
-        QTest::newRow("gzip") << Compressed(Compression::Gzip, kText) << true
-                              << Addresses("10.0.0.1 192.168.7.9 8.8.4.4") << QString();
-        QTest::newRow("gzip without -z") << Compressed(Compression::Gzip, "7.7.7.7") << false << QStringList()
+        QTest::newRow("gzip") << compressed(Compression::Gzip, kText) << true
+                              << addresses("10.0.0.1 192.168.7.9 8.8.4.4") << QString();
+        QTest::newRow("gzip without -z") << compressed(Compression::Gzip, "7.7.7.7") << false << QStringList()
                                          << QString();
     }
     void standardInputPipe()
@@ -597,11 +597,11 @@ private slots:
             ::close(fds[1]);
         });
         MemoryResultList results;
-        const QString told = ScanInputStream(fds[0], results, Decompressing(decompress));
+        const QString told = scanInputStream(fds[0], results, decompressing(decompress));
         writer.join();
         ::close(fds[0]);
         QCOMPARE(told, problem);
-        QStringList found = LinesOf(results);
+        QStringList found = linesOf(results);
         if (!decompress && !expected.isEmpty())
             QCOMPARE(found, expected);
         else

@@ -54,18 +54,18 @@ private slots:
         QFETCH(QByteArray, name);
         QFETCH(bool, matches);
         const EnumerationMask matcher(mask);
-        QCOMPARE(matcher.Matches(std::string_view(name.constData(), std::size_t(name.size()))), matches);
+        QCOMPARE(matcher.matches(std::string_view(name.constData(), std::size_t(name.size()))), matches);
         // A valid name gives the same answer as text.
         if (QString::fromUtf8(name).toUtf8() == name)
-            QCOMPARE(matcher.Matches(QStringView(QString::fromUtf8(name))), matches);
+            QCOMPARE(matcher.matches(QStringView(QString::fromUtf8(name))), matches);
     }
 
     void invalidBytesDoNotSwallowTheirNeighbours()
     {
         // A cut-off sequence is one character per byte; the ASCII after it stays itself.
         const EnumerationMask mask(QStringLiteral("??x"));
-        QVERIFY(mask.Matches(std::string_view("\xE2\x82x")));
-        QVERIFY(!mask.Matches(std::string_view("\xE2\x82\xACx")));
+        QVERIFY(mask.matches(std::string_view("\xE2\x82x")));
+        QVERIFY(!mask.matches(std::string_view("\xE2\x82\xACx")));
     }
 };
 

@@ -21,30 +21,30 @@ private slots:
     {
         ExcludeList list;
         for (const char* word : {"b", "a", "B", "A", "c", "b"})
-            list.Add(QString::fromLatin1(word));
-        QCOMPARE(list.Words(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
-        QVERIFY(!list.Add(QStringLiteral("C")));
-        QVERIFY(list.Add(QStringLiteral("d")));
+            list.add(QString::fromLatin1(word));
+        QCOMPARE(list.words(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QVERIFY(!list.add(QStringLiteral("C")));
+        QVERIFY(list.add(QStringLiteral("d")));
     }
 
     void sortsByTheLocaleNotByCodes()
     {
         ExcludeList list;
         for (const char* word : {"f", "\xC3\xA9", "e", "E\xCC\x81x"})
-            list.Add(QString::fromUtf8(word));
+            list.add(QString::fromUtf8(word));
         // In code order the accented letter would come after "f".
-        QCOMPARE(list.Words().first(), QStringLiteral("e"));
-        QCOMPARE(list.Words().last(), QStringLiteral("f"));
+        QCOMPARE(list.words().first(), QStringLiteral("e"));
+        QCOMPARE(list.words().last(), QStringLiteral("f"));
     }
 
     void emptyWordSortsFirst()
     {
         ExcludeList list;
-        list.Add(QStringLiteral("1.2.3.4"));
-        list.Add(QStringLiteral("*"));
-        list.Add(QString());
-        QCOMPARE(list.Words().first(), QString());
-        QCOMPARE(list.IndexOf(QString()), 0);
+        list.add(QStringLiteral("1.2.3.4"));
+        list.add(QStringLiteral("*"));
+        list.add(QString());
+        QCOMPARE(list.words().first(), QString());
+        QCOMPARE(list.indexOf(QString()), 0);
     }
 
     void indexOfFindsEveryWordIgnoringCase()
@@ -53,16 +53,16 @@ private slots:
         QStringList words;
         for (int i = 0; i < 200; ++i)
             words.append(QStringLiteral("Word%1").arg(i * 7 % 200, 3, 10, QLatin1Char('0')));
-        list.AddLines(words);
-        const QStringList sorted = list.Words();
+        list.addLines(words);
+        const QStringList sorted = list.words();
         QCOMPARE(sorted.size(), 200);
         for (qsizetype i = 0; i < sorted.size(); ++i) {
-            QCOMPARE(list.IndexOf(sorted[i]), i);
-            QCOMPARE(list.IndexOf(sorted[i].toUpper()), i);
+            QCOMPARE(list.indexOf(sorted[i]), i);
+            QCOMPARE(list.indexOf(sorted[i].toUpper()), i);
         }
-        QCOMPARE(list.IndexOf(QStringLiteral("word")), -1);
-        QCOMPARE(list.IndexOf(QStringLiteral("Word200")), -1);
-        QCOMPARE(list.IndexOf(QString()), -1);
+        QCOMPARE(list.indexOf(QStringLiteral("word")), -1);
+        QCOMPARE(list.indexOf(QStringLiteral("Word200")), -1);
+        QCOMPARE(list.indexOf(QString()), -1);
     }
 
     void addingLinesEqualsAddingOneByOne()
@@ -71,13 +71,13 @@ private slots:
             QStringLiteral("x"), QStringLiteral("Y"),   QStringLiteral("y"),   QStringLiteral("X"),
             QString(),           QStringLiteral("a b"), QStringLiteral("A B"), QStringLiteral("  x")};
         ExcludeList together;
-        together.Add(QStringLiteral("y"));
-        together.AddLines(lines);
+        together.add(QStringLiteral("y"));
+        together.addLines(lines);
         ExcludeList oneByOne;
-        oneByOne.Add(QStringLiteral("y"));
+        oneByOne.add(QStringLiteral("y"));
         for (const QString& line : lines)
-            oneByOne.Add(line);
-        QCOMPARE(together.Words(), oneByOne.Words());
+            oneByOne.add(line);
+        QCOMPARE(together.words(), oneByOne.words());
     }
 
     void setTextCutsLines_data()
@@ -101,36 +101,36 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, words);
         ExcludeList list;
-        list.Add(QStringLiteral("old"));
-        list.SetText(text);
-        QCOMPARE(list.Words(), words);
+        list.add(QStringLiteral("old"));
+        list.setText(text);
+        QCOMPARE(list.words(), words);
     }
 
     void nulEndsTheText()
     {
         ExcludeList list;
-        list.SetText(QString(QStringLiteral("b\r\na") + QChar(0) + QStringLiteral("\r\nc")));
-        QCOMPARE(list.Words(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        list.setText(QString(QStringLiteral("b\r\na") + QChar(0) + QStringLiteral("\r\nc")));
+        QCOMPARE(list.words(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
     void everyChangeMovesTheGeneration()
     {
         ExcludeList list;
-        uint64_t last = list.Generation();
+        uint64_t last = list.generation();
         const auto moved = [&] {
-            const uint64_t now = list.Generation();
+            const uint64_t now = list.generation();
             const bool changed = now != last;
             last = now;
             return changed;
         };
-        list.Add(QStringLiteral("a"));
+        list.add(QStringLiteral("a"));
         QVERIFY(moved());
-        list.SetText(QStringLiteral("a"));
+        list.setText(QStringLiteral("a"));
         QVERIFY(moved());
-        list.Clear();
+        list.clear();
         QVERIFY(moved());
-        QCOMPARE(list.CurrentState().generation, list.Generation());
-        QCOMPARE(list.CurrentState().count, 0);
+        QCOMPARE(list.currentState().generation, list.generation());
+        QCOMPARE(list.currentState().count, 0);
     }
 
     // A rebuild takes shortcuts: lines mostly in order are put in place
@@ -161,22 +161,22 @@ private slots:
                 lines.append(word);
             }
             ExcludeList sorted;
-            sorted.AddLines(lines);
+            sorted.addLines(lines);
             switch (round % 5) {
             case 0: // the box shows the sorted list, with its case duplicates
-                lines = sorted.Words() + lines.mid(0, 50);
+                lines = sorted.words() + lines.mid(0, 50);
                 break;
             case 1: // a few lines moved
-                lines = sorted.Words();
+                lines = sorted.words();
                 for (int k = 0; k < 5; ++k)
                     lines.move(qsizetype(random.bounded(int(lines.size()))),
                                qsizetype(random.bounded(int(lines.size()))));
                 break;
             case 2: // a block typed or pasted at the start
-                lines = lines.mid(0, 12) + sorted.Words();
+                lines = lines.mid(0, 12) + sorted.words();
                 break;
             case 3: // the wrong way round
-                lines = sorted.Words();
+                lines = sorted.words();
                 std::reverse(lines.begin(), lines.end());
                 break;
             default: // in no order at all
@@ -186,17 +186,17 @@ private slots:
                 lines.append(QStringLiteral("x")); // a final line break adds no word
             ExcludeList oneByOne;
             for (const QString& line : lines)
-                oneByOne.Add(line);
+                oneByOne.add(line);
             ExcludeList rebuilt;
-            rebuilt.SetText(lines.join(QLatin1Char('\n')));
-            QCOMPARE(rebuilt.Words(), oneByOne.Words());
+            rebuilt.setText(lines.join(QLatin1Char('\n')));
+            QCOMPARE(rebuilt.words(), oneByOne.words());
             ExcludeList added;
-            added.Add(lines.value(7));
-            added.AddLines(lines);
-            QCOMPARE(added.Words(), oneByOne.Words());
-            const QStringList words = rebuilt.Words();
+            added.add(lines.value(7));
+            added.addLines(lines);
+            QCOMPARE(added.words(), oneByOne.words());
+            const QStringList words = rebuilt.words();
             for (qsizetype i = 0; i < words.size(); ++i)
-                QCOMPARE(rebuilt.IndexOf(words[i].toUpper()), i);
+                QCOMPARE(rebuilt.indexOf(words[i].toUpper()), i);
         }
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
@@ -222,8 +222,8 @@ private slots:
         QStringList box;
         for (int i = 0; i < 400; ++i)
             box.append(word());
-        list.SetText(box.join(QLatin1Char('\n')));
-        box = list.Words(); // as start-up shows it
+        list.setText(box.join(QLatin1Char('\n')));
+        box = list.words(); // as start-up shows it
         for (int step = 0; step < 300; ++step) {
             const auto at = [&] { return qsizetype(random.bounded(int(box.size()) + 1)); };
             switch (random.bounded(6)) {
@@ -254,11 +254,11 @@ private slots:
                     line = random.bounded(2) ? line.toUpper() : line.toLower();
                 }
             }
-            list.SetText(box.join(QLatin1Char('\n')));
+            list.setText(box.join(QLatin1Char('\n')));
             ExcludeList oneByOne;
             for (const QString& line : box)
-                oneByOne.Add(line);
-            QCOMPARE(list.Words(), oneByOne.Words());
+                oneByOne.add(line);
+            QCOMPARE(list.words(), oneByOne.words());
         }
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
@@ -268,22 +268,22 @@ private slots:
     void unchangedWordsKeepTheirObject()
     {
         ExcludeList list;
-        list.SetText(QStringLiteral("a\nb\nc\nd\ne"));
+        list.setText(QStringLiteral("a\nb\nc\nd\ne"));
         std::vector<std::shared_ptr<const ExcludeWord>> before;
-        for (qsizetype i = 0; i < list.Count(); ++i)
-            before.push_back(list.WordAt(i));
-        before[2]->MaskMatches("1.2.3.4");
-        list.SetText(QStringLiteral("e\nB\nc\nx\nd\nb\na"));
-        QCOMPARE(list.Words(), (QStringList{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c"),
+        for (qsizetype i = 0; i < list.count(); ++i)
+            before.push_back(list.wordAt(i));
+        before[2]->maskMatches("1.2.3.4");
+        list.setText(QStringLiteral("e\nB\nc\nx\nd\nb\na"));
+        QCOMPARE(list.words(), (QStringList{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c"),
                                             QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("x")}));
-        QCOMPARE(list.WordAt(0), before[0]);
-        QVERIFY(list.WordAt(1) != before[1]); // "B" came first
-        QCOMPARE(list.WordAt(2), before[2]);
-        QCOMPARE(list.WordAt(3), before[3]);
-        QCOMPARE(list.WordAt(4), before[4]);
-        list.SetText(QStringLiteral("c\nb"));
-        QCOMPARE(list.WordAt(1), before[2]);
-        QVERIFY(list.WordAt(1)->IsCompiled());
+        QCOMPARE(list.wordAt(0), before[0]);
+        QVERIFY(list.wordAt(1) != before[1]); // "B" came first
+        QCOMPARE(list.wordAt(2), before[2]);
+        QCOMPARE(list.wordAt(3), before[3]);
+        QCOMPARE(list.wordAt(4), before[4]);
+        list.setText(QStringLiteral("c\nb"));
+        QCOMPARE(list.wordAt(1), before[2]);
+        QVERIFY(list.wordAt(1)->isCompiled());
     }
 
     // Words loaded together share their memory: a word kept after the list has
@@ -303,31 +303,31 @@ private slots:
         std::shared_ptr<const ExcludeWord> longOne;
         {
             ExcludeList list;
-            list.AddLines(std::move(lines));
-            QCOMPARE(list.Count(), 5003);
-            empty = list.WordAt(0);
-            mask = list.WordAt(list.IndexOf(QStringLiteral("1.2.3.*")));
-            block = list.WordAt(list.IndexOf(QStringLiteral("10.19.135.0/24")));
-            longOne = list.WordAt(list.IndexOf(longWord));
-            list.SetText(QStringLiteral("1.2.3.*\nz"));
-            QCOMPARE(list.WordAt(0), mask);
+            list.addLines(std::move(lines));
+            QCOMPARE(list.count(), 5003);
+            empty = list.wordAt(0);
+            mask = list.wordAt(list.indexOf(QStringLiteral("1.2.3.*")));
+            block = list.wordAt(list.indexOf(QStringLiteral("10.19.135.0/24")));
+            longOne = list.wordAt(list.indexOf(longWord));
+            list.setText(QStringLiteral("1.2.3.*\nz"));
+            QCOMPARE(list.wordAt(0), mask);
         }
-        QCOMPARE(empty->Text().toString(), QString());
-        QCOMPARE(mask->Text().toString(), QStringLiteral("1.2.3.*"));
-        QCOMPARE(block->Text().toString(), QStringLiteral("10.19.135.0/24"));
-        QCOMPARE(longOne->Text().toString(), longWord);
-        QVERIFY(mask->MaskMatches("1.2.3.4"));
-        QVERIFY(block->MaskMatches("10.19.135.77"));
-        QVERIFY(!block->MaskMatches("10.19.136.77"));
+        QCOMPARE(empty->text().toString(), QString());
+        QCOMPARE(mask->text().toString(), QStringLiteral("1.2.3.*"));
+        QCOMPARE(block->text().toString(), QStringLiteral("10.19.135.0/24"));
+        QCOMPARE(longOne->text().toString(), longWord);
+        QVERIFY(mask->maskMatches("1.2.3.4"));
+        QVERIFY(block->maskMatches("10.19.135.77"));
+        QVERIFY(!block->maskMatches("10.19.136.77"));
     }
 
     void readingPastTheEndIsAnError()
     {
         ExcludeList list;
-        list.SetText(QStringLiteral("a\nb"));
-        QCOMPARE(list.WordAt(1)->Text().toString(), QStringLiteral("b"));
-        QVERIFY_THROWS_EXCEPTION(AppError, list.WordAt(2));
-        QVERIFY_THROWS_EXCEPTION(AppError, list.WordAt(-1));
+        list.setText(QStringLiteral("a\nb"));
+        QCOMPARE(list.wordAt(1)->text().toString(), QStringLiteral("b"));
+        QVERIFY_THROWS_EXCEPTION(AppError, list.wordAt(2));
+        QVERIFY_THROWS_EXCEPTION(AppError, list.wordAt(-1));
     }
 };
 

@@ -25,54 +25,54 @@
 
 namespace {
 
-ExcludeList& Words()
+ExcludeList& wordList()
 {
     return *g_words;
 }
 
-void SetWords(const QStringList& words)
+void setWords(const QStringList& words)
 {
-    Words().SetText(words.join(QStringLiteral("\r\n")));
+    wordList().setText(words.join(QStringLiteral("\r\n")));
 }
 
 // A word's mask test: a network block's test for a block word.
-bool WordMaskMatches(std::string_view address, QStringView word)
+bool wordMaskMatches(std::string_view address, QStringView word)
 {
-    if (const std::optional<NetworkBlock> block = NetworkBlock::Parse(word))
-        return block->Contains(address);
-    return MaskMatches(address, word);
+    if (const std::optional<NetworkBlock> block = NetworkBlock::parse(word))
+        return block->contains(address);
+    return maskMatches(address, word);
 }
 
 // The test exactly as described, every word compiled afresh, a Stop or a
 // close seen before it ending it: the reference the cached test must agree
 // with.
 // The filter under test, with the test's stop.
-ExclusionVerdict CachedTest(std::string_view address)
+ExclusionVerdict cachedTest(std::string_view address)
 {
-    return g_filter->Test(address, kStop);
+    return g_filter->test(address, kStop);
 }
 
-ExclusionVerdict PlainTestWords(std::string_view address)
+ExclusionVerdict plainTestWords(std::string_view address)
 {
-    if (!g_filter->Enabled())
+    if (!g_filter->enabled())
         return ExclusionVerdict::Kept;
-    const ExcludeList& list = Words();
-    if (list.Count() == 0)
+    const ExcludeList& list = wordList();
+    if (list.count() == 0)
         return ExclusionVerdict::Kept;
-    const qsizetype count = list.Count();
+    const qsizetype count = list.count();
     if (kStop.stopping())
         return ExclusionVerdict::Stopped;
     for (qsizetype i = 0; i < count; ++i) {
-        if (i < list.Count()) {
-            if (const std::optional<NetworkBlock> block = NetworkBlock::Parse(list.WordAt(i)->Text())) {
-                if (block->Contains(address))
+        if (i < list.count()) {
+            if (const std::optional<NetworkBlock> block = NetworkBlock::parse(list.wordAt(i)->text())) {
+                if (block->contains(address))
                     return ExclusionVerdict::Excluded;
                 continue;
             }
         }
-        if (WordMaskMatches(address, list.WordAt(i)->Text()))
+        if (wordMaskMatches(address, list.wordAt(i)->text()))
             return ExclusionVerdict::Excluded;
-        if (RegExMatches(address, list.WordAt(i)->Text()))
+        if (regExMatches(address, list.wordAt(i)->text()))
             return ExclusionVerdict::Excluded;
     }
     return ExclusionVerdict::Kept;
@@ -85,7 +85,7 @@ struct Outcome
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome Observe(const std::function<ExclusionVerdict(std::string_view)>& test, std::string_view address)
+Outcome observe(const std::function<ExclusionVerdict(std::string_view)>& test, std::string_view address)
 {
     Outcome outcome;
     try {
@@ -101,14 +101,14 @@ Outcome Observe(const std::function<ExclusionVerdict(std::string_view)>& test, s
             break;
         }
     } catch (const InvalidMaskError& error) {
-        outcome.answer = QStringLiteral("invalid mask: ") + error.Text();
+        outcome.answer = QStringLiteral("invalid mask: ") + error.text();
     } catch (const AppError& error) {
-        outcome.answer = QStringLiteral("error: ") + error.Text();
+        outcome.answer = QStringLiteral("error: ") + error.text();
     }
     return outcome;
 }
 
-QString RandomWord(QRandomGenerator& random, bool blocks)
+QString randomWord(QRandomGenerator& random, bool blocks)
 {
     // Blocks that some of the addresses below fall in, one holding all.
     static const QStringList blockWords{QStringLiteral("0.0.0.0/0"),      QStringLiteral("0.0.0.0/1"),
@@ -134,7 +134,7 @@ QString RandomWord(QRandomGenerator& random, bool blocks)
     return word;
 }
 
-std::string RandomAddress(QRandomGenerator& random)
+std::string randomAddress(QRandomGenerator& random)
 {
     static const char* const octets[] = {"0", "1", "2", "5", "10", "01", "12", "25", "100", "110", "192", "255", "001"};
     std::string address;
@@ -146,12 +146,12 @@ std::string RandomAddress(QRandomGenerator& random)
     return address;
 }
 
-QStringList RandomWords(QRandomGenerator& random, bool blocks)
+QStringList randomWords(QRandomGenerator& random, bool blocks)
 {
     QStringList words;
     const int count = int(random.bounded(6));
     for (int i = 0; i < count; ++i)
-        words.append(RandomWord(random, blocks));
+        words.append(randomWord(random, blocks));
     return words;
 }
 
@@ -170,8 +170,8 @@ private slots:
     void init()
     {
         kStop = StopToken();
-        g_filter->SetEnabled(true);
-        Words().Clear();
+        g_filter->setEnabled(true);
+        wordList().clear();
     }
 
     void wordsKeepAddressesOut_data()
@@ -226,10 +226,10 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QByteArray, address);
         QFETCH(bool, excluded);
-        SetWords({word});
+        setWords({word});
         // Twice: the second answer comes from the verdict cache.
-        QCOMPARE(g_filter->IsExcluded(address.toStdString()), excluded);
-        QCOMPARE(g_filter->IsExcluded(address.toStdString()), excluded);
+        QCOMPARE(g_filter->isExcluded(address.toStdString()), excluded);
+        QCOMPARE(g_filter->isExcluded(address.toStdString()), excluded);
     }
 
     void invalidMasksFailTheTest_data()
@@ -242,60 +242,60 @@ private slots:
     void invalidMasksFailTheTest()
     {
         QFETCH(QString, word);
-        SetWords({word});
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->IsExcluded("1.2.3.4"));
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->IsExcluded("1.2.3.4"));
+        setWords({word});
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->isExcluded("1.2.3.4"));
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->isExcluded("1.2.3.4"));
         // A run stops at the first address: nothing is listed, no error escapes.
         MemoryResultList results;
-        ExtractIPs(u"1.2.3.4 5.6.7.8", results, WordsRun());
-        QCOMPARE(LinesOf(results), QStringList());
+        extractIPs(u"1.2.3.4 5.6.7.8", results, wordsRun());
+        QCOMPARE(linesOf(results), QStringList());
         // With the filter off the word does nothing.
-        g_filter->SetEnabled(false);
-        ExtractIPs(u"1.2.3.4 5.6.7.8", results, WordsRun());
-        QCOMPARE(LinesOf(results), Addresses("1.2.3.4 5.6.7.8"));
+        g_filter->setEnabled(false);
+        extractIPs(u"1.2.3.4 5.6.7.8", results, wordsRun());
+        QCOMPARE(linesOf(results), addresses("1.2.3.4 5.6.7.8"));
     }
 
     void thirtyStarPlacesAreAValidWord()
     {
         // Too long for any address, but a valid mask: no failure.
-        SetWords({QStringLiteral("*1").repeated(30)});
-        QCOMPARE(g_filter->IsExcluded("1.2.3.4"), false);
-        QCOMPARE(g_filter->IsExcluded(std::string(30, '1')), true);
+        setWords({QStringLiteral("*1").repeated(30)});
+        QCOMPARE(g_filter->isExcluded("1.2.3.4"), false);
+        QCOMPARE(g_filter->isExcluded(std::string(30, '1')), true);
     }
 
     void anEarlierWordSparesAnAddressTheInvalidMask()
     {
         // "1.1.1.1" sorts before "9[" in every collation.
-        SetWords({QStringLiteral("9["), QStringLiteral("1.1.1.1")});
-        QCOMPARE(g_filter->IsExcluded("1.1.1.1"), true);
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->IsExcluded("2.2.2.2"));
+        setWords({QStringLiteral("9["), QStringLiteral("1.1.1.1")});
+        QCOMPARE(g_filter->isExcluded("1.1.1.1"), true);
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->isExcluded("2.2.2.2"));
         MemoryResultList results;
-        results.Add("7.7.7.7");
-        ExtractIPs(u"1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3", results, WordsRun());
-        QCOMPARE(LinesOf(results), Addresses("7.7.7.7"));
+        results.add("7.7.7.7");
+        extractIPs(u"1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3", results, wordsRun());
+        QCOMPARE(linesOf(results), addresses("7.7.7.7"));
     }
 
     void invalidRegularExpressionStillActsAsMask()
     {
-        SetWords({QStringLiteral("*.4"), QStringLiteral("(")});
+        setWords({QStringLiteral("*.4"), QStringLiteral("(")});
         MemoryResultList results;
-        ExtractIPs(u"1.2.3.4 1.2.3.45 ( 11.2.3.4 5.6.7.8", results, WordsRun());
-        QCOMPARE(LinesOf(results), Addresses("1.2.3.45 5.6.7.8"));
+        extractIPs(u"1.2.3.4 1.2.3.45 ( 11.2.3.4 5.6.7.8", results, wordsRun());
+        QCOMPARE(linesOf(results), addresses("1.2.3.45 5.6.7.8"));
     }
 
     void emptyWordExcludesNothing()
     {
-        SetWords({QStringLiteral("x"), QString(), QStringLiteral("y")});
-        QCOMPARE(Words().Count(), 3);
-        QCOMPARE(g_filter->IsExcluded("1.2.3.4"), false);
+        setWords({QStringLiteral("x"), QString(), QStringLiteral("y")});
+        QCOMPARE(wordList().count(), 3);
+        QCOMPARE(g_filter->isExcluded("1.2.3.4"), false);
     }
 
     void filterOffOrNoWordsExcludesNothing()
     {
-        QCOMPARE(g_filter->IsExcluded("1.2.3.4"), false);
-        SetWords({QStringLiteral("*")});
-        g_filter->SetEnabled(false);
-        QCOMPARE(g_filter->IsExcluded("1.2.3.4"), false);
+        QCOMPARE(g_filter->isExcluded("1.2.3.4"), false);
+        setWords({QStringLiteral("*")});
+        g_filter->setEnabled(false);
+        QCOMPARE(g_filter->isExcluded("1.2.3.4"), false);
     }
 
     // A block word decides in list order like any word: the first word that
@@ -343,41 +343,41 @@ private slots:
         QFETCH(QStringList, words);
         QFETCH(QString, address);
         QFETCH(QString, answer);
-        SetWords(words);
+        setWords(words);
         for (int round = 0; round < 2; ++round) // the second from the remembered verdict
-            QCOMPARE(Observe(CachedTest, address.toStdString()).answer.section(QLatin1Char(':'), 0, 0), answer);
+            QCOMPARE(observe(cachedTest, address.toStdString()).answer.section(QLatin1Char(':'), 0, 0), answer);
     }
 
     // A test after a change of the words reads the new words' blocks only.
     void blockWordsChangedBetweenTests()
     {
-        SetWords({QStringLiteral("10.0.0.0/8")});
-        QCOMPARE(g_filter->IsExcluded("10.1.1.1"), true);
-        QCOMPARE(g_filter->IsExcluded("11.1.1.1"), false);
-        SetWords({QStringLiteral("11.0.0.0/8"), QStringLiteral("12.0.0.0/8")});
-        QCOMPARE(g_filter->IsExcluded("10.1.1.1"), false);
-        QCOMPARE(g_filter->IsExcluded("11.1.1.1"), true);
-        Words().Add(QStringLiteral("10.1.1.1/32"));
-        QCOMPARE(g_filter->IsExcluded("10.1.1.1"), true);
-        QCOMPARE(g_filter->IsExcluded("10.1.1.2"), false);
-        Words().Clear();
-        QCOMPARE(g_filter->IsExcluded("11.1.1.1"), false);
+        setWords({QStringLiteral("10.0.0.0/8")});
+        QCOMPARE(g_filter->isExcluded("10.1.1.1"), true);
+        QCOMPARE(g_filter->isExcluded("11.1.1.1"), false);
+        setWords({QStringLiteral("11.0.0.0/8"), QStringLiteral("12.0.0.0/8")});
+        QCOMPARE(g_filter->isExcluded("10.1.1.1"), false);
+        QCOMPARE(g_filter->isExcluded("11.1.1.1"), true);
+        wordList().add(QStringLiteral("10.1.1.1/32"));
+        QCOMPARE(g_filter->isExcluded("10.1.1.1"), true);
+        QCOMPARE(g_filter->isExcluded("10.1.1.2"), false);
+        wordList().clear();
+        QCOMPARE(g_filter->isExcluded("11.1.1.1"), false);
     }
 
     // The flags are read at every word tried: a test that finds them set
     // tries no word, so here it never reaches the word that is no valid mask.
     void stopSeenBetweenWordsEndsTheTest()
     {
-        SetWords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("[0-")});
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->IsExcluded("1.2.3.4"));
+        setWords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("[0-")});
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->isExcluded("1.2.3.4"));
         kStop.requestStop();
-        QCOMPARE(g_filter->Test("1.2.3.4", kStop), ExclusionVerdict::Stopped);
-        QCOMPARE(g_filter->Test("5.6.7.8", kStop), ExclusionVerdict::Stopped);
+        QCOMPARE(g_filter->test("1.2.3.4", kStop), ExclusionVerdict::Stopped);
+        QCOMPARE(g_filter->test("5.6.7.8", kStop), ExclusionVerdict::Stopped);
         kStop.reset();
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->Test("1.2.3.4", kStop));
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->test("1.2.3.4", kStop));
         kStop.requestClose();
-        QCOMPARE(g_filter->Test("1.2.3.4", kStop), ExclusionVerdict::Stopped);
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->IsExcluded("1.2.3.4"));
+        QCOMPARE(g_filter->test("1.2.3.4", kStop), ExclusionVerdict::Stopped);
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->isExcluded("1.2.3.4"));
     }
 
     // A word that reaches the search limit does not match, like a word that
@@ -386,13 +386,13 @@ private slots:
     {
         // For 255.255.255.254 the left branch needs more steps than the
         // limit allows before "4$" is tried; 1.2.3.4 is decided in time.
-        SetWords({QStringLiteral("(.*){6}x|4$"), QStringLiteral("(.*){20}[x-z]")});
+        setWords({QStringLiteral("(.*){6}x|4$"), QStringLiteral("(.*){20}[x-z]")});
         MemoryResultList results;
-        ExtractIPs(u"255.255.255.254 1.2.3.4 10.0.0.1 255.255.255.254", results, WordsRun());
-        QCOMPARE(LinesOf(results), Addresses("255.255.255.254 10.0.0.1"));
+        extractIPs(u"255.255.255.254 1.2.3.4 10.0.0.1 255.255.255.254", results, wordsRun());
+        QCOMPARE(linesOf(results), addresses("255.255.255.254 10.0.0.1"));
         // The same with the filter's verdicts remembered.
-        ExtractIPs(u"255.255.255.254 1.2.3.4 10.0.0.1 255.255.255.254", results, WordsRun());
-        QCOMPARE(LinesOf(results), Addresses("255.255.255.254 10.0.0.1"));
+        extractIPs(u"255.255.255.254 1.2.3.4 10.0.0.1 255.255.255.254", results, wordsRun());
+        QCOMPARE(linesOf(results), addresses("255.255.255.254 10.0.0.1"));
     }
 
     // Long lists are compiled and sieved a block of words at a time: a word
@@ -404,13 +404,13 @@ private slots:
             words.append(QStringLiteral("a%1").arg(i, 3, 10, QLatin1Char('0')));
         words.append(QStringLiteral("^9\\."));
         words.append(QStringLiteral("z[0-"));
-        SetWords(words);
+        setWords(words);
         MemoryResultList results;
         // 9.9.9.9 is excluded by the word before the invalid one.
-        ExtractIPs(u"9.9.9.9 9.8.7.6 1.2.3.4 5.6.7.8", results, WordsRun());
-        QCOMPARE(LinesOf(results), QStringList());
-        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->IsExcluded("1.2.3.4"));
-        QCOMPARE(g_filter->IsExcluded("9.8.7.6"), true);
+        extractIPs(u"9.9.9.9 9.8.7.6 1.2.3.4 5.6.7.8", results, wordsRun());
+        QCOMPARE(linesOf(results), QStringList());
+        QVERIFY_THROWS_EXCEPTION(InvalidMaskError, g_filter->isExcluded("1.2.3.4"));
+        QCOMPARE(g_filter->isExcluded("9.8.7.6"), true);
     }
 
     // Verdicts of a list of more than 255 words are remembered with their
@@ -421,15 +421,15 @@ private slots:
         for (int i = 0; i < 400; ++i)
             words.append(QStringLiteral("a%1").arg(i, 3, 10, QLatin1Char('0')));
         words.append(QStringLiteral("z|1"));
-        SetWords(words);
+        setWords(words);
         for (int round = 0; round < 2; ++round) {
-            QCOMPARE(g_filter->IsExcluded("1.1.1.1"), true);
-            QCOMPARE(g_filter->IsExcluded("2.2.2.2"), false);
+            QCOMPARE(g_filter->isExcluded("1.1.1.1"), true);
+            QCOMPARE(g_filter->isExcluded("2.2.2.2"), false);
         }
         // The remembered position is the word's: words before it no longer decide.
         words[399] = QStringLiteral("^2");
-        SetWords(words);
-        QCOMPARE(g_filter->IsExcluded("2.2.2.2"), true);
+        setWords(words);
+        QCOMPARE(g_filter->isExcluded("2.2.2.2"), true);
     }
 
     void cacheAgreesWithThePlainTest_data()
@@ -448,10 +448,10 @@ private slots:
         int compared = 0;
         int fromCache = 0;
         for (int round = 0; round < 300; ++round) {
-            const QStringList initial = RandomWords(random, blocks);
+            const QStringList initial = randomWords(random, blocks);
             std::vector<std::string> pool;
             for (int i = 0; i < 12; ++i)
-                pool.push_back(RandomAddress(random));
+                pool.push_back(randomAddress(random));
             std::vector<std::string> addresses;
             for (int i = 0; i < 40; ++i)
                 addresses.push_back(pool[random.bounded(int(pool.size()))]);
@@ -459,15 +459,15 @@ private slots:
             std::vector<std::pair<std::size_t, QStringList>> changes;
             for (int i = 0; i < 3; ++i)
                 if (random.bounded(3) == 0)
-                    changes.emplace_back(std::size_t(random.bounded(40)), RandomWords(random, blocks));
+                    changes.emplace_back(std::size_t(random.bounded(40)), randomWords(random, blocks));
             const bool toggles = random.bounded(5) == 0;
             // A Stop before one test; the flag is cleared again before every
             // fifth address, as the next run would.
             const std::size_t stopAt = random.bounded(4) == 0 ? std::size_t(random.bounded(40)) : SIZE_MAX;
 
             const auto runAll = [&](const std::function<ExclusionVerdict(std::string_view)>& test) {
-                SetWords(initial);
-                g_filter->SetEnabled(true);
+                setWords(initial);
+                g_filter->setEnabled(true);
                 kStop.reset();
                 std::vector<Outcome> outcomes;
                 for (std::size_t i = 0; i < addresses.size(); ++i) {
@@ -475,17 +475,17 @@ private slots:
                         kStop.reset();
                     for (const auto& change : changes)
                         if (change.first == i)
-                            SetWords(change.second);
+                            setWords(change.second);
                     if (toggles && i % 7 == 3)
-                        g_filter->SetEnabled(!g_filter->Enabled());
+                        g_filter->setEnabled(!g_filter->enabled());
                     if (i == stopAt)
                         kStop.requestStop();
-                    outcomes.push_back(Observe(test, addresses[i]));
+                    outcomes.push_back(observe(test, addresses[i]));
                 }
                 return outcomes;
             };
-            const std::vector<Outcome> plain = runAll(PlainTestWords);
-            const std::vector<Outcome> cached = runAll(CachedTest);
+            const std::vector<Outcome> plain = runAll(plainTestWords);
+            const std::vector<Outcome> cached = runAll(cachedTest);
             for (std::size_t i = 0; i < plain.size(); ++i) {
                 if (!(plain[i] == cached[i]))
                     QFAIL(qPrintable(QStringLiteral("round %1, words [%2], address %3: plain %4, cached %5")
@@ -497,7 +497,7 @@ private slots:
             // Only addresses written the usual way have verdicts to remember.
             std::set<std::string> seen;
             for (const std::string& address : addresses)
-                if (AddressIndex::PlainAddressValue(address) && !seen.insert(address).second)
+                if (AddressIndex::plainAddressValue(address) && !seen.insert(address).second)
                     ++fromCache;
         }
         QVERIFY(compared == 300 * 40);
@@ -512,14 +512,14 @@ private slots:
         const QStringList lists[] = {{QStringLiteral("9.*")},
                                      {QStringLiteral("^9"), QStringLiteral("*.9"), QStringLiteral("9.9.*")},
                                      {QStringLiteral("*9"), QStringLiteral("9\\.9")}};
-        SetWords(lists[0]); // never empty while the worker runs
+        setWords(lists[0]); // never empty while the worker runs
         std::atomic<bool> done{false};
         std::atomic<int> failures{0};
         std::thread worker([&] {
             for (int i = 0; i < 20000 && failures == 0; ++i) {
                 try {
                     // Every list below excludes 9.9.9.9 and spares 1.1.1.1.
-                    if (!g_filter->IsExcluded("9.9.9.9") || g_filter->IsExcluded("1.1.1.1"))
+                    if (!g_filter->isExcluded("9.9.9.9") || g_filter->isExcluded("1.1.1.1"))
                         ++failures;
                 } catch (const AppError&) {
                     // A list that shrank under the test: allowed, ends a run.
@@ -528,7 +528,7 @@ private slots:
             done = true;
         });
         for (int i = 1; !done; ++i)
-            SetWords(lists[i % 3]);
+            setWords(lists[i % 3]);
         worker.join();
         QCOMPARE(failures.load(), 0);
     }

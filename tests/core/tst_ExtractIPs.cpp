@@ -18,10 +18,10 @@ namespace {
 std::function<bool(std::string_view)> g_exclusion;
 
 // The test's stop, and its exclusion function as the filter.
-RunContext Run()
+RunContext run()
 {
-    RunContext context = PlainRun(kStop);
-    context.filter = FunctionFilter([](std::string_view address) { return g_exclusion && g_exclusion(address); });
+    RunContext context = plainRun(kStop);
+    context.filter = functionFilter([](std::string_view address) { return g_exclusion && g_exclusion(address); });
     return context;
 }
 
@@ -43,7 +43,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected");
         const auto row = [](const char* name, const QString& text, const char* expected) {
-            QTest::newRow(name) << text << Addresses(expected);
+            QTest::newRow(name) << text << addresses(expected);
         };
         row("empty text", QString(), "");
         row("one address", QStringLiteral("1.2.3.4"), "1.2.3.4");
@@ -84,27 +84,27 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
         MemoryResultList fast;
-        ExtractIPsFromText(text, fast, Run());
-        QCOMPARE(LinesOf(fast), expected);
+        extractIPsFromText(text, fast, run());
+        QCOMPARE(linesOf(fast), expected);
         MemoryResultList reference;
-        ExtractIPsWithPcre2(text, reference, Run());
-        QCOMPARE(LinesOf(reference), expected);
+        extractIPsWithPcre2(text, reference, run());
+        QCOMPARE(linesOf(reference), expected);
     }
 
     void addressAlreadyListedIsNotAddedAgain()
     {
         MemoryResultList list;
-        list.Add("1.2.3.4");
-        ExtractIPs(QStringLiteral("5.6.7.8 1.2.3.4 9.9.9.9"), list, Run());
-        QCOMPARE(LinesOf(list), Addresses("1.2.3.4 5.6.7.8 9.9.9.9"));
+        list.add("1.2.3.4");
+        extractIPs(QStringLiteral("5.6.7.8 1.2.3.4 9.9.9.9"), list, run());
+        QCOMPARE(linesOf(list), addresses("1.2.3.4 5.6.7.8 9.9.9.9"));
     }
 
     void stopSetBeforeFirstMatchListsNothing()
     {
         kStop.requestStop();
         MemoryResultList list;
-        ExtractIPs(QStringLiteral("1.2.3.4 5.6.7.8"), list, Run());
-        QCOMPARE(list.Count(), 0);
+        extractIPs(QStringLiteral("1.2.3.4 5.6.7.8"), list, run());
+        QCOMPARE(list.count(), 0);
     }
 
     void stopOrCloseDuringTheRunEndsIt_data()
@@ -119,11 +119,11 @@ private slots:
         HookedResultList list;
         // The click comes as the second address is listed.
         list.onAdd = [&](std::string_view) {
-            if (list.Count() == 2)
+            if (list.count() == 2)
                 close ? kStop.requestClose() : kStop.requestStop();
         };
-        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4"), list, Run());
-        QCOMPARE(LinesOf(list), Addresses("1.1.1.1 2.2.2.2"));
+        extractIPs(QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4"), list, run());
+        QCOMPARE(linesOf(list), addresses("1.1.1.1 2.2.2.2"));
     }
 
     void failingExclusionEndsTheRunQuietly()
@@ -135,14 +135,14 @@ private slots:
                 throw std::runtime_error("not a valid mask");
             return false;
         };
-        ExtractIPs(QStringLiteral("1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3"), list, Run());
+        extractIPs(QStringLiteral("1.1.1.1 1.1.1.1 2.2.2.2 3.3.3.3"), list, run());
         // The duplicate 1.1.1.1 is tested too, and it is the second test that fails.
-        QCOMPARE(LinesOf(list), Addresses("1.1.1.1"));
+        QCOMPARE(linesOf(list), addresses("1.1.1.1"));
 
         MemoryResultList second;
         distinct = 0;
-        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3"), second, Run());
-        QCOMPARE(LinesOf(second), Addresses("1.1.1.1"));
+        extractIPs(QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3"), second, run());
+        QCOMPARE(linesOf(second), addresses("1.1.1.1"));
     }
 
     void clearDuringRunListsLaterFindsAgain()
@@ -151,13 +151,13 @@ private slots:
         bool cleared = false;
         // Cleared as the second address is listed.
         list.onAdd = [&](std::string_view) {
-            if (!cleared && list.Count() == 2) {
+            if (!cleared && list.count() == 2) {
                 cleared = true;
-                list.Clear();
+                list.clear();
             }
         };
-        ExtractIPs(QStringLiteral("1.1.1.1 2.2.2.2 1.1.1.1 3.3.3.3 2.2.2.2"), list, Run());
-        QCOMPARE(LinesOf(list), Addresses("1.1.1.1 3.3.3.3 2.2.2.2"));
+        extractIPs(QStringLiteral("1.1.1.1 2.2.2.2 1.1.1.1 3.3.3.3 2.2.2.2"), list, run());
+        QCOMPARE(linesOf(list), addresses("1.1.1.1 3.3.3.3 2.2.2.2"));
     }
 
     void longTextCrossesPieces()
@@ -175,8 +175,8 @@ private slots:
             }
         }
         MemoryResultList list;
-        ExtractIPs(text, list, Run());
-        QCOMPARE(LinesOf(list), expected);
+        extractIPs(text, list, run());
+        QCOMPARE(linesOf(list), expected);
     }
 };
 

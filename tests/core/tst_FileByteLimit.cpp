@@ -17,7 +17,7 @@ static StopToken kStop;
 
 namespace {
 
-QByteArray Utf16LE(const QByteArray& ascii)
+QByteArray utf16LE(const QByteArray& ascii)
 {
     QByteArray bytes;
     for (char c : ascii)
@@ -35,7 +35,7 @@ class TestFileByteLimit : public QObject
 private:
     FixtureFolder m_dir;
 
-    QString Write(const QByteArray& bytes) const { return m_dir.Write(QStringLiteral("case.txt"), bytes); }
+    QString write(const QByteArray& bytes) const { return m_dir.write(QStringLiteral("case.txt"), bytes); }
 
 private slots:
     void init() { kStop = StopToken(); }
@@ -46,7 +46,7 @@ private slots:
         QTest::addColumn<qint64>("limit");
         QTest::addColumn<QStringList>("expected");
         const auto row = [](const char* name, const QByteArray& bytes, qint64 limit, const char* expected) {
-            QTest::newRow(name) << bytes << limit << Addresses(expected);
+            QTest::newRow(name) << bytes << limit << addresses(expected);
         };
         const QByteArray two("1.2.3.4 5.6.7.8");
         row("no limit", two, -1, "1.2.3.4 5.6.7.8");
@@ -92,13 +92,13 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(qint64, limit);
         QFETCH(QStringList, expected);
-        const QString path = Write(bytes);
+        const QString path = write(bytes);
         MemoryResultList list;
         if (limit < 0)
-            ExtractIPsFromFile(path, list, PlainRun(kStop));
+            extractIPsFromFile(path, list, plainRun(kStop));
         else
-            ExtractIPsFromFile(path, list, PlainRun(kStop), std::uint64_t(limit));
-        QCOMPARE(LinesOf(list), expected);
+            extractIPsFromFile(path, list, plainRun(kStop), std::uint64_t(limit));
+        QCOMPARE(linesOf(list), expected);
     }
 
     void limitHoldsBeyondTheFirstPiece()
@@ -108,8 +108,8 @@ private slots:
         const qint64 limit = bytes.size();
         bytes += QByteArray(5000, 'y') + " 10.0.0.3";
         MemoryResultList list;
-        ExtractIPsFromFile(Write(bytes), list, PlainRun(kStop), std::uint64_t(limit));
-        QCOMPARE(LinesOf(list), Addresses("10.0.0.1 10.0.0.2"));
+        extractIPsFromFile(write(bytes), list, plainRun(kStop), std::uint64_t(limit));
+        QCOMPARE(linesOf(list), addresses("10.0.0.1 10.0.0.2"));
     }
 
     void fileThatGrowsWhileReadEndsAtItsSizeAtOpen_data()
@@ -126,11 +126,11 @@ private slots:
         QFETCH(QByteArray, mark);
         QFETCH(qint64, limit);
         const bool utf16 = mark.startsWith('\xFF');
-        const auto encode = [&](const QByteArray& ascii) { return utf16 ? Utf16LE(ascii) : ascii; };
+        const auto encode = [&](const QByteArray& ascii) { return utf16 ? utf16LE(ascii) : ascii; };
         // Several read pieces of text, so the reading goes on after the first
         // find; each find makes the file longer by another address (a writer
         // that would keep a reader busy for ever).
-        const QString path = Write(mark + encode("1.1.1.1 " + QByteArray(3 << 20, 'x') + " 1.1.1.2 "));
+        const QString path = write(mark + encode("1.1.1.1 " + QByteArray(3 << 20, 'x') + " 1.1.1.2 "));
         int appended = 0;
         HookedResultList list;
         list.onAdd = [&](std::string_view) {
@@ -144,10 +144,10 @@ private slots:
             ++appended;
         };
         if (limit < 0)
-            ExtractIPsFromFile(path, list, PlainRun(kStop));
+            extractIPsFromFile(path, list, plainRun(kStop));
         else
-            ExtractIPsFromFile(path, list, PlainRun(kStop), std::uint64_t(limit));
-        QCOMPARE(LinesOf(list), Addresses("1.1.1.1 1.1.1.2"));
+            extractIPsFromFile(path, list, plainRun(kStop), std::uint64_t(limit));
+        QCOMPARE(linesOf(list), addresses("1.1.1.1 1.1.1.2"));
         QCOMPARE(appended, 2);
     }
 };

@@ -24,7 +24,7 @@ constexpr qsizetype kPart = qsizetype(8) << 20;
 // Text of addresses, near-addresses, numbers with dots and words (a few MiB
 // made at random, repeated), with a run of digits and dots across every part
 // border (borders counted from textStart).
-QByteArray MixedText(qsizetype textStart, quint32 seed)
+QByteArray mixedText(qsizetype textStart, quint32 seed)
 {
     QRandomGenerator random(seed);
     QByteArray block;
@@ -60,12 +60,12 @@ QByteArray MixedText(qsizetype textStart, quint32 seed)
 }
 
 // What one stream through the text lists: the text ends at its first zero byte.
-QStringList OneStream(const QByteArray& text)
+QStringList oneStream(const QByteArray& text)
 {
     const qsizetype nul = text.indexOf('\0');
     MemoryResultList list;
-    ExtractIPs(QString::fromLatin1(nul < 0 ? text : text.first(nul)), list, PlainRun(kStop));
-    return LinesOf(list);
+    extractIPs(QString::fromLatin1(nul < 0 ? text : text.first(nul)), list, plainRun(kStop));
+    return linesOf(list);
 }
 
 } // namespace
@@ -78,7 +78,7 @@ class TestFileInParts : public QObject
 private:
     QTemporaryDir m_dir;
 
-    QString Write(const QByteArray& bytes)
+    QString write(const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(QStringLiteral("big.txt"));
         QFile file(path);
@@ -104,7 +104,7 @@ private slots:
     {
         QFETCH(int, kind);
         const QByteArray mark = kind == 1 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-        QByteArray text = MixedText(mark.size(), quint32(kind + 1));
+        QByteArray text = mixedText(mark.size(), quint32(kind + 1));
         switch (kind) {
         case 2:
             text[2 * kPart + 12345] = '\0';
@@ -118,26 +118,26 @@ private slots:
                 text[border - 1] = ' ';
             break;
         }
-        const QString path = Write(mark + text);
+        const QString path = write(mark + text);
         MemoryResultList list;
-        ExtractIPsFromFile(path, list, PlainRun(kStop));
-        const QStringList expected = OneStream(text);
+        extractIPsFromFile(path, list, plainRun(kStop));
+        const QStringList expected = oneStream(text);
         QVERIFY(expected.size() > 1000);
-        QCOMPARE(LinesOf(list), expected);
+        QCOMPARE(linesOf(list), expected);
     }
 
     // A stop in the middle: exactly the start of the full list.
     void stopListsAnExactStart()
     {
-        const QByteArray text = MixedText(0, 6);
-        const QString path = Write(text);
-        const QStringList all = OneStream(text);
+        const QByteArray text = mixedText(0, 6);
+        const QString path = write(text);
+        const QStringList all = oneStream(text);
         for (const qsizetype stopAt : {qsizetype(1), all.size() / 3, all.size() - 1}) {
             kStop.reset();
             HookedResultList list;
-            StopAtAdd(list, stopAt, kStop);
-            ExtractIPsFromFile(path, list, PlainRun(kStop));
-            QCOMPARE(LinesOf(list), all.mid(0, stopAt));
+            stopAtAdd(list, stopAt, kStop);
+            extractIPsFromFile(path, list, plainRun(kStop));
+            QCOMPARE(linesOf(list), all.mid(0, stopAt));
         }
     }
 };

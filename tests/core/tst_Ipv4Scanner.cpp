@@ -21,14 +21,14 @@ namespace {
 class RecordingList : public ResultList
 {
 public:
-    qsizetype IndexOf(std::string_view) override { return -1; }
-    void Add(std::string_view value) override { lines.emplace_back(value); }
-    void Clear() override { lines.clear(); }
-    qsizetype Count() const override { return qsizetype(lines.size()); }
+    qsizetype indexOf(std::string_view) override { return -1; }
+    void add(std::string_view value) override { lines.emplace_back(value); }
+    void clear() override { lines.clear(); }
+    qsizetype count() const override { return qsizetype(lines.size()); }
     std::vector<std::string> lines;
 };
 
-std::vector<std::string> Strings(const std::string& text, const std::vector<Ipv4Match>& matches)
+std::vector<std::string> strings(const std::string& text, const std::vector<Ipv4Match>& matches)
 {
     std::vector<std::string> out;
     for (const Ipv4Match& m : matches)
@@ -36,31 +36,31 @@ std::vector<std::string> Strings(const std::string& text, const std::vector<Ipv4
     return out;
 }
 
-std::vector<Ipv4Match> ScanWhole(const std::string& text)
+std::vector<Ipv4Match> scanWhole(const std::string& text)
 {
     std::vector<Ipv4Match> matches;
     std::size_t pos = 0;
     Ipv4Match m;
-    while (NextIpv4(text.data(), text.size(), pos, true, m) == ScanStep::Match)
+    while (nextIpv4(text.data(), text.size(), pos, true, m) == ScanStep::Match)
         matches.push_back(m);
     return matches;
 }
 
-// The same through NextIpv4s, max at a time.
-std::vector<Ipv4Match> ScanWholeInBatches(const std::string& text, std::size_t max)
+// The same through nextIpv4s, max at a time.
+std::vector<Ipv4Match> scanWholeInBatches(const std::string& text, std::size_t max)
 {
     std::vector<Ipv4Match> matches;
     std::vector<Ipv4Match> batch(max);
     std::size_t pos = 0;
     ScanStep step = ScanStep::Match;
     while (step == ScanStep::Match) {
-        const std::size_t n = NextIpv4s(text.data(), text.size(), pos, true, batch.data(), max, step);
+        const std::size_t n = nextIpv4s(text.data(), text.size(), pos, true, batch.data(), max, step);
         matches.insert(matches.end(), batch.begin(), batch.begin() + std::ptrdiff_t(n));
     }
     return matches;
 }
 
-std::vector<std::string> ScanInPieces(const std::string& text, std::size_t piece)
+std::vector<std::string> scanInPieces(const std::string& text, std::size_t piece)
 {
     RecordingList list;
     const RunContext context;
@@ -68,14 +68,14 @@ std::vector<std::string> ScanInPieces(const std::string& text, std::size_t piece
     Ipv4Stream stream(run, piece);
     for (std::size_t at = 0; at < text.size(); at += piece) {
         const std::size_t n = std::min(piece, text.size() - at);
-        std::memcpy(stream.Space(), text.data() + at, n);
-        stream.Commit(n);
+        std::memcpy(stream.space(), text.data() + at, n);
+        stream.commit(n);
     }
-    stream.Finish();
+    stream.finish();
     return list.lines;
 }
 
-std::string Printable(const std::string& text)
+std::string printable(const std::string& text)
 {
     std::string out;
     for (unsigned char c : text)
@@ -83,7 +83,7 @@ std::string Printable(const std::string& text)
     return out;
 }
 
-std::string RandomText(QRandomGenerator& rng, int maxLength)
+std::string randomText(QRandomGenerator& rng, int maxLength)
 {
     static const std::vector<std::string> alphabet = {
         "0", "1", "2", "3", "4", "5", "6",  "7",  "8",        "9", "2", "5", "0",
@@ -96,7 +96,7 @@ std::string RandomText(QRandomGenerator& rng, int maxLength)
     return text;
 }
 
-std::string TokenText(QRandomGenerator& rng)
+std::string tokenText(QRandomGenerator& rng)
 {
     static const std::vector<std::string> tokens = {
         "25",  "255", "256", "2",   "0",    "1",    "00", "01", "001", "199", "249", "250",
@@ -109,7 +109,7 @@ std::string TokenText(QRandomGenerator& rng)
     return text;
 }
 
-std::string DigitRuns(QRandomGenerator& rng)
+std::string digitRuns(QRandomGenerator& rng)
 {
     std::string text;
     const int runs = 1 + int(rng.bounded(8));
@@ -125,13 +125,13 @@ std::string DigitRuns(QRandomGenerator& rng)
 
 // Long stretches without candidates between the digit runs, so the vector
 // searches go through whole blocks and meet candidates at any offset in them.
-std::string SparseText(QRandomGenerator& rng)
+std::string sparseText(QRandomGenerator& rng)
 {
     std::string text;
     const int parts = 1 + int(rng.bounded(6));
     for (int p = 0; p < parts; ++p) {
         text.append(std::size_t(rng.bounded(140)), rng.bounded(2) == 0 ? 'a' : '.');
-        text += rng.bounded(2) == 0 ? DigitRuns(rng) : TokenText(rng);
+        text += rng.bounded(2) == 0 ? digitRuns(rng) : tokenText(rng);
     }
     return text;
 }
@@ -147,8 +147,8 @@ private:
 
     void Compare(const std::string& text, bool pieces)
     {
-        const std::vector<Ipv4Match> expected = m_pcre.FindAll(text);
-        const std::vector<Ipv4Match> found = ScanWhole(text);
+        const std::vector<Ipv4Match> expected = m_pcre.findAll(text);
+        const std::vector<Ipv4Match> found = scanWhole(text);
         const bool same =
             found.size() == expected.size()
             && std::equal(found.begin(), found.end(), expected.begin(), [](const Ipv4Match& a, const Ipv4Match& b) {
@@ -156,10 +156,10 @@ private:
                });
         if (!same)
             QFAIL(qPrintable(
-                QStringLiteral("whole text differs from PCRE2: \"%1\"").arg(QString::fromStdString(Printable(text)))));
+                QStringLiteral("whole text differs from PCRE2: \"%1\"").arg(QString::fromStdString(printable(text)))));
         // Matches found several at a time are those found one by one, values and all.
         for (std::size_t max : {std::size_t(1), std::size_t(3), std::size_t(16)}) {
-            const std::vector<Ipv4Match> batched = ScanWholeInBatches(text, max);
+            const std::vector<Ipv4Match> batched = scanWholeInBatches(text, max);
             const bool sameInBatches =
                 batched.size() == found.size()
                 && std::equal(batched.begin(), batched.end(), found.begin(), [](const Ipv4Match& a, const Ipv4Match& b) {
@@ -168,25 +168,25 @@ private:
             if (!sameInBatches)
                 QFAIL(qPrintable(QStringLiteral("batches of %1 differ from PCRE2: \"%2\"")
                                      .arg(max)
-                                     .arg(QString::fromStdString(Printable(text)))));
+                                     .arg(QString::fromStdString(printable(text)))));
         }
         // The value worked out during the check is the one the list would work out.
         for (const Ipv4Match& m : found) {
             const std::optional<uint32_t> value =
-                AddressIndex::PlainAddressValue(std::string_view(text).substr(m.start, m.length));
+                AddressIndex::plainAddressValue(std::string_view(text).substr(m.start, m.length));
             if (m.plain != value.has_value() || (m.plain && m.value != *value))
                 QFAIL(qPrintable(QStringLiteral("wrong value for \"%1\"")
                                      .arg(QString::fromStdString(text.substr(m.start, m.length)))));
         }
         if (!pieces)
             return;
-        const std::vector<std::string> expectedStrings = Strings(text, expected);
+        const std::vector<std::string> expectedStrings = strings(text, expected);
         for (std::size_t piece : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7), std::size_t(13),
                                   std::size_t(16), std::size_t(17), std::size_t(31), std::size_t(100)}) {
-            if (ScanInPieces(text, piece) != expectedStrings)
+            if (scanInPieces(text, piece) != expectedStrings)
                 QFAIL(qPrintable(QStringLiteral("pieces of %1 differ from PCRE2: \"%2\"")
                                      .arg(piece)
-                                     .arg(QString::fromStdString(Printable(text)))));
+                                     .arg(QString::fromStdString(printable(text)))));
         }
     }
 
@@ -194,9 +194,9 @@ private slots:
     void init()
     {
         QFETCH_GLOBAL(int, impl);
-        UseIpv4ScanImpl(Ipv4ScanImpl(impl));
+        useIpv4ScanImpl(Ipv4ScanImpl(impl));
     }
-    void cleanup() { UseIpv4ScanImpl(Ipv4ScanImpl::Avx2); }
+    void cleanup() { useIpv4ScanImpl(Ipv4ScanImpl::Avx2); }
 
     void initTestCase_data()
     {
@@ -210,28 +210,28 @@ private slots:
     {
         QRandomGenerator rng(20261215);
         for (int i = 0; i < 40000; ++i)
-            Compare(RandomText(rng, 60), i % 8 == 0);
+            Compare(randomText(rng, 60), i % 8 == 0);
     }
 
     void adversarialTokensMatchPcre2()
     {
         QRandomGenerator rng(4919);
         for (int i = 0; i < 40000; ++i)
-            Compare(TokenText(rng), i % 8 == 0);
+            Compare(tokenText(rng), i % 8 == 0);
     }
 
     void digitRunsMatchPcre2()
     {
         QRandomGenerator rng(4918);
         for (int i = 0; i < 40000; ++i)
-            Compare(DigitRuns(rng), i % 8 == 0);
+            Compare(digitRuns(rng), i % 8 == 0);
     }
 
     void sparseLongTextsMatchPcre2()
     {
         QRandomGenerator rng(1215);
         for (int i = 0; i < 6000; ++i)
-            Compare(SparseText(rng), i % 8 == 0);
+            Compare(sparseText(rng), i % 8 == 0);
     }
 
     void addressAtEveryOffsetOfABlock()
@@ -270,11 +270,11 @@ private slots:
         QRandomGenerator rng(7);
         std::string text;
         while (text.size() < 300000)
-            text += rng.bounded(3) == 0 ? DigitRuns(rng) : RandomText(rng, 20);
-        const std::vector<std::string> expected = Strings(text, m_pcre.FindAll(text));
+            text += rng.bounded(3) == 0 ? digitRuns(rng) : randomText(rng, 20);
+        const std::vector<std::string> expected = strings(text, m_pcre.findAll(text));
         QVERIFY(expected.size() > 1000);
         for (std::size_t piece : {std::size_t(4096), std::size_t(65536), std::size_t(1) << 20})
-            QVERIFY(ScanInPieces(text, piece) == expected);
+            QVERIFY(scanInPieces(text, piece) == expected);
     }
 };
 

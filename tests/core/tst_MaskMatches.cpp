@@ -15,11 +15,11 @@ namespace {
 
 enum class Mask { NoMatch, Match, Invalid };
 
-Mask TryMask(const QString& word, const QString& text)
+Mask tryMask(const QString& word, const QString& text)
 {
     try {
-        const bool narrow = MaskMatches(text.toLatin1().toStdString(), word);
-        const bool wide = MaskMatches(QStringView(text), word);
+        const bool narrow = maskMatches(text.toLatin1().toStdString(), word);
+        const bool wide = maskMatches(QStringView(text), word);
         if (narrow != wide)
             qFatal("the Latin-1 and the UTF-16 matcher disagree");
         return narrow ? Mask::Match : Mask::NoMatch;
@@ -51,7 +51,7 @@ public:
                 continue;
             }
             if (c == u'[')
-                i = SetEnd(i); // throws when invalid
+                i = setEnd(i); // throws when invalid
             else
                 ++i;
             places += star ? 1 : 0;
@@ -60,15 +60,15 @@ public:
         places += star ? 1 : 0;
         m_valid = m_valid && places <= 30;
     }
-    bool Valid() const { return m_valid; }
-    bool Matches(const QString& text) const { return Match(0, text, 0, false); }
+    bool valid() const { return m_valid; }
+    bool matches(const QString& text) const { return match(0, text, 0, false); }
 
 private:
-    static char16_t Up(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+    static char16_t up(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
 
     // The index after the set that starts at open; marks the mask invalid
     // (and answers the mask's end) when the set breaks a rule.
-    int SetEnd(int open, char16_t test = 0, bool* member = nullptr) const
+    int setEnd(int open, char16_t test = 0, bool* member = nullptr) const
     {
         int i = open + 1;
         bool negate = false;
@@ -85,12 +85,12 @@ private:
                     m_valid = false;
                     return int(m_mask.size());
                 }
-                const char16_t high = Up(m_mask[i + 1].unicode());
-                in = in || (Up(test) >= char16_t(last) && Up(test) <= high);
+                const char16_t high = up(m_mask[i + 1].unicode());
+                in = in || (up(test) >= char16_t(last) && up(test) <= high);
                 i += 2;
             } else {
-                last = Up(m_mask[i].unicode());
-                in = in || Up(test) == char16_t(last);
+                last = up(m_mask[i].unicode());
+                in = in || up(test) == char16_t(last);
                 ++members;
                 ++i;
             }
@@ -104,29 +104,29 @@ private:
         return i + 1;
     }
 
-    bool Match(int m, const QString& text, int t, bool afterStar) const
+    bool match(int m, const QString& text, int t, bool afterStar) const
     {
         if (m == m_mask.size())
             return t == text.size();
         const QChar c = m_mask[m];
         if (c == u'*') {
             for (int k = t; k <= text.size(); ++k)
-                if (Match(m + 1, text, k, true))
+                if (match(m + 1, text, k, true))
                     return true;
             return false;
         }
         if (c == u'?' && afterStar)
-            return Match(m + 1, text, t, true);
+            return match(m + 1, text, t, true);
         if (t >= text.size())
             return false;
         if (c == u'?')
-            return Match(m + 1, text, t + 1, false);
+            return match(m + 1, text, t + 1, false);
         if (c == u'[') {
             bool member = false;
-            const int end = SetEnd(m, text[t].unicode(), &member);
-            return member && Match(end, text, t + 1, false);
+            const int end = setEnd(m, text[t].unicode(), &member);
+            return member && match(end, text, t + 1, false);
         }
-        return Up(c.unicode()) == Up(text[t].unicode()) && Match(m + 1, text, t + 1, false);
+        return up(c.unicode()) == up(text[t].unicode()) && match(m + 1, text, t + 1, false);
     }
 
     QString m_mask;
@@ -135,7 +135,7 @@ private:
 
 // The regular-expression test with PCRE2 called directly, with the options
 // the test is defined by and none of its shortcuts.
-bool EngineMatches(const QString& word, const QByteArray& subject)
+bool engineMatches(const QString& word, const QByteArray& subject)
 {
     if (word.isEmpty())
         return false;
@@ -239,7 +239,7 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QString, text);
         QFETCH(Mask, expected);
-        QCOMPARE(TryMask(word, text), expected);
+        QCOMPARE(tryMask(word, text), expected);
     }
 
     void invalidMasksFailWhateverTheText_data()
@@ -265,7 +265,7 @@ private slots:
     {
         QFETCH(QString, word);
         for (const char* text : {"1.2.3.4", "", "[abc", "11111111111111111111111111111111"})
-            QCOMPARE(TryMask(word, QString::fromLatin1(text)), Mask::Invalid);
+            QCOMPARE(tryMask(word, QString::fromLatin1(text)), Mask::Invalid);
     }
 
     void starPlacesUpToThirty_data()
@@ -292,7 +292,7 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QString, text);
         QFETCH(Mask, expected);
-        QCOMPARE(TryMask(word, text), expected);
+        QCOMPARE(tryMask(word, text), expected);
     }
 
     void agreesWithTheLanguageReadDirectly()
@@ -309,10 +309,10 @@ private slots:
             for (int i = int(random.bounded(7)); i > 0; --i)
                 text += textAlphabet[random.bounded(int(textAlphabet.size()))];
             const ReferenceMask reference(mask);
-            const Mask expected = !reference.Valid()        ? Mask::Invalid
-                                  : reference.Matches(text) ? Mask::Match
+            const Mask expected = !reference.valid()        ? Mask::Invalid
+                                  : reference.matches(text) ? Mask::Match
                                                             : Mask::NoMatch;
-            if (TryMask(mask, text) != expected)
+            if (tryMask(mask, text) != expected)
                 QFAIL(qPrintable(QStringLiteral("mask '%1', text '%2'").arg(mask, text)));
             valid += expected != Mask::Invalid;
         }
@@ -339,12 +339,12 @@ private slots:
             QByteArray subject;
             for (int i = int(random.bounded(9)); i > 0; --i)
                 subject += subjectAlphabet[random.bounded(int(sizeof subjectAlphabet - 1))];
-            const bool expected = EngineMatches(word, subject);
+            const bool expected = engineMatches(word, subject);
             const std::string_view view(subject.constData(), std::size_t(subject.size()));
             const RegExWord once(word);
             const RegExWord jit(word, RegExWord::Jit::Now);
-            if (RegExMatches(view, word) != expected || once.Matches(view) != expected || jit.Matches(view) != expected
-                || jit.MatchesAscii(view) != expected)
+            if (regExMatches(view, word) != expected || once.matches(view) != expected || jit.matches(view) != expected
+                || jit.matchesAscii(view) != expected)
                 QFAIL(qPrintable(QStringLiteral("word '%1', subject '%2'").arg(word, QString::fromLatin1(subject))));
             matched += expected;
         }
@@ -389,10 +389,10 @@ private slots:
         QFETCH(QByteArray, subject);
         QFETCH(bool, expected);
         const std::string_view view(subject.constData(), std::size_t(subject.size()));
-        QCOMPARE(RegExMatches(view, word), expected);
+        QCOMPARE(regExMatches(view, word), expected);
         // The compiled form kept for many tests answers the same.
         const RegExWord jit(word, RegExWord::Jit::Now);
-        QCOMPARE(jit.Matches(view), expected);
+        QCOMPARE(jit.matches(view), expected);
     }
 
     // A word that needs more steps of the engine than the search limit
@@ -420,14 +420,14 @@ private slots:
         QFETCH(bool, engine);
         QFETCH(bool, expected);
         const std::string_view view(subject.constData(), std::size_t(subject.size()));
-        QCOMPARE(EngineMatches(word, subject), engine);
-        QCOMPARE(RegExMatches(view, word), expected);
+        QCOMPARE(engineMatches(word, subject), engine);
+        QCOMPARE(regExMatches(view, word), expected);
         const RegExWord interpreted(word);
         const RegExWord machine(word, RegExWord::Jit::Now);
-        QVERIFY(machine.HasMachineCode());
-        QCOMPARE(interpreted.Matches(view), expected);
-        QCOMPARE(machine.Matches(view), expected);
-        QCOMPARE(machine.MatchesAscii(view), expected);
+        QVERIFY(machine.hasMachineCode());
+        QCOMPARE(interpreted.matches(view), expected);
+        QCOMPARE(machine.matches(view), expected);
+        QCOMPARE(machine.matchesAscii(view), expected);
     }
 
     // A word searched often gets its machine code form after a number of
@@ -438,14 +438,14 @@ private slots:
         for (const char* word : {"(.*){6}x|4$", "^1[09]", "\\.1?4$", "(2|5)+\\.(2|5)+\\."}) {
             const RegExWord plain(QString::fromLatin1(word));
             const RegExWord hot(QString::fromLatin1(word), RegExWord::Jit::WhenHot);
-            QVERIFY(!hot.HasMachineCode());
+            QVERIFY(!hot.hasMachineCode());
             for (unsigned round = 0; round < RegExWord::kJitAfterSearches; ++round) {
                 for (const QByteArray& subject : subjects) {
                     const std::string_view view(subject.constData(), std::size_t(subject.size()));
-                    QCOMPARE(hot.MatchesAscii(view), plain.Matches(view));
+                    QCOMPARE(hot.matchesAscii(view), plain.matches(view));
                 }
             }
-            QVERIFY2(hot.HasMachineCode(), word);
+            QVERIFY2(hot.hasMachineCode(), word);
         }
     }
 };

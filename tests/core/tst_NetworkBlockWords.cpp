@@ -25,9 +25,9 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        g_filter->SetEnabled(true);
+        g_filter->setEnabled(true);
     }
-    void init() { g_words->Clear(); }
+    void init() { g_words->clear(); }
 
     void blockWords_data()
     {
@@ -84,23 +84,23 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QString, address);
         QFETCH(bool, excluded);
-        g_words->Add(word);
-        QCOMPARE(g_filter->IsExcluded(address.toStdString()), excluded);
+        g_words->add(word);
+        QCOMPARE(g_filter->isExcluded(address.toStdString()), excluded);
     }
 
     void parseAndValue()
     {
-        QVERIFY(NetworkBlock::Parse(u"10.0.0.0/8"));
-        QCOMPARE(NetworkBlock::Parse(u"10.1.2.3/8")->Base(), 0x0a000000u);
-        QCOMPARE(NetworkBlock::Parse(u"1.2.3.4/32")->PrefixLength(), 32);
-        QVERIFY(!NetworkBlock::Parse(u"10.0.0.0/33"));
-        QVERIFY(!NetworkBlock::Parse(u"256.1.1.1/8"));
-        QVERIFY(!NetworkBlock::Parse(u"10.0.0.0 /8"));
-        QVERIFY(!NetworkBlock::Parse(u"10.0.0.0/+8"));
-        QCOMPARE(NetworkBlock::AddressValue("010.000.000.001"), std::optional<uint32_t>(0x0a000001u));
-        QCOMPARE(NetworkBlock::AddressValue("1.2.3"), std::optional<uint32_t>());
-        QCOMPARE(NetworkBlock::AddressValue("1.2.3.256"), std::optional<uint32_t>());
-        QCOMPARE(NetworkBlock::AddressValue("1.2.3.0004"), std::optional<uint32_t>());
+        QVERIFY(NetworkBlock::parse(u"10.0.0.0/8"));
+        QCOMPARE(NetworkBlock::parse(u"10.1.2.3/8")->base(), 0x0a000000u);
+        QCOMPARE(NetworkBlock::parse(u"1.2.3.4/32")->prefixLength(), 32);
+        QVERIFY(!NetworkBlock::parse(u"10.0.0.0/33"));
+        QVERIFY(!NetworkBlock::parse(u"256.1.1.1/8"));
+        QVERIFY(!NetworkBlock::parse(u"10.0.0.0 /8"));
+        QVERIFY(!NetworkBlock::parse(u"10.0.0.0/+8"));
+        QCOMPARE(NetworkBlock::addressValue("010.000.000.001"), std::optional<uint32_t>(0x0a000001u));
+        QCOMPARE(NetworkBlock::addressValue("1.2.3"), std::optional<uint32_t>());
+        QCOMPARE(NetworkBlock::addressValue("1.2.3.256"), std::optional<uint32_t>());
+        QCOMPARE(NetworkBlock::addressValue("1.2.3.0004"), std::optional<uint32_t>());
     }
 
     // A long list of blocks (every prefix length) among masks: the look-up
@@ -118,10 +118,10 @@ private slots:
                                      .arg(0)
                                      .arg(prefix);
             words.append(word);
-            blocks.push_back(*NetworkBlock::Parse(word));
+            blocks.push_back(*NetworkBlock::parse(word));
             words.append(QStringLiteral("%1.%2.*.7").arg(i % 256).arg((i * 3) % 256)); // masks between them
         }
-        g_words->SetText(words.join(QStringLiteral("\r\n")));
+        g_words->setText(words.join(QStringLiteral("\r\n")));
         for (int a = 0; a < 256; a += 3) {
             for (int b : {0, 11, 99, 200}) {
                 for (const char* form : {"%1.%2.5.9", "%1.%2.005.009"}) {
@@ -130,12 +130,12 @@ private slots:
                                            + address.mid(address.indexOf(QLatin1Char('.')));
                     for (const QString& text : {address, padded}) {
                         const std::string bytes = text.toStdString();
-                        const uint32_t value = *NetworkBlock::AddressValue(bytes);
+                        const uint32_t value = *NetworkBlock::addressValue(bytes);
                         bool inBlock = false;
                         for (const NetworkBlock& block : blocks)
-                            inBlock = inBlock || block.Contains(value);
+                            inBlock = inBlock || block.contains(value);
                         if (inBlock)
-                            QVERIFY2(g_filter->IsExcluded(bytes), bytes.c_str());
+                            QVERIFY2(g_filter->isExcluded(bytes), bytes.c_str());
                     }
                 }
             }
@@ -153,10 +153,10 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             words.append(QStringLiteral("30.%1.%2.0/24").arg(i % 11).arg(i * 7 % 256));
         words.append(QStringLiteral("25["));
-        g_words->SetText(words.join(QStringLiteral("\r\n")));
+        g_words->setText(words.join(QStringLiteral("\r\n")));
         std::vector<std::optional<NetworkBlock>> sorted;
-        for (const QString& word : g_words->Words())
-            sorted.push_back(NetworkBlock::Parse(word));
+        for (const QString& word : g_words->words())
+            sorted.push_back(NetworkBlock::parse(word));
         int excluded = 0;
         int invalid = 0;
         for (int i = 0; i < 5000; i += 3) {
@@ -170,7 +170,7 @@ private slots:
                     for (const std::optional<NetworkBlock>& block : sorted) {
                         if (!block)
                             break;
-                        if (block->Contains(bytes)) {
+                        if (block->contains(bytes)) {
                             expected = true;
                             break;
                         }
@@ -178,7 +178,7 @@ private slots:
                     bool threw = false;
                     bool result = false;
                     try {
-                        result = g_filter->IsExcluded(bytes);
+                        result = g_filter->isExcluded(bytes);
                     } catch (const InvalidMaskError&) {
                         threw = true;
                     }
@@ -194,14 +194,14 @@ private slots:
     // compiles them, so a million of them take no compiled forms.
     void blockWordsAreNeverCompiled()
     {
-        g_words->SetText(u"10.0.0.0/8\r\n*.7\r\n192.168.0.0/16");
-        QCOMPARE(g_filter->IsExcluded("10.1.1.1"), true);
-        QCOMPARE(g_filter->IsExcluded("1.2.3.7"), true);
-        QCOMPARE(g_filter->IsExcluded("1.2.3.4"), false);
+        g_words->setText(u"10.0.0.0/8\r\n*.7\r\n192.168.0.0/16");
+        QCOMPARE(g_filter->isExcluded("10.1.1.1"), true);
+        QCOMPARE(g_filter->isExcluded("1.2.3.7"), true);
+        QCOMPARE(g_filter->isExcluded("1.2.3.4"), false);
         const ExcludeList& list = *g_words;
-        QVERIFY(!list.WordAt(list.IndexOf(QStringLiteral("10.0.0.0/8")))->IsCompiled());
-        QVERIFY(!list.WordAt(list.IndexOf(QStringLiteral("192.168.0.0/16")))->IsCompiled());
-        QVERIFY(list.WordAt(list.IndexOf(QStringLiteral("*.7")))->IsCompiled());
+        QVERIFY(!list.wordAt(list.indexOf(QStringLiteral("10.0.0.0/8")))->isCompiled());
+        QVERIFY(!list.wordAt(list.indexOf(QStringLiteral("192.168.0.0/16")))->isCompiled());
+        QVERIFY(list.wordAt(list.indexOf(QStringLiteral("*.7")))->isCompiled());
     }
 
     // Named ranges are looked up as their blocks, in the name's list place:
@@ -211,8 +211,8 @@ private slots:
     void namedRangesDecideInListOrder()
     {
         // "@m[" is no valid mask and sorts between the two names.
-        g_words->SetText(u"@Private\r\n@m[\r\n@loopback\r\n*.9\r\n@privat\r\n @bogon");
-        const QStringList sorted = g_words->Words();
+        g_words->setText(u"@Private\r\n@m[\r\n@loopback\r\n*.9\r\n@privat\r\n @bogon");
+        const QStringList sorted = g_words->words();
         const auto privateAt = sorted.indexOf(QStringLiteral("@Private"));
         const auto loopbackAt = sorted.indexOf(QStringLiteral("@loopback"));
         const auto invalidAt = sorted.indexOf(QStringLiteral("@m["));
@@ -233,7 +233,7 @@ private slots:
             bool threw = false;
             bool excluded = false;
             try {
-                excluded = g_filter->IsExcluded(c.address);
+                excluded = g_filter->isExcluded(c.address);
             } catch (const InvalidMaskError&) {
                 threw = true;
             }
@@ -242,17 +242,17 @@ private slots:
         }
         QVERIFY(threwCount > 0 && threwCount < int(std::size(cases))); // both ways taken
         const ExcludeList& list = *g_words;
-        QVERIFY(!list.WordAt(privateAt)->IsCompiled());
-        QVERIFY(!list.WordAt(loopbackAt)->IsCompiled());
+        QVERIFY(!list.wordAt(privateAt)->isCompiled());
+        QVERIFY(!list.wordAt(loopbackAt)->isCompiled());
 
         // Without the invalid word: the near-names keep everything.
-        g_words->SetText(u"@privat\r\n @loopback\r\nx@public");
-        QVERIFY(!g_filter->IsExcluded("10.0.0.1"));
-        QVERIFY(!g_filter->IsExcluded("127.0.0.1"));
-        QVERIFY(!g_filter->IsExcluded("8.8.8.8"));
-        g_words->Add(QStringLiteral("@PUBLIC"));
-        QVERIFY(g_filter->IsExcluded("8.8.8.8"));
-        QVERIFY(!g_filter->IsExcluded("10.0.0.1"));
+        g_words->setText(u"@privat\r\n @loopback\r\nx@public");
+        QVERIFY(!g_filter->isExcluded("10.0.0.1"));
+        QVERIFY(!g_filter->isExcluded("127.0.0.1"));
+        QVERIFY(!g_filter->isExcluded("8.8.8.8"));
+        g_words->add(QStringLiteral("@PUBLIC"));
+        QVERIFY(g_filter->isExcluded("8.8.8.8"));
+        QVERIFY(!g_filter->isExcluded("10.0.0.1"));
     }
 
     // @public is looked up as "outside @bogon's blocks", in its list place
@@ -277,13 +277,13 @@ private slots:
         QFETCH(QString, invalid);
         QFETCH(QString, address);
         QFETCH(int, outcome);
-        g_words->SetText(QString(QStringLiteral("@public\r\n@bogon\r\n") + invalid));
-        const QStringList sorted = g_words->Words();
+        g_words->setText(QString(QStringLiteral("@public\r\n@bogon\r\n") + invalid));
+        const QStringList sorted = g_words->words();
         QVERIFY(sorted.indexOf(QStringLiteral("@bogon")) < sorted.indexOf(QStringLiteral("@public")));
         QCOMPARE(sorted.indexOf(invalid) < sorted.indexOf(QStringLiteral("@public")), invalid == QStringLiteral("@o["));
         int result = 0;
         try {
-            result = g_filter->IsExcluded(address.toStdString()) ? 1 : 0;
+            result = g_filter->isExcluded(address.toStdString()) ? 1 : 0;
         } catch (const InvalidMaskError&) {
             result = -1;
         }
@@ -294,10 +294,10 @@ private slots:
     // the other words working as before.
     void scanWithBlockAndMask()
     {
-        g_words->SetText(u"192.168.0.0/16\r\n*.255\r\n10.0.0.0/33");
+        g_words->setText(u"192.168.0.0/16\r\n*.255\r\n10.0.0.0/33");
         MemoryResultList results;
-        ExtractIPsFromText(u"192.168.4.4 8.8.8.8 192.169.0.1 1.1.1.255 192.168.004.009 10.0.0.1", results, WordsRun());
-        QCOMPARE(LinesOf(results), Addresses("8.8.8.8 192.169.0.1 10.0.0.1"));
+        extractIPsFromText(u"192.168.4.4 8.8.8.8 192.169.0.1 1.1.1.255 192.168.004.009 10.0.0.1", results, wordsRun());
+        QCOMPARE(linesOf(results), addresses("8.8.8.8 192.169.0.1 10.0.0.1"));
     }
 };
 

@@ -43,8 +43,8 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(PathFromNative(bytes), text);
-        QCOMPARE(NativePath(text), bytes);
+        QCOMPARE(pathFromNative(bytes), text);
+        QCOMPARE(nativePath(text), bytes);
     }
 
     void randomBytesComeBackAsTheyWere()
@@ -54,7 +54,7 @@ private slots:
             QByteArray bytes(int(rng.bounded(1, 12)), Qt::Uninitialized);
             for (char& c : bytes)
                 c = char(rng.bounded(1, 256));
-            if (NativePath(PathFromNative(bytes)) != bytes)
+            if (nativePath(pathFromNative(bytes)) != bytes)
                 QFAIL(qPrintable(QString::fromLatin1(bytes.toHex(' '))));
         }
     }
@@ -65,18 +65,18 @@ private slots:
         const QStringList texts{QStringLiteral("plain"), QString(QChar(0xD83D)) + QChar(0xDE00), QString(QChar(0xDC10)),
                                 QString(QChar(0xD800)) + QChar(0xDC80)};
         for (const QString& text : texts)
-            QCOMPARE(NativePath(text), QFile::encodeName(text));
+            QCOMPARE(nativePath(text), QFile::encodeName(text));
     }
 
     void nameThatIsNoUtf8NamesItsFile()
     {
         FixtureFolder dir;
         const TreeFixture tree(QFile::encodeName(dir.path()));
-        tree.File("caf\xE9.txt", "x");
-        const auto cleanUp = qScopeGuard([&] { ::unlink(tree.Path("caf\xE9.txt").constData()); });
-        QVERIFY(IsExistingFile(PathFromNative(tree.Path("caf\xE9.txt"))));
-        QVERIFY(!IsExistingFile(QString::fromLocal8Bit(tree.Path("caf\xE9.txt"))));
-        QVERIFY(IsExistingDirectory(PathFromNative(tree.Root())));
+        tree.file("caf\xE9.txt", "x");
+        const auto cleanUp = qScopeGuard([&] { ::unlink(tree.path("caf\xE9.txt").constData()); });
+        QVERIFY(isExistingFile(pathFromNative(tree.path("caf\xE9.txt"))));
+        QVERIFY(!isExistingFile(QString::fromLocal8Bit(tree.path("caf\xE9.txt"))));
+        QVERIFY(isExistingDirectory(pathFromNative(tree.root())));
     }
 };
 

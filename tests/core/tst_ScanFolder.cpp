@@ -47,7 +47,7 @@ public:
     ~OpenWatch() { ::close(m_fd); }
 
     // Opens of files (not folders) since the last call, by full path.
-    QHash<QByteArray, int> FileOpens()
+    QHash<QByteArray, int> fileOpens()
     {
         QHash<QByteArray, int> opens;
         alignas(inotify_event) char buffer[1 << 16];
@@ -79,23 +79,23 @@ FolderScanOptions Options(const QByteArray& root, const char* mask = "*.*", bool
     return options;
 }
 
-QStringList Walk(const FolderScanOptions& options, MemoryResultList&& list = MemoryResultList(),
+QStringList walk(const FolderScanOptions& options, MemoryResultList&& list = MemoryResultList(),
                  std::shared_ptr<const AddressFilter> filter = nullptr)
 {
-    RunContext context = PlainRun(kStop);
+    RunContext context = plainRun(kStop);
     context.filter = std::move(filter);
-    ScanFolder(options.Folder, options, options.RecursiveScanFolders, list, context);
-    return LinesOf(list);
+    scanFolder(options.Folder, options, options.RecursiveScanFolders, list, context);
+    return linesOf(list);
 }
 
-QStringList Sorted(QStringList lines)
+QStringList sorted(QStringList lines)
 {
     lines.sort();
     return lines;
 }
 
 // The names in a folder, in the order the file system lists them.
-QList<QByteArray> ListingOrder(const QByteArray& folder)
+QList<QByteArray> listingOrder(const QByteArray& folder)
 {
     QList<QByteArray> names;
     DIR* dir = ::opendir(folder.constData());
@@ -123,12 +123,12 @@ struct Watchdog
 
 // The text of a file holding these addresses, and the list a walk of files
 // holding them in turn must give: each address once, where first found.
-QByteArray FileOf(const QStringList& addresses)
+QByteArray fileOf(const QStringList& addresses)
 {
     return addresses.join(QLatin1Char(' ')).toLatin1() + '\n';
 }
 
-QStringList FirstFound(const QList<QStringList>& files)
+QStringList firstFound(const QList<QStringList>& files)
 {
     QStringList lines;
     QSet<QString> seen;
@@ -148,7 +148,7 @@ QStringList FirstFound(const QList<QStringList>& files)
 // held back while the first is offered) and many small ones after them that
 // the readers finish long before. Repeats across files, and addresses
 // written with leading zeros, which the list keeps by their text.
-QList<QStringList> ChainOfFiles(const TreeFixture& tree)
+QList<QStringList> chainOfFiles(const TreeFixture& tree)
 {
     QList<QStringList> files;
     QStringList big;
@@ -166,7 +166,7 @@ QList<QStringList> ChainOfFiles(const TreeFixture& tree)
     QByteArray folder;
     for (qsizetype k = 0; k < files.size(); ++k) {
         folder += "d" + QByteArray::number(k) + '/';
-        tree.File(folder + "f.txt", FileOf(files.at(k)));
+        tree.file(folder + "f.txt", fileOf(files.at(k)));
     }
     return files;
 }
@@ -183,7 +183,7 @@ private:
     int m_case = 0;
 
     // A fresh, empty root for each test.
-    TreeFixture NewTree()
+    TreeFixture newTree()
     {
         const QByteArray root = QFile::encodeName(m_dir.path()) + "/case" + QByteArray::number(++m_case);
         if (::mkdir(root.constData(), 0755) != 0)
@@ -200,7 +200,7 @@ private slots:
         QTest::addColumn<bool>("recurse");
         QTest::addColumn<QStringList>("expected");
         const auto row = [](const char* name, const char* mask, bool recurse, const char* expected) {
-            QTest::newRow(name) << QString::fromUtf8(mask) << recurse << Sorted(Addresses(expected));
+            QTest::newRow(name) << QString::fromUtf8(mask) << recurse << sorted(addresses(expected));
         };
         row("every file", "*.*", true, "10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4 10.0.1.1 10.0.1.2 10.0.2.1");
         row("every file, no recursion", "*.*", false, "10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4");
@@ -218,30 +218,30 @@ private slots:
         QFETCH(QString, mask);
         QFETCH(bool, recurse);
         QFETCH(QStringList, expected);
-        const TreeFixture tree = NewTree();
-        tree.File("a.txt", "10.0.0.1");
-        tree.File("b.log", "10.0.0.2");
-        tree.File("README", "10.0.0.3");
-        tree.File("x;y.txt", "10.0.0.4");
-        tree.File("sub/c.txt", "10.0.1.1");
-        tree.File("sub/d.LOG", "10.0.1.2");
-        tree.File("sub/deeper/e.txt", "10.0.2.1");
-        FolderScanOptions options = Options(tree.Root());
+        const TreeFixture tree = newTree();
+        tree.file("a.txt", "10.0.0.1");
+        tree.file("b.log", "10.0.0.2");
+        tree.file("README", "10.0.0.3");
+        tree.file("x;y.txt", "10.0.0.4");
+        tree.file("sub/c.txt", "10.0.1.1");
+        tree.file("sub/d.LOG", "10.0.1.2");
+        tree.file("sub/deeper/e.txt", "10.0.2.1");
+        FolderScanOptions options = Options(tree.root());
         options.Mask = mask;
         options.RecursiveScanFolders = recurse;
-        QCOMPARE(Sorted(Walk(options)), expected);
+        QCOMPARE(sorted(walk(options)), expected);
     }
 
     void filesComeBeforeSubFoldersDepthFirst()
     {
-        const TreeFixture tree = NewTree();
+        const TreeFixture tree = newTree();
         // Each file's address names its folder (third octet) and itself.
         const QList<QByteArray> folders = {"", "s1/", "s1/t/", "s2/", "s3/u/"};
         for (int f = 0; f < folders.size(); ++f)
             for (int i = 1; i <= 4; ++i)
-                tree.File(folders[f] + "file" + QByteArray::number(i) + ".txt",
+                tree.file(folders[f] + "file" + QByteArray::number(i) + ".txt",
                           "10.0." + QByteArray::number(f) + '.' + QByteArray::number(i));
-        const QStringList found = Walk(Options(tree.Root()));
+        const QStringList found = walk(Options(tree.root()));
         QCOMPARE(found.size(), folders.size() * 4);
 
         const auto folderOf = [&](const QString& address) {
@@ -249,7 +249,7 @@ private slots:
         };
         // The root's files first, in the order the file system lists them.
         QStringList rootOrder;
-        for (const QByteArray& name : ListingOrder(tree.Root()))
+        for (const QByteArray& name : listingOrder(tree.root()))
             if (name.startsWith("file"))
                 rootOrder.append(QStringLiteral("10.0.0.") + QString::fromLatin1(name.mid(4, 1)));
         QCOMPARE(found.mid(0, 4), rootOrder);
@@ -268,24 +268,24 @@ private slots:
 
     void folderWithAndWithoutTrailingSeparator()
     {
-        const TreeFixture tree = NewTree();
-        tree.File("a.txt", "10.9.0.1");
-        tree.File("s/b.txt", "10.9.0.2");
-        const QStringList plain = Walk(Options(tree.Root()));
-        QCOMPARE(Sorted(plain), Addresses("10.9.0.1 10.9.0.2"));
-        QCOMPARE(Walk(Options(tree.Root() + '/')), plain);
+        const TreeFixture tree = newTree();
+        tree.file("a.txt", "10.9.0.1");
+        tree.file("s/b.txt", "10.9.0.2");
+        const QStringList plain = walk(Options(tree.root()));
+        QCOMPARE(sorted(plain), addresses("10.9.0.1 10.9.0.2"));
+        QCOMPARE(walk(Options(tree.root() + '/')), plain);
     }
 
     void emptyFilesAreNeverOpened()
     {
-        const TreeFixture tree = NewTree();
-        tree.File("empty.txt", QByteArray());
-        tree.File("full.txt", "10.1.1.1");
-        OpenWatch watch({tree.Root()});
-        QCOMPARE(Walk(Options(tree.Root())), Addresses("10.1.1.1"));
-        const QHash<QByteArray, int> opens = watch.FileOpens();
-        QCOMPARE(opens.value(tree.Path("full.txt")), 1);
-        QCOMPARE(opens.value(tree.Path("empty.txt")), 0);
+        const TreeFixture tree = newTree();
+        tree.file("empty.txt", QByteArray());
+        tree.file("full.txt", "10.1.1.1");
+        OpenWatch watch({tree.root()});
+        QCOMPARE(walk(Options(tree.root())), addresses("10.1.1.1"));
+        const QHash<QByteArray, int> opens = watch.fileOpens();
+        QCOMPARE(opens.value(tree.path("full.txt")), 1);
+        QCOMPARE(opens.value(tree.path("empty.txt")), 0);
     }
 
     void sizeLimit_data()
@@ -311,31 +311,31 @@ private slots:
         QFETCH(int, megabytes);
         QFETCH(qint64, size);
         QFETCH(bool, scanned);
-        const TreeFixture tree = NewTree();
-        tree.SparseFile("big.txt", "10.2.2.2 ", size);
-        tree.File("small.txt", "10.2.2.1");
-        FolderScanOptions options = Options(tree.Root());
+        const TreeFixture tree = newTree();
+        tree.sparseFile("big.txt", "10.2.2.2 ", size);
+        tree.file("small.txt", "10.2.2.1");
+        FolderScanOptions options = Options(tree.root());
         options.SkipFilesBiggerThan = skipBigger;
         options.MBsValue = megabytes;
-        QCOMPARE(Sorted(Walk(options)), Addresses(scanned ? "10.2.2.1 10.2.2.2" : "10.2.2.1"));
+        QCOMPARE(sorted(walk(options)), addresses(scanned ? "10.2.2.1 10.2.2.2" : "10.2.2.1"));
     }
 
     void fileThatGrowsAfterListing_data()
     {
         QTest::addColumn<bool>("skipBigger");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("size limit on") << true << Addresses("1.1.1.1");
-        QTest::newRow("no size limit") << false << Addresses("1.1.1.1");
+        QTest::newRow("size limit on") << true << addresses("1.1.1.1");
+        QTest::newRow("no size limit") << false << addresses("1.1.1.1");
     }
     void fileThatGrowsAfterListing()
     {
         QFETCH(bool, skipBigger);
         QFETCH(QStringList, expected);
-        const TreeFixture tree = NewTree();
+        const TreeFixture tree = newTree();
         const qint64 mb = 1048576;
         QByteArray start = "1.1.1.1 ";
         start += QByteArray(mb - 4096 - start.size(), 'x');
-        tree.File("grow.txt", start);
+        tree.file("grow.txt", start);
         // While the file is being read, a writer makes it pass the limit (the
         // second address within the first megabyte, the third beyond it):
         // nothing written after the file was opened is read, with or without
@@ -344,44 +344,44 @@ private slots:
         list.onAdd = [&](std::string_view address) {
             if (address != "1.1.1.1")
                 return;
-            QFile file(QFile::decodeName(tree.Path("grow.txt")));
+            QFile file(QFile::decodeName(tree.path("grow.txt")));
             if (!file.open(QIODevice::Append))
                 qFatal("cannot append");
             file.write(" 8.8.8.8 " + QByteArray(8192, 'y') + " 9.9.9.9 ");
         };
-        FolderScanOptions options = Options(tree.Root());
+        FolderScanOptions options = Options(tree.root());
         options.SkipFilesBiggerThan = skipBigger;
         options.MBsValue = 1;
-        QCOMPARE(Walk(options, std::move(list)), expected);
+        QCOMPARE(walk(options, std::move(list)), expected);
     }
 
     void hiddenFilesAndFolders_data()
     {
         QTest::addColumn<bool>("skipHidden");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("hidden files skipped") << true << Sorted(Addresses("10.1.0.2 10.1.0.5"));
-        QTest::newRow("hidden files scanned") << false << Sorted(Addresses("10.1.0.1 10.1.0.2 10.1.0.4 10.1.0.5"));
+        QTest::newRow("hidden files skipped") << true << sorted(addresses("10.1.0.2 10.1.0.5"));
+        QTest::newRow("hidden files scanned") << false << sorted(addresses("10.1.0.1 10.1.0.2 10.1.0.4 10.1.0.5"));
     }
     void hiddenFilesAndFolders()
     {
         QFETCH(bool, skipHidden);
         QFETCH(QStringList, expected);
-        const TreeFixture tree = NewTree();
-        tree.File(".hidden.txt", "10.1.0.1");
-        tree.File("plain.txt", "10.1.0.2");
-        tree.File(".hiddendir/in.txt", "10.1.0.3"); // never entered
-        tree.Link(".hiddenlink", "visible");        // a hidden link to a folder: never entered
-        tree.File("visible/.deep.txt", "10.1.0.4");
-        tree.File("visible/ok.txt", "10.1.0.5");
-        tree.Folder("visible/.inner");
-        tree.File("visible/.inner/deeper.txt", "10.1.0.6"); // never entered
-        FolderScanOptions options = Options(tree.Root());
+        const TreeFixture tree = newTree();
+        tree.file(".hidden.txt", "10.1.0.1");
+        tree.file("plain.txt", "10.1.0.2");
+        tree.file(".hiddendir/in.txt", "10.1.0.3"); // never entered
+        tree.link(".hiddenlink", "visible");        // a hidden link to a folder: never entered
+        tree.file("visible/.deep.txt", "10.1.0.4");
+        tree.file("visible/ok.txt", "10.1.0.5");
+        tree.folder("visible/.inner");
+        tree.file("visible/.inner/deeper.txt", "10.1.0.6"); // never entered
+        FolderScanOptions options = Options(tree.root());
         options.SkipHiddenFiles = skipHidden;
         options.SkipSystemFiles = false;
-        OpenWatch watch({tree.Root(), tree.Path("visible")});
-        QCOMPARE(Sorted(Walk(options)), expected);
+        OpenWatch watch({tree.root(), tree.path("visible")});
+        QCOMPARE(sorted(walk(options)), expected);
         // Through the hidden link the folder would have been walked twice.
-        for (int count : watch.FileOpens())
+        for (int count : watch.fileOpens())
             QCOMPARE(count, 1);
     }
 
@@ -394,62 +394,62 @@ private slots:
     void specialFilesAreNeverOpened()
     {
         QFETCH(bool, skipSystem);
-        const TreeFixture tree = NewTree();
-        tree.File("a.txt", "10.5.0.1");
-        QCOMPARE(::mkfifo(tree.Path("pipe").constData(), 0644), 0);
-        QCOMPARE(::mkfifo(tree.Path(".hiddenpipe").constData(), 0644), 0);
-        tree.Link("link-to-pipe", "pipe");
+        const TreeFixture tree = newTree();
+        tree.file("a.txt", "10.5.0.1");
+        QCOMPARE(::mkfifo(tree.path("pipe").constData(), 0644), 0);
+        QCOMPARE(::mkfifo(tree.path(".hiddenpipe").constData(), 0644), 0);
+        tree.link("link-to-pipe", "pipe");
         const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        const QByteArray socketPath = tree.Path("socket");
+        const QByteArray socketPath = tree.path("socket");
         QVERIFY(socketPath.size() < qsizetype(sizeof address.sun_path));
         std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
         QCOMPARE(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         // A device node where the file system allows one (root, no nodev).
-        const bool device = ::mknod(tree.Path("null").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+        const bool device = ::mknod(tree.path("null").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 
-        FolderScanOptions options = Options(tree.Root());
+        FolderScanOptions options = Options(tree.root());
         options.SkipSystemFiles = skipSystem;
         options.SkipHiddenFiles = false;
         options.SkipFilesBiggerThan = false;
-        OpenWatch watch({tree.Root()});
+        OpenWatch watch({tree.root()});
         {
             Watchdog watchdog;
-            QCOMPARE(Walk(options), Addresses("10.5.0.1"));
+            QCOMPARE(walk(options), addresses("10.5.0.1"));
         }
         ::close(sock);
-        const QHash<QByteArray, int> opens = watch.FileOpens();
-        QCOMPARE(opens.value(tree.Path("a.txt")), 1);
+        const QHash<QByteArray, int> opens = watch.fileOpens();
+        QCOMPARE(opens.value(tree.path("a.txt")), 1);
         for (const char* name : {"pipe", ".hiddenpipe", "null"})
-            QVERIFY2(!opens.contains(tree.Path(name)), name);
+            QVERIFY2(!opens.contains(tree.path(name)), name);
         if (!device)
             qInfo("no device node could be made here; pipes and sockets were checked");
     }
 
     void linkLoopsEnd()
     {
-        const TreeFixture tree = NewTree();
-        tree.File("a/file.txt", "10.2.0.1");
-        tree.Link("a/up", "..");  // to an ancestor
-        tree.Link("a/self", "."); // to itself
-        tree.File("p/f.txt", "10.2.0.2");
-        tree.Link("p/to-q", "../q"); // two links to each other's folders
-        tree.File("q/g.txt", "10.2.0.3");
-        tree.Link("q/to-p", "../p");
-        tree.Link("loop1", "loop2"); // links that lead only to each other
-        tree.Link("loop2", "loop1");
+        const TreeFixture tree = newTree();
+        tree.file("a/file.txt", "10.2.0.1");
+        tree.link("a/up", "..");  // to an ancestor
+        tree.link("a/self", "."); // to itself
+        tree.file("p/f.txt", "10.2.0.2");
+        tree.link("p/to-q", "../q"); // two links to each other's folders
+        tree.file("q/g.txt", "10.2.0.3");
+        tree.link("q/to-p", "../p");
+        tree.link("loop1", "loop2"); // links that lead only to each other
+        tree.link("loop2", "loop1");
         QTemporaryDir elsewhere;
         const TreeFixture outside(QFile::encodeName(elsewhere.path()));
-        outside.File("ext/h.txt", "10.2.0.4");
-        tree.Link("out", outside.Path("ext")); // a link to another folder is entered
+        outside.file("ext/h.txt", "10.2.0.4");
+        tree.link("out", outside.path("ext")); // a link to another folder is entered
 
-        OpenWatch watch({tree.Path("a"), tree.Path("p"), tree.Path("q"), outside.Path("ext")});
+        OpenWatch watch({tree.path("a"), tree.path("p"), tree.path("q"), outside.path("ext")});
         {
             Watchdog watchdog;
-            QCOMPARE(Sorted(Walk(Options(tree.Root()))), Sorted(Addresses("10.2.0.1 10.2.0.2 10.2.0.3 10.2.0.4")));
+            QCOMPARE(sorted(walk(Options(tree.root()))), sorted(addresses("10.2.0.1 10.2.0.2 10.2.0.3 10.2.0.4")));
         }
-        const QHash<QByteArray, int> opens = watch.FileOpens();
+        const QHash<QByteArray, int> opens = watch.fileOpens();
         QCOMPARE(opens.size(), 4);
         for (auto it = opens.cbegin(); it != opens.cend(); ++it)
             QVERIFY2(it.value() == 1, it.key().constData());
@@ -457,48 +457,48 @@ private slots:
 
     void namesThatAreNotUtf8()
     {
-        const TreeFixture tree = NewTree();
-        tree.File("\xFF\xFE.txt", "10.3.0.1");
-        tree.File("dir\xE9/in\x80.txt", "10.3.0.2");
-        tree.File("plain.txt", "10.3.0.3");
+        const TreeFixture tree = newTree();
+        tree.file("\xFF\xFE.txt", "10.3.0.1");
+        tree.file("dir\xE9/in\x80.txt", "10.3.0.2");
+        tree.file("plain.txt", "10.3.0.3");
         // QTemporaryDir cannot see these names to remove them.
         const auto cleanup = qScopeGuard([&] {
-            ::unlink(tree.Path("dir\xE9/in\x80.txt").constData());
-            ::rmdir(tree.Path("dir\xE9").constData());
-            ::unlink(tree.Path("\xFF\xFE.txt").constData());
+            ::unlink(tree.path("dir\xE9/in\x80.txt").constData());
+            ::rmdir(tree.path("dir\xE9").constData());
+            ::unlink(tree.path("\xFF\xFE.txt").constData());
         });
-        QCOMPARE(Sorted(Walk(Options(tree.Root(), "*.txt"))), Sorted(Addresses("10.3.0.1 10.3.0.2 10.3.0.3")));
-        QCOMPARE(Walk(Options(tree.Root(), "?.txt", false)), QStringList());
-        QCOMPARE(Walk(Options(tree.Root(), "??.txt", false)), Addresses("10.3.0.1"));
+        QCOMPARE(sorted(walk(Options(tree.root(), "*.txt"))), sorted(addresses("10.3.0.1 10.3.0.2 10.3.0.3")));
+        QCOMPARE(walk(Options(tree.root(), "?.txt", false)), QStringList());
+        QCOMPARE(walk(Options(tree.root(), "??.txt", false)), addresses("10.3.0.1"));
     }
 
     void foldersAndFilesThatCannotBeRead()
     {
-        const TreeFixture tree = NewTree();
-        tree.File("a/f.txt", "10.4.0.1");
-        tree.File("locked/g.txt", "10.4.0.2");
-        tree.File("z/h.txt", "10.4.0.3");
-        tree.File("unreadable.txt", "10.4.0.4");
-        tree.File("readable.txt", "10.4.0.5");
-        QCOMPARE(::chmod(tree.Path("locked").constData(), 0), 0);
-        QCOMPARE(::chmod(tree.Path("unreadable.txt").constData(), 0), 0);
+        const TreeFixture tree = newTree();
+        tree.file("a/f.txt", "10.4.0.1");
+        tree.file("locked/g.txt", "10.4.0.2");
+        tree.file("z/h.txt", "10.4.0.3");
+        tree.file("unreadable.txt", "10.4.0.4");
+        tree.file("readable.txt", "10.4.0.5");
+        QCOMPARE(::chmod(tree.path("locked").constData(), 0), 0);
+        QCOMPARE(::chmod(tree.path("unreadable.txt").constData(), 0), 0);
         // The tests may run as root, who reads everything: this thread takes
         // an ordinary user's file access rights for the walk.
         QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
         const uid_t before = uid_t(::setfsuid(65534));
         const bool dropped = uid_t(::setfsuid(65534)) == 65534;
-        const int probe = dropped ? ::open(tree.Path("locked").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : 0;
+        const int probe = dropped ? ::open(tree.path("locked").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : 0;
         const bool denied = probe < 0;
         if (probe > 0)
             ::close(probe);
         QStringList found;
         if (denied)
-            found = Sorted(Walk(Options(tree.Root())));
+            found = sorted(walk(Options(tree.root())));
         ::setfsuid(before);
-        ::chmod(tree.Path("locked").constData(), 0755);
+        ::chmod(tree.path("locked").constData(), 0755);
         if (!denied)
             QSKIP("file access rights cannot be dropped here, so nothing is unreadable");
-        QCOMPARE(found, Sorted(Addresses("10.4.0.1 10.4.0.3 10.4.0.5")));
+        QCOMPARE(found, sorted(addresses("10.4.0.1 10.4.0.3 10.4.0.5")));
     }
 
     // Several files are read at once; the list is still what scanning them
@@ -506,9 +506,9 @@ private slots:
     void filesReadAtOnceAreListedInWalkOrder()
     {
         const Watchdog watchdog;
-        const TreeFixture tree = NewTree();
-        const QList<QStringList> files = ChainOfFiles(tree);
-        QCOMPARE(Walk(Options(tree.Root())), FirstFound(files));
+        const TreeFixture tree = newTree();
+        const QList<QStringList> files = chainOfFiles(tree);
+        QCOMPARE(walk(Options(tree.root())), firstFound(files));
     }
 
     // A stop in the middle of a big file that later files were read beside:
@@ -516,13 +516,13 @@ private slots:
     void stopInsideABigFileListsAnExactStart()
     {
         const Watchdog watchdog;
-        const TreeFixture tree = NewTree();
-        const QStringList all = FirstFound(ChainOfFiles(tree));
+        const TreeFixture tree = newTree();
+        const QStringList all = firstFound(chainOfFiles(tree));
         for (const qsizetype stopAt : {qsizetype(1), qsizetype(123457), qsizetype(350001)}) {
             kStop.reset();
             HookedResultList list;
-            StopAtAdd(list, stopAt, kStop);
-            QCOMPARE(Walk(Options(tree.Root()), std::move(list)), all.mid(0, stopAt));
+            stopAtAdd(list, stopAt, kStop);
+            QCOMPARE(walk(Options(tree.root()), std::move(list)), all.mid(0, stopAt));
         }
     }
 
@@ -531,16 +531,16 @@ private slots:
     void exclusionErrorEndsOnlyTheFileInHand()
     {
         const Watchdog watchdog;
-        const TreeFixture tree = NewTree();
-        QList<QStringList> files = ChainOfFiles(tree);
+        const TreeFixture tree = newTree();
+        QList<QStringList> files = chainOfFiles(tree);
         static const std::string failing = files.at(1).at(5000).toStdString();
-        const auto filter = FunctionFilter([](std::string_view address) -> bool {
+        const auto filter = functionFilter([](std::string_view address) -> bool {
             if (address == failing)
                 throw std::runtime_error("word cannot be tried");
             return false;
         });
         files[1] = files.at(1).mid(0, 5000);
-        QCOMPARE(Walk(Options(tree.Root()), MemoryResultList(), filter), FirstFound(files));
+        QCOMPARE(walk(Options(tree.root()), MemoryResultList(), filter), firstFound(files));
     }
 
     // Readers leave out an address they met in an earlier file only once the
@@ -550,39 +550,39 @@ private slots:
     void addressWhoseFindsFailedIsListedFromTheNextFile()
     {
         const Watchdog watchdog;
-        const TreeFixture tree = NewTree();
+        const TreeFixture tree = newTree();
         QList<QStringList> files;
         QByteArray folder;
         for (int k = 0; k < 200; ++k) {
             files.append({QStringLiteral("10.7.%1.1").arg(k), QStringLiteral("10.7.255.255"),
                           QStringLiteral("10.7.%1.2").arg(k)});
             folder += "d" + QByteArray::number(k) + '/';
-            tree.File(folder + "f.txt", FileOf(files.last()));
+            tree.file(folder + "f.txt", fileOf(files.last()));
         }
         constexpr int kFailing = 20;
         static std::atomic<int> tries;
         tries = 0;
-        const auto filter = FunctionFilter([](std::string_view address) -> bool {
+        const auto filter = functionFilter([](std::string_view address) -> bool {
             if (address == "10.7.255.255" && tries++ < kFailing)
                 throw std::runtime_error("word cannot be tried");
             return false;
         });
         for (int k = 0; k < kFailing; ++k)
             files[k] = files.at(k).mid(0, 1);
-        QCOMPARE(Walk(Options(tree.Root()), MemoryResultList(), filter), FirstFound(files));
+        QCOMPARE(walk(Options(tree.root()), MemoryResultList(), filter), firstFound(files));
     }
 
     void stopEndsTheWalkBeforeTheNextFile()
     {
-        const TreeFixture tree = NewTree();
+        const TreeFixture tree = newTree();
         for (int i = 0; i < 20; ++i) {
             const QByteArray n = QByteArray::number(i);
-            tree.File("f" + n + ".txt", "10.6.0." + n + " 10.6.1." + n);
-            tree.File("sub" + n + "/g.txt", "10.6.2." + n);
+            tree.file("f" + n + ".txt", "10.6.0." + n + " 10.6.1." + n);
+            tree.file("sub" + n + "/g.txt", "10.6.2." + n);
         }
         HookedResultList list;
         list.onAdd = [](std::string_view) { kStop.requestStop(); };
-        QCOMPARE(Walk(Options(tree.Root()), std::move(list)).size(), 1);
+        QCOMPARE(walk(Options(tree.root()), std::move(list)).size(), 1);
     }
 };
 

@@ -40,7 +40,7 @@ public:
         return ssize_t(n);
     }
 
-    int Reads() const { return m_reads; }
+    int reads() const { return m_reads; }
 
 private:
     QList<QByteArray> m_pieces;
@@ -48,17 +48,17 @@ private:
     int m_reads = 0;
 };
 
-QStringList Streamed(const QList<QByteArray>& pieces, bool* hadText = nullptr, std::size_t pieceSize = 1 << 16)
+QStringList streamedLines(const QList<QByteArray>& pieces, bool* hadText = nullptr, std::size_t pieceSize = 1 << 16)
 {
     PieceReader reader(pieces);
     StreamedText text([&](char* buffer, std::size_t len) { return reader(buffer, len); }, pieceSize);
     MemoryResultList list;
-    const bool any = text.HasText();
+    const bool any = text.hasText();
     if (hadText)
         *hadText = any;
     if (any)
-        text.Extract(list, PlainRun(kStop));
-    return LinesOf(list);
+        text.extract(list, plainRun(kStop));
+    return linesOf(list);
 }
 
 } // namespace
@@ -90,11 +90,11 @@ private slots:
             }
             const QString whole = QString::fromUtf8(bytes);
             MemoryResultList expected;
-            ExtractIPsFromText(whole, expected, PlainRun(kStop));
+            extractIPsFromText(whole, expected, plainRun(kStop));
             bool hadText = false;
             // A small piece size makes the scanner carry text across reads too.
-            const QStringList streamed = Streamed(pieces, &hadText, 1 + rng.bounded(40));
-            if (hadText != !TrimControl(whole).isEmpty() || streamed != LinesOf(expected))
+            const QStringList streamed = streamedLines(pieces, &hadText, 1 + rng.bounded(40));
+            if (hadText != !trimControl(whole).isEmpty() || streamed != linesOf(expected))
                 QFAIL(qPrintable(QString::fromLatin1(bytes.toHex(' '))));
         }
     }
@@ -103,8 +103,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("line of its own") << QByteArray("5.6.7.8\n") << Addresses("5.6.7.8");
-        QTest::newRow("two on a line") << QByteArray("1.2.3.4 5.6.7.8 ") << Addresses("1.2.3.4 5.6.7.8");
+        QTest::newRow("line of its own") << QByteArray("5.6.7.8\n") << addresses("5.6.7.8");
+        QTest::newRow("two on a line") << QByteArray("1.2.3.4 5.6.7.8 ") << addresses("1.2.3.4 5.6.7.8");
         // Undecided: the next text may add a digit, or a dot and more octets.
         QTest::newRow("at the very end") << QByteArray("x 5.6.7.8") << QStringList();
         QTest::newRow("after a dot") << QByteArray("x 5.6.7.8.") << QStringList();
@@ -117,19 +117,19 @@ private slots:
         MemoryResultList list;
         QStringList atSecondRead;
         StreamedText text([&](char* buffer, std::size_t len) {
-            if (reader.Reads() == 1)
-                atSecondRead = LinesOf(list);
+            if (reader.reads() == 1)
+                atSecondRead = linesOf(list);
             return reader(buffer, len);
         });
-        QVERIFY(text.HasText());
-        text.Extract(list, PlainRun(kStop));
+        QVERIFY(text.hasText());
+        text.extract(list, plainRun(kStop));
         QCOMPARE(atSecondRead, listed);
     }
 
     void blankTextReadsToItsEndAndDoesNothing()
     {
         bool hadText = true;
-        QCOMPARE(Streamed({" \r\n", QByteArray("\0\t", 2), "\x1F "}, &hadText), QStringList());
+        QCOMPARE(streamedLines({" \r\n", QByteArray("\0\t", 2), "\x1F "}, &hadText), QStringList());
         QVERIFY(!hadText);
     }
 
@@ -143,9 +143,9 @@ private slots:
             return ssize_t(8);
         });
         MemoryResultList list;
-        QVERIFY(text.HasText());
-        text.Extract(list, PlainRun(kStop));
-        QCOMPARE(LinesOf(list), Addresses("1.2.3.4"));
+        QVERIFY(text.hasText());
+        text.extract(list, plainRun(kStop));
+        QCOMPARE(linesOf(list), addresses("1.2.3.4"));
         QCOMPARE(reads, 2);
     }
 
@@ -158,18 +158,18 @@ private slots:
             return ssize_t(8);
         });
         MemoryResultList list;
-        QVERIFY(text.HasText());
+        QVERIFY(text.hasText());
         // A list that stops the run at its first address, as a closed output does.
         struct StoppingList : MemoryResultList
         {
-            void Add(std::string_view value) override
+            void add(std::string_view value) override
             {
-                MemoryResultList::Add(value);
+                MemoryResultList::add(value);
                 kStop.requestStop();
             }
         } stopping;
-        text.Extract(stopping, PlainRun(kStop));
-        QCOMPARE(LinesOf(stopping), Addresses("1.2.3.4"));
+        text.extract(stopping, plainRun(kStop));
+        QCOMPARE(linesOf(stopping), addresses("1.2.3.4"));
         QCOMPARE(reads, 1);
     }
 };

@@ -24,7 +24,7 @@ namespace {
 class Recorder final : public MatchSink
 {
 public:
-    bool Offer(std::string_view address, std::optional<uint32_t>) override
+    bool offer(std::string_view address, std::optional<uint32_t>) override
     {
         found.emplace_back(address);
         return true;
@@ -32,28 +32,28 @@ public:
     std::vector<std::string> found;
 };
 
-std::vector<std::string> StreamWith(const QByteArray& text, std::size_t piece, MatchRules rules, bool settle)
+std::vector<std::string> streamWith(const QByteArray& text, std::size_t piece, MatchRules rules, bool settle)
 {
     Recorder recorder;
     Ipv4Stream stream(recorder, piece, rules);
     for (qsizetype at = 0; at < text.size(); at += qsizetype(piece)) {
         const std::size_t n = std::min<std::size_t>(piece, std::size_t(text.size() - at));
-        std::memcpy(stream.Space(), text.constData() + at, n);
-        stream.Commit(n);
+        std::memcpy(stream.space(), text.constData() + at, n);
+        stream.commit(n);
         if (settle)
-            stream.Settle();
+            stream.settle();
     }
-    stream.Finish();
+    stream.finish();
     return recorder.found;
 }
 
-std::vector<std::string> Stream(const QByteArray& text, std::size_t piece, bool strict, bool settle,
+std::vector<std::string> stream(const QByteArray& text, std::size_t piece, bool strict, bool settle,
                                 bool canonical = false)
 {
-    return StreamWith(text, piece, MatchRules{strict, canonical}, settle);
+    return streamWith(text, piece, MatchRules{strict, canonical}, settle);
 }
 
-QByteArray RandomText(QRandomGenerator& rng, int maxLength)
+QByteArray randomText(QRandomGenerator& rng, int maxLength)
 {
     // Parts of addresses, so that matches come often, among what may stand beside them.
     static const char* const alphabet[] = {"1.2.3.4", "10.0.", "0.1", "255", ".7", "1", "9", "25", ".",        "00",
@@ -67,7 +67,7 @@ QByteArray RandomText(QRandomGenerator& rng, int maxLength)
 
 // Dotted numbers whose dots are often separators, whole or cut short,
 // among bytes that may stand beside them or begin a separator.
-QByteArray DefangedText(QRandomGenerator& rng, int maxTokens)
+QByteArray defangedText(QRandomGenerator& rng, int maxTokens)
 {
     static const char* const dots[] = {".",   "[.]", "(.)", "{.}", "[dot]", "(DoT)", "{DOT}", "\\.",
                                        "\\.", "[",   "[.",  "(d",  "{do",   "[dot",  "\\",    ".."};
@@ -104,22 +104,22 @@ private slots:
         int kept = 0;
         int dropped = 0;
         for (int round = 0; round < 3000; ++round) {
-            const QByteArray text = RandomText(rng, 120);
-            const std::vector<std::string> expected = StrictReference(text);
+            const QByteArray text = randomText(rng, 120);
+            const std::vector<std::string> expected = strictReference(text);
             kept += int(expected.size());
-            dropped += int(StrictReference(text, false).size() - expected.size());
+            dropped += int(strictReference(text, false).size() - expected.size());
             for (std::size_t piece : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5), std::size_t(7),
                                       std::size_t(16), std::size_t(17), std::size_t(64), std::size_t(4096)}) {
                 for (bool settle : {false, true}) {
-                    QVERIFY2(Stream(text, piece, true, settle) == expected, text.constData());
+                    QVERIFY2(stream(text, piece, true, settle) == expected, text.constData());
                 }
             }
             // Without strict the stream gives what the plain reference gives.
-            QVERIFY2(Stream(text, 7, false, false) == StrictReference(text, false), text.constData());
+            QVERIFY2(stream(text, 7, false, false) == strictReference(text, false), text.constData());
             // Canonical forms, alone and with strict (which reads the text as written).
-            QVERIFY2(Stream(text, 3, false, true, true) == CanonicalReference(StrictReference(text, false)),
+            QVERIFY2(stream(text, 3, false, true, true) == canonicalReference(strictReference(text, false)),
                      text.constData());
-            QVERIFY2(Stream(text, 5, true, false, true) == CanonicalReference(expected), text.constData());
+            QVERIFY2(stream(text, 5, true, false, true) == canonicalReference(expected), text.constData());
         }
         QVERIFY(kept > 1000 && dropped > 1000); // both ways taken often
     }
@@ -131,27 +131,27 @@ private slots:
         int refanged = 0; // texts whose separators change what is found
         int dropped = 0;
         for (int round = 0; round < 3000; ++round) {
-            const QByteArray text = DefangedText(rng, 16);
-            const std::vector<std::string> expected = RefangReference(text);
-            const std::vector<std::string> strict = RefangReference(text, true);
+            const QByteArray text = defangedText(rng, 16);
+            const std::vector<std::string> expected = refangReference(text);
+            const std::vector<std::string> strict = refangReference(text, true);
             found += int(expected.size());
-            refanged += expected != StrictReference(text, false) ? 1 : 0;
+            refanged += expected != strictReference(text, false) ? 1 : 0;
             dropped += int(expected.size() - strict.size());
             for (std::size_t piece : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(4), std::size_t(5),
                                       std::size_t(6), std::size_t(16), std::size_t(17), std::size_t(4096)}) {
                 for (bool settle : {false, true}) {
-                    QVERIFY2(StreamWith(text, piece, MatchRules{false, false, true}, settle) == expected,
+                    QVERIFY2(streamWith(text, piece, MatchRules{false, false, true}, settle) == expected,
                              text.constData());
-                    QVERIFY2(StreamWith(text, piece, MatchRules{true, false, true}, settle) == strict,
+                    QVERIFY2(streamWith(text, piece, MatchRules{true, false, true}, settle) == strict,
                              text.constData());
                 }
             }
-            QVERIFY2(StreamWith(text, 3, MatchRules{true, true, true}, true) == CanonicalReference(strict),
+            QVERIFY2(streamWith(text, 3, MatchRules{true, true, true}, true) == canonicalReference(strict),
                      text.constData());
-            QVERIFY2(StreamWith(text, 5, MatchRules{false, true, true}, false) == CanonicalReference(expected),
+            QVERIFY2(streamWith(text, 5, MatchRules{false, true, true}, false) == canonicalReference(expected),
                      text.constData());
             // Without refang a separator is text like any other.
-            QVERIFY2(StreamWith(text, 4, MatchRules{true, false, false}, true) == StrictReference(text),
+            QVERIFY2(streamWith(text, 4, MatchRules{true, false, false}, true) == strictReference(text),
                      text.constData());
         }
         // Separators make addresses, and strict both keeps and drops them.
@@ -174,11 +174,11 @@ private slots:
         QFETCH(bool, kept);
         Recorder recorder;
         Ipv4Stream stream(recorder, 64, MatchRules{true, false});
-        stream.SetByteBefore(before);
+        stream.setByteBefore(before);
         const QByteArray text = "1.2.3.4 x";
-        std::memcpy(stream.Space(), text.constData(), std::size_t(text.size()));
-        stream.Commit(std::size_t(text.size()));
-        stream.Finish();
+        std::memcpy(stream.space(), text.constData(), std::size_t(text.size()));
+        stream.commit(std::size_t(text.size()));
+        stream.finish();
         QCOMPARE(recorder.found.size(), kept ? 1u : 0u);
     }
 
@@ -188,10 +188,10 @@ private slots:
     {
         MemoryResultList results;
         StopToken stop;
-        RunContext context = PlainRun(stop);
+        RunContext context = plainRun(stop);
         context.rules.strict = true;
-        ExtractIPsFromText(u"é1.2.3.4é v5.6.7.8 9.9.9.9. 1.1.1.1.1", results, context);
-        QCOMPARE(LinesOf(results), Addresses("1.2.3.4 9.9.9.9"));
+        extractIPsFromText(u"é1.2.3.4é v5.6.7.8 9.9.9.9. 1.1.1.1.1", results, context);
+        QCOMPARE(linesOf(results), addresses("1.2.3.4 9.9.9.9"));
     }
 
     // The same with refang, a separator astride the text's 64 Ki-unit pieces.
@@ -199,12 +199,12 @@ private slots:
     {
         MemoryResultList results;
         StopToken stop;
-        RunContext context = PlainRun(stop);
+        RunContext context = plainRun(stop);
         context.rules.strict = true;
         context.rules.refang = true;
         const QString text = QString(65536 - 2, QLatin1Char(' ')) + u"1[.]2[.]3[.]4 é5(dot)6{dot}7\\.8é a9[.]9[.]9[.]9";
-        ExtractIPsFromText(text, results, context);
-        QCOMPARE(LinesOf(results), Addresses("1.2.3.4 5.6.7.8"));
+        extractIPsFromText(text, results, context);
+        QCOMPARE(linesOf(results), addresses("1.2.3.4 5.6.7.8"));
     }
 };
 

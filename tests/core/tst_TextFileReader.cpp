@@ -34,7 +34,7 @@ static StopToken kStop;
 
 namespace {
 
-QByteArray Utf16(const QString& text, bool littleEndian, bool mark)
+QByteArray toUtf16(const QString& text, bool littleEndian, bool mark)
 {
     QByteArray bytes;
     if (mark)
@@ -48,7 +48,7 @@ QByteArray Utf16(const QString& text, bool littleEndian, bool mark)
 }
 
 // fromUtf8 would drop a U+FEFF that the text begins with (after the mark).
-QString DecodeKeepingFeff(QByteArrayView bytes)
+QString decodeKeepingFeff(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
@@ -58,21 +58,21 @@ QString DecodeKeepingFeff(QByteArrayView bytes)
 // The reader as it first was: every byte in memory, decoded in one piece (a
 // malformed byte after a UTF-8 mark empties the whole text), then cut into
 // lines at the first NUL. The streaming reader must give the same lines.
-QStringList WholeFileLines(const QString& path)
+QStringList wholeFileLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
-    const TextEncodingMark mark = DetectEncoding(QByteArrayView(bytes).first(qMin<qsizetype>(3, bytes.size())));
+    const TextEncodingMark mark = detectEncoding(QByteArrayView(bytes).first(qMin<qsizetype>(3, bytes.size())));
     const QByteArrayView body = QByteArrayView(bytes).sliced(mark.markLength);
     QString text;
     switch (mark.encoding) {
     case TextEncoding::Utf8: {
         Utf8Validator validator;
-        validator.Feed(reinterpret_cast<const unsigned char*>(body.data()), std::size_t(body.size()));
-        if (validator.Finish())
-            text = DecodeKeepingFeff(body);
+        validator.feed(reinterpret_cast<const unsigned char*>(body.data()), std::size_t(body.size()));
+        if (validator.finish())
+            text = decodeKeepingFeff(body);
         break;
     }
     case TextEncoding::Utf16LE:
@@ -87,24 +87,24 @@ QStringList WholeFileLines(const QString& path)
         break;
     }
     case TextEncoding::SystemCodePage:
-        text = DecodeKeepingFeff(body);
+        text = decodeKeepingFeff(body);
         break;
     }
-    return SplitTextLines(text);
+    return splitTextLines(text);
 }
 
-QStringList ReferenceScan(const QString& path)
+QStringList referenceScan(const QString& path)
 {
-    const QStringList lines = WholeFileLines(path);
+    const QStringList lines = wholeFileLines(path);
     MemoryResultList list;
     if (!lines.isEmpty())
-        ExtractIPsWithPcre2(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), list, PlainRun(kStop));
-    return LinesOf(list);
+        extractIPsWithPcre2(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), list, plainRun(kStop));
+    return linesOf(list);
 }
 
 // Random bytes from pieces that matter to a reader: digits and dots, line
 // breaks, multi-byte and malformed UTF-8, and now and then a zero byte.
-QByteArray RandomText(QRandomGenerator& rng, int count)
+QByteArray randomText(QRandomGenerator& rng, int count)
 {
     static const QList<QByteArray> pieces = {"1",
                                              "2",
@@ -146,7 +146,7 @@ const QList<QByteArray> kMarks = {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByt
 
 // A file of size bytes that holds head at its start and tail at its end, and
 // nothing stored between them: far bigger than memory, yet no disk space.
-void WriteSparse(const QString& path, const QByteArray& head, qint64 size, const QByteArray& tail = {})
+void writeSparse(const QString& path, const QByteArray& head, qint64 size, const QByteArray& tail = {})
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || ::write(fd, head.constData(), std::size_t(head.size())) != head.size()
@@ -156,11 +156,11 @@ void WriteSparse(const QString& path, const QByteArray& head, qint64 size, const
         qFatal("cannot write sparse fixture");
 }
 
-QStringList FileScan(const QString& path)
+QStringList fileScan(const QString& path)
 {
     MemoryResultList list;
-    ExtractIPsFromFile(path, list, PlainRun(kStop));
-    return LinesOf(list);
+    extractIPsFromFile(path, list, plainRun(kStop));
+    return linesOf(list);
 }
 
 } // namespace
@@ -181,7 +181,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("expected");
         const auto row = [](const char* name, const QByteArray& bytes, const char* expected) {
-            QTest::newRow(name) << bytes << Addresses(expected);
+            QTest::newRow(name) << bytes << addresses(expected);
         };
         row("empty file", QByteArray(), "");
         row("no address", QByteArray("just some text\r\nversion 1.2.3\n"), "");
@@ -215,12 +215,12 @@ private slots:
             QByteArray("\xEF\xBB\xBF"
                        "1.2.3.4 \xED\xA0\x80"),
             "");
-        row("UTF-16 LE with mark", Utf16(QStringLiteral("a 1.2.3.4\r\n\u00e9 5.6.7.8"), true, true), "1.2.3.4 5.6.7.8");
-        row("UTF-16 BE with mark", Utf16(QStringLiteral("1.2.3.4 5.6.7.8"), false, true), "1.2.3.4 5.6.7.8");
-        row("UTF-16 odd last byte dropped", Utf16(QStringLiteral("1.2.3.4"), true, true) + '9', "1.2.3.4");
-        row("UTF-16 without mark ends after a character", Utf16(QStringLiteral("1.2.3.4"), true, false), "");
+        row("UTF-16 LE with mark", toUtf16(QStringLiteral("a 1.2.3.4\r\n\u00e9 5.6.7.8"), true, true), "1.2.3.4 5.6.7.8");
+        row("UTF-16 BE with mark", toUtf16(QStringLiteral("1.2.3.4 5.6.7.8"), false, true), "1.2.3.4 5.6.7.8");
+        row("UTF-16 odd last byte dropped", toUtf16(QStringLiteral("1.2.3.4"), true, true) + '9', "1.2.3.4");
+        row("UTF-16 without mark ends after a character", toUtf16(QStringLiteral("1.2.3.4"), true, false), "");
         row("UTF-16 NUL unit ends the text",
-            Utf16(QStringLiteral("1.2.3.4") + QChar(0) + QStringLiteral("5.6.7.8"), true, true), "1.2.3.4");
+            toUtf16(QStringLiteral("1.2.3.4") + QChar(0) + QStringLiteral("5.6.7.8"), true, true), "1.2.3.4");
         row("zero byte ends the text", QByteArray("1.2.3.4 \0 5.6.7.8", 17), "1.2.3.4");
         row("binary with zero byte first",
             QByteArray("\x7F"
@@ -237,9 +237,9 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, expected);
-        const QString path = m_dir.Write(QStringLiteral("case.txt"), bytes);
-        QCOMPARE(FileScan(path), expected);
-        QCOMPARE(ReferenceScan(path), expected);
+        const QString path = m_dir.write(QStringLiteral("case.txt"), bytes);
+        QCOMPARE(fileScan(path), expected);
+        QCOMPARE(referenceScan(path), expected);
     }
 
     void splitsLines_data()
@@ -261,15 +261,15 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
-        QCOMPARE(SplitTextLines(text), lines);
+        QCOMPARE(splitTextLines(text), lines);
     }
 
     void loadFromFileDecodesMarks()
     {
         const QString path =
-            m_dir.Write(QStringLiteral("words.db"), Utf16(QStringLiteral("\u00e9t\u00e9\r\n*.1"), true, true));
-        const LoadResult result = LoadFromFile(path);
-        QVERIFY(result.Ok());
+            m_dir.write(QStringLiteral("words.db"), toUtf16(QStringLiteral("\u00e9t\u00e9\r\n*.1"), true, true));
+        const LoadResult result = loadFromFile(path);
+        QVERIFY(result.ok());
         QCOMPARE(result.lines, (QStringList{QStringLiteral("\u00e9t\u00e9"), QStringLiteral("*.1")}));
     }
 
@@ -296,55 +296,55 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
-        const LoadResult result = LoadFromFile(m_dir.Write(QStringLiteral("feff.txt"), bytes));
-        QVERIFY(result.Ok());
+        const LoadResult result = loadFromFile(m_dir.write(QStringLiteral("feff.txt"), bytes));
+        QVERIFY(result.ok());
         QCOMPARE(result.lines, lines);
     }
 
     void loadFromFileNamesFileAndReason()
     {
         const QString missing = m_dir.filePath(QStringLiteral("no such list.txt"));
-        const LoadResult result = LoadFromFile(missing);
-        QVERIFY(!result.Ok());
+        const LoadResult result = loadFromFile(missing);
+        QVERIFY(!result.ok());
         QVERIFY(result.lines.isEmpty());
         QVERIFY2(result.error.contains(missing), qPrintable(result.error));
         QVERIFY2(result.error.contains(QStringLiteral("No such file")), qPrintable(result.error));
-        QVERIFY(!LoadFromFile(m_dir.path()).Ok());
+        QVERIFY(!loadFromFile(m_dir.path()).ok());
     }
 
     void pathsThatAreNoReadableFileYieldNothing()
     {
-        QCOMPARE(FileScan(m_dir.path()), QStringList());
-        QCOMPARE(FileScan(m_dir.filePath(QStringLiteral("missing.txt"))), QStringList());
-        QCOMPARE(FileScan(QString()), QStringList());
+        QCOMPARE(fileScan(m_dir.path()), QStringList());
+        QCOMPARE(fileScan(m_dir.filePath(QStringLiteral("missing.txt"))), QStringList());
+        QCOMPARE(fileScan(QString()), QStringList());
 
         // A pipe with no writer must not hold the run.
         const QString fifo = m_dir.filePath(QStringLiteral("pipe"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QCOMPARE(FileScan(fifo), QStringList());
+        QCOMPARE(fileScan(fifo), QStringList());
 
         // A dangling link is no file; a link to a file is scanned.
-        const QString target = m_dir.Write(QStringLiteral("target.txt"), "8.8.8.8");
+        const QString target = m_dir.write(QStringLiteral("target.txt"), "8.8.8.8");
         QVERIFY(QFile::link(target, m_dir.filePath(QStringLiteral("good-link"))));
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gone")), m_dir.filePath(QStringLiteral("bad-link"))));
-        QCOMPARE(FileScan(m_dir.filePath(QStringLiteral("good-link"))), Addresses("8.8.8.8"));
-        QCOMPARE(FileScan(m_dir.filePath(QStringLiteral("bad-link"))), QStringList());
+        QCOMPARE(fileScan(m_dir.filePath(QStringLiteral("good-link"))), addresses("8.8.8.8"));
+        QCOMPARE(fileScan(m_dir.filePath(QStringLiteral("bad-link"))), QStringList());
 
         // A zero byte would cut the path short and name the target instead.
-        QCOMPARE(FileScan(target + QChar(0) + QStringLiteral(".old")), QStringList());
+        QCOMPARE(fileScan(target + QChar(0) + QStringLiteral(".old")), QStringList());
     }
 
     // Files of /proc announce no size and are read to their end, also right
     // after a file of another file system was read on the same thread.
     void procFileAfterAnOrdinaryFile()
     {
-        const QString plain = m_dir.Write(QStringLiteral("plain.txt"), "8.8.4.4");
+        const QString plain = m_dir.write(QStringLiteral("plain.txt"), "8.8.4.4");
         QVERIFY(::prctl(PR_SET_NAME, "10.20.30.40") == 0);
         const QString comm = QStringLiteral("/proc/thread-self/comm");
-        QCOMPARE(FileScan(plain), Addresses("8.8.4.4"));
-        QCOMPARE(FileScan(comm), Addresses("10.20.30.40"));
-        QCOMPARE(FileScan(plain), Addresses("8.8.4.4"));
-        QCOMPARE(FileScan(comm), Addresses("10.20.30.40"));
+        QCOMPARE(fileScan(plain), addresses("8.8.4.4"));
+        QCOMPARE(fileScan(comm), addresses("10.20.30.40"));
+        QCOMPARE(fileScan(plain), addresses("8.8.4.4"));
+        QCOMPARE(fileScan(comm), addresses("10.20.30.40"));
     }
 
     // Root reads every file whatever its permissions say, so run as root the
@@ -355,25 +355,25 @@ private slots:
         const uid_t user = root ? kUnprivilegedId : ::getuid();
         const gid_t group = root ? kUnprivilegedId : ::getgid();
         const auto asTheUser = [root](const std::function<bool()>& fn) {
-            return root ? RunUnprivileged(fn) : std::optional<bool>(fn());
+            return root ? runUnprivileged(fn) : std::optional<bool>(fn());
         };
         // The user may enter the folder: only the file's own permission stops the read.
         QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
         const QString readable = m_dir.filePath(QStringLiteral("readable.txt"));
         const QString locked = m_dir.filePath(QStringLiteral("locked.txt"));
-        QVERIFY(MakeOwnedFile(readable, "1.2.3.4", 0600, user, group));
-        QVERIFY(MakeOwnedFile(locked, "1.2.3.4", 0200, user, group));
-        const std::optional<bool> readsItsOwn = asTheUser([&] { return FileScan(readable) == Addresses("1.2.3.4"); });
+        QVERIFY(makeOwnedFile(readable, "1.2.3.4", 0600, user, group));
+        QVERIFY(makeOwnedFile(locked, "1.2.3.4", 0200, user, group));
+        const std::optional<bool> readsItsOwn = asTheUser([&] { return fileScan(readable) == addresses("1.2.3.4"); });
         if (!readsItsOwn)
             QSKIP("cannot give up root here to make a file unreadable");
         QVERIFY(*readsItsOwn);
-        QCOMPARE(asTheUser([&] { return FileScan(locked).isEmpty(); }), std::optional<bool>(true));
+        QCOMPARE(asTheUser([&] { return fileScan(locked).isEmpty(); }), std::optional<bool>(true));
     }
 
     void pathWithSpacesAndNonAsciiCharacters()
     {
-        const QString path = m_dir.Write(QStringLiteral("r\u00e9sum\u00e9 \u65e5\u672c 1.txt"), "see 172.16.0.1");
-        QCOMPARE(FileScan(path), Addresses("172.16.0.1"));
+        const QString path = m_dir.write(QStringLiteral("r\u00e9sum\u00e9 \u65e5\u672c 1.txt"), "see 172.16.0.1");
+        QCOMPARE(fileScan(path), addresses("172.16.0.1"));
     }
 
     void matchAcrossReadPiecesIsFound_data()
@@ -389,27 +389,27 @@ private slots:
             const int piece = 1 << 20;
             QByteArray bytes = mark + QByteArray(piece - mark.size() + offset, 'x');
             bytes += "123.231.132.213x";
-            const QString path = m_dir.Write(QStringLiteral("boundary.txt"), bytes);
-            QCOMPARE(FileScan(path), Addresses("123.231.132.213"));
+            const QString path = m_dir.write(QStringLiteral("boundary.txt"), bytes);
+            QCOMPARE(fileScan(path), addresses("123.231.132.213"));
         }
         QByteArray utf16 =
-            Utf16(QString(piece16() + offset, QLatin1Char('x')) + QStringLiteral("123.231.132.213"), true, true);
-        QCOMPARE(FileScan(m_dir.Write(QStringLiteral("boundary16.txt"), utf16)), Addresses("123.231.132.213"));
+            toUtf16(QString(piece16() + offset, QLatin1Char('x')) + QStringLiteral("123.231.132.213"), true, true);
+        QCOMPARE(fileScan(m_dir.write(QStringLiteral("boundary16.txt"), utf16)), addresses("123.231.132.213"));
     }
 
     void randomFilesMatchTheReference()
     {
         QRandomGenerator rng(1215);
         for (int i = 0; i < 3000; ++i) {
-            const QByteArray bytes = kMarks[rng.bounded(int(kMarks.size()))] + RandomText(rng, int(rng.bounded(80)));
-            const QString path = m_dir.Write(QStringLiteral("random.txt"), bytes);
-            const QStringList reference = ReferenceScan(path);
-            if (FileScan(path) != reference)
+            const QByteArray bytes = kMarks[rng.bounded(int(kMarks.size()))] + randomText(rng, int(rng.bounded(80)));
+            const QString path = m_dir.write(QStringLiteral("random.txt"), bytes);
+            const QStringList reference = referenceScan(path);
+            if (fileScan(path) != reference)
                 QFAIL(qPrintable(
                     QStringLiteral("differs from the reference: %1").arg(QString::fromLatin1(bytes.toHex(' ')))));
-            const LoadResult loaded = LoadFromFile(path);
-            QVERIFY(loaded.Ok());
-            if (loaded.lines != WholeFileLines(path))
+            const LoadResult loaded = loadFromFile(path);
+            QVERIFY(loaded.ok());
+            if (loaded.lines != wholeFileLines(path))
                 QFAIL(qPrintable(QStringLiteral("lines differ from the whole-file reader: %1")
                                      .arg(QString::fromLatin1(bytes.toHex(' ')))));
         }
@@ -423,11 +423,11 @@ private slots:
         for (int i = 0; i < 100; ++i) {
             const QByteArray mark = kMarks[i % kMarks.size()];
             const int filler = (1 << 20) - 48 + int(rng.bounded(64));
-            QByteArray bytes = mark + QByteArray(filler, 'a') + RandomText(rng, 60);
-            const QString path = m_dir.Write(QStringLiteral("pieces.txt"), bytes);
-            const LoadResult loaded = LoadFromFile(path);
-            QVERIFY(loaded.Ok());
-            if (loaded.lines != WholeFileLines(path))
+            QByteArray bytes = mark + QByteArray(filler, 'a') + randomText(rng, 60);
+            const QString path = m_dir.write(QStringLiteral("pieces.txt"), bytes);
+            const LoadResult loaded = loadFromFile(path);
+            QVERIFY(loaded.ok());
+            if (loaded.lines != wholeFileLines(path))
                 QFAIL(qPrintable(QStringLiteral("lines differ from the whole-file reader, mark %1, tail %2")
                                      .arg(QString::fromLatin1(mark.toHex()),
                                           QString::fromLatin1(bytes.sliced(mark.size() + filler).toHex(' ')))));
@@ -456,7 +456,7 @@ private slots:
         QTest::newRow("UTF-8 mark, character cut by the first zero byte") << QByteArray("\xEF\xBB\xBF"
                                                                                         "1.2.3.4 \xE2\x82")
                                                                           << QByteArray() << QStringList();
-        QTest::newRow("UTF-16 LE mark") << Utf16(QStringLiteral("1.2.3.4 \u00e9\r\nn"), true, true) << QByteArray("x")
+        QTest::newRow("UTF-16 LE mark") << toUtf16(QStringLiteral("1.2.3.4 \u00e9\r\nn"), true, true) << QByteArray("x")
                                         << QStringList{QStringLiteral("1.2.3.4 \u00e9"), QStringLiteral("n")};
     }
     void sparseFileIsReadToItsText()
@@ -466,11 +466,11 @@ private slots:
         QFETCH(QStringList, lines);
         // 64 GB, far more than memory holds.
         const QString path = m_dir.filePath(QStringLiteral("sparse.txt"));
-        WriteSparse(path, head, qint64(64) << 30, tail);
-        const LoadResult loaded = LoadFromFile(path);
-        QVERIFY2(loaded.Ok(), qPrintable(loaded.error));
+        writeSparse(path, head, qint64(64) << 30, tail);
+        const LoadResult loaded = loadFromFile(path);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.error));
         QCOMPARE(loaded.lines, lines);
-        QCOMPARE(FileScan(path), lines.isEmpty() ? QStringList() : Addresses("1.2.3.4"));
+        QCOMPARE(fileScan(path), lines.isEmpty() ? QStringList() : addresses("1.2.3.4"));
     }
 
 private:

@@ -28,15 +28,15 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, trimmed);
-        QCOMPARE(TrimmedView(text).toString(), trimmed);
-        QCOMPARE(TrimControl(text), trimmed);
+        QCOMPARE(trimmedView(text).toString(), trimmed);
+        QCOMPARE(trimControl(text), trimmed);
         QString owned = text;
         owned.detach();
-        QCOMPARE(TrimControl(std::move(owned)), trimmed);
+        QCOMPARE(trimControl(std::move(owned)), trimmed);
         // A shared text trimmed in place leaves the other owner as it was.
         QString shared = text;
         const QString other = shared;
-        QCOMPARE(TrimControl(std::move(shared)), trimmed);
+        QCOMPARE(trimControl(std::move(shared)), trimmed);
         QCOMPARE(other, text);
     }
 };

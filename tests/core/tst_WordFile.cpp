@@ -23,7 +23,7 @@
 
 namespace {
 
-QByteArray Utf16LE(const QString& text)
+QByteArray utf16LE(const QString& text)
 {
     QByteArray bytes("\xFF\xFE", 2);
     for (QChar c : text) {
@@ -40,19 +40,19 @@ struct Ids
 };
 
 // Who the ordinary user is: the unprivileged user when the tests run as root.
-Ids IdsOfTheUser()
+Ids idsOfTheUser()
 {
     if (::geteuid() == 0)
         return {kUnprivilegedId, kUnprivilegedId};
     return {::getuid(), ::getgid()};
 }
 
-std::optional<bool> AsTheUser(const std::function<bool()>& fn)
+std::optional<bool> asTheUser(const std::function<bool()>& fn)
 {
-    return ::geteuid() == 0 ? RunUnprivileged(fn) : std::optional<bool>(fn());
+    return ::geteuid() == 0 ? runUnprivileged(fn) : std::optional<bool>(fn());
 }
 
-QByteArray ReadBytes(const QString& path)
+QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -92,11 +92,11 @@ private slots:
                                     << QStringList{QStringLiteral("b"), QStringLiteral("\u00E9")}
                                     << QStringLiteral("b\r\n\u00E9");
         QTest::newRow("UTF-16 little-endian with its mark")
-            << Utf16LE(QStringLiteral("10.*\r\n^172\\.\r\n\u00E9"))
+            << utf16LE(QStringLiteral("10.*\r\n^172\\.\r\n\u00E9"))
             << QStringList{QStringLiteral("^172\\."), QStringLiteral("10.*"), QStringLiteral("\u00E9")}
             << QStringLiteral("^172\\.\r\n10.*\r\n\u00E9");
         QTest::newRow("UTF-16 without its mark ends at the first zero byte")
-            << Utf16LE(QStringLiteral("b\r\na")).mid(2) << QStringList{QStringLiteral("b")} << QStringLiteral("b");
+            << utf16LE(QStringLiteral("b\r\na")).mid(2) << QStringList{QStringLiteral("b")} << QStringLiteral("b");
         QTest::newRow("NUL ends the words")
             << QByteArray("b\r\na\0c\r\n", 9) << QStringList{QStringLiteral("a"), QStringLiteral("b")}
             << QStringLiteral("a\r\nb");
@@ -110,9 +110,9 @@ private slots:
         QFETCH(QStringList, words);
         QFETCH(QString, text);
         ExcludeList list;
-        const WordFileLoad load = LoadWordFile(m_dir.Write(QStringLiteral("Exclude.db"), bytes), list);
+        const WordFileLoad load = loadWordFile(m_dir.write(QStringLiteral("Exclude.db"), bytes), list);
         QCOMPARE(load.error, QString());
-        QCOMPARE(list.Words(), words);
+        QCOMPARE(list.words(), words);
         QCOMPARE(load.text, text);
         QVERIFY(!load.text.endsWith(QLatin1Char('\n')));
     }
@@ -120,9 +120,9 @@ private slots:
     void missingFileLeavesTheListEmpty()
     {
         ExcludeList list;
-        const WordFileLoad load = LoadWordFile(m_dir.filePath(QStringLiteral("none.db")), list);
+        const WordFileLoad load = loadWordFile(m_dir.filePath(QStringLiteral("none.db")), list);
         QVERIFY(!load.error.isEmpty());
-        QCOMPARE(list.Count(), 0);
+        QCOMPARE(list.count(), 0);
         QCOMPARE(load.text, QString());
     }
 
@@ -130,17 +130,17 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("written.db"));
         const QString text = QStringLiteral("b\r\n\u00E9\r\n\U0001F600\r\n");
-        QVERIFY(WriteWordFile(path, text));
-        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+        QVERIFY(writeWordFile(path, text));
+        QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF") + text.toUtf8());
         ExcludeList list;
-        LoadWordFile(path, list);
+        loadWordFile(path, list);
         ExcludeList expected;
-        expected.SetText(text);
-        QCOMPARE(list.Words(), expected.Words());
-        QCOMPARE(list.Count(), 3);
+        expected.setText(text);
+        QCOMPARE(list.words(), expected.words());
+        QCOMPARE(list.count(), 3);
         // Replacing a file leaves no temporary file beside it.
-        QVERIFY(WriteWordFile(path, QStringLiteral("a")));
-        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF"
+        QVERIFY(writeWordFile(path, QStringLiteral("a")));
+        QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF"
                                              "a"));
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("written.db*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("written.db")});
@@ -149,13 +149,13 @@ private slots:
     void writeThatFailsOnAFullDiskKeepsTheOldFile()
     {
         const QString path = m_dir.filePath(QStringLiteral("full.db"));
-        QVERIFY(WriteWordFile(path, QStringLiteral("old")));
-        const QByteArray before = ReadBytes(path);
+        QVERIFY(writeWordFile(path, QStringLiteral("old")));
+        const QByteArray before = readBytes(path);
         {
             FileSizeLimit limit(16);
-            QVERIFY(!WriteWordFile(path, QStringLiteral("a much longer list of words\r\nthan fits")));
+            QVERIFY(!writeWordFile(path, QStringLiteral("a much longer list of words\r\nthan fits")));
         }
-        QCOMPARE(ReadBytes(path), before);
+        QCOMPARE(readBytes(path), before);
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("full.db*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("full.db")});
     }
@@ -163,32 +163,32 @@ private slots:
     void writeIntoAFolderThatCannotBeWritten()
     {
         // Below a regular file nothing can be created, whoever runs the test.
-        const QString plain = m_dir.Write(QStringLiteral("plain"), "x");
-        QVERIFY(!WriteWordFile(plain + QStringLiteral("/Exclude.db"), QStringLiteral("a")));
-        QCOMPARE(ReadBytes(plain), QByteArray("x"));
+        const QString plain = m_dir.write(QStringLiteral("plain"), "x");
+        QVERIFY(!writeWordFile(plain + QStringLiteral("/Exclude.db"), QStringLiteral("a")));
+        QCOMPARE(readBytes(plain), QByteArray("x"));
 
         // A word file the user may write, in a folder the user may not: it is
         // rewritten in place; where there is none, none is made.
         QTemporaryDir locked;
         const QString path = locked.filePath(QStringLiteral("Exclude.db"));
         const QString missing = locked.filePath(QStringLiteral("Other.db"));
-        const Ids me = IdsOfTheUser();
+        const Ids me = idsOfTheUser();
         QVERIFY(::chmod(QFile::encodeName(locked.path()).constData(), 0755) == 0);
-        QVERIFY(MakeOwnedFile(path,
+        QVERIFY(makeOwnedFile(path,
                               "\xEF\xBB\xBF"
                               "old",
                               0666, me.uid, me.gid));
-        const struct stat before = LinkStatus(path);
+        const struct stat before = linkStatus(path);
         if (::geteuid() != 0)
             QVERIFY(::chmod(QFile::encodeName(locked.path()).constData(), 0555) == 0);
-        const std::optional<bool> written = AsTheUser([&] {
-            return WriteWordFile(path, QStringLiteral("new")) && !WriteWordFile(missing, QStringLiteral("new"));
+        const std::optional<bool> written = asTheUser([&] {
+            return writeWordFile(path, QStringLiteral("new")) && !writeWordFile(missing, QStringLiteral("new"));
         });
         ::chmod(QFile::encodeName(locked.path()).constData(), 0755);
         QCOMPARE(written, std::optional<bool>(true));
-        QCOMPARE(ReadBytes(path), QByteArray("\xEF\xBB\xBF"
+        QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF"
                                              "new"));
-        QCOMPARE(LinkStatus(path).st_ino, before.st_ino);
+        QCOMPARE(linkStatus(path).st_ino, before.st_ino);
         QVERIFY(!QFile::exists(missing));
     }
 
@@ -207,27 +207,27 @@ private slots:
             QSKIP("needs root to give a link to another user");
         QTemporaryDir dir;
         QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
-        const Ids me = IdsOfTheUser();
+        const Ids me = idsOfTheUser();
         const QString path = dir.filePath(QStringLiteral("Exclude.db"));
         const QString other = dir.filePath(QStringLiteral("passwd"));
         const QByteArray lines = "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/bin/false\n";
         if (scene == QStringLiteral("read-only")) {
-            QVERIFY(MakeOwnedFile(path, lines, 0444, me.uid, me.gid));
+            QVERIFY(makeOwnedFile(path, lines, 0444, me.uid, me.gid));
         } else if (scene == QStringLiteral("foreign link")) {
-            QVERIFY(MakeOwnedFile(other, lines, 0666, me.uid, me.gid));
-            QVERIFY(MakeOwnedLink(path, other, kOtherId, kOtherId));
+            QVERIFY(makeOwnedFile(other, lines, 0666, me.uid, me.gid));
+            QVERIFY(makeOwnedLink(path, other, kOtherId, kOtherId));
         } else {
             QVERIFY(::mkfifo(QFile::encodeName(other).constData(), 0666) == 0);
-            QVERIFY(MakeOwnedLink(path, other, me.uid, me.gid));
+            QVERIFY(makeOwnedLink(path, other, me.uid, me.gid));
         }
         const QString written = QFileInfo(path).isSymLink() ? other : path;
-        const struct stat before = LinkStatus(written);
+        const struct stat before = linkStatus(written);
 
-        QCOMPARE(AsTheUser([&] { return WriteWordFile(path, QStringLiteral("b\r\na")); }), std::optional<bool>(false));
-        QCOMPARE(LinkStatus(written).st_ino, before.st_ino);
-        QCOMPARE(LinkStatus(written).st_mode, before.st_mode);
+        QCOMPARE(asTheUser([&] { return writeWordFile(path, QStringLiteral("b\r\na")); }), std::optional<bool>(false));
+        QCOMPARE(linkStatus(written).st_ino, before.st_ino);
+        QCOMPARE(linkStatus(written).st_mode, before.st_mode);
         if (S_ISREG(before.st_mode))
-            QCOMPARE(ReadBytes(written), lines);
+            QCOMPARE(readBytes(written), lines);
         QCOMPARE(QFileInfo(path).isSymLink(), written != path);
     }
 
@@ -236,13 +236,13 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("Exclude.db"));
         const QString stale = m_dir.filePath(QStringLiteral(".Exclude.db.tmp-5a5a5a5a"));
         const QString fresh = m_dir.filePath(QStringLiteral(".Exclude.db.tmp-0b0b0b0b"));
-        m_dir.Write(QStringLiteral(".Exclude.db.tmp-5a5a5a5a"), "\xEF\xBB\xBF"
+        m_dir.write(QStringLiteral(".Exclude.db.tmp-5a5a5a5a"), "\xEF\xBB\xBF"
                                                                 "par");
-        m_dir.Write(QStringLiteral(".Exclude.db.tmp-0b0b0b0b"), "\xEF\xBB\xBF"
+        m_dir.write(QStringLiteral(".Exclude.db.tmp-0b0b0b0b"), "\xEF\xBB\xBF"
                                                                 "partial");
-        QVERIFY(AgeFile(stale, kStaleTemporarySeconds + 60));
-        QVERIFY(AgeFile(fresh, 60));
-        QVERIFY(WriteWordFile(path, QStringLiteral("a")));
+        QVERIFY(ageFile(stale, kStaleTemporarySeconds + 60));
+        QVERIFY(ageFile(fresh, 60));
+        QVERIFY(writeWordFile(path, QStringLiteral("a")));
         QVERIFY(!QFile::exists(stale));
         QVERIFY(QFile::exists(fresh));
         QFile::remove(fresh);

@@ -27,7 +27,7 @@
 
 namespace {
 
-QTabWidget* MainPages()
+QTabWidget* mainPages()
 {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible() || !top->windowHandle() || !top->windowHandle()->isExposed())
@@ -42,7 +42,7 @@ QTabWidget* MainPages()
     return nullptr;
 }
 
-QWidget* Page(QTabWidget* pages, const QString& caption)
+QWidget* page(QTabWidget* pages, const QString& caption)
 {
     for (int i = 0; i < pages->count(); ++i) {
         if (pages->tabText(i) == caption)
@@ -51,7 +51,7 @@ QWidget* Page(QTabWidget* pages, const QString& caption)
     return nullptr;
 }
 
-QWidget* ShowPage(QTabWidget* pages, const QString& caption)
+QWidget* showPage(QTabWidget* pages, const QString& caption)
 {
     QTabBar* bar = pages->tabBar();
     for (int i = 0; i < pages->count(); ++i) {
@@ -70,7 +70,7 @@ public:
     {
         m_clock.start();
         m_poll.setInterval(20);
-        connect(&m_poll, &QTimer::timeout, this, &WindowDriver::Poll);
+        connect(&m_poll, &QTimer::timeout, this, &WindowDriver::poll);
         m_poll.start();
     }
 
@@ -78,9 +78,9 @@ private:
     QTimer m_poll;
     QElapsedTimer m_clock;
 
-    void Poll()
+    void poll()
     {
-        QTabWidget* pages = MainPages();
+        QTabWidget* pages = mainPages();
         if (!pages) {
             if (m_clock.elapsed() > 30000) {
                 m_poll.stop();
@@ -99,7 +99,7 @@ private:
         for (QCheckBox* box : pages->window()->findChildren<QCheckBox*>())
             report += "option " + box->text().toUtf8() + '=' + (box->isChecked() ? '1' : '0') + '\n';
         const QList<QPlainTextEdit*> words =
-            Page(pages, QStringLiteral("  Filters  "))->findChildren<QPlainTextEdit*>();
+            page(pages, QStringLiteral("  Filters  "))->findChildren<QPlainTextEdit*>();
         QString text = words.isEmpty() ? QStringLiteral("<none>") : words.first()->toPlainText();
         text.replace(QLatin1Char('\n'), QLatin1Char('|'));
         report += "words " + text.toUtf8() + '\n';
@@ -113,7 +113,7 @@ private:
         const QStringList captions =
             qEnvironmentVariable("QUILLON_DRIVER_CLICK").split(QLatin1Char('|'), Qt::SkipEmptyParts);
         if (!captions.isEmpty()) {
-            if (QWidget* settings = ShowPage(pages, QStringLiteral("  Settings  "))) {
+            if (QWidget* settings = showPage(pages, QStringLiteral("  Settings  "))) {
                 for (QCheckBox* box : settings->findChildren<QCheckBox*>()) {
                     if (captions.contains(box->text()))
                         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
@@ -122,7 +122,7 @@ private:
         }
         const QString word = qEnvironmentVariable("QUILLON_DRIVER_WORD");
         if (!word.isEmpty()) {
-            if (QWidget* filters = ShowPage(pages, QStringLiteral("  Filters  "))) {
+            if (QWidget* filters = showPage(pages, QStringLiteral("  Filters  "))) {
                 const QList<QLineEdit*> edits = filters->findChildren<QLineEdit*>();
                 QPushButton* add = nullptr;
                 for (QPushButton* button : filters->findChildren<QPushButton*>()) {

@@ -36,7 +36,7 @@ struct Showing
 
 // A control of the About window, found by its role.
 template <typename T>
-T* ByRole(AboutDialog& about, const char* name)
+T* byRole(AboutDialog& about, const char* name)
 {
     return about.findChild<T*>(QLatin1String(name));
 }
@@ -49,7 +49,7 @@ class TestAboutWindow : public QObject
 
 private:
     // The Help menu's About item.
-    QAction* AboutAction() const { return FindControl<QAction>(*m_mainWindow, nullptr, "aboutAction"); }
+    QAction* aboutAction() const { return findControl<QAction>(*m_mainWindow, nullptr, "aboutAction"); }
 
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -60,7 +60,7 @@ private:
     // Chooses "About" and, once the window is on screen, notes where it is
     // and runs answer, which must close it. A window left open ends after
     // five seconds, so a missed answer fails instead of hanging the test.
-    Showing ShowAbout(const std::function<void(AboutDialog&)>& answer)
+    Showing showAbout(const std::function<void(AboutDialog&)>& answer)
     {
         Showing showing;
         QTimer::singleShot(0, m_about, [&]() {
@@ -75,13 +75,13 @@ private:
             if (m_about->isVisible())
                 m_about->done(-1);
         });
-        AboutAction()->trigger();
+        aboutAction()->trigger();
         return showing;
     }
 
-    static void PressEsc(AboutDialog& about) { QTest::keyClick(&about, Qt::Key_Escape); }
+    static void pressEsc(AboutDialog& about) { QTest::keyClick(&about, Qt::Key_Escape); }
 
-    void CheckCentredOverTheMainWindow(const Showing& showing)
+    void checkCentredOverTheMainWindow(const Showing& showing)
     {
         QVERIFY(showing.shown);
         const QRect area = m_mainWindow->screen()->availableGeometry();
@@ -136,10 +136,10 @@ private slots:
         QVERIFY(about.findChildren<QAbstractButton*>().isEmpty());
 
         // The white strip between two rules, with the logo.
-        auto* const upperRule = ByRole<QFrame>(about, "upperRule");
-        auto* const logoStrip = ByRole<QWidget>(about, "logoStrip");
-        auto* const lowerRule = ByRole<QFrame>(about, "lowerRule");
-        auto* const logoImage = ByRole<ImageLabel>(about, "logoImage");
+        auto* const upperRule = byRole<QFrame>(about, "upperRule");
+        auto* const logoStrip = byRole<QWidget>(about, "logoStrip");
+        auto* const lowerRule = byRole<QFrame>(about, "lowerRule");
+        auto* const logoImage = byRole<ImageLabel>(about, "logoImage");
         QVERIFY(upperRule && logoStrip && lowerRule && logoImage);
         QCOMPARE(upperRule->geometry(), QRect(0, 0, 464, 2));
         QCOMPARE(logoStrip->geometry(), QRect(0, 2, 464, 53));
@@ -148,9 +148,9 @@ private slots:
         QCOMPARE(logoImage->parentWidget(), logoStrip);
         QCOMPARE(logoImage->geometry(), QRect(42, 16, 154, 31));
 
-        auto* const productLabel = ByRole<QLabel>(about, "productLabel");
-        auto* const versionLabel = ByRole<QLabel>(about, "versionLabel");
-        auto* const copyrightLabel = ByRole<QLabel>(about, "copyrightLabel");
+        auto* const productLabel = byRole<QLabel>(about, "productLabel");
+        auto* const versionLabel = byRole<QLabel>(about, "versionLabel");
+        auto* const copyrightLabel = byRole<QLabel>(about, "copyrightLabel");
         QVERIFY(productLabel && versionLabel && copyrightLabel);
         QCOMPARE(productLabel->text(), QStringLiteral("Lumbrake Quillon"));
         QCOMPARE(productLabel->pos(), QPoint(42, 80));
@@ -162,8 +162,8 @@ private slots:
         QCOMPARE(versionLabel->font().pixelSize(), 11);
         QVERIFY(!copyrightLabel->text().isEmpty());
 
-        auto* const homepageLink = ByRole<LinkLabel>(about, "homepageLink");
-        auto* const eulaLink = ByRole<LinkLabel>(about, "eulaLink");
+        auto* const homepageLink = byRole<LinkLabel>(about, "homepageLink");
+        auto* const eulaLink = byRole<LinkLabel>(about, "eulaLink");
         QVERIFY(homepageLink && eulaLink);
         QCOMPARE(homepageLink->text(), QUrl(QStringLiteral(QUILLON_HOMEPAGE_URL)).host());
         QCOMPARE(homepageLink->pos(), QPoint(42, 166));
@@ -177,8 +177,8 @@ private slots:
             // Each link shows its whole text.
             QVERIFY(link->width() >= link->sizeHint().width());
         }
-        auto* const facebookIcon = ByRole<ImageLabel>(about, "facebookIcon");
-        auto* const twitterIcon = ByRole<ImageLabel>(about, "twitterIcon");
+        auto* const facebookIcon = byRole<ImageLabel>(about, "facebookIcon");
+        auto* const twitterIcon = byRole<ImageLabel>(about, "twitterIcon");
         QVERIFY(facebookIcon && twitterIcon);
         QCOMPARE(facebookIcon->geometry(), QRect(42, 231, 36, 33));
         QCOMPARE(twitterIcon->geometry(), QRect(93, 231, 36, 33));
@@ -210,7 +210,7 @@ private slots:
         QFETCH(bool, eulaPresent);
         QFETCH(QString, opened);
         if (eulaPresent)
-            m_folder->WriteFile(QStringLiteral("Eula.txt"), "licence\n");
+            m_folder->writeFile(QStringLiteral("Eula.txt"), "licence\n");
         m_about->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_about));
         QWidget* widget = m_about->findChild<QWidget*>(control);
@@ -218,12 +218,12 @@ private slots:
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(3, 3));
         QList<QUrl> expected;
         if (opened == QStringLiteral("<eula>"))
-            expected.append(QUrl::fromLocalFile(m_folder->Path(QStringLiteral("Eula.txt"))));
+            expected.append(QUrl::fromLocalFile(m_folder->path(QStringLiteral("Eula.txt"))));
         else if (!opened.isEmpty())
             expected.append(QUrl(opened));
         QCOMPARE(m_opened, expected);
         QVERIFY(m_about->isVisible()); // a link leaves the window open
-        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(m_messages->messages().isEmpty());
     }
 
     // A press that ends away from the link opens nothing.
@@ -231,7 +231,7 @@ private slots:
     {
         m_about->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_about));
-        auto* const homepageLink = ByRole<LinkLabel>(*m_about, "homepageLink");
+        auto* const homepageLink = byRole<LinkLabel>(*m_about, "homepageLink");
         QVERIFY(homepageLink);
         QTest::mousePress(homepageLink, Qt::LeftButton, {}, QPoint(3, 3));
         QTest::mouseRelease(homepageLink, Qt::LeftButton, {}, QPoint(-20, -20));
@@ -242,7 +242,7 @@ private slots:
     {
         m_mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow.get()));
-        const Showing showing = ShowAbout(PressEsc);
+        const Showing showing = showAbout(pressEsc);
         QVERIFY(showing.shown);
         QVERIFY(showing.modal);
         QVERIFY(!m_about->isVisible());
@@ -254,7 +254,7 @@ private slots:
     {
         m_mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow.get()));
-        const Showing showing = ShowAbout([](AboutDialog& about) {
+        const Showing showing = showAbout([](AboutDialog& about) {
             // What the window manager sends when the close box is clicked.
             QCloseEvent close;
             QCoreApplication::sendEvent(about.windowHandle(), &close);
@@ -286,8 +286,8 @@ private slots:
             m_mainWindow->show();
             QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow.get()));
         }
-        const Showing showing = ShowAbout(PressEsc);
-        CheckCentredOverTheMainWindow(showing);
+        const Showing showing = showAbout(pressEsc);
+        checkCentredOverTheMainWindow(showing);
         const QRect area = m_mainWindow->screen()->availableGeometry();
         QVERIFY(showing.frame.left() >= area.left());
         QVERIFY(showing.frame.top() >= area.top());
@@ -299,12 +299,12 @@ private slots:
         m_mainWindow->setGeometry(20, 30, 520, 400);
         m_mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow.get()));
-        const Showing first = ShowAbout(PressEsc);
-        CheckCentredOverTheMainWindow(first);
+        const Showing first = showAbout(pressEsc);
+        checkCentredOverTheMainWindow(first);
         m_mainWindow->move(250, 160);
         QTRY_COMPARE(m_mainWindow->pos(), QPoint(250, 160));
-        const Showing second = ShowAbout(PressEsc);
-        CheckCentredOverTheMainWindow(second);
+        const Showing second = showAbout(pressEsc);
+        checkCentredOverTheMainWindow(second);
         QVERIFY(second.frame.topLeft() != first.frame.topLeft());
     }
 
@@ -332,11 +332,11 @@ private slots:
 
         bool innerReturned = false;
         bool visibleAfterInner = false;
-        const Showing showing = ShowAbout([&](AboutDialog& about) {
-            AboutAction()->trigger();
+        const Showing showing = showAbout([&](AboutDialog& about) {
+            aboutAction()->trigger();
             innerReturned = true;
             visibleAfterInner = about.isVisible();
-            PressEsc(about);
+            pressEsc(about);
         });
         QVERIFY(showing.shown);
         QVERIFY(innerReturned);
@@ -350,7 +350,7 @@ private slots:
     {
         delete m_about;
         m_about = nullptr;
-        AboutAction()->trigger();
+        aboutAction()->trigger();
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 };

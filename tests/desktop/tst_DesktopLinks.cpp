@@ -18,19 +18,19 @@
 
 namespace {
 
-QString ReadText(const QString& path)
+QString readText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // The Settings tab's "Add to SendTo Menu" box.
-QCheckBox* SendToBox(const QWidget& window)
+QCheckBox* sendToBox(const QWidget& window)
 {
-    return FindControl<QCheckBox>(window, "settingsTab", "sendToCheckBox");
+    return findControl<QCheckBox>(window, "settingsTab", "sendToCheckBox");
 }
 
-QString ExecLineFor(const QString& executable)
+QString execLineFor(const QString& executable)
 {
     return QStringLiteral("Exec=\"") + executable + QStringLiteral("\" %F");
 }
@@ -45,17 +45,17 @@ private:
     std::unique_ptr<WindowFixture> m_ui;
     QList<QUrl> m_opened;
 
-    QString EntryPath() const { return m_ui->Folder().DataHome() + QStringLiteral("/applications/Quillon.desktop"); }
+    QString entryPath() const { return m_ui->folder().dataHome() + QStringLiteral("/applications/Quillon.desktop"); }
 
-    void WriteEntry(const QByteArray& text)
+    void writeEntry(const QByteArray& text)
     {
-        QVERIFY(QDir().mkpath(QFileInfo(EntryPath()).absolutePath()));
-        QFile file(EntryPath());
+        QVERIFY(QDir().mkpath(QFileInfo(entryPath()).absolutePath()));
+        QFile file(entryPath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     }
 
-    QStringList EntryLines() const { return ReadText(EntryPath()).split(QLatin1Char('\n')); }
+    QStringList entryLines() const { return readText(entryPath()).split(QLatin1Char('\n')); }
 
 private slots:
     void init()
@@ -75,92 +75,92 @@ private slots:
 
     void checkingMakesTheEntry()
     {
-        MainWindow& form = m_ui->Make();
-        QVERIFY(!QFile::exists(EntryPath()));
-        QTest::mouseClick(SendToBox(form), Qt::LeftButton, {}, QPoint(6, SendToBox(form)->height() / 2));
-        QVERIFY(SendToBox(form)->isChecked());
-        QVERIFY(m_ui->Folder().Settings().contains("\"SendTo\"=dword:00000001"));
-        const QStringList lines = EntryLines();
-        QVERIFY2(lines.contains(ExecLineFor(QCoreApplication::applicationFilePath())), qPrintable(lines.join(u'|')));
+        MainWindow& form = m_ui->make();
+        QVERIFY(!QFile::exists(entryPath()));
+        QTest::mouseClick(sendToBox(form), Qt::LeftButton, {}, QPoint(6, sendToBox(form)->height() / 2));
+        QVERIFY(sendToBox(form)->isChecked());
+        QVERIFY(m_ui->folder().settings().contains("\"SendTo\"=dword:00000001"));
+        const QStringList lines = entryLines();
+        QVERIFY2(lines.contains(execLineFor(QCoreApplication::applicationFilePath())), qPrintable(lines.join(u'|')));
         QVERIFY(lines.contains(QStringLiteral("Path=") + QCoreApplication::applicationDirPath() + QLatin1Char('/')));
         QVERIFY(lines.contains(QStringLiteral("Name=Quillon")));
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QVERIFY(m_ui->messages().messages().isEmpty());
     }
 
     void checkingReplacesAFileOfThatName()
     {
-        WriteEntry("not an entry at all");
-        MainWindow& form = m_ui->Make();
-        SendToBox(form)->setChecked(true);
-        QVERIFY(ReadText(EntryPath()).startsWith(QStringLiteral("[Desktop Entry]\n")));
-        QVERIFY(EntryLines().contains(ExecLineFor(QCoreApplication::applicationFilePath())));
+        writeEntry("not an entry at all");
+        MainWindow& form = m_ui->make();
+        sendToBox(form)->setChecked(true);
+        QVERIFY(readText(entryPath()).startsWith(QStringLiteral("[Desktop Entry]\n")));
+        QVERIFY(entryLines().contains(execLineFor(QCoreApplication::applicationFilePath())));
     }
 
     void uncheckingRemovesTheEntry()
     {
-        MainWindow& form = m_ui->Make();
-        SendToBox(form)->setChecked(true);
-        QVERIFY(QFile::exists(EntryPath()));
-        SendToBox(form)->setChecked(false);
-        QVERIFY(!QFile::exists(EntryPath()));
-        QVERIFY(m_ui->Folder().Settings().contains("\"SendTo\"=dword:00000000"));
+        MainWindow& form = m_ui->make();
+        sendToBox(form)->setChecked(true);
+        QVERIFY(QFile::exists(entryPath()));
+        sendToBox(form)->setChecked(false);
+        QVERIFY(!QFile::exists(entryPath()));
+        QVERIFY(m_ui->folder().settings().contains("\"SendTo\"=dword:00000000"));
         // Already gone when the option is switched off: nothing more happens.
-        SendToBox(form)->setChecked(true);
-        QVERIFY(QFile::remove(EntryPath()));
-        SendToBox(form)->setChecked(false);
-        QVERIFY(!QFile::exists(EntryPath()));
-        QVERIFY(m_ui->Folder().Settings().contains("\"SendTo\"=dword:00000000"));
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        sendToBox(form)->setChecked(true);
+        QVERIFY(QFile::remove(entryPath()));
+        sendToBox(form)->setChecked(false);
+        QVERIFY(!QFile::exists(entryPath()));
+        QVERIFY(m_ui->folder().settings().contains("\"SendTo\"=dword:00000000"));
+        QVERIFY(m_ui->messages().messages().isEmpty());
         // The rest of the applications folder is left alone.
-        QVERIFY(QDir(QFileInfo(EntryPath()).absolutePath()).exists());
+        QVERIFY(QDir(QFileInfo(entryPath()).absolutePath()).exists());
     }
 
     // The entry follows the executable: an entry left by the program at its
     // old place is made anew for the running one at start.
     void madeAgainAtStartWhileTheOptionIsOn()
     {
-        m_ui->Folder().SetSettings(SettingsWith("\"SendTo\"=dword:00000001\r\n"));
-        WriteEntry(
+        m_ui->folder().setSettings(settingsWith("\"SendTo\"=dword:00000001\r\n"));
+        writeEntry(
             "[Desktop Entry]\nType=Application\nName=Quillon\nExec=\"/old/place/quillon\" %f\nPath=/old/place/\n");
-        MainWindow& form = m_ui->Make();
-        QVERIFY(SendToBox(form)->isChecked());
-        const QStringList lines = EntryLines();
-        QVERIFY(!lines.contains(ExecLineFor(QStringLiteral("/old/place/quillon"))));
-        QVERIFY2(lines.contains(ExecLineFor(QCoreApplication::applicationFilePath())), qPrintable(lines.join(u'|')));
+        MainWindow& form = m_ui->make();
+        QVERIFY(sendToBox(form)->isChecked());
+        const QStringList lines = entryLines();
+        QVERIFY(!lines.contains(execLineFor(QStringLiteral("/old/place/quillon"))));
+        QVERIFY2(lines.contains(execLineFor(QCoreApplication::applicationFilePath())), qPrintable(lines.join(u'|')));
         QVERIFY(lines.contains(QStringLiteral("Path=") + QCoreApplication::applicationDirPath() + QLatin1Char('/')));
     }
 
     void madeAtStartWhenMissing()
     {
-        m_ui->Folder().SetSettings(SettingsWith("\"SendTo\"=dword:00000001\r\n"));
-        m_ui->Make();
-        QVERIFY(EntryLines().contains(ExecLineFor(QCoreApplication::applicationFilePath())));
+        m_ui->folder().setSettings(settingsWith("\"SendTo\"=dword:00000001\r\n"));
+        m_ui->make();
+        QVERIFY(entryLines().contains(execLineFor(QCoreApplication::applicationFilePath())));
     }
 
     // Start-up changes nothing while the option is off: the entry is only
     // removed when the user switches the option off.
     void startWithTheOptionOffLeavesAnEntry()
     {
-        m_ui->Folder().SetSettings(SettingsWith("\"SendTo\"=dword:00000000\r\n"));
-        WriteEntry("[Desktop Entry]\nName=Quillon\n");
-        MainWindow& form = m_ui->Make();
-        QVERIFY(!SendToBox(form)->isChecked());
-        QCOMPARE(ReadText(EntryPath()), QStringLiteral("[Desktop Entry]\nName=Quillon\n"));
+        m_ui->folder().setSettings(settingsWith("\"SendTo\"=dword:00000000\r\n"));
+        writeEntry("[Desktop Entry]\nName=Quillon\n");
+        MainWindow& form = m_ui->make();
+        QVERIFY(!sendToBox(form)->isChecked());
+        QCOMPARE(readText(entryPath()), QStringLiteral("[Desktop Entry]\nName=Quillon\n"));
     }
 
     // A data folder that cannot hold the entry: the option is still saved,
     // and nothing is reported.
     void folderThatCannotBeMadeIsNotReported()
     {
-        QVERIFY(QDir().mkpath(m_ui->Folder().DataHome()));
-        QFile blocker(m_ui->Folder().DataHome() + QStringLiteral("/applications"));
+        QVERIFY(QDir().mkpath(m_ui->folder().dataHome()));
+        QFile blocker(m_ui->folder().dataHome() + QStringLiteral("/applications"));
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder belongs
         blocker.close();
-        MainWindow& form = m_ui->Make();
-        SendToBox(form)->setChecked(true);
-        SendToBox(form)->setChecked(false);
-        QVERIFY(m_ui->Folder().Settings().contains("\"SendTo\"=dword:00000000"));
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        MainWindow& form = m_ui->make();
+        sendToBox(form)->setChecked(true);
+        sendToBox(form)->setChecked(false);
+        QVERIFY(m_ui->folder().settings().contains("\"SendTo\"=dword:00000000"));
+        QVERIFY(m_ui->messages().messages().isEmpty());
         QVERIFY(QFileInfo(blocker.fileName()).isFile());
     }
 
@@ -187,29 +187,29 @@ private slots:
         QFETCH(QString, document);
         QFETCH(QString, present);
         if (present == QStringLiteral("file"))
-            m_ui->Folder().WriteFile(document, "text\n");
+            m_ui->folder().writeFile(document, "text\n");
         else if (present == QStringLiteral("folder"))
-            QVERIFY(QDir(m_ui->Folder().Folder()).mkdir(document));
-        MainWindow& form = m_ui->Make();
-        FindControl<QAction>(form, nullptr, qPrintable(action))->trigger();
+            QVERIFY(QDir(m_ui->folder().folder()).mkdir(document));
+        MainWindow& form = m_ui->make();
+        findControl<QAction>(form, nullptr, qPrintable(action))->trigger();
         if (present == QStringLiteral("file"))
-            QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_ui->Folder().Path(document))});
+            QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_ui->folder().path(document))});
         else
             QVERIFY(m_opened.isEmpty());
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QVERIFY(m_ui->messages().messages().isEmpty());
     }
 
     // ---- Web pages ----
 
     void webPages()
     {
-        MainWindow& form = m_ui->Make();
+        MainWindow& form = m_ui->make();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        FindControl<QAction>(form, nullptr, "homepageAction")->trigger();
-        QTest::mouseClick(FindControl<ImageLabel>(form, nullptr, "homepageLink"), Qt::LeftButton);
-        QTest::mouseClick(FindControl<ImageLabel>(form, nullptr, "facebookLink"), Qt::LeftButton);
-        QTest::mouseClick(FindControl<ImageLabel>(form, nullptr, "twitterLink"), Qt::LeftButton);
+        findControl<QAction>(form, nullptr, "homepageAction")->trigger();
+        QTest::mouseClick(findControl<ImageLabel>(form, nullptr, "homepageLink"), Qt::LeftButton);
+        QTest::mouseClick(findControl<ImageLabel>(form, nullptr, "facebookLink"), Qt::LeftButton);
+        QTest::mouseClick(findControl<ImageLabel>(form, nullptr, "twitterLink"), Qt::LeftButton);
         const QUrl home(QStringLiteral(QUILLON_HOMEPAGE_URL));
         QCOMPARE(m_opened, (QList<QUrl>{home, home, QUrl(QStringLiteral(QUILLON_FACEBOOK_URL)),
                                         QUrl(QStringLiteral(QUILLON_TWITTER_URL))}));
@@ -220,19 +220,19 @@ private slots:
         QCOMPARE(m_opened[0].path(), QStringLiteral("/"));
         QVERIFY(m_opened[2].path().endsWith(QLatin1Char('/')));
         // The header icons name themselves.
-        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "twitterLink")->toolTip(), QStringLiteral("Twitter"));
-        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "facebookLink")->toolTip(), QStringLiteral("Facebook"));
-        QCOMPARE(FindControl<ImageLabel>(form, nullptr, "homepageLink")->toolTip(), QStringLiteral("Homepage"));
+        QCOMPARE(findControl<ImageLabel>(form, nullptr, "twitterLink")->toolTip(), QStringLiteral("Twitter"));
+        QCOMPARE(findControl<ImageLabel>(form, nullptr, "facebookLink")->toolTip(), QStringLiteral("Facebook"));
+        QCOMPARE(findControl<ImageLabel>(form, nullptr, "homepageLink")->toolTip(), QStringLiteral("Homepage"));
     }
 
     void anOpenerThatFailsIsNotReported()
     {
         setDesktopOpener([](const QUrl&) { throw std::runtime_error("no browser"); });
-        m_ui->Folder().WriteFile(QStringLiteral("Changelog.txt"), "text\n");
-        MainWindow& form = m_ui->Make();
-        FindControl<QAction>(form, nullptr, "homepageAction")->trigger();
-        FindControl<QAction>(form, nullptr, "openChangelogAction")->trigger();
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        m_ui->folder().writeFile(QStringLiteral("Changelog.txt"), "text\n");
+        MainWindow& form = m_ui->make();
+        findControl<QAction>(form, nullptr, "homepageAction")->trigger();
+        findControl<QAction>(form, nullptr, "openChangelogAction")->trigger();
+        QVERIFY(m_ui->messages().messages().isEmpty());
     }
 };
 

@@ -11,7 +11,7 @@
 namespace {
 
 // "f:" a file, "d:" a folder, "m:" a name that names nothing.
-QList<DroppedItem> Items(const QStringList& coded)
+QList<DroppedItem> itemsOf(const QStringList& coded)
 {
     QList<DroppedItem> items;
     for (const QString& item : coded) {
@@ -100,7 +100,7 @@ private slots:
         QFETCH(QStringList, items);
         QFETCH(std::optional<DropTarget>, target);
         QFETCH(QString, text);
-        const DropFill fill = dropRule(page, Items(items));
+        const DropFill fill = dropRule(page, itemsOf(items));
         QVERIFY(fill.target == target);
         QCOMPARE(fill.text, text);
     }

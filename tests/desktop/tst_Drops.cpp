@@ -28,7 +28,7 @@ struct DropOutcome
 
 // Sends a drag of data over target and drops it there, as the toolkit does
 // for a drag from a file manager.
-DropOutcome DragAndDrop(QWidget* target, const QMimeData& data,
+DropOutcome dragAndDrop(QWidget* target, const QMimeData& data,
                         Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
                         Qt::DropAction proposed = Qt::CopyAction)
 {
@@ -45,7 +45,7 @@ DropOutcome DragAndDrop(QWidget* target, const QMimeData& data,
     return {enter.isAccepted(), drop.isAccepted(), drop.dropAction()};
 }
 
-std::unique_ptr<QMimeData> Files(const QStringList& paths)
+std::unique_ptr<QMimeData> files(const QStringList& paths)
 {
     auto data = std::make_unique<QMimeData>();
     QList<QUrl> urls;
@@ -69,53 +69,53 @@ private:
     std::unique_ptr<WindowFixture> m_ui;
 
     // The controls the tests use, by tab and role.
-    QLineEdit* FilePathEdit() const { return m_ui->Find<QLineEdit>("scanFileTab", "pathEdit"); }
-    ResultBox* FileResultBox() const { return m_ui->Find<ResultBox>("scanFileTab", "resultBox"); }
-    QPushButton* FileScanButton() const { return m_ui->Find<QPushButton>("scanFileTab", "scanButton"); }
-    QLineEdit* FoldersPathEdit() const { return m_ui->Find<QLineEdit>("scanFoldersTab", "pathEdit"); }
-    QTabWidget* Tabs() const { return m_ui->Find<QTabWidget>(nullptr, "tabs"); }
-    QPlainTextEdit* TextBox() const { return m_ui->Find<QPlainTextEdit>("scanTextTab", "textBox"); }
-    QLineEdit* UrlsPathEdit() const { return m_ui->Find<QLineEdit>("scanUrlsTab", "pathEdit"); }
+    QLineEdit* filePathEdit() const { return m_ui->find<QLineEdit>("scanFileTab", "pathEdit"); }
+    ResultBox* fileResultBox() const { return m_ui->find<ResultBox>("scanFileTab", "resultBox"); }
+    QPushButton* fileScanButton() const { return m_ui->find<QPushButton>("scanFileTab", "scanButton"); }
+    QLineEdit* foldersPathEdit() const { return m_ui->find<QLineEdit>("scanFoldersTab", "pathEdit"); }
+    QTabWidget* tabs() const { return m_ui->find<QTabWidget>(nullptr, "tabs"); }
+    QPlainTextEdit* textBox() const { return m_ui->find<QPlainTextEdit>("scanTextTab", "textBox"); }
+    QLineEdit* urlsPathEdit() const { return m_ui->find<QLineEdit>("scanUrlsTab", "pathEdit"); }
 
     QTemporaryDir m_files;
     QString m_longFolder;
 
     // A name in the fixture folder; "" for the folder itself.
-    QString Path(const QString& name) const { return name.isEmpty() ? m_files.path() : m_files.filePath(name); }
+    QString path(const QString& name) const { return name.isEmpty() ? m_files.path() : m_files.filePath(name); }
 
-    void Write(const QString& path, const QByteArray& content)
+    void write(const QString& path, const QByteArray& content)
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
 
-    QStringList Edits() const { return {FilePathEdit()->text(), FoldersPathEdit()->text(), UrlsPathEdit()->text()}; }
+    QStringList editTexts() const { return {filePathEdit()->text(), foldersPathEdit()->text(), urlsPathEdit()->text()}; }
 
 private slots:
     void initTestCase()
     {
-        Write(Path(QStringLiteral("a.txt")), "1.1.1.1\n");
-        Write(Path(QStringLiteral("b.log")), "2.2.2.2\n");
-        Write(Path(QStringLiteral("urls.txt")), "http://127.0.0.1:9/\n");
+        write(path(QStringLiteral("a.txt")), "1.1.1.1\n");
+        write(path(QStringLiteral("b.log")), "2.2.2.2\n");
+        write(path(QStringLiteral("urls.txt")), "http://127.0.0.1:9/\n");
         QVERIFY(QDir(m_files.path()).mkpath(QStringLiteral("sub folder")));
-        Write(Path(QStringLiteral("sub folder/c #1 %20 \u00e9.txt")), "3.3.3.3\n");
+        write(path(QStringLiteral("sub folder/c #1 %20 \u00e9.txt")), "3.3.3.3\n");
         // Each name stays well under the 255 a name may have; the whole path does not.
         m_longFolder = m_files.path();
         while (m_longFolder.size() <= 300)
             m_longFolder += QLatin1Char('/') + QString(70, QLatin1Char('n'));
         QVERIFY(QDir().mkpath(m_longFolder));
-        Write(m_longFolder + QStringLiteral("/long.txt"), "4.4.4.4\n");
+        write(m_longFolder + QStringLiteral("/long.txt"), "4.4.4.4\n");
         QVERIFY(m_longFolder.size() + 9 > 254);
     }
 
     void init()
     {
         m_ui = std::make_unique<WindowFixture>();
-        QVERIFY(m_ui->Show());
-        FilePathEdit()->setText(kFilePathBefore);
-        FoldersPathEdit()->setText(kFolderPathBefore);
-        UrlsPathEdit()->setText(kListPathBefore);
+        QVERIFY(m_ui->show());
+        filePathEdit()->setText(kFilePathBefore);
+        foldersPathEdit()->setText(kFolderPathBefore);
+        urlsPathEdit()->setText(kListPathBefore);
     }
 
     void cleanup() { m_ui.reset(); }
@@ -164,32 +164,32 @@ private slots:
         const auto resolve = [this](const QString& name) -> QString {
             if (name.startsWith(QStringLiteral("<long>")))
                 return m_longFolder + name.mid(6);
-            return name.isEmpty() ? m_files.path() : Path(name);
+            return name.isEmpty() ? m_files.path() : path(name);
         };
         QStringList paths;
         for (const QString& name : names)
             paths.append(resolve(name));
-        const QStringList before = Edits();
+        const QStringList before = editTexts();
         QStringList expected;
         for (int i = 0; i < 3; ++i)
             expected.append(edits[i] == QStringLiteral("=") ? before[i] : resolve(edits[i]));
 
-        Tabs()->setCurrentIndex(page);
-        const auto data = Files(paths);
-        const DropOutcome outcome = DragAndDrop(Tabs()->currentWidget(), *data);
+        tabs()->setCurrentIndex(page);
+        const auto data = files(paths);
+        const DropOutcome outcome = dragAndDrop(tabs()->currentWidget(), *data);
         // Every file drop is taken, on every page, as a copy.
         QVERIFY(outcome.enterAccepted);
         QVERIFY(outcome.dropAccepted);
         QCOMPARE(outcome.action, Qt::CopyAction);
-        QCOMPARE(Edits(), expected);
+        QCOMPARE(editTexts(), expected);
         // A drop never changes the page or starts a scan.
-        QCOMPARE(Tabs()->currentIndex(), page);
-        QCOMPARE(FileResultBox()->Count() + m_ui->Find<ResultBox>("scanFoldersTab", "resultBox")->Count()
-                     + m_ui->Find<ResultBox>("scanUrlsTab", "resultBox")->Count(),
+        QCOMPARE(tabs()->currentIndex(), page);
+        QCOMPARE(fileResultBox()->count() + m_ui->find<ResultBox>("scanFoldersTab", "resultBox")->count()
+                     + m_ui->find<ResultBox>("scanUrlsTab", "resultBox")->count(),
                  0);
-        QVERIFY(FileScanButton()->isEnabled() && m_ui->Find<QPushButton>("scanFoldersTab", "scanButton")->isEnabled()
-                && m_ui->Find<QPushButton>("scanUrlsTab", "scanButton")->isEnabled());
-        QVERIFY(m_ui->Messages().Messages().isEmpty());
+        QVERIFY(fileScanButton()->isEnabled() && m_ui->find<QPushButton>("scanFoldersTab", "scanButton")->isEnabled()
+                && m_ui->find<QPushButton>("scanUrlsTab", "scanButton")->isEnabled());
+        QVERIFY(m_ui->messages().messages().isEmpty());
     }
 
     // Wherever it lands on the window, even on a text box of its own, the
@@ -214,24 +214,24 @@ private slots:
         QFETCH(QString, target);
         // Registered for drops: the toolkit routes a drop over any control
         // that takes none itself (a label, a button) to the window.
-        QVERIFY(m_ui->Window().acceptDrops());
-        Tabs()->setCurrentIndex(page);
+        QVERIFY(m_ui->window().acceptDrops());
+        tabs()->setCurrentIndex(page);
         QWidget* widget = target.isEmpty()
-                              ? &m_ui->Window()
-                              : m_ui->Find<QWidget>(tab.isEmpty() ? nullptr : qPrintable(tab), qPrintable(target));
-        const auto data = Files({Path(QStringLiteral("a.txt"))});
-        QVERIFY(DragAndDrop(widget, *data).dropAccepted);
-        QCOMPARE(FilePathEdit()->text(), Path(QStringLiteral("a.txt")));
+                              ? &m_ui->window()
+                              : m_ui->find<QWidget>(tab.isEmpty() ? nullptr : qPrintable(tab), qPrintable(target));
+        const auto data = files({path(QStringLiteral("a.txt"))});
+        QVERIFY(dragAndDrop(widget, *data).dropAccepted);
+        QCOMPARE(filePathEdit()->text(), path(QStringLiteral("a.txt")));
     }
 
     void dropOnTheScanTextBoxLeavesItsText()
     {
-        m_ui->ShowTab("scanTextTab");
-        TextBox()->setPlainText(QStringLiteral("typed 9.9.9.9"));
-        const auto data = Files({Path(QStringLiteral("a.txt"))});
-        QVERIFY(DragAndDrop(TextBox()->viewport(), *data).dropAccepted);
-        QCOMPARE(TextBox()->toPlainText(), QStringLiteral("typed 9.9.9.9"));
-        QCOMPARE(Edits(), (QStringList{kFilePathBefore, kFolderPathBefore, kListPathBefore}));
+        m_ui->showTab("scanTextTab");
+        textBox()->setPlainText(QStringLiteral("typed 9.9.9.9"));
+        const auto data = files({path(QStringLiteral("a.txt"))});
+        QVERIFY(dragAndDrop(textBox()->viewport(), *data).dropAccepted);
+        QCOMPARE(textBox()->toPlainText(), QStringLiteral("typed 9.9.9.9"));
+        QCOMPARE(editTexts(), (QStringList{kFilePathBefore, kFolderPathBefore, kListPathBefore}));
     }
 
     // The program only reads the names: a drag that may move the files is
@@ -254,15 +254,15 @@ private slots:
         QFETCH(int, proposed);
         QFETCH(bool, accepted);
         QFETCH(int, action);
-        const auto data = Files({Path(QStringLiteral("a.txt"))});
+        const auto data = files({path(QStringLiteral("a.txt"))});
         const DropOutcome outcome =
-            DragAndDrop(FilePathEdit(), *data, Qt::DropActions(possible), Qt::DropAction(proposed));
+            dragAndDrop(filePathEdit(), *data, Qt::DropActions(possible), Qt::DropAction(proposed));
         QCOMPARE(outcome.dropAccepted, accepted);
         QCOMPARE(outcome.enterAccepted, accepted);
         if (accepted)
             QCOMPARE(int(outcome.action), action);
         // A move-only drop is refused as a whole: the path box does not take it as text either.
-        QCOMPARE(FilePathEdit()->text(), accepted ? Path(QStringLiteral("a.txt")) : kFilePathBefore);
+        QCOMPARE(filePathEdit()->text(), accepted ? path(QStringLiteral("a.txt")) : kFilePathBefore);
     }
 
     // Drags without local files are none of the hook's business: text still
@@ -271,15 +271,15 @@ private slots:
     {
         QMimeData text;
         text.setText(QStringLiteral("5.6.7.8"));
-        FilePathEdit()->clear();
-        QVERIFY(DragAndDrop(FilePathEdit(), text).dropAccepted);
-        QCOMPARE(FilePathEdit()->text(), QStringLiteral("5.6.7.8"));
+        filePathEdit()->clear();
+        QVERIFY(dragAndDrop(filePathEdit(), text).dropAccepted);
+        QCOMPARE(filePathEdit()->text(), QStringLiteral("5.6.7.8"));
 
         QMimeData web;
         web.setUrls({QUrl(QStringLiteral("http://127.0.0.1/a.txt"))});
-        const DropOutcome outcome = DragAndDrop(Tabs()->currentWidget(), web);
+        const DropOutcome outcome = dragAndDrop(tabs()->currentWidget(), web);
         QVERIFY(!outcome.dropAccepted);
-        QCOMPARE(FilePathEdit()->text(), QStringLiteral("5.6.7.8"));
+        QCOMPARE(filePathEdit()->text(), QStringLiteral("5.6.7.8"));
     }
 
     // Local files beside web addresses: the files count, in their order.
@@ -287,9 +287,9 @@ private slots:
     {
         QMimeData data;
         data.setUrls(
-            {QUrl::fromLocalFile(Path(QStringLiteral("a.txt"))), QUrl(QStringLiteral("http://127.0.0.1/b.txt"))});
-        QVERIFY(DragAndDrop(FilePathEdit(), data).dropAccepted);
-        QCOMPARE(FilePathEdit()->text(), Path(QStringLiteral("a.txt")));
+            {QUrl::fromLocalFile(path(QStringLiteral("a.txt"))), QUrl(QStringLiteral("http://127.0.0.1/b.txt"))});
+        QVERIFY(dragAndDrop(filePathEdit(), data).dropAccepted);
+        QCOMPARE(filePathEdit()->text(), path(QStringLiteral("a.txt")));
     }
 
     // Drops on another window of the program are not the main window's.
@@ -300,9 +300,9 @@ private slots:
         auto* edit = new QLineEdit(&other);
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
-        const auto data = Files({Path(QStringLiteral("a.txt"))});
-        QVERIFY(!DragAndDrop(edit, *data).dropAccepted);
-        QCOMPARE(Edits(), (QStringList{kFilePathBefore, kFolderPathBefore, kListPathBefore}));
+        const auto data = files({path(QStringLiteral("a.txt"))});
+        QVERIFY(!dragAndDrop(edit, *data).dropAccepted);
+        QCOMPARE(editTexts(), (QStringList{kFilePathBefore, kFolderPathBefore, kListPathBefore}));
     }
 
     // A drop during a run is taken at once: the path box changes, and the
@@ -314,25 +314,25 @@ private slots:
         for (int i = 0; i < total; ++i)
             content += "host 10." + QByteArray::number(i / 65536) + '.' + QByteArray::number(i / 256 % 256) + '.'
                        + QByteArray::number(i % 256) + "\r\n";
-        const QString scanned = m_ui->Folder().Path(QStringLiteral("big.txt"));
-        m_ui->Folder().WriteFile(QStringLiteral("big.txt"), content);
-        FilePathEdit()->setText(scanned);
+        const QString scanned = m_ui->folder().path(QStringLiteral("big.txt"));
+        m_ui->folder().writeFile(QStringLiteral("big.txt"), content);
+        filePathEdit()->setText(scanned);
 
         bool runningAtDrop = false;
         QString pathAtDrop;
-        const auto data = Files({Path(QStringLiteral("b.log"))});
-        QTimer::singleShot(0, &m_ui->Window(), [&]() {
-            runningAtDrop = m_ui->Find<QPushButton>("scanFileTab", "stopButton")->isEnabled();
-            DragAndDrop(Tabs()->currentWidget(), *data);
-            pathAtDrop = FilePathEdit()->text();
+        const auto data = files({path(QStringLiteral("b.log"))});
+        QTimer::singleShot(0, &m_ui->window(), [&]() {
+            runningAtDrop = m_ui->find<QPushButton>("scanFileTab", "stopButton")->isEnabled();
+            dragAndDrop(tabs()->currentWidget(), *data);
+            pathAtDrop = filePathEdit()->text();
         });
-        QTest::mouseClick(FileScanButton(), Qt::LeftButton);
-        QVERIFY(m_ui->WaitForRunEnd("scanFileTab"));
+        QTest::mouseClick(fileScanButton(), Qt::LeftButton);
+        QVERIFY(m_ui->waitForRunEnd("scanFileTab"));
         QVERIFY(runningAtDrop);
-        QCOMPARE(pathAtDrop, Path(QStringLiteral("b.log")));
-        QCOMPARE(FileResultBox()->Count(), total);
-        QCOMPARE(m_ui->Messages().Texts(), QStringList{FinishedText(total)});
-        QCOMPARE(FilePathEdit()->text(), Path(QStringLiteral("b.log")));
+        QCOMPARE(pathAtDrop, path(QStringLiteral("b.log")));
+        QCOMPARE(fileResultBox()->count(), total);
+        QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(total)});
+        QCOMPARE(filePathEdit()->text(), path(QStringLiteral("b.log")));
     }
 };
 

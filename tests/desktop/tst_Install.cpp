@@ -33,7 +33,7 @@ namespace {
 
 constexpr uid_t kOrdinaryUser = kUnprivilegedId; // nobody
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -47,7 +47,7 @@ struct Finished
     QByteArray err;
 };
 
-Finished Run(const QString& program, const QStringList& arguments, int timeoutMs = 120000)
+Finished runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 120000)
 {
     QProcess process;
     process.start(program, arguments);
@@ -80,7 +80,7 @@ QStringList Snapshot(const QString& root)
 }
 
 // The files (not folders) below root, relative to it.
-QStringList FilesBelow(const QString& root)
+QStringList filesBelow(const QString& root)
 {
     QStringList files;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -91,9 +91,9 @@ QStringList FilesBelow(const QString& root)
 }
 
 // The options that `quillon-cli --help` lists.
-QStringList CliOptions()
+QStringList cliOptions()
 {
-    const Finished help = Run(QStringLiteral(QUILLON_CLI_PATH), {QStringLiteral("--help")});
+    const Finished help = runProgram(QStringLiteral(QUILLON_CLI_PATH), {QStringLiteral("--help")});
     QStringList options;
     const QRegularExpression option(QStringLiteral("(?<![\\w-])(--[a-z][a-z-]*|-h)\\b"));
     for (auto it = option.globalMatch(QString::fromUtf8(help.out)); it.hasNext();) {
@@ -104,14 +104,14 @@ QStringList CliOptions()
     return options;
 }
 
-uid_t OwnerOf(const QString& path)
+uid_t ownerOf(const QString& path)
 {
     struct stat status
     { };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_uid : uid_t(-1);
 }
 
-int ModeOf(const QString& path)
+int modeOf(const QString& path)
 {
     struct stat status
     { };
@@ -120,7 +120,7 @@ int ModeOf(const QString& path)
 
 // Copies the files of the folder from into the new folder to, both open to
 // every user for reading.
-bool CopyReadableByAll(const QString& from, const QString& to)
+bool copyReadableByAll(const QString& from, const QString& to)
 {
     const QFileDevice::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
@@ -135,7 +135,7 @@ bool CopyReadableByAll(const QString& from, const QString& to)
     return !files.isEmpty();
 }
 
-bool GiveTo(const QString& path, uid_t user)
+bool giveTo(const QString& path, uid_t user)
 {
     if (::chown(QFile::encodeName(path).constData(), user, user) != 0)
         return false;
@@ -160,13 +160,13 @@ private:
     // enter (a private home), where an ordinary user cannot reach it.
     QTemporaryDir m_plugins;
 
-    QString Installed(const QString& relative) const { return m_prefix.filePath(relative); }
+    QString installed(const QString& relative) const { return m_prefix.filePath(relative); }
 
     // Starts the installed window as a person would, with the home folder
     // home, and lets the driver plugin report what the window shows, click
     // the check boxes named in click, add word on the Filters tab and press
     // Esc. Gives the report, or nothing when the window did not end well.
-    QByteArray RunInstalledWindow(const QString& home, bool ordinaryUser, const QString& click, const QString& word)
+    QByteArray runInstalledWindow(const QString& home, bool ordinaryUser, const QString& click, const QString& word)
     {
         const QString report = home + QStringLiteral("/report");
         QFile::remove(report);
@@ -196,14 +196,14 @@ private:
                     ::_exit(125);
             });
         }
-        window.start(Installed(QStringLiteral("bin/quillon")), {});
+        window.start(installed(QStringLiteral("bin/quillon")), {});
         const bool ended = window.waitForStarted() && window.waitForFinished(120000);
         const QByteArray output = window.readAll();
         if (!ended || window.exitStatus() != QProcess::NormalExit || window.exitCode() != 0) {
             qWarning("the installed window ended with %d: %s", window.exitCode(), output.constData());
             return {};
         }
-        return ReadAll(report);
+        return readAll(report);
     }
 
 private slots:
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(m_plugins.isValid());
         QVERIFY(QFile::setPermissions(m_plugins.path(), QFile::permissions(m_plugins.path()) | QFile::ReadOther
                                                             | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
-        QVERIFY(CopyReadableByAll(QStringLiteral(QUILLON_TEST_PLUGIN_DIR "/generic"),
+        QVERIFY(copyReadableByAll(QStringLiteral(QUILLON_TEST_PLUGIN_DIR "/generic"),
                                   m_plugins.filePath(QStringLiteral("generic"))));
         QProcess install;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -234,15 +234,15 @@ private slots:
     void programs()
     {
         for (const char* name : {"bin/quillon", "bin/quillon-cli"}) {
-            const QFileInfo program(Installed(QLatin1String(name)));
+            const QFileInfo program(installed(QLatin1String(name)));
             QVERIFY2(program.isFile() && program.isExecutable(), name);
         }
         // Nothing else goes into the programs' folder.
-        QCOMPARE(QDir(Installed(QStringLiteral("bin"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(installed(QStringLiteral("bin"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  (QStringList{QStringLiteral("quillon"), QStringLiteral("quillon-cli")}));
         // The installed front end runs from its new place.
         QProcess cli;
-        cli.start(Installed(QStringLiteral("bin/quillon-cli")), {QStringLiteral("text")});
+        cli.start(installed(QStringLiteral("bin/quillon-cli")), {QStringLiteral("text")});
         QVERIFY(cli.waitForStarted());
         cli.write("seen 10.1.2.3 and 10.1.2.3\n");
         cli.closeWriteChannel();
@@ -263,38 +263,38 @@ private slots:
     void documents()
     {
         QFETCH(QString, document);
-        const QByteArray source = ReadAll(QStringLiteral(QUILLON_SOURCE_DIR "/") + document);
+        const QByteArray source = readAll(QStringLiteral(QUILLON_SOURCE_DIR "/") + document);
         QVERIFY(source.size() > 100);
-        QCOMPARE(ReadAll(Installed(QStringLiteral("share/doc/quillon/")) + document), source);
-        QCOMPARE(ReadAll(QStringLiteral(QUILLON_BUILD_DIR "/") + document), source);
+        QCOMPARE(readAll(installed(QStringLiteral("share/doc/quillon/")) + document), source);
+        QCOMPARE(readAll(QStringLiteral(QUILLON_BUILD_DIR "/") + document), source);
     }
 
     // The licence once more, as a Debian copyright file.
     void copyrightFile()
     {
-        const QByteArray copyright = ReadAll(Installed(QStringLiteral("share/doc/quillon/copyright")));
+        const QByteArray copyright = readAll(installed(QStringLiteral("share/doc/quillon/copyright")));
         QVERIFY(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
         QVERIFY(copyright.contains("\nLicense: LicenseRef-Lumbrake-EULA\n"));
         const QList<QByteArray> lines = copyright.split('\n');
-        for (const QByteArray& line : ReadAll(QStringLiteral(QUILLON_SOURCE_DIR "/Eula.txt")).trimmed().split('\n'))
+        for (const QByteArray& line : readAll(QStringLiteral(QUILLON_SOURCE_DIR "/Eula.txt")).trimmed().split('\n'))
             QVERIFY2(lines.contains(line.isEmpty() ? QByteArray(" .") : ' ' + line), line.constData());
     }
 
     void applicationsMenuEntry()
     {
-        const QString entry = Installed(QStringLiteral("share/applications/" QUILLON_APP_ID ".desktop"));
-        const QList<QByteArray> lines = ReadAll(entry).split('\n');
+        const QString entry = installed(QStringLiteral("share/applications/" QUILLON_APP_ID ".desktop"));
+        const QList<QByteArray> lines = readAll(entry).split('\n');
         QCOMPARE(lines.value(0), QByteArray("[Desktop Entry]"));
         for (const char* line : {"Type=Application", "Name=Quillon", "Exec=quillon %F", "Icon=quillon",
                                  "Categories=Utility;Network;", "Terminal=false"})
             QVERIFY2(lines.contains(QByteArray(line)), line);
-        QCOMPARE(QDir(Installed(QStringLiteral("share/applications"))).entryList(QDir::Files),
+        QCOMPARE(QDir(installed(QStringLiteral("share/applications"))).entryList(QDir::Files),
                  QStringList{QStringLiteral(QUILLON_APP_ID ".desktop")});
 
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (validator.isEmpty())
             QSKIP("desktop-file-validate is not installed (package desktop-file-utils)");
-        const Finished check = Run(validator, {entry});
+        const Finished check = runProgram(validator, {entry});
         QVERIFY(check.ran);
         QVERIFY2(check.exitCode == 0 && !check.out.contains("error:"), check.out.constData());
     }
@@ -302,7 +302,7 @@ private slots:
     void iconAtEachSize()
     {
         for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-            const QString path = Installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/quillon.png").arg(size));
+            const QString path = installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/quillon.png").arg(size));
             const QImage icon(path);
             QVERIFY2(!icon.isNull(), qPrintable(path));
             QCOMPARE(icon.size(), QSize(size, size));
@@ -313,8 +313,8 @@ private slots:
     // menu entry's name matches, with the current release.
     void softwareCentreDescription()
     {
-        const QString path = Installed(QStringLiteral("share/metainfo/" QUILLON_APP_ID ".metainfo.xml"));
-        QXmlStreamReader xml(ReadAll(path));
+        const QString path = installed(QStringLiteral("share/metainfo/" QUILLON_APP_ID ".metainfo.xml"));
+        QXmlStreamReader xml(readAll(path));
         QMap<QString, QString> seen;
         QStringList releases;
         while (!xml.atEnd()) {
@@ -344,12 +344,12 @@ private slots:
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
         if (validator.isEmpty())
             QSKIP("appstreamcli is not installed (package appstream)");
-        const Finished check = Run(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"), path});
+        const Finished check = runProgram(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"), path});
         QVERIFY(check.ran);
         QVERIFY2(check.exitCode == 0, QByteArray(check.out + check.err).constData());
         // The menu entry and the description found together, as a software centre finds them.
         const Finished tree =
-            Run(validator, {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), m_prefix.path()});
+            runProgram(validator, {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), m_prefix.path()});
         QVERIFY(tree.ran);
         QVERIFY2(tree.exitCode == 0, QByteArray(tree.out + tree.err).constData());
     }
@@ -359,13 +359,13 @@ private slots:
     void manualPages()
     {
         for (const char* page : {"quillon.1", "quillon-cli.1"}) {
-            const QString path = Installed(QStringLiteral("share/man/man1/%1.gz").arg(QLatin1String(page)));
-            const Finished unpacked = Run(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+            const QString path = installed(QStringLiteral("share/man/man1/%1.gz").arg(QLatin1String(page)));
+            const Finished unpacked = runProgram(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
             QVERIFY2(unpacked.ran && unpacked.exitCode == 0, qPrintable(path));
-            QCOMPARE(unpacked.out, ReadAll(QStringLiteral(QUILLON_SOURCE_DIR "/res/man/%1").arg(QLatin1String(page))));
+            QCOMPARE(unpacked.out, readAll(QStringLiteral(QUILLON_SOURCE_DIR "/res/man/%1").arg(QLatin1String(page))));
         }
-        const QByteArray cliPage = ReadAll(QStringLiteral(QUILLON_SOURCE_DIR "/res/man/quillon-cli.1"));
-        const QStringList options = CliOptions();
+        const QByteArray cliPage = readAll(QStringLiteral(QUILLON_SOURCE_DIR "/res/man/quillon-cli.1"));
+        const QStringList options = cliOptions();
         QVERIFY(options.contains(QStringLiteral("--exclude")));
         for (const QString& option : options)
             QVERIFY2(cliPage.contains(QString(option).replace(QLatin1Char('-'), QStringLiteral("\\-")).toUtf8()),
@@ -437,9 +437,9 @@ private slots:
                            "\"$function\" quillon-cli \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
                            "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
         const Finished run =
-            Run(bash, QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"), QStringLiteral("-c"), script,
+            runProgram(bash, QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"), QStringLiteral("-c"), script,
                                   QStringLiteral("bash"),
-                                  Installed(QStringLiteral("share/bash-completion/completions/quillon-cli"))}
+                                  installed(QStringLiteral("share/bash-completion/completions/quillon-cli"))}
                           + words);
         QVERIFY2(run.ran && run.exitCode == 0 && run.err.isEmpty(), run.err.constData());
         QStringList offered = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -451,12 +451,12 @@ private slots:
     // Every option of the front end's usage is offered by the completion scripts.
     void completionKnowsEveryOption()
     {
-        const QStringList options = CliOptions();
+        const QStringList options = cliOptions();
         QVERIFY(options.contains(QStringLiteral("--mask")));
         for (const char* script :
              {"share/bash-completion/completions/quillon-cli", "share/zsh/vendor-completions/_quillon-cli",
               "share/fish/vendor_completions.d/quillon-cli.fish"}) {
-            const QByteArray text = ReadAll(Installed(QLatin1String(script)));
+            const QByteArray text = readAll(installed(QLatin1String(script)));
             for (const QString& option : options) {
                 const QByteArray name = option.toUtf8();
                 // fish names long options without their dashes (-l exclude-file).
@@ -493,10 +493,10 @@ private slots:
             // Where the temporary folder is closed to others, the ordinary
             // user can reach neither the installed program nor the plugin.
             for (const QString& needed :
-                 {Installed(QStringLiteral("bin/quillon")), m_plugins.filePath(QStringLiteral("generic"))}) {
+                 {installed(QStringLiteral("bin/quillon")), m_plugins.filePath(QStringLiteral("generic"))}) {
                 const QByteArray native = QFile::encodeName(needed);
                 const std::optional<bool> mayRead =
-                    RunUnprivileged([&native] { return ::access(native.constData(), R_OK) == 0; });
+                    runUnprivileged([&native] { return ::access(native.constData(), R_OK) == 0; });
                 QVERIFY2(mayRead.has_value(), "cannot act as the ordinary user");
                 if (!*mayRead)
                     QSKIP(qPrintable(QStringLiteral("the ordinary user (uid %1) may not read %2: the temporary "
@@ -504,7 +504,7 @@ private slots:
                                          .arg(user)
                                          .arg(needed)));
             }
-            QVERIFY(GiveTo(home.path(), user));
+            QVERIFY(giveTo(home.path(), user));
         }
         const QStringList prefixBefore = Snapshot(m_prefix.path());
 
@@ -512,26 +512,26 @@ private slots:
         const QString sendTo = QStringLiteral("Add to SendTo Menu");
         const QString word = QStringLiteral("192.168.*");
         const QByteArray first =
-            RunInstalledWindow(home.path(), ordinaryUser, recurse + QLatin1Char('|') + sendTo, word);
+            runInstalledWindow(home.path(), ordinaryUser, recurse + QLatin1Char('|') + sendTo, word);
         QVERIFY2(first.contains("option Recursively scan sub-folders=1\n"), first.constData());
         QVERIFY2(first.contains("option Add to SendTo Menu=0\n"), first.constData());
         QVERIFY2(first.contains("\nwords \n"), first.constData());
 
         const QString config = home.filePath(QStringLiteral(".config/quillon"));
-        const QByteArray settings = ReadAll(config + QStringLiteral("/Quillon.reg"));
+        const QByteArray settings = readAll(config + QStringLiteral("/Quillon.reg"));
         QVERIFY2(settings.contains("\"RecursiveScanFolders\"=dword:00000000"), settings.constData());
         QVERIFY2(settings.contains("\"SendTo\"=dword:00000001"), settings.constData());
-        QVERIFY2(ReadAll(config + QStringLiteral("/Exclude.db")).contains(word.toUtf8()), settings.constData());
-        QCOMPARE(ModeOf(config), 0700);
+        QVERIFY2(readAll(config + QStringLiteral("/Exclude.db")).contains(word.toUtf8()), settings.constData());
+        QCOMPARE(modeOf(config), 0700);
         for (const QString& path :
              QStringList{config, config + QStringLiteral("/Quillon.reg"), config + QStringLiteral("/Exclude.db")})
-            QCOMPARE(OwnerOf(path), user);
+            QCOMPARE(ownerOf(path), user);
         const QList<QByteArray> entry =
-            ReadAll(home.filePath(QStringLiteral(".local/share/applications/Quillon.desktop"))).split('\n');
-        const QString program = QFileInfo(Installed(QStringLiteral("bin/quillon"))).canonicalFilePath();
+            readAll(home.filePath(QStringLiteral(".local/share/applications/Quillon.desktop"))).split('\n');
+        const QString program = QFileInfo(installed(QStringLiteral("bin/quillon"))).canonicalFilePath();
         QVERIFY2(entry.contains(QByteArray("Exec=\"" + program.toUtf8() + "\" %F")), entry.join('|').constData());
 
-        const QByteArray second = RunInstalledWindow(home.path(), ordinaryUser, QString(), QString());
+        const QByteArray second = runInstalledWindow(home.path(), ordinaryUser, QString(), QString());
         QVERIFY2(second.contains("option Recursively scan sub-folders=0\n"), second.constData());
         QVERIFY2(second.contains("option Add to SendTo Menu=1\n"), second.constData());
         QVERIFY2(second.contains(QByteArray("\nwords " + word.toUtf8() + '\n')), second.constData());
@@ -556,13 +556,13 @@ private slots:
         QVERIFY(cpack.waitForFinished(300000));
         QVERIFY2(cpack.exitStatus() == QProcess::NormalExit && cpack.exitCode() == 0, cpack.readAll().constData());
 
-        const Finished architecture = Run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
+        const Finished architecture = runProgram(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
         QVERIFY(architecture.ran && architecture.exitCode == 0);
         const QString package = output.filePath(
             QStringLiteral("quillon_" QUILLON_VERSION "_%1.deb").arg(QString::fromUtf8(architecture.out.trimmed())));
         QVERIFY2(QFileInfo(package).isFile(), qPrintable(QDir(output.path()).entryList().join(u' ')));
 
-        const Finished contents = Run(dpkgDeb, {QStringLiteral("-c"), package});
+        const Finished contents = runProgram(dpkgDeb, {QStringLiteral("-c"), package});
         QVERIFY(contents.ran && contents.exitCode == 0);
         QStringList files;
         for (const QByteArray& line : contents.out.split('\n')) {
@@ -577,9 +577,9 @@ private slots:
             files.append(path.mid(6));
         }
         files.sort();
-        QCOMPARE(files, FilesBelow(m_prefix.path()));
+        QCOMPARE(files, filesBelow(m_prefix.path()));
 
-        const Finished fields = Run(dpkgDeb, {QStringLiteral("-f"), package});
+        const Finished fields = runProgram(dpkgDeb, {QStringLiteral("-f"), package});
         QVERIFY(fields.ran && fields.exitCode == 0);
         const QString control = QString::fromUtf8(fields.out);
         for (const char* field :

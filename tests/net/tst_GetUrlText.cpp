@@ -18,24 +18,24 @@ private:
     TestHttpServer m_tls{TestHttpServer::Mode::Tls};
 
     // %P stands for the plain server's port, %T for the TLS server's.
-    QString Expand(const char* url) const
+    QString expand(const char* url) const
     {
         return QString::fromUtf8(url)
-            .replace(QStringLiteral("%P"), QString::number(m_plain.Port()))
-            .replace(QStringLiteral("%T"), QString::number(m_tls.Port()));
+            .replace(QStringLiteral("%P"), QString::number(m_plain.port()))
+            .replace(QStringLiteral("%T"), QString::number(m_tls.port()));
     }
 
 private slots:
     void initTestCase()
     {
-        ClearProxyEnvironment();
-        InitNetwork();
-        SetTestTrustedCertificates(TestCaCertificate());
+        clearProxyEnvironment();
+        initNetwork();
+        setTestTrustedCertificates(testCaCertificate());
         // "No port" means these servers here, instead of 80 and 443.
-        SetTestDefaultPorts(m_plain.Port(), m_tls.Port());
-        m_plain.Route("/page", TestHttpServer::Page("  plain page 10.7.7.7\r\n"));
-        m_plain.Route("/etc/passwd", TestHttpServer::Page("served by the test server"));
-        m_tls.Route("/page", TestHttpServer::Page("\ttls page 10.8.8.8 "));
+        setTestDefaultPorts(m_plain.port(), m_tls.port());
+        m_plain.route("/page", TestHttpServer::page("  plain page 10.7.7.7\r\n"));
+        m_plain.route("/etc/passwd", TestHttpServer::page("served by the test server"));
+        m_tls.route("/page", TestHttpServer::page("\ttls page 10.8.8.8 "));
     }
 
     void schemes_data()
@@ -44,37 +44,37 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString plain = QStringLiteral("plain page 10.7.7.7");
         const QString tls = QStringLiteral("tls page 10.8.8.8");
-        QTest::newRow("http") << Expand("http://127.0.0.1:%P/page") << plain;
-        QTest::newRow("http in capitals") << Expand("HTTP://127.0.0.1:%P/page") << plain;
-        QTest::newRow("https") << Expand("https://127.0.0.1:%T/page") << tls;
-        QTest::newRow("https in mixed case") << Expand("HtTpS://127.0.0.1:%T/page") << tls;
-        QTest::newRow("https on its standard port") << Expand("HTTPS://127.0.0.1/page") << tls;
-        QTest::newRow("ftp is plain http") << Expand("ftp://127.0.0.1:%P/page") << plain;
-        QTest::newRow("ftp on the http port") << Expand("ftp://127.0.0.1/page") << plain;
-        QTest::newRow("gopher is plain http") << Expand("gopher://127.0.0.1:%P/page") << plain;
+        QTest::newRow("http") << expand("http://127.0.0.1:%P/page") << plain;
+        QTest::newRow("http in capitals") << expand("HTTP://127.0.0.1:%P/page") << plain;
+        QTest::newRow("https") << expand("https://127.0.0.1:%T/page") << tls;
+        QTest::newRow("https in mixed case") << expand("HtTpS://127.0.0.1:%T/page") << tls;
+        QTest::newRow("https on its standard port") << expand("HTTPS://127.0.0.1/page") << tls;
+        QTest::newRow("ftp is plain http") << expand("ftp://127.0.0.1:%P/page") << plain;
+        QTest::newRow("ftp on the http port") << expand("ftp://127.0.0.1/page") << plain;
+        QTest::newRow("gopher is plain http") << expand("gopher://127.0.0.1:%P/page") << plain;
         QTest::newRow("file with a host is plain http, never the local file")
-            << Expand("file://127.0.0.1/etc/passwd") << QStringLiteral("served by the test server");
-        QTest::newRow("file without a host") << Expand("file:///etc/passwd") << QString();
-        QTest::newRow("no scheme") << Expand("127.0.0.1/page") << QString();
-        QTest::newRow("no scheme, with a port") << Expand("127.0.0.1:%P/page") << QString();
-        QTest::newRow("host name taken for a scheme") << Expand("localhost:%P/page") << QString();
+            << expand("file://127.0.0.1/etc/passwd") << QStringLiteral("served by the test server");
+        QTest::newRow("file without a host") << expand("file:///etc/passwd") << QString();
+        QTest::newRow("no scheme") << expand("127.0.0.1/page") << QString();
+        QTest::newRow("no scheme, with a port") << expand("127.0.0.1:%P/page") << QString();
+        QTest::newRow("host name taken for a scheme") << expand("localhost:%P/page") << QString();
         QTest::newRow("empty") << QString() << QString();
     }
 
     void schemes()
     {
         QFETCH(QString, url);
-        QTEST(GetUrlText(url), "expected");
+        QTEST(getUrlText(url), "expected");
     }
 
     void noRequestWithoutAHost()
     {
-        const qsizetype plain = m_plain.Connections();
-        const qsizetype tls = m_tls.Connections();
-        QVERIFY(GetUrlText(QStringLiteral("file:///etc/passwd")).isEmpty());
-        QVERIFY(GetUrlText(QStringLiteral("mailto:someone@127.0.0.1")).isEmpty());
-        QCOMPARE(m_plain.Connections(), plain);
-        QCOMPARE(m_tls.Connections(), tls);
+        const qsizetype plain = m_plain.connections();
+        const qsizetype tls = m_tls.connections();
+        QVERIFY(getUrlText(QStringLiteral("file:///etc/passwd")).isEmpty());
+        QVERIFY(getUrlText(QStringLiteral("mailto:someone@127.0.0.1")).isEmpty());
+        QCOMPARE(m_plain.connections(), plain);
+        QCOMPARE(m_tls.connections(), tls);
     }
 
     void requestOnTheWire_data()
@@ -82,26 +82,26 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QByteArray>("requestLine");
         QTest::newRow("path and query as written")
-            << Expand("http://127.0.0.1:%P/a/b.html?x=1&y=two#part") << QByteArray("GET /a/b.html?x=1&y=two HTTP/1.1");
+            << expand("http://127.0.0.1:%P/a/b.html?x=1&y=two#part") << QByteArray("GET /a/b.html?x=1&y=two HTTP/1.1");
         QTest::newRow("escaped blank stays escaped")
-            << Expand("http://127.0.0.1:%P/my%20page") << QByteArray("GET /my%20page HTTP/1.1");
+            << expand("http://127.0.0.1:%P/my%20page") << QByteArray("GET /my%20page HTTP/1.1");
         QTest::newRow("raw blanks are escaped")
-            << Expand("http://127.0.0.1:%P/my page?q=a b") << QByteArray("GET /my%20page?q=a%20b HTTP/1.1");
+            << expand("http://127.0.0.1:%P/my page?q=a b") << QByteArray("GET /my%20page?q=a%20b HTTP/1.1");
         QTest::newRow("escaped slash keeps its meaning")
-            << Expand("http://127.0.0.1:%P/a%2Fb") << QByteArray("GET /a%2Fb HTTP/1.1");
+            << expand("http://127.0.0.1:%P/a%2Fb") << QByteArray("GET /a%2Fb HTTP/1.1");
         QTest::newRow("non-ASCII path as UTF-8 escapes")
-            << Expand("http://127.0.0.1:%P/caf\xC3\xA9") << QByteArray("GET /caf%C3%A9 HTTP/1.1");
-        QTest::newRow("no path is the root") << Expand("http://127.0.0.1:%P") << QByteArray("GET / HTTP/1.1");
+            << expand("http://127.0.0.1:%P/caf\xC3\xA9") << QByteArray("GET /caf%C3%A9 HTTP/1.1");
+        QTest::newRow("no path is the root") << expand("http://127.0.0.1:%P") << QByteArray("GET / HTTP/1.1");
         QTest::newRow("user and password are not sent")
-            << Expand("http://user:secret@127.0.0.1:%P/private") << QByteArray("GET /private HTTP/1.1");
+            << expand("http://user:secret@127.0.0.1:%P/private") << QByteArray("GET /private HTTP/1.1");
     }
 
     void requestOnTheWire()
     {
         QFETCH(QString, url);
         QFETCH(QByteArray, requestLine);
-        GetUrlText(url);
-        const QByteArray head = m_plain.Requests().last();
+        getUrlText(url);
+        const QByteArray head = m_plain.requests().last();
         QCOMPARE(head.left(head.indexOf("\r\n")), requestLine);
         QVERIFY(!head.contains("secret"));
         QVERIFY(!head.toLower().contains("authorization"));
@@ -109,12 +109,12 @@ private slots:
 
     void lineBreaksCannotAddHeaders()
     {
-        GetUrlText(Expand("http://127.0.0.1:%P/x\r\nX-Injected: yes\r\n\r\nGET /second HTTP/1.1"));
-        const QByteArray head = m_plain.Requests().last();
+        getUrlText(expand("http://127.0.0.1:%P/x\r\nX-Injected: yes\r\n\r\nGET /second HTTP/1.1"));
+        const QByteArray head = m_plain.requests().last();
         QCOMPARE(head.left(head.indexOf("\r\n")),
                  QByteArray("GET /x%0D%0AX-Injected:%20yes%0D%0A%0D%0AGET%20/second%20HTTP/1.1 HTTP/1.1"));
         QVERIFY(!head.contains("\nX-Injected"));
-        QVERIFY(!m_plain.Targets().contains("/second"));
+        QVERIFY(!m_plain.targets().contains("/second"));
     }
 
     void bodyBecomesTrimmedText_data()
@@ -133,26 +133,26 @@ private slots:
     void bodyBecomesTrimmedText()
     {
         QFETCH(QByteArray, body);
-        TestHttpServer::Reply reply = TestHttpServer::Page(body);
+        TestHttpServer::Reply reply = TestHttpServer::page(body);
         // A charset in the response changes nothing: the body is read as UTF-8.
         reply.headers = "Content-Type: text/html; charset=iso-8859-1\r\n";
         const QByteArray path = "/text/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
-        m_plain.Route(path, reply);
-        QTEST(GetUrlText(Expand("http://127.0.0.1:%P") + QString::fromLatin1(path)), "expected");
+        m_plain.route(path, reply);
+        QTEST(getUrlText(expand("http://127.0.0.1:%P") + QString::fromLatin1(path)), "expected");
     }
 
     void errorPageTextIsUsed()
     {
-        m_plain.Route("/gone", TestHttpServer::Page("<html><p>Moved to 10.11.12.13</p></html>\n", "410 Gone"));
-        QCOMPARE(GetUrlText(Expand("http://127.0.0.1:%P/gone")),
+        m_plain.route("/gone", TestHttpServer::page("<html><p>Moved to 10.11.12.13</p></html>\n", "410 Gone"));
+        QCOMPARE(getUrlText(expand("http://127.0.0.1:%P/gone")),
                  QStringLiteral("<html><p>Moved to 10.11.12.13</p></html>"));
     }
 
     void untrustedCertificateGivesNothing()
     {
-        SetTestTrustedCertificates(QByteArray());
-        const QString text = GetUrlText(Expand("https://127.0.0.1:%T/page"));
-        SetTestTrustedCertificates(TestCaCertificate());
+        setTestTrustedCertificates(QByteArray());
+        const QString text = getUrlText(expand("https://127.0.0.1:%T/page"));
+        setTestTrustedCertificates(testCaCertificate());
         QVERIFY(text.isEmpty());
     }
 
@@ -160,10 +160,10 @@ private slots:
     // three seconds of a fetch, not earlier.
     void silentServerGivesNothingAfterThreeSeconds()
     {
-        m_plain.Route("/silent", TestHttpServer::Silent());
+        m_plain.route("/silent", TestHttpServer::silent());
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(GetUrlText(Expand("http://127.0.0.1:%P/silent"), [&] { return timer.elapsed() > 10000; }).isEmpty());
+        QVERIFY(getUrlText(expand("http://127.0.0.1:%P/silent"), [&] { return timer.elapsed() > 10000; }).isEmpty());
         QVERIFY(timer.elapsed() >= 2900);
         QVERIFY(timer.elapsed() < 10000);
     }

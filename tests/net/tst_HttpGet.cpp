@@ -15,11 +15,11 @@ namespace {
 
 using Reply = TestHttpServer::Reply;
 
-// A GET as GetUrlText sends it, with a short time-out where the test waits for it.
-QByteArray Get(quint16 port, const QByteArray& path, int timeoutSeconds = 3, const HttpCancelTest& cancel = {},
+// A GET as getUrlText sends it, with a short time-out where the test waits for it.
+QByteArray get(quint16 port, const QByteArray& path, int timeoutSeconds = 3, const HttpCancelTest& cancel = {},
                bool useTls = false)
 {
-    return HttpGet("127.0.0.1", path, QByteArray(), "Connection: close", "GET", useTls, timeoutSeconds, port, cancel);
+    return httpGet("127.0.0.1", path, QByteArray(), "Connection: close", "GET", useTls, timeoutSeconds, port, cancel);
 }
 
 // Gives up after ten seconds, so a limit that fails shows as a failed check
@@ -43,47 +43,47 @@ private:
 private slots:
     void initTestCase()
     {
-        ClearProxyEnvironment();
-        InitNetwork();
+        clearProxyEnvironment();
+        initNetwork();
     }
 
     void cleanup()
     {
-        SetTestTrustedCertificates(QByteArray());
-        SetTestDefaultPorts(0, 0);
+        setTestTrustedCertificates(QByteArray());
+        setTestDefaultPorts(0, 0);
     }
 
     void requestAsSent()
     {
-        m_server.Route("/sent", TestHttpServer::Page("ok"));
-        QCOMPARE(Get(m_server.Port(), "/sent?x=1&y=%20"), QByteArray("ok"));
-        const QByteArray head = m_server.Requests().last();
+        m_server.route("/sent", TestHttpServer::page("ok"));
+        QCOMPARE(get(m_server.port(), "/sent?x=1&y=%20"), QByteArray("ok"));
+        const QByteArray head = m_server.requests().last();
         QVERIFY2(head.startsWith("GET /sent?x=1&y=%20 HTTP/1.1\r\n"), head.constData());
-        QCOMPARE(TestHttpServer::HeaderValue(head, "Host"), "127.0.0.1:" + QByteArray::number(m_server.Port()));
-        QCOMPARE(TestHttpServer::HeaderValue(head, "Connection"), QByteArray("close"));
-        QCOMPARE(TestHttpServer::HeaderValue(head, "Cache-Control"), QByteArray("no-cache"));
-        QCOMPARE(TestHttpServer::HeaderValue(head, "Pragma"), QByteArray("no-cache"));
-        QCOMPARE(TestHttpServer::HeaderValue(head, "User-Agent"), QByteArray());
+        QCOMPARE(TestHttpServer::headerValue(head, "Host"), "127.0.0.1:" + QByteArray::number(m_server.port()));
+        QCOMPARE(TestHttpServer::headerValue(head, "Connection"), QByteArray("close"));
+        QCOMPARE(TestHttpServer::headerValue(head, "Cache-Control"), QByteArray("no-cache"));
+        QCOMPARE(TestHttpServer::headerValue(head, "Pragma"), QByteArray("no-cache"));
+        QCOMPARE(TestHttpServer::headerValue(head, "User-Agent"), QByteArray());
     }
 
     void headerLinesStaySeparate()
     {
-        m_server.Route("/headers", TestHttpServer::Page("ok"));
-        QCOMPARE(HttpGet("127.0.0.1", "/headers", {}, "Connection: close\r\nX-One: 1\nX-Two: 2\r", "GET", false, 3,
-                         m_server.Port()),
+        m_server.route("/headers", TestHttpServer::page("ok"));
+        QCOMPARE(httpGet("127.0.0.1", "/headers", {}, "Connection: close\r\nX-One: 1\nX-Two: 2\r", "GET", false, 3,
+                         m_server.port()),
                  QByteArray("ok"));
-        const QByteArray head = m_server.Requests().last();
-        QCOMPARE(TestHttpServer::HeaderValue(head, "X-One"), QByteArray("1"));
-        QCOMPARE(TestHttpServer::HeaderValue(head, "X-Two"), QByteArray("2"));
+        const QByteArray head = m_server.requests().last();
+        QCOMPARE(TestHttpServer::headerValue(head, "X-One"), QByteArray("1"));
+        QCOMPARE(TestHttpServer::headerValue(head, "X-Two"), QByteArray("2"));
     }
 
     void verbAndBody()
     {
-        m_server.Route("/form", TestHttpServer::Page("posted"));
-        QCOMPARE(HttpGet("127.0.0.1", "/form", "a=1&b", "", "POST", false, 3, m_server.Port()), QByteArray("posted"));
-        const QByteArray head = m_server.Requests().last();
+        m_server.route("/form", TestHttpServer::page("posted"));
+        QCOMPARE(httpGet("127.0.0.1", "/form", "a=1&b", "", "POST", false, 3, m_server.port()), QByteArray("posted"));
+        const QByteArray head = m_server.requests().last();
         QVERIFY(head.startsWith("POST /form HTTP/1.1"));
-        QCOMPARE(TestHttpServer::HeaderValue(head, "Content-Length"), QByteArray("5"));
+        QCOMPARE(TestHttpServer::headerValue(head, "Content-Length"), QByteArray("5"));
     }
 
     void bodies_data()
@@ -91,47 +91,47 @@ private slots:
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<QByteArray>("expected");
         const QByteArray page = "<html><body>Server 10.0.0.1, gateway 192.168.1.254</body></html>";
-        QTest::newRow("page") << TestHttpServer::Page(page) << page;
+        QTest::newRow("page") << TestHttpServer::page(page) << page;
         const QByteArray error = "<html><h1>Not here</h1>Ask 172.16.0.9</html>";
-        QTest::newRow("error status keeps its page") << TestHttpServer::Page(error, "404 Not Found") << error;
+        QTest::newRow("error status keeps its page") << TestHttpServer::page(error, "404 Not Found") << error;
         QTest::newRow("server error keeps its page")
-            << TestHttpServer::Page(error, "500 Internal Server Error") << error;
-        QTest::newRow("empty body") << TestHttpServer::Page(QByteArray()) << QByteArray();
+            << TestHttpServer::page(error, "500 Internal Server Error") << error;
+        QTest::newRow("empty body") << TestHttpServer::page(QByteArray()) << QByteArray();
         QByteArray large;
         for (int i = 0; large.size() < 20000; ++i)
             large += "line " + QByteArray::number(i) + " host 10.1." + QByteArray::number(i % 256) + ".7\n";
-        QTest::newRow("several pieces in order") << TestHttpServer::Page(large) << large;
-        QTest::newRow("chunked in odd sizes") << TestHttpServer::Chunked(large, 777) << large;
+        QTest::newRow("several pieces in order") << TestHttpServer::page(large) << large;
+        QTest::newRow("chunked in odd sizes") << TestHttpServer::chunked(large, 777) << large;
         const QByteArray withZero =
             QByteArray(100, 'a') + QByteArray(1, '\0') + QByteArray(3995, 'b') + QByteArray("10.2.2.2 tail");
         QTest::newRow("zero ends its piece")
-            << TestHttpServer::Chunked(withZero, 1000) << QByteArray(100, 'a') + QByteArray("10.2.2.2 tail");
+            << TestHttpServer::chunked(withZero, 1000) << QByteArray(100, 'a') + QByteArray("10.2.2.2 tail");
         QTest::newRow("zero ends its piece, one block")
-            << TestHttpServer::Page(withZero) << QByteArray(100, 'a') + QByteArray("10.2.2.2 tail");
+            << TestHttpServer::page(withZero) << QByteArray(100, 'a') + QByteArray("10.2.2.2 tail");
     }
 
     void bodies()
     {
         QFETCH(Reply, reply);
         const QByteArray path = "/body/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
-        m_server.Route(path, reply);
-        QTEST(Get(m_server.Port(), path), "expected");
+        m_server.route(path, reply);
+        QTEST(get(m_server.port(), path), "expected");
     }
 
     void endlessBodyStopsAtTheCap()
     {
-        m_server.Route("/endless", TestHttpServer::Endless());
-        const QByteArray body = Get(m_server.Port(), "/endless", 3, Watchdog());
+        m_server.route("/endless", TestHttpServer::endless());
+        const QByteArray body = get(m_server.port(), "/endless", 3, Watchdog());
         QCOMPARE(body.size(), kHttpBodyCap);
         QCOMPARE(body.count('a'), kHttpBodyCap);
     }
 
     void stalledBodyKeepsWhatCame()
     {
-        m_server.Route("/stall", TestHttpServer::Stall("first part 10.3.3.3"));
+        m_server.route("/stall", TestHttpServer::stall("first part 10.3.3.3"));
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(Get(m_server.Port(), "/stall", 1, Watchdog()), QByteArray("first part 10.3.3.3"));
+        QCOMPARE(get(m_server.port(), "/stall", 1, Watchdog()), QByteArray("first part 10.3.3.3"));
         QVERIFY(timer.elapsed() >= 900);
     }
 
@@ -148,13 +148,13 @@ private slots:
     {
         QFETCH(int, intervalMs);
         const QByteArray path = "/trickle/" + QByteArray::number(intervalMs);
-        m_server.Route(path, TestHttpServer::Trickle("first part 10.7.7.7", intervalMs));
+        m_server.route(path, TestHttpServer::trickle("first part 10.7.7.7", intervalMs));
         QElapsedTimer timer;
         timer.start();
         std::atomic<bool> watchdogFired{false};
         const HttpCancelTest watchdog = Watchdog();
-        const QByteArray body = HttpGet(
-            "127.0.0.1", path, {}, "Connection: close", "GET", false, 1, m_server.Port(),
+        const QByteArray body = httpGet(
+            "127.0.0.1", path, {}, "Connection: close", "GET", false, 1, m_server.port(),
             [&] { return watchdogFired = watchdog(); }, std::chrono::milliseconds(1500));
         const qint64 elapsed = timer.elapsed();
         QVERIFY(!watchdogFired);
@@ -167,12 +167,12 @@ private slots:
 
     void silentServerEndsAtTheStallLimit()
     {
-        m_server.Route("/silent", TestHttpServer::Silent());
+        m_server.route("/silent", TestHttpServer::silent());
         QElapsedTimer timer;
         timer.start();
         std::atomic<bool> watchdogFired{false};
         const HttpCancelTest watchdog = Watchdog();
-        const QByteArray body = Get(m_server.Port(), "/silent", 1, [&] { return watchdogFired = watchdog(); });
+        const QByteArray body = get(m_server.port(), "/silent", 1, [&] { return watchdogFired = watchdog(); });
         QVERIFY(body.isEmpty());
         QVERIFY(!watchdogFired);
         QVERIFY(timer.elapsed() >= 900);
@@ -185,29 +185,29 @@ private slots:
         timer.start();
         std::atomic<bool> watchdogFired{false};
         const HttpCancelTest watchdog = Watchdog();
-        QVERIFY(Get(port.Port(), "/", 1, [&] { return watchdogFired = watchdog(); }).isEmpty());
+        QVERIFY(get(port.port(), "/", 1, [&] { return watchdogFired = watchdog(); }).isEmpty());
         QVERIFY(!watchdogFired);
         QVERIFY(timer.elapsed() >= 900);
     }
 
-    void refusedConnection() { QVERIFY(Get(RefusingPort(), "/").isEmpty()); }
+    void refusedConnection() { QVERIFY(get(refusingPort(), "/").isEmpty()); }
 
     void cancelAbandonsAWaitingRequest_data()
     {
         QTest::addColumn<Reply>("reply");
-        QTest::newRow("silent") << TestHttpServer::Silent();
-        QTest::newRow("stalled with a body begun") << TestHttpServer::Stall("10.4.4.4 partial");
+        QTest::newRow("silent") << TestHttpServer::silent();
+        QTest::newRow("stalled with a body begun") << TestHttpServer::stall("10.4.4.4 partial");
     }
 
     void cancelAbandonsAWaitingRequest()
     {
         QFETCH(Reply, reply);
         const QByteArray path = "/cancel/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
-        m_server.Route(path, reply);
+        m_server.route(path, reply);
         QElapsedTimer timer;
         timer.start();
         // Cancelled long before the 3-second stall limit could end it.
-        const QByteArray body = Get(m_server.Port(), path, 3, [&] { return timer.elapsed() > 200; });
+        const QByteArray body = get(m_server.port(), path, 3, [&] { return timer.elapsed() > 200; });
         QVERIFY(body.isEmpty());
         QVERIFY2(timer.elapsed() < 2000, QByteArray::number(timer.elapsed()).constData());
     }
@@ -216,39 +216,39 @@ private slots:
     {
         QTest::addColumn<QByteArray>("location");
         QTest::addColumn<QByteArray>("expected");
-        const QByteArray self = "http://127.0.0.1:" + QByteArray::number(m_server.Port());
+        const QByteArray self = "http://127.0.0.1:" + QByteArray::number(m_server.port());
         QTest::newRow("absolute") << self + "/target" << QByteArray("target page 10.5.5.5");
         QTest::newRow("relative") << QByteArray("/target") << QByteArray("target page 10.5.5.5");
         QTest::newRow("to a local file") << QByteArray("file:///etc/passwd") << QByteArray();
-        QTest::newRow("to ftp") << "ftp://127.0.0.1:" + QByteArray::number(m_server.Port()) + "/target" << QByteArray();
-        QTest::newRow("to gopher") << "gopher://127.0.0.1:" + QByteArray::number(m_server.Port()) + "/target"
+        QTest::newRow("to ftp") << "ftp://127.0.0.1:" + QByteArray::number(m_server.port()) + "/target" << QByteArray();
+        QTest::newRow("to gopher") << "gopher://127.0.0.1:" + QByteArray::number(m_server.port()) + "/target"
                                    << QByteArray();
     }
 
     void redirects()
     {
         QFETCH(QByteArray, location);
-        m_server.Route("/target", TestHttpServer::Page("target page 10.5.5.5"));
+        m_server.route("/target", TestHttpServer::page("target page 10.5.5.5"));
         const QByteArray path = "/moved/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
-        m_server.Route(path, TestHttpServer::Redirect(location));
-        const qsizetype before = m_server.Targets().size();
-        const int connectionsBefore = m_server.Connections();
-        QTEST(Get(m_server.Port(), path, 1, Watchdog()), "expected");
-        const QList<QByteArray> targets = m_server.Targets().mid(before);
+        m_server.route(path, TestHttpServer::redirect(location));
+        const qsizetype before = m_server.targets().size();
+        const int connectionsBefore = m_server.connections();
+        QTEST(get(m_server.port(), path, 1, Watchdog()), "expected");
+        const QList<QByteArray> targets = m_server.targets().mid(before);
         QCOMPARE(targets.first(), path);
         // A refused scheme is never tried in any form, not even a connection.
         if (!location.startsWith("http") && !location.startsWith('/')) {
             QCOMPARE(targets.size(), 1);
-            QCOMPARE(m_server.Connections() - connectionsBefore, 1);
+            QCOMPARE(m_server.connections() - connectionsBefore, 1);
         }
     }
 
     void redirectLoopEnds()
     {
-        m_server.Route("/loop", TestHttpServer::Redirect("/loop"));
-        const qsizetype before = m_server.Targets().size();
-        QVERIFY(Get(m_server.Port(), "/loop", 3, Watchdog()).isEmpty());
-        QCOMPARE(m_server.Targets().size() - before, qsizetype(kHttpMaxRedirects + 1));
+        m_server.route("/loop", TestHttpServer::redirect("/loop"));
+        const qsizetype before = m_server.targets().size();
+        QVERIFY(get(m_server.port(), "/loop", 3, Watchdog()).isEmpty());
+        QCOMPARE(m_server.targets().size() - before, qsizetype(kHttpMaxRedirects + 1));
     }
 
     void unsafeHostIsNeverRequested_data()
@@ -265,44 +265,44 @@ private slots:
     void unsafeHostIsNeverRequested()
     {
         QFETCH(QByteArray, host);
-        const qsizetype before = m_server.Targets().size();
-        QVERIFY(HttpGet(host, "/", {}, "Connection: close", "GET", false, 3, m_server.Port()).isEmpty());
-        QCOMPARE(m_server.Targets().size(), before);
+        const qsizetype before = m_server.targets().size();
+        QVERIFY(httpGet(host, "/", {}, "Connection: close", "GET", false, 3, m_server.port()).isEmpty());
+        QCOMPARE(m_server.targets().size(), before);
     }
 
     void invalidVerbIsNeverSent()
     {
-        const qsizetype before = m_server.Targets().size();
-        QVERIFY(HttpGet("127.0.0.1", "/", {}, "", "GET / HTTP/1.0\r\n", false, 3, m_server.Port()).isEmpty());
-        QCOMPARE(m_server.Targets().size(), before);
+        const qsizetype before = m_server.targets().size();
+        QVERIFY(httpGet("127.0.0.1", "/", {}, "", "GET / HTTP/1.0\r\n", false, 3, m_server.port()).isEmpty());
+        QCOMPARE(m_server.targets().size(), before);
     }
 
     void standardPortsCanBeRedirectedForTests()
     {
-        m_server.Route("/default-port", TestHttpServer::Page("default port"));
-        SetTestDefaultPorts(m_server.Port(), 0);
-        QCOMPARE(Get(0, "/default-port"), QByteArray("default port"));
+        m_server.route("/default-port", TestHttpServer::page("default port"));
+        setTestDefaultPorts(m_server.port(), 0);
+        QCOMPARE(get(0, "/default-port"), QByteArray("default port"));
     }
 
     void tlsNeedsATrustedCertificate()
     {
         TestHttpServer tls(TestHttpServer::Mode::Tls);
-        tls.Route("/secure", TestHttpServer::Page("secure page 10.6.6.6"));
-        QVERIFY(Get(tls.Port(), "/secure", 3, {}, true).isEmpty());
-        QVERIFY(tls.Targets().isEmpty());
+        tls.route("/secure", TestHttpServer::page("secure page 10.6.6.6"));
+        QVERIFY(get(tls.port(), "/secure", 3, {}, true).isEmpty());
+        QVERIFY(tls.targets().isEmpty());
 
-        SetTestTrustedCertificates(TestCaCertificate());
-        QCOMPARE(Get(tls.Port(), "/secure", 3, {}, true), QByteArray("secure page 10.6.6.6"));
-        QCOMPARE(tls.Targets(), QList<QByteArray>{"/secure"});
+        setTestTrustedCertificates(testCaCertificate());
+        QCOMPARE(get(tls.port(), "/secure", 3, {}, true), QByteArray("secure page 10.6.6.6"));
+        QCOMPARE(tls.targets(), QList<QByteArray>{"/secure"});
         // Plain HTTP to a TLS server brings nothing readable.
-        QVERIFY(!Get(tls.Port(), "/secure", 1, Watchdog(), false).contains("secure page"));
+        QVERIFY(!get(tls.port(), "/secure", 1, Watchdog(), false).contains("secure page"));
     }
 
     void tlsToAPlainServerFails()
     {
-        SetTestTrustedCertificates(TestCaCertificate());
-        m_server.Route("/plain", TestHttpServer::Page("plain"));
-        QVERIFY(Get(m_server.Port(), "/plain", 1, Watchdog(), true).isEmpty());
+        setTestTrustedCertificates(testCaCertificate());
+        m_server.route("/plain", TestHttpServer::page("plain"));
+        QVERIFY(get(m_server.port(), "/plain", 1, Watchdog(), true).isEmpty());
     }
 };
 

@@ -7,18 +7,18 @@
 
 namespace {
 
-QByteArray Fill(char c, qsizetype n)
+QByteArray fill(char c, qsizetype n)
 {
     return QByteArray(n, c);
 }
 
 // The same body fed in the given delivery sizes.
-QByteArray Feed(const QByteArray& body, qsizetype delivery, qint64 cap = qint64(1) << 30)
+QByteArray feed(const QByteArray& body, qsizetype delivery, qint64 cap = qint64(1) << 30)
 {
     ResponseBody collector(cap);
     for (qsizetype at = 0; at < body.size(); at += delivery)
-        collector.Append(body.constData() + at, qMin(delivery, body.size() - at));
-    return collector.TakeText();
+        collector.append(body.constData() + at, qMin(delivery, body.size() - at));
+    return collector.takeText();
 }
 
 } // namespace
@@ -33,19 +33,19 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("text");
         const QByteArray zero(1, '\0');
-        QTest::newRow("no zero, several pieces") << Fill('a', 10000) << Fill('a', 10000);
+        QTest::newRow("no zero, several pieces") << fill('a', 10000) << fill('a', 10000);
         QTest::newRow("zero drops the rest of its piece")
-            << Fill('a', 100) + zero + Fill('b', 4096 - 101) + Fill('c', 50) << Fill('a', 100) + Fill('c', 50);
-        QTest::newRow("zero first in a piece") << zero + Fill('b', 4095) + Fill('c', 10) << Fill('c', 10);
+            << fill('a', 100) + zero + fill('b', 4096 - 101) + fill('c', 50) << fill('a', 100) + fill('c', 50);
+        QTest::newRow("zero first in a piece") << zero + fill('b', 4095) + fill('c', 10) << fill('c', 10);
         QTest::newRow("zero last in a piece")
-            << Fill('a', 4095) + zero + Fill('c', 10) << Fill('a', 4095) + Fill('c', 10);
+            << fill('a', 4095) + zero + fill('c', 10) << fill('a', 4095) + fill('c', 10);
         QTest::newRow("two zeros in one piece")
-            << Fill('a', 10) + zero + Fill('b', 10) + zero + Fill('b', 10) << Fill('a', 10);
+            << fill('a', 10) + zero + fill('b', 10) + zero + fill('b', 10) << fill('a', 10);
         QTest::newRow("zero in the second piece only")
-            << Fill('a', 4096) + Fill('b', 5) + zero + Fill('x', 4090) + Fill('c', 3)
-            << Fill('a', 4096) + Fill('b', 5) + Fill('c', 3);
+            << fill('a', 4096) + fill('b', 5) + zero + fill('x', 4090) + fill('c', 3)
+            << fill('a', 4096) + fill('b', 5) + fill('c', 3);
         QTest::newRow("zero in the short last piece")
-            << Fill('a', 4096) + Fill('b', 2) + zero + Fill('x', 2) << Fill('a', 4096) + Fill('b', 2);
+            << fill('a', 4096) + fill('b', 2) + zero + fill('x', 2) << fill('a', 4096) + fill('b', 2);
         QTest::newRow("only zeros") << QByteArray(9000, '\0') << QByteArray();
     }
 
@@ -55,41 +55,41 @@ private slots:
         // However the bytes arrive, the pieces are those of the body.
         for (qsizetype delivery :
              {qsizetype(1), qsizetype(7), qsizetype(1000), qsizetype(4096), qsizetype(5000), body.size()})
-            QTEST(Feed(body, delivery), "text");
+            QTEST(feed(body, delivery), "text");
     }
 
     void capKeepsWhatCame()
     {
         ResponseBody collector(10000);
-        const QByteArray block = Fill('a', 3000);
-        QVERIFY(collector.Append(block.constData(), block.size()));
-        QVERIFY(collector.Append(block.constData(), block.size()));
-        QVERIFY(collector.Append(block.constData(), block.size()));
-        QVERIFY(!collector.Append(block.constData(), block.size()));
-        QCOMPARE(collector.Received(), 10000);
-        QCOMPARE(collector.Text().size(), 10000);
-        QVERIFY(!collector.Append("x", 1));
-        QCOMPARE(collector.TakeText(), Fill('a', 10000));
+        const QByteArray block = fill('a', 3000);
+        QVERIFY(collector.append(block.constData(), block.size()));
+        QVERIFY(collector.append(block.constData(), block.size()));
+        QVERIFY(collector.append(block.constData(), block.size()));
+        QVERIFY(!collector.append(block.constData(), block.size()));
+        QCOMPARE(collector.received(), 10000);
+        QCOMPARE(collector.text().size(), 10000);
+        QVERIFY(!collector.append("x", 1));
+        QCOMPARE(collector.takeText(), fill('a', 10000));
     }
 
     void bodyExactlyAtTheCapIsWhole()
     {
         ResponseBody collector(8192);
-        const QByteArray body = Fill('a', 8192);
-        QVERIFY(collector.Append(body.constData(), body.size()));
-        QCOMPARE(collector.TakeText(), body);
+        const QByteArray body = fill('a', 8192);
+        QVERIFY(collector.append(body.constData(), body.size()));
+        QCOMPARE(collector.takeText(), body);
     }
 
     void restartBeginsANewBody()
     {
         ResponseBody collector(1 << 20);
-        const QByteArray first = Fill('a', 100) + QByteArray(1, '\0') + Fill('b', 100);
-        collector.Append(first.constData(), first.size());
-        collector.Restart();
+        const QByteArray first = fill('a', 100) + QByteArray(1, '\0') + fill('b', 100);
+        collector.append(first.constData(), first.size());
+        collector.restart();
         // The new body's pieces start at its own first byte.
-        const QByteArray second = Fill('c', 4096) + Fill('d', 4);
-        collector.Append(second.constData(), second.size());
-        QCOMPARE(collector.TakeText(), second);
+        const QByteArray second = fill('c', 4096) + fill('d', 4);
+        collector.append(second.constData(), second.size());
+        QCOMPARE(collector.takeText(), second);
     }
 
     void onlyAStatusLineOpensANewResponse_data()
@@ -108,10 +108,10 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(bool, restarts);
         ResponseBody collector(1 << 20);
-        collector.Append("before", 6);
-        collector.Header(line.constData(), line.size());
-        QCOMPARE(collector.Text(), restarts ? QByteArray() : QByteArray("before"));
-        QCOMPARE(collector.Received(), restarts ? 0 : 6);
+        collector.append("before", 6);
+        collector.header(line.constData(), line.size());
+        QCOMPARE(collector.text(), restarts ? QByteArray() : QByteArray("before"));
+        QCOMPARE(collector.received(), restarts ? 0 : 6);
     }
 };
 

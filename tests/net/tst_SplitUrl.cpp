@@ -44,7 +44,7 @@ private slots:
     void splits()
     {
         QFETCH(QString, url);
-        const UrlSplit split = SplitUrl(url);
+        const UrlSplit split = splitUrl(url);
         QTEST(split.scheme, "scheme");
         QTEST(split.host, "host");
         QTEST(split.path, "path");
@@ -101,7 +101,7 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(bool, splits);
-        const UrlSplit split = SplitUrl(url);
+        const UrlSplit split = splitUrl(url);
         QCOMPARE(!split.scheme.isEmpty(), splits);
         if (!splits) {
             QVERIFY(split.host.isEmpty());
@@ -134,7 +134,7 @@ private slots:
     {
         QFETCH(QString, url);
         UrlRequestParts parts;
-        QVERIFY(SplitUrlForRequest(url, parts));
+        QVERIFY(splitUrlForRequest(url, parts));
         QTEST(parts.host, "host");
         QTEST(parts.port, "port");
         QTEST(parts.objectName, "objectName");
@@ -160,7 +160,7 @@ private slots:
     void requestTarget()
     {
         QFETCH(QByteArray, objectName);
-        QTEST(EncodeRequestTarget(objectName), "target");
+        QTEST(encodeRequestTarget(objectName), "target");
     }
 };
 

@@ -14,20 +14,20 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool WriteAll(const QString& path, const QByteArray& bytes)
+bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // Runs a tool to its end; false when it could not be started.
-bool Run(QProcess& process, const QString& program, const QStringList& arguments)
+bool run(QProcess& process, const QString& program, const QStringList& arguments)
 {
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
@@ -129,32 +129,32 @@ private slots:
         // A stand-in program that notes its folder, its path and its arguments,
         // each ended by a NUL.
         const QString program = programFolder + QStringLiteral("/quillon");
-        QVERIFY(WriteAll(program, "#!/bin/sh\n"
+        QVERIFY(writeAll(program, "#!/bin/sh\n"
                                   "printf '%s\\0' \"$(pwd)\" \"$0\" \"$@\" > \"$QUILLON_TEST_RECORD.$$\"\n"
                                   "mv \"$QUILLON_TEST_RECORD.$$\" \"$QUILLON_TEST_RECORD\"\n"));
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QString entry = root.filePath(QStringLiteral("Quillon.desktop"));
-        QVERIFY(WriteAll(entry, sendToEntryText(QStringLiteral("Quillon"), program).toUtf8()));
+        QVERIFY(writeAll(entry, sendToEntryText(QStringLiteral("Quillon"), program).toUtf8()));
 
         QProcess validate;
-        QVERIFY2(Run(validate, QStringLiteral("desktop-file-validate"), {entry}),
+        QVERIFY2(run(validate, QStringLiteral("desktop-file-validate"), {entry}),
                  "desktop-file-validate did not run (scripts/install-deps.sh installs desktop-file-utils)");
         const QByteArray complaints = validate.readAll();
         QVERIFY2(validate.exitCode() == 0 && complaints.isEmpty(), complaints.constData());
 
         const QString first = root.filePath(QStringLiteral("first file.txt"));
         const QString second = root.filePath(QStringLiteral("second.txt"));
-        QVERIFY(WriteAll(first, "1.2.3.4") && WriteAll(second, "5.6.7.8"));
+        QVERIFY(writeAll(first, "1.2.3.4") && writeAll(second, "5.6.7.8"));
         const QString record = root.filePath(QStringLiteral("record"));
         QProcess launch;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUILLON_TEST_RECORD"), record);
         launch.setProcessEnvironment(environment);
-        QVERIFY2(Run(launch, QStringLiteral("gio"), {QStringLiteral("launch"), entry, first, second}),
+        QVERIFY2(run(launch, QStringLiteral("gio"), {QStringLiteral("launch"), entry, first, second}),
                  "gio did not run (scripts/install-deps.sh installs libglib2.0-bin)");
         QVERIFY2(launch.exitCode() == 0, launch.readAll().constData());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
-        const QStringList lines = QString::fromUtf8(ReadAll(record)).split(QChar(0), Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromUtf8(readAll(record)).split(QChar(0), Qt::SkipEmptyParts);
         QCOMPARE(lines, (QStringList{QDir(programFolder).canonicalPath(), program, first, second}));
     }
 };

@@ -20,7 +20,7 @@
 namespace {
 
 // The options as the tabs are designed, for the folder as typed.
-FolderScanOptions Defaults(const QString& folder)
+FolderScanOptions defaults(const QString& folder)
 {
     FolderScanOptions options;
     options.Folder = folder;
@@ -32,22 +32,22 @@ FolderScanOptions Defaults(const QString& folder)
 StopToken kStop;
 
 // The run's context with the worker gate as its filter.
-RunContext Gated()
+RunContext gated()
 {
-    RunContext context = PlainRun(kStop);
+    RunContext context = plainRun(kStop);
     context.filter = WorkerGate::Filter();
     return context;
 }
 
 // The same walk on this thread, for comparison.
-QStringList DirectWalk(const QString& folder)
+QStringList directWalk(const QString& folder)
 {
     FolderScanOptions options;
     options.Folder = folder;
     options.Mask = QStringLiteral("*.*");
     MemoryResultList list;
-    ScanFolder(folder, options, true, list, PlainRun());
-    return LinesOf(list);
+    scanFolder(folder, options, true, list, plainRun());
+    return linesOf(list);
 }
 
 } // namespace
@@ -69,16 +69,16 @@ private slots:
         for (int f = 0; f < 10; ++f) {
             for (int i = 0; i < 20; ++i) {
                 const QByteArray n = QByteArray::number(f) + '.' + QByteArray::number(i);
-                m_tree.File("tree/d" + QByteArray::number(f) + "/file" + QByteArray::number(i) + ".txt",
+                m_tree.file("tree/d" + QByteArray::number(f) + "/file" + QByteArray::number(i) + ".txt",
                             "7.7.7.7 10." + n + ".1 text 10." + n + ".2\n");
                 ++m_fileCount;
             }
         }
-        m_tree.File("tree/top.txt", "7.7.7.7 1.1.1.1");
+        m_tree.file("tree/top.txt", "7.7.7.7 1.1.1.1");
         ++m_fileCount;
-        m_tree.File("tree/.hidden.txt", "6.6.6.6");
-        m_tree.File("plain-file.txt", "1.2.3.4");
-        m_tree.Folder("empty");
+        m_tree.file("tree/.hidden.txt", "6.6.6.6");
+        m_tree.file("plain-file.txt", "1.2.3.4");
+        m_tree.folder("empty");
         m_root = m_dir.filePath(QStringLiteral("tree"));
     }
 
@@ -95,51 +95,51 @@ private slots:
     {
         QFETCH(QString, edit2);
         FakeScanView view;
-        view.Box().Add("9.9.9.9");
+        view.box().add("9.9.9.9");
         kStop.requestStop();
-        runFolderScan(view, Defaults(edit2), PlainRun(kStop));
+        runFolderScan(view, defaults(edit2), plainRun(kStop));
         QVERIFY(!kStop.stopRequested());
-        QCOMPARE(view.Warnings(), QStringList{QStringLiteral("Directory does not exist!")});
-        QCOMPARE(view.Lines(), Addresses("9.9.9.9"));
-        QVERIFY(!view.AnyStateSwitched());
-        QVERIFY(view.Infos().isEmpty());
+        QCOMPARE(view.warnings(), QStringList{QStringLiteral("Directory does not exist!")});
+        QCOMPARE(view.lines(), addresses("9.9.9.9"));
+        QVERIFY(!view.anyStateSwitched());
+        QVERIFY(view.infos().isEmpty());
     }
 
     void runListsWhatAWalkOnOneThreadFinds()
     {
         JobScanView view(kStop);
-        view.Box().Add("9.9.9.9"); // from an earlier run: cleared
+        view.box().add("9.9.9.9"); // from an earlier run: cleared
         kStop.requestStop();           // a Stop on another tab earlier: cleared
         bool busySeen = false;
-        WorkerGate::Install(1); // the worker waits at its first match until the busy state is seen
+        WorkerGate::install(1); // the worker waits at its first match until the busy state is seen
         const auto user = [&] {
-            if (!busySeen && WorkerGate::Holding()) {
-                busySeen = view.Running();
-                WorkerGate::Open();
+            if (!busySeen && WorkerGate::holding()) {
+                busySeen = view.running();
+                WorkerGate::open();
             }
         };
-        runFolderScan(view, Defaults(QStringLiteral("  ") + m_root + QStringLiteral("/ \t")), Gated());
-        QVERIFY(view.WaitForFinish(user));
+        runFolderScan(view, defaults(QStringLiteral("  ") + m_root + QStringLiteral("/ \t")), gated());
+        QVERIFY(view.waitForFinish(user));
 
-        const QStringList expected = DirectWalk(m_root);
+        const QStringList expected = directWalk(m_root);
         QCOMPARE(expected.size(), 10 * 20 * 2 + 2);
-        QCOMPARE(view.Lines(), expected);
+        QCOMPARE(view.lines(), expected);
         QVERIFY(busySeen);
-        QVERIFY(!view.Running());
-        QVERIFY(view.ResultButtonsEnabled());
-        QCOMPARE(view.Infos(), QStringList{QStringLiteral("Scan finished. %1 IP(s) were found.").arg(expected.size())});
-        QVERIFY(view.Warnings().isEmpty());
+        QVERIFY(!view.running());
+        QVERIFY(view.resultButtonsEnabled());
+        QCOMPARE(view.infos(), QStringList{QStringLiteral("Scan finished. %1 IP(s) were found.").arg(expected.size())});
+        QVERIFY(view.warnings().isEmpty());
     }
 
     void nothingFoundDisablesResultButtons()
     {
         FakeScanView view;
-        view.SetFinishMessage(false);
-        view.Panel().setButtonsEnabled(true);
-        runFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("empty"))), PlainRun(kStop));
-        QCOMPARE(view.Box().Count(), 0);
-        QVERIFY(!view.ResultButtonsEnabled());
-        QVERIFY(view.Infos().isEmpty()); // the finish-message option off: no message
+        view.setFinishMessage(false);
+        view.panel().setButtonsEnabled(true);
+        runFolderScan(view, defaults(m_dir.filePath(QStringLiteral("empty"))), plainRun(kStop));
+        QCOMPARE(view.box().count(), 0);
+        QVERIFY(!view.resultButtonsEnabled());
+        QVERIFY(view.infos().isEmpty()); // the finish-message option off: no message
     }
 
     void optionsChangedDuringTheRunApplyToTheNextOne()
@@ -147,21 +147,21 @@ private slots:
         // The run keeps the snapshot it was given; the caller's options
         // changed while it runs reach only the next run.
         JobScanView view(kStop);
-        FolderScanOptions options = Defaults(m_root);
+        FolderScanOptions options = defaults(m_root);
         options.SkipHiddenFiles = false; // hidden files scanned in this run
-        WorkerGate::Install(1);
+        WorkerGate::install(1);
         const auto user = [&] {
-            if (!WorkerGate::Holding())
+            if (!WorkerGate::holding())
                 return;
             options.Folder = m_dir.filePath(QStringLiteral("empty"));
             options.Mask = QStringLiteral("*.none");
             options.RecursiveScanFolders = false;
             options.SkipHiddenFiles = true;
-            WorkerGate::Open();
+            WorkerGate::open();
         };
-        runFolderScan(view, options, Gated());
-        QVERIFY(view.WaitForFinish(user));
-        const QStringList found = view.Lines();
+        runFolderScan(view, options, gated());
+        QVERIFY(view.waitForFinish(user));
+        const QStringList found = view.lines();
         QCOMPARE(found.size(), 10 * 20 * 2 + 3);
         QVERIFY(found.contains(QStringLiteral("6.6.6.6")));
     }
@@ -173,21 +173,21 @@ private slots:
         // at the 51st of those files' first match; once everything before it
         // is in the result box, the box is cleared (its Clear button). The
         // held 7.7.7.7 and all later finds are then listed as new.
-        const QStringList walk = DirectWalk(m_root);
-        WorkerGate::Install(2 + 3 * 50 + 1);
+        const QStringList walk = directWalk(m_root);
+        WorkerGate::install(2 + 3 * 50 + 1);
         JobScanView view(kStop);
         bool cleared = false;
         const auto user = [&] {
-            if (!cleared && WorkerGate::Holding() && view.Box().Count() == 2 + 50 * 2) {
-                view.Box().Clear();
+            if (!cleared && WorkerGate::holding() && view.box().count() == 2 + 50 * 2) {
+                view.box().clear();
                 cleared = true;
-                WorkerGate::Open();
+                WorkerGate::open();
             }
         };
-        runFolderScan(view, Defaults(m_root), Gated());
-        QVERIFY(view.WaitForFinish(user));
+        runFolderScan(view, defaults(m_root), gated());
+        QVERIFY(view.waitForFinish(user));
         QVERIFY(cleared);
-        QCOMPARE(view.Lines(), QStringList{QStringLiteral("7.7.7.7")} + walk.mid(2 + 50 * 2));
+        QCOMPARE(view.lines(), QStringList{QStringLiteral("7.7.7.7")} + walk.mid(2 + 50 * 2));
     }
 
     void clearBetweenTwoFindsOfOneFileListsTheSecondAgain()
@@ -195,21 +195,21 @@ private slots:
         // One file names 5.5.5.5 twice. The worker is held at the find in
         // between; once 5.5.5.5 is in the box, the box is cleared: the second
         // 5.5.5.5 is then listed as new, as in a walk on the UI thread.
-        m_tree.File("repeat/r.txt", "5.5.5.5 6.6.6.6 5.5.5.5\n");
-        WorkerGate::Install(2);
+        m_tree.file("repeat/r.txt", "5.5.5.5 6.6.6.6 5.5.5.5\n");
+        WorkerGate::install(2);
         JobScanView view(kStop);
         bool cleared = false;
         const auto user = [&] {
-            if (!cleared && WorkerGate::Holding() && view.Box().Count() == 1) {
-                view.Box().Clear();
+            if (!cleared && WorkerGate::holding() && view.box().count() == 1) {
+                view.box().clear();
                 cleared = true;
-                WorkerGate::Open();
+                WorkerGate::open();
             }
         };
-        runFolderScan(view, Defaults(m_dir.filePath(QStringLiteral("repeat"))), Gated());
-        QVERIFY(view.WaitForFinish(user));
+        runFolderScan(view, defaults(m_dir.filePath(QStringLiteral("repeat"))), gated());
+        QVERIFY(view.waitForFinish(user));
         QVERIFY(cleared);
-        QCOMPARE(view.Lines(), (QStringList{QStringLiteral("6.6.6.6"), QStringLiteral("5.5.5.5")}));
+        QCOMPARE(view.lines(), (QStringList{QStringLiteral("6.6.6.6"), QStringLiteral("5.5.5.5")}));
     }
 
     void stopDuringALongWalk()
@@ -217,20 +217,20 @@ private slots:
         // Held at the first new address of the 51st file; Stop is clicked.
         // The held match had passed its stop test and is listed; the walk
         // ends at the next match.
-        const QStringList walk = DirectWalk(m_root);
-        WorkerGate::Install(2 + 3 * 50 + 2);
+        const QStringList walk = directWalk(m_root);
+        WorkerGate::install(2 + 3 * 50 + 2);
         JobScanView view(kStop);
         const auto user = [&] {
-            if (WorkerGate::Holding()) {
+            if (WorkerGate::holding()) {
                 requestStop(kStop); // the tab's Stop
-                WorkerGate::Open();
+                WorkerGate::open();
             }
         };
-        runFolderScan(view, Defaults(m_root), Gated());
-        QVERIFY(view.WaitForFinish(user));
-        QCOMPARE(view.Lines(), walk.mid(0, 2 + 50 * 2 + 1));
-        QVERIFY(!view.Running());
-        QCOMPARE(view.Infos(), QStringList{QStringLiteral("Scan finished. 103 IP(s) were found.")});
+        runFolderScan(view, defaults(m_root), gated());
+        QVERIFY(view.waitForFinish(user));
+        QCOMPARE(view.lines(), walk.mid(0, 2 + 50 * 2 + 1));
+        QVERIFY(!view.running());
+        QCOMPARE(view.infos(), QStringList{QStringLiteral("Scan finished. 103 IP(s) were found.")});
     }
 };
 

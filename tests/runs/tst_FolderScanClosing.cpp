@@ -20,15 +20,15 @@
 
 namespace {
 
-qsizetype ThreadCount()
+qsizetype threadCount()
 {
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
-bool WaitForThreadCount(qsizetype count)
+bool waitForThreadCount(qsizetype count)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ThreadCount() != count) {
+    while (threadCount() != count) {
         if (std::chrono::steady_clock::now() > until)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -48,12 +48,12 @@ private slots:
         QTemporaryDir dir;
         const TreeFixture tree(QFile::encodeName(dir.path()));
         for (int i = 0; i < 50; ++i)
-            tree.File("tree/f" + QByteArray::number(i) + ".txt",
+            tree.file("tree/f" + QByteArray::number(i) + ".txt",
                       "10.0.0." + QByteArray::number(i) + " 10.0.1." + QByteArray::number(i));
 
-        const qsizetype threadsBefore = ThreadCount();
+        const qsizetype threadsBefore = threadCount();
         // The worker is held at its fifth match: the window closes meanwhile.
-        WorkerGate::Install(5);
+        WorkerGate::install(5);
         const StopToken kStop;
         auto view = std::make_unique<JobScanView>(kStop);
         FolderScanOptions options;
@@ -61,29 +61,29 @@ private slots:
         options.Mask = QStringLiteral("*.*");
         bool closed = false;
         const auto user = [&] {
-            if (closed || !WorkerGate::Holding())
+            if (closed || !WorkerGate::holding())
                 return;
             // The window's close: the flag, then every run finishes at once.
             closed = true;
             kStop.requestClose();
-            view->Job().finishNow();
+            view->job().finishNow();
         };
-        RunContext context = PlainRun(kStop);
+        RunContext context = plainRun(kStop);
         context.filter = WorkerGate::Filter();
         runFolderScan(*view, options, context);
-        QVERIFY(view->WaitForFinish(user));
+        QVERIFY(view->waitForFinish(user));
 
         // The run performed its closing steps with the four finds served.
-        QCOMPARE(view->Box().Count(), 4);
-        QVERIFY(!view->Running());
-        QCOMPARE(view->Infos(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
+        QCOMPARE(view->box().count(), 4);
+        QVERIFY(!view->running());
+        QCOMPARE(view->infos(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
         // The worker (with the walk's lister and readers) still runs, held;
         // the tab goes away before it goes on.
-        QVERIFY(ThreadCount() > threadsBefore);
+        QVERIFY(threadCount() > threadsBefore);
         view.reset();
-        WorkerGate::Open();
+        WorkerGate::open();
         // It sees the close at its next check and ends on its own.
-        QVERIFY(WaitForThreadCount(threadsBefore));
+        QVERIFY(waitForThreadCount(threadsBefore));
     }
 };
 

@@ -28,14 +28,14 @@ private slots:
     void scanFileListsAndReports()
     {
         FakeScanView v;
-        const QString path = m_dir.Write(QStringLiteral("a.txt"), "1.2.3.4 x 5.6.7.8\n1.2.3.4");
+        const QString path = m_dir.write(QStringLiteral("a.txt"), "1.2.3.4 x 5.6.7.8\n1.2.3.4");
         kStop.requestStop(); // a stop left from an earlier run does not carry over
-        runScanFile(v, QStringLiteral("  ") + path + QStringLiteral(" \t"), PlainRun(kStop));
-        QCOMPARE(v.Lines(), Addresses("1.2.3.4 5.6.7.8"));
-        QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
-        QVERIFY(v.Warnings().isEmpty());
-        QVERIFY(v.ResultButtonsEnabled());
-        QVERIFY(!v.Running());
+        runScanFile(v, QStringLiteral("  ") + path + QStringLiteral(" \t"), plainRun(kStop));
+        QCOMPARE(v.lines(), addresses("1.2.3.4 5.6.7.8"));
+        QCOMPARE(v.infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
+        QVERIFY(v.warnings().isEmpty());
+        QVERIFY(v.resultButtonsEnabled());
+        QVERIFY(!v.running());
     }
 
     void scanFileRefusesWhatIsNoFile_data()
@@ -49,24 +49,24 @@ private slots:
     {
         QFETCH(QString, edit);
         FakeScanView v;
-        v.Box().Add("9.9.9.9");
-        runScanFile(v, edit, PlainRun(kStop));
-        QCOMPARE(v.Warnings(), QStringList{QStringLiteral("File does not exist!")});
-        QVERIFY(v.Infos().isEmpty());
-        QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
-        QVERIFY(!v.Running());
-        QVERIFY(!v.AnyStateSwitched());
+        v.box().add("9.9.9.9");
+        runScanFile(v, edit, plainRun(kStop));
+        QCOMPARE(v.warnings(), QStringList{QStringLiteral("File does not exist!")});
+        QVERIFY(v.infos().isEmpty());
+        QCOMPARE(v.lines(), addresses("9.9.9.9"));
+        QVERIFY(!v.running());
+        QVERIFY(!v.anyStateSwitched());
     }
 
     void fileWithoutAddressesDisablesButtonsAndCountsZero()
     {
         FakeScanView v;
-        v.Panel().setButtonsEnabled(true);
-        v.Box().Add("9.9.9.9"); // an earlier run's results go
-        runScanFile(v, m_dir.Write(QStringLiteral("none.txt"), "no addresses here 1.2.3"), PlainRun(kStop));
-        QCOMPARE(v.Box().Count(), 0);
-        QVERIFY(!v.ResultButtonsEnabled());
-        QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 0 IP(s) were found.")});
+        v.panel().setButtonsEnabled(true);
+        v.box().add("9.9.9.9"); // an earlier run's results go
+        runScanFile(v, m_dir.write(QStringLiteral("none.txt"), "no addresses here 1.2.3"), plainRun(kStop));
+        QCOMPARE(v.box().count(), 0);
+        QVERIFY(!v.resultButtonsEnabled());
+        QCOMPARE(v.infos(), QStringList{QStringLiteral("Scan finished. 0 IP(s) were found.")});
     }
 
     void repeatedAddressIsListedOnce()
@@ -75,22 +75,22 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             bytes += "seen 10.20.30.40 again\r\n";
         FakeScanView v;
-        runScanFile(v, m_dir.Write(QStringLiteral("repeat.txt"), bytes), PlainRun(kStop));
-        QCOMPARE(v.Lines(), Addresses("10.20.30.40"));
-        QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 1 IP(s) were found.")});
+        runScanFile(v, m_dir.write(QStringLiteral("repeat.txt"), bytes), plainRun(kStop));
+        QCOMPARE(v.lines(), addresses("10.20.30.40"));
+        QCOMPARE(v.infos(), QStringList{QStringLiteral("Scan finished. 1 IP(s) were found.")});
     }
 
     void busyStateWhileRunning()
     {
         FakeScanView v;
         bool seen = false;
-        v.OnAdd() = [&](std::string_view) {
+        v.onAdd() = [&](std::string_view) {
             seen = true;
-            QVERIFY(v.Running());
+            QVERIFY(v.running());
         };
-        runScanFile(v, m_dir.Write(QStringLiteral("b.txt"), "1.1.1.1"), PlainRun(kStop));
+        runScanFile(v, m_dir.write(QStringLiteral("b.txt"), "1.1.1.1"), plainRun(kStop));
         QVERIFY(seen);
-        QVERIFY(!v.Running());
+        QVERIFY(!v.running());
     }
 
     void stopKeepsWhatWasFoundAndCountsIt()
@@ -99,54 +99,54 @@ private slots:
         for (int i = 0; i < 200; ++i)
             bytes += "10.0.0." + QByteArray::number(i) + " ";
         FakeScanView v;
-        v.OnAdd() = [&](std::string_view) {
-            if (v.Box().Count() == 3)
+        v.onAdd() = [&](std::string_view) {
+            if (v.box().count() == 3)
                 requestStop(kStop);
         };
-        runScanFile(v, m_dir.Write(QStringLiteral("long.txt"), bytes), PlainRun(kStop));
-        QCOMPARE(v.Lines(), Addresses("10.0.0.0 10.0.0.1 10.0.0.2"));
-        QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 3 IP(s) were found.")});
-        QVERIFY(!v.Running());
+        runScanFile(v, m_dir.write(QStringLiteral("long.txt"), bytes), plainRun(kStop));
+        QCOMPARE(v.lines(), addresses("10.0.0.0 10.0.0.1 10.0.0.2"));
+        QCOMPARE(v.infos(), QStringList{QStringLiteral("Scan finished. 3 IP(s) were found.")});
+        QVERIFY(!v.running());
     }
 
     void noFinishMessageWithTheOptionOff()
     {
         FakeScanView file;
-        file.SetFinishMessage(false);
-        runScanFile(file, m_dir.Write(QStringLiteral("c.txt"), "1.1.1.1"), PlainRun(kStop));
+        file.setFinishMessage(false);
+        runScanFile(file, m_dir.write(QStringLiteral("c.txt"), "1.1.1.1"), plainRun(kStop));
         FakeScanView text;
-        text.SetFinishMessage(false);
-        runScanText(text, QStringLiteral("2.2.2.2"), PlainRun(kStop));
-        QVERIFY(file.Infos().isEmpty());
-        QVERIFY(text.Infos().isEmpty());
-        QVERIFY(file.ResultButtonsEnabled());
-        QVERIFY(text.ResultButtonsEnabled());
+        text.setFinishMessage(false);
+        runScanText(text, QStringLiteral("2.2.2.2"), plainRun(kStop));
+        QVERIFY(file.infos().isEmpty());
+        QVERIFY(text.infos().isEmpty());
+        QVERIFY(file.resultButtonsEnabled());
+        QVERIFY(text.resultButtonsEnabled());
     }
 
     void scanTextUsesTheWholeText()
     {
         FakeScanView v;
-        runScanText(v, QStringLiteral("\r\n  1.2.3.4\r\n5.6.7.8  \r\n"), PlainRun(kStop));
-        QCOMPARE(v.Lines(), Addresses("1.2.3.4 5.6.7.8"));
-        QCOMPARE(v.Infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
-        QVERIFY(v.ResultButtonsEnabled());
-        QVERIFY(!v.Running());
+        runScanText(v, QStringLiteral("\r\n  1.2.3.4\r\n5.6.7.8  \r\n"), plainRun(kStop));
+        QCOMPARE(v.lines(), addresses("1.2.3.4 5.6.7.8"));
+        QCOMPARE(v.infos(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
+        QVERIFY(v.resultButtonsEnabled());
+        QVERIFY(!v.running());
 
         // A second run starts from an empty box.
-        runScanText(v, QStringLiteral("9.9.9.9"), PlainRun(kStop));
-        QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
+        runScanText(v, QStringLiteral("9.9.9.9"), plainRun(kStop));
+        QCOMPARE(v.lines(), addresses("9.9.9.9"));
     }
 
     void blankTextDoesNothingAtAll()
     {
         FakeScanView v;
-        v.Box().Add("9.9.9.9");
+        v.box().add("9.9.9.9");
         kStop.requestStop();
-        runScanText(v, QStringLiteral(" \r\n\t \n "), PlainRun(kStop));
+        runScanText(v, QStringLiteral(" \r\n\t \n "), plainRun(kStop));
         QVERIFY(!kStop.stopRequested()); // cleared even though nothing else happens
-        QCOMPARE(v.Lines(), Addresses("9.9.9.9"));
-        QVERIFY(v.Messages().isEmpty());
-        QVERIFY(!v.AnyStateSwitched());
+        QCOMPARE(v.lines(), addresses("9.9.9.9"));
+        QVERIFY(v.messages().isEmpty());
+        QVERIFY(!v.anyStateSwitched());
     }
 };
 

@@ -16,16 +16,16 @@
 
 namespace {
 
-QByteArray Contents(const QString& path)
+QByteArray contents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void Fill(FakeResultPanelView& panel)
+void fill(FakeResultPanelView& panel)
 {
     for (const char* a : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
-        panel.Box().Add(a);
+        panel.box().add(a);
 }
 
 } // namespace
@@ -41,90 +41,90 @@ private slots:
     void selectAllToggles()
     {
         FakeResultPanelView w;
-        Fill(w);
+        fill(w);
         toggleSelectAll(w);
         QCOMPARE(w.selectedText(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
-        QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
-        QVERIFY(w.SelectionVisible());
+        QCOMPARE(w.selectAllCaption(), QStringLiteral("UnSelect All"));
+        QVERIFY(w.selectionVisible());
         toggleSelectAll(w);
         QCOMPARE(w.selectedText(), QString());
-        QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
+        QCOMPARE(w.selectAllCaption(), QStringLiteral("Select All"));
 
         // A part selected counts as "not all": the whole text gets selected.
-        w.Select(2, 5);
+        w.select(2, 5);
         toggleSelectAll(w);
-        QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
+        QCOMPARE(w.selectAllCaption(), QStringLiteral("UnSelect All"));
 
         // An empty box: its (empty) selection equals its (empty) text.
         FakeResultPanelView empty;
         empty.setSelectAllCaption(QStringLiteral("UnSelect All"));
         toggleSelectAll(empty);
-        QCOMPARE(empty.SelectAllCaption(), QStringLiteral("Select All"));
+        QCOMPARE(empty.selectAllCaption(), QStringLiteral("Select All"));
     }
 
     void clearEmptiesAndDisables()
     {
         FakeResultPanelView w;
-        Fill(w);
+        fill(w);
         w.setButtonsEnabled(true);
         w.setSelectAllCaption(QStringLiteral("UnSelect All"));
         clearResults(w);
-        QCOMPARE(w.Box().Count(), 0);
-        QVERIFY(!w.ButtonsEnabled());
-        QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
+        QCOMPARE(w.box().count(), 0);
+        QVERIFY(!w.buttonsEnabled());
+        QCOMPARE(w.selectAllCaption(), QStringLiteral("Select All"));
     }
 
     void tabShowRefreshesButtonsAndCaption()
     {
         FakeResultPanelView w;
-        Fill(w);
+        fill(w);
         w.selectAll();
         onTabShown(w);
-        QVERIFY(w.ButtonsEnabled());
-        QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
+        QVERIFY(w.buttonsEnabled());
+        QCOMPARE(w.selectAllCaption(), QStringLiteral("UnSelect All"));
 
-        w.Select(0, 3);
+        w.select(0, 3);
         onTabShown(w);
-        QCOMPARE(w.SelectAllCaption(), QStringLiteral("Select All"));
+        QCOMPARE(w.selectAllCaption(), QStringLiteral("Select All"));
 
         // Nothing selected: the caption stays as it was.
         w.setSelectAllCaption(QStringLiteral("UnSelect All"));
         w.selectNone();
         onTabShown(w);
-        QCOMPARE(w.SelectAllCaption(), QStringLiteral("UnSelect All"));
+        QCOMPARE(w.selectAllCaption(), QStringLiteral("UnSelect All"));
 
         // An empty box: the buttons go off.
         FakeResultPanelView empty;
         empty.setButtonsEnabled(true);
         onTabShown(empty);
-        QVERIFY(!empty.ButtonsEnabled());
+        QVERIFY(!empty.buttonsEnabled());
     }
 
     void exportWritesWholeTextOrSelection()
     {
         FakeResultPanelView w;
-        Fill(w);
+        fill(w);
         const QString path = m_dir.filePath(QStringLiteral("export.txt"));
-        w.SetExportAnswer(path);
+        w.setExportAnswer(path);
 
         exportResults(w);
-        QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
+        QCOMPARE(contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
 
         // Select All, then Export: one more CR LF, so the file ends with an empty line.
         w.selectAll();
         exportResults(w);
-        QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n\r\n"));
+        QCOMPARE(contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n\r\n"));
 
         // Part of one line, onto the existing file: replaced without a question.
-        w.Select(2, 3);
+        w.select(2, 3);
         exportResults(w);
-        QCOMPARE(Contents(path), QByteArray(".0.\r\n"));
+        QCOMPARE(contents(path), QByteArray(".0.\r\n"));
 
         // Cancel writes nothing.
-        w.SetExportAnswer(QString());
+        w.setExportAnswer(QString());
         exportResults(w);
-        QCOMPARE(Contents(path), QByteArray(".0.\r\n"));
-        QCOMPARE(w.ExportDialogsShown(), 4);
+        QCOMPARE(contents(path), QByteArray(".0.\r\n"));
+        QCOMPARE(w.exportDialogsShown(), 4);
     }
 
     void exportIntoAFolderThatCannotBeWritten()
@@ -141,19 +141,19 @@ private slots:
         QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::ExeOther);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        const struct stat before = LinkStatus(old);
+        const struct stat before = linkStatus(old);
         // A file the user may write is written in place, as the shell would
         // write it; a new file cannot be made there.
         const auto attempt = [&] {
             return writeWholeText(QStringLiteral("1.2.3.4\r\n"), old)
                    && !writeTextFile(QStringLiteral("1.2.3.4"), folder + QStringLiteral("/new.txt"));
         };
-        const std::optional<bool> done = ::geteuid() == 0 ? RunUnprivileged(attempt) : std::optional<bool>(attempt());
+        const std::optional<bool> done = ::geteuid() == 0 ? runUnprivileged(attempt) : std::optional<bool>(attempt());
         if (!done)
             QSKIP("cannot give up root here to make a folder unwritable");
         QVERIFY(*done);
-        QCOMPARE(Contents(old), QByteArray("1.2.3.4\r\n"));
-        const struct stat after = LinkStatus(old);
+        QCOMPARE(contents(old), QByteArray("1.2.3.4\r\n"));
+        const struct stat after = linkStatus(old);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_mode, before.st_mode);
@@ -181,32 +181,32 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("export.txt"));
         const QString other = dir.filePath(QStringLiteral("theirs.txt"));
         if (scene == QStringLiteral("read-only")) {
-            QVERIFY(MakeOwnedFile(path, "theirs\n", 0444, kOtherId, kOtherId));
+            QVERIFY(makeOwnedFile(path, "theirs\n", 0444, kOtherId, kOtherId));
         } else if (scene == QStringLiteral("foreign link")) {
-            QVERIFY(MakeOwnedFile(other, "theirs\n", 0666, kUnprivilegedId, kUnprivilegedId));
-            QVERIFY(MakeOwnedLink(path, other, kOtherId, kOtherId));
+            QVERIFY(makeOwnedFile(other, "theirs\n", 0666, kUnprivilegedId, kUnprivilegedId));
+            QVERIFY(makeOwnedLink(path, other, kOtherId, kOtherId));
         } else {
             QVERIFY(::mknod(QFile::encodeName(other).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
-            QVERIFY(MakeOwnedLink(path, other, kUnprivilegedId, kUnprivilegedId));
+            QVERIFY(makeOwnedLink(path, other, kUnprivilegedId, kUnprivilegedId));
         }
         const QString written = QFileInfo(path).isSymLink() ? other : path;
-        const struct stat before = LinkStatus(written);
+        const struct stat before = linkStatus(written);
 
-        const std::optional<bool> silent = RunUnprivileged([&] {
+        const std::optional<bool> silent = runUnprivileged([&] {
             FakeResultPanelView w;
-            Fill(w);
-            w.SetExportAnswer(path);
+            fill(w);
+            w.setExportAnswer(path);
             exportResults(w);
             // The panel has no way to show a message: silence is the file left as it was.
-            return w.ExportDialogsShown() == 1;
+            return w.exportDialogsShown() == 1;
         });
         QCOMPARE(silent, std::optional<bool>(true));
-        const struct stat after = LinkStatus(written);
+        const struct stat after = linkStatus(written);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_rdev, before.st_rdev);
         if (S_ISREG(before.st_mode))
-            QCOMPARE(Contents(written), QByteArray("theirs\n"));
+            QCOMPARE(contents(written), QByteArray("theirs\n"));
         QCOMPARE(QFileInfo(path).isSymLink(), written != path);
     }
 
@@ -218,29 +218,29 @@ private slots:
         QVERIFY(partial.open(QIODevice::WriteOnly));
         partial.write(QByteArray(1 << 20, '7'));
         partial.close();
-        QVERIFY(AgeFile(stale, kStaleTemporarySeconds + 60));
+        QVERIFY(ageFile(stale, kStaleTemporarySeconds + 60));
         FakeResultPanelView w;
-        Fill(w);
-        w.SetExportAnswer(path);
+        fill(w);
+        w.setExportAnswer(path);
         exportResults(w);
-        QCOMPARE(Contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
+        QCOMPARE(contents(path), QByteArray("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
         QVERIFY(!QFile::exists(stale));
     }
 
     void clipboardTakesSelectionOrWholeText()
     {
         FakeResultPanelView w;
-        Fill(w);
+        fill(w);
         copyResults(w);
-        QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
-        w.Select(0, 8);
+        QCOMPARE(w.clipboard(), QStringLiteral("10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n"));
+        w.select(0, 8);
         copyResults(w);
-        QCOMPARE(w.Clipboard(), QStringLiteral("10.0.0.1"));
+        QCOMPARE(w.clipboard(), QStringLiteral("10.0.0.1"));
 
         FakeResultPanelView empty;
         empty.setClipboardText(QStringLiteral("before"));
         copyResults(empty);
-        QCOMPARE(empty.Clipboard(), QString());
+        QCOMPARE(empty.clipboard(), QString());
     }
 };
 

@@ -30,9 +30,9 @@ struct TabState
     bool operator==(const TabState&) const = default;
 };
 
-TabState StateOf(const FakeUrlScanView& view)
+TabState stateOf(const FakeUrlScanView& view)
 {
-    return {view.Listing(), view.Running()};
+    return {view.listing(), view.running()};
 }
 
 constexpr TabState kIdle{false, false};
@@ -58,30 +58,30 @@ private:
     FixtureFolder m_dir;
     TestHttpServer m_server;
 
-    QByteArray Url(const char* target) const
+    QByteArray url(const char* target) const
     {
-        return "http://127.0.0.1:" + QByteArray::number(m_server.Port()) + target;
+        return "http://127.0.0.1:" + QByteArray::number(m_server.port()) + target;
     }
 
     // A tab whose result box holds the results of an earlier run.
-    static void HoldEarlierResults(FakeUrlScanView& view)
+    static void holdEarlierResults(FakeUrlScanView& view)
     {
-        view.Box().Add("9.9.9.9");
-        view.Panel().setButtonsEnabled(true);
+        view.box().add("9.9.9.9");
+        view.panel().setButtonsEnabled(true);
     }
 
 private slots:
     void initTestCase()
     {
-        ClearProxyEnvironment();
-        InitNetwork();
-        m_server.Route("/one", TestHttpServer::Page("<p>10.0.0.1 and 10.0.0.2</p>"));
-        m_server.Route("/two", TestHttpServer::Page("10.0.0.2\n10.0.0.3\n10.0.0.1"));
-        m_server.Route("/three", TestHttpServer::Page("10.0.0.99"));
-        m_server.Route("/error", TestHttpServer::Page("<html>Not found; ask 10.0.0.4</html>", "404 Not Found"));
-        m_server.Route("/slow", TestHttpServer::Stall("10.0.0.98 and more to come"));
-        m_server.Route("/after", TestHttpServer::Page("10.0.0.97"));
-        m_server.Route("/trickle", TestHttpServer::Trickle("10.0.0.96 came first", 50));
+        clearProxyEnvironment();
+        initNetwork();
+        m_server.route("/one", TestHttpServer::page("<p>10.0.0.1 and 10.0.0.2</p>"));
+        m_server.route("/two", TestHttpServer::page("10.0.0.2\n10.0.0.3\n10.0.0.1"));
+        m_server.route("/three", TestHttpServer::page("10.0.0.99"));
+        m_server.route("/error", TestHttpServer::page("<html>Not found; ask 10.0.0.4</html>", "404 Not Found"));
+        m_server.route("/slow", TestHttpServer::stall("10.0.0.98 and more to come"));
+        m_server.route("/after", TestHttpServer::page("10.0.0.97"));
+        m_server.route("/trickle", TestHttpServer::trickle("10.0.0.96 came first", 50));
     }
 
     void init() { kStop = StopToken(); }
@@ -93,7 +93,7 @@ private slots:
     void pathThatNamesNoFileIsRefused_data()
     {
         QTest::addColumn<QString>("path");
-        const QString list = m_dir.Write(QStringLiteral("list.txt"), Url("/one"));
+        const QString list = m_dir.write(QStringLiteral("list.txt"), url("/one"));
         QTest::newRow("empty") << QString();
         QTest::newRow("missing") << m_dir.filePath(QStringLiteral("missing.txt"));
         QTest::newRow("leading blank is not trimmed") << QLatin1Char(' ') + list;
@@ -105,15 +105,15 @@ private slots:
     {
         QFETCH(QString, path);
         FakeUrlScanView window;
-        HoldEarlierResults(window);
-        const int connections = m_server.Connections();
-        runScanUrls(window, path, PlainRun(kStop));
-        QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("File does not exist!")});
-        QCOMPARE(window.Messages().first().kind, FakeMessage::Kind::Warning);
-        QCOMPARE(StateOf(window), kIdle);
-        QCOMPARE(window.Lines(), QStringList{QStringLiteral("9.9.9.9")});
-        QVERIFY(window.ResultButtonsEnabled());
-        QCOMPARE(m_server.Connections(), connections);
+        holdEarlierResults(window);
+        const int connections = m_server.connections();
+        runScanUrls(window, path, plainRun(kStop));
+        QCOMPARE(window.messageTexts(), QStringList{QStringLiteral("File does not exist!")});
+        QCOMPARE(window.messages().first().kind, FakeMessage::Kind::Warning);
+        QCOMPARE(stateOf(window), kIdle);
+        QCOMPARE(window.lines(), QStringList{QStringLiteral("9.9.9.9")});
+        QVERIFY(window.resultButtonsEnabled());
+        QCOMPARE(m_server.connections(), connections);
     }
 
     void emptyListEndsQuietly_data()
@@ -128,90 +128,90 @@ private slots:
     {
         QFETCH(QByteArray, content);
         FakeUrlScanView window;
-        HoldEarlierResults(window);
-        const QString listPath = m_dir.Write(QStringLiteral("empty.txt"), content);
-        runScanUrls(window, listPath, PlainRun(kStop));
-        QVERIFY(window.Messages().isEmpty());
-        QCOMPARE(StateOf(window), kIdle);
-        QCOMPARE(window.Lines(), QStringList{QStringLiteral("9.9.9.9")});
-        QVERIFY(window.ResultButtonsEnabled());
+        holdEarlierResults(window);
+        const QString listPath = m_dir.write(QStringLiteral("empty.txt"), content);
+        runScanUrls(window, listPath, plainRun(kStop));
+        QVERIFY(window.messages().isEmpty());
+        QCOMPARE(stateOf(window), kIdle);
+        QCOMPARE(window.lines(), QStringList{QStringLiteral("9.9.9.9")});
+        QVERIFY(window.resultButtonsEnabled());
     }
 
     void blankLinesAreARunWithNothingFetched()
     {
         FakeUrlScanView window;
-        HoldEarlierResults(window);
-        const QString listPath = m_dir.Write(QStringLiteral("blank.txt"), "\r\n   \r\n\t\n \x0B\x0C \r\r\n");
-        const int connections = m_server.Connections();
+        holdEarlierResults(window);
+        const QString listPath = m_dir.write(QStringLiteral("blank.txt"), "\r\n   \r\n\t\n \x0B\x0C \r\r\n");
+        const int connections = m_server.connections();
         QList<TabState> during;
-        window.duringWork = [&] { during.append(StateOf(window)); };
-        runScanUrls(window, listPath, PlainRun(kStop));
+        window.duringWork = [&] { during.append(stateOf(window)); };
+        runScanUrls(window, listPath, plainRun(kStop));
         QVERIFY(!during.isEmpty());
         QCOMPARE(during.first(), kRunning);
-        QCOMPARE(StateOf(window), kIdle);
-        QVERIFY(window.Lines().isEmpty());
-        QVERIFY(!window.ResultButtonsEnabled());
-        QVERIFY(!window.ResultButtonsEnabled());
-        QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("Scan finished. 0 IP(s) were found.")});
-        QCOMPARE(m_server.Connections(), connections);
+        QCOMPARE(stateOf(window), kIdle);
+        QVERIFY(window.lines().isEmpty());
+        QVERIFY(!window.resultButtonsEnabled());
+        QVERIFY(!window.resultButtonsEnabled());
+        QCOMPARE(window.messageTexts(), QStringList{QStringLiteral("Scan finished. 0 IP(s) were found.")});
+        QCOMPARE(m_server.connections(), connections);
     }
 
     void listIsScannedLineByLine()
     {
         FakeUrlScanView window;
-        HoldEarlierResults(window);
+        holdEarlierResults(window);
         const QByteArray list = "\r\n"
                                 "   "
-                                + Url("/one")
+                                + url("/one")
                                 + "   \r\n"
                                   "\t"
-                                + Url("/two")
+                                + url("/two")
                                 + "\t\n"
                                   "\n"
                                   "127.0.0.1/three\r"
                                   "127.0.0.1:"
-                                + QByteArray::number(m_server.Port()) + "/three\r\n" + Url("/error")
+                                + QByteArray::number(m_server.port()) + "/three\r\n" + url("/error")
                                 + "\r\n"
                                   "http://127.0.0.1:"
-                                + QByteArray::number(RefusingPort()) + "/refused\r\n" + Url("/one")
+                                + QByteArray::number(refusingPort()) + "/refused\r\n" + url("/one")
                                 + "\r\n"
                                   " \t ";
-        const QString listPath = m_dir.Write(QStringLiteral("urls.txt"), list);
-        const qsizetype before = m_server.Targets().size();
+        const QString listPath = m_dir.write(QStringLiteral("urls.txt"), list);
+        const qsizetype before = m_server.targets().size();
         // A stop left over from an earlier run does not stop this one.
         kStop.requestStop();
 
         QList<TabState> during;
         QList<bool> resultButtonsDuring;
         const auto look = [&] {
-            during.append(StateOf(window));
-            resultButtonsDuring.append(window.ResultButtonsEnabled());
+            during.append(stateOf(window));
+            resultButtonsDuring.append(window.resultButtonsEnabled());
         };
         window.duringWork = look;
-        window.OnAdd() = [&](std::string_view) { look(); };
-        runScanUrls(window, listPath, PlainRun(kStop));
+        window.onAdd() = [&](std::string_view) { look(); };
+        runScanUrls(window, listPath, plainRun(kStop));
 
-        QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
-        QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/two", "/error", "/one"}));
+        QCOMPARE(window.lines(), addresses("10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4"));
+        QCOMPARE(m_server.targets().mid(before), (QList<QByteArray>{"/one", "/two", "/error", "/one"}));
         QVERIFY(!during.isEmpty());
         for (const TabState& state : during)
             QCOMPARE(state, kRunning);
         // The result buttons keep their earlier states until the run ends.
         QVERIFY(!resultButtonsDuring.contains(false));
-        QCOMPARE(StateOf(window), kIdle);
-        QVERIFY(window.ResultButtonsEnabled());
-        QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
-        QCOMPARE(window.Messages().first().kind, FakeMessage::Kind::Info);
+        QCOMPARE(stateOf(window), kIdle);
+        QVERIFY(window.resultButtonsEnabled());
+        QCOMPARE(window.messageTexts(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
+        QCOMPARE(window.messages().first().kind, FakeMessage::Kind::Info);
     }
 
     void finishMessageOnlyWhenAsked()
     {
         FakeUrlScanView window;
-        window.SetFinishMessage(false);
-        const QString listPath = m_dir.Write(QStringLiteral("one.txt"), Url("/one"));
-        runScanUrls(window, listPath, PlainRun(kStop));
-        QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2"));
-        QVERIFY(window.Messages().isEmpty());
+        window.setFinishMessage(false);
+        const QString listPath = m_dir.write(QStringLiteral("one.txt"), url("/one"));
+        runScanUrls(window, listPath, plainRun(kStop));
+        QCOMPARE(window.lines(), addresses("10.0.0.1 10.0.0.2"));
+        QVERIFY(window.messages().isEmpty());
     }
 
     // Stop and close abandon the fetch under way: the run ends long before
@@ -229,10 +229,10 @@ private slots:
         QFETCH(bool, close);
         FakeUrlScanView window;
         const QString listPath =
-            m_dir.Write(QStringLiteral("slow.txt"), Url("/one") + "\n" + Url("/slow") + "\n" + Url("/after") + "\n");
-        const qsizetype before = m_server.Targets().size();
+            m_dir.write(QStringLiteral("slow.txt"), url("/one") + "\n" + url("/slow") + "\n" + url("/after") + "\n");
+        const qsizetype before = m_server.targets().size();
         QElapsedTimer sinceStop;
-        ActFromThread user([&] { return m_server.Targets().mid(before).contains("/slow"); },
+        ActFromThread user([&] { return m_server.targets().mid(before).contains("/slow"); },
                            [&] {
                                // Give the page's first bytes time to arrive, then act.
                                QThread::msleep(100);
@@ -242,15 +242,15 @@ private slots:
                                else
                                    stopScanUrls(kStop);
                            });
-        runScanUrls(window, listPath, PlainRun(kStop));
-        QVERIFY(user.Acted());
+        runScanUrls(window, listPath, plainRun(kStop));
+        QVERIFY(user.acted());
 
         QVERIFY(sinceStop.isValid());
         QVERIFY2(sinceStop.elapsed() < 2000, QByteArray::number(sinceStop.elapsed()).constData());
-        QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2"));
-        QVERIFY(!m_server.Targets().mid(before).contains("/after"));
-        QCOMPARE(StateOf(window), kIdle);
-        QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
+        QCOMPARE(window.lines(), addresses("10.0.0.1 10.0.0.2"));
+        QVERIFY(!m_server.targets().mid(before).contains("/after"));
+        QCOMPARE(stateOf(window), kIdle);
+        QCOMPARE(window.messageTexts(), QStringList{QStringLiteral("Scan finished. 2 IP(s) were found.")});
     }
 
     // A page that never ends, a byte at a time, is given up at the page time
@@ -258,26 +258,26 @@ private slots:
     void tricklingPageEndsAtTheTimeLimit()
     {
         FakeUrlScanView window;
-        const QString listPath = m_dir.Write(QStringLiteral("trickle.txt"),
-                                             Url("/one") + "\n" + Url("/trickle") + "\n" + Url("/after") + "\n");
-        const qsizetype before = m_server.Targets().size();
+        const QString listPath = m_dir.write(QStringLiteral("trickle.txt"),
+                                             url("/one") + "\n" + url("/trickle") + "\n" + url("/after") + "\n");
+        const qsizetype before = m_server.targets().size();
         QElapsedTimer timer;
         timer.start();
         // Stands in for a user who gives up, so a limit that fails shows as a failed check.
         ActFromThread user([&] { return timer.elapsed() > 15000; }, [] { kStop.requestStop(); });
-        runScanUrls(window, listPath, PlainRun(kStop), std::chrono::seconds(1));
+        runScanUrls(window, listPath, plainRun(kStop), std::chrono::seconds(1));
 
         QVERIFY(!kStop.stopRequested());
         QVERIFY2(timer.elapsed() >= 1000, QByteArray::number(timer.elapsed()).constData());
-        QCOMPARE(window.Lines(), Addresses("10.0.0.1 10.0.0.2 10.0.0.96 10.0.0.97"));
-        QCOMPARE(m_server.Targets().mid(before), (QList<QByteArray>{"/one", "/trickle", "/after"}));
-        QCOMPARE(StateOf(window), kIdle);
-        QCOMPARE(window.MessageTexts(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
+        QCOMPARE(window.lines(), addresses("10.0.0.1 10.0.0.2 10.0.0.96 10.0.0.97"));
+        QCOMPARE(m_server.targets().mid(before), (QList<QByteArray>{"/one", "/trickle", "/after"}));
+        QCOMPARE(stateOf(window), kIdle);
+        QCOMPARE(window.messageTexts(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
     }
 
     void fetchHandsOverThePageText()
     {
-        QCOMPARE(fetchUrlText(QString::fromLatin1(Url("/two")), kStop), QStringLiteral("10.0.0.2\n10.0.0.3\n10.0.0.1"));
+        QCOMPARE(fetchUrlText(QString::fromLatin1(url("/two")), kStop), QStringLiteral("10.0.0.2\n10.0.0.3\n10.0.0.1"));
         QVERIFY(fetchUrlText(QStringLiteral("no scheme here"), kStop).isEmpty());
     }
 
@@ -290,7 +290,7 @@ private slots:
             qFatal("cannot make a pipe");
         QTest::newRow("pipe") << fifo;
         if (::geteuid() != 0) {
-            const QString locked = m_dir.Write(QStringLiteral("locked.txt"), Url("/one"));
+            const QString locked = m_dir.write(QStringLiteral("locked.txt"), url("/one"));
             QFile::setPermissions(locked, QFileDevice::WriteOwner);
             QTest::newRow("no read permission") << locked;
         }
@@ -300,19 +300,19 @@ private slots:
     {
         QFETCH(QString, path);
         FakeUrlScanView window;
-        HoldEarlierResults(window);
-        const QString expected = LoadFromFile(path).error;
+        holdEarlierResults(window);
+        const QString expected = loadFromFile(path).error;
         QVERIFY(expected.contains(path));
         QString reported;
         try {
-            runScanUrls(window, path, PlainRun(kStop));
+            runScanUrls(window, path, plainRun(kStop));
         } catch (const AppError& error) {
-            reported = error.Text();
+            reported = error.text();
         }
         QCOMPARE(reported, expected);
-        QCOMPARE(StateOf(window), kIdle);
-        QCOMPARE(window.Lines(), QStringList{QStringLiteral("9.9.9.9")});
-        QVERIFY(window.Messages().isEmpty());
+        QCOMPARE(stateOf(window), kIdle);
+        QCOMPARE(window.lines(), QStringList{QStringLiteral("9.9.9.9")});
+        QVERIFY(window.messages().isEmpty());
     }
 };
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-QByteArray Marked(const char* text)
+QByteArray marked(const char* text)
 {
     return QByteArray("\xEF\xBB\xBF") + text;
 }
@@ -36,31 +36,31 @@ class TestWordListController : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    QString WordFile() const { return m_dir->filePath(QStringLiteral("Exclude.db")); }
-    QByteArray FileBytes() const
+    QString wordFile() const { return m_dir->filePath(QStringLiteral("Exclude.db")); }
+    QByteArray fileBytes() const
     {
-        QFile file(WordFile());
+        QFile file(wordFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    void WriteFile(const QByteArray& bytes)
+    void writeFile(const QByteArray& bytes)
     {
-        QFile file(WordFile());
+        QFile file(wordFile());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             qFatal("cannot write fixture");
         file.write(bytes);
     }
     // A fresh start of the program: an empty list, then the words loaded.
-    void StartUp(FakeWordListView& window) { window.Controller().load(); }
+    void startUp(FakeWordListView& window) { window.controller().load(); }
     // Whether the window's words leave the address out.
     static bool Excluded(FakeWordListView& window, const char* address)
     {
-        return window.Controller().filter()->Test(address, StopToken()) == ExclusionVerdict::Excluded;
+        return window.controller().filter()->test(address, StopToken()) == ExclusionVerdict::Excluded;
     }
     // A run of the window: its words as the filter.
-    static RunContext RunWith(FakeWordListView& window)
+    static RunContext runWith(FakeWordListView& window)
     {
         RunContext context;
-        context.filter = window.Controller().filter();
+        context.filter = window.controller().filter();
         return context;
     }
 
@@ -70,124 +70,124 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        SetAppDirOverride(m_dir->path());
+        setAppDirOverride(m_dir->path());
     }
     void cleanup()
     {
-        SetAppDirOverride(QString());
+        setAppDirOverride(QString());
         m_dir.reset();
     }
 
     void startUpNormalisesTheWordsAndTheFile()
     {
-        WriteFile("delta\r\n  Bravo\n\nalpha\r\nALPHA\rcharlie  \r\n\r\n");
+        writeFile("delta\r\n  Bravo\n\nalpha\r\nALPHA\rcharlie  \r\n\r\n");
         FakeWordListView window;
-        StartUp(window);
+        startUp(window);
         QCOMPARE(window.wordsText(), QStringLiteral("Bravo\r\nalpha\r\ncharlie  \r\ndelta"));
         QCOMPARE(window.wordsChanges, 1);
-        QCOMPARE(FileBytes(), Marked("Bravo\r\nalpha\r\ncharlie  \r\ndelta"));
-        QCOMPARE(window.Controller().words().Words(), (QStringList{QStringLiteral("alpha"), QStringLiteral("Bravo"),
+        QCOMPARE(fileBytes(), marked("Bravo\r\nalpha\r\ncharlie  \r\ndelta"));
+        QCOMPARE(window.controller().words().words(), (QStringList{QStringLiteral("alpha"), QStringLiteral("Bravo"),
                                                            QStringLiteral("charlie  "), QStringLiteral("delta")}));
         // The next start shows the words in the list's order.
         FakeWordListView again;
-        StartUp(again);
+        startUp(again);
         QCOMPARE(again.wordsText(), QStringLiteral("alpha\r\nBravo\r\ncharlie  \r\ndelta"));
-        QCOMPARE(FileBytes(), Marked("alpha\r\nBravo\r\ncharlie  \r\ndelta"));
+        QCOMPARE(fileBytes(), marked("alpha\r\nBravo\r\ncharlie  \r\ndelta"));
     }
 
     void startUpWithoutWordsWritesNothing()
     {
         FakeWordListView window;
-        StartUp(window);
+        startUp(window);
         QCOMPARE(window.wordsChanges, 0);
-        QVERIFY(!QFile::exists(WordFile()));
-        QCOMPARE(window.Controller().words().Count(), 0);
+        QVERIFY(!QFile::exists(wordFile()));
+        QCOMPARE(window.controller().words().count(), 0);
 
-        WriteFile(" \r\n\t\r\n");
+        writeFile(" \r\n\t\r\n");
         FakeWordListView blank;
-        StartUp(blank);
+        startUp(blank);
         QCOMPARE(blank.wordsChanges, 0);
         QCOMPARE(blank.wordsText(), QString());
-        QCOMPARE(FileBytes(), QByteArray(" \r\n\t\r\n"));
+        QCOMPARE(fileBytes(), QByteArray(" \r\n\t\r\n"));
     }
 
     void everyKeystrokeWritesTheFile()
     {
         FakeWordListView window;
-        StartUp(window);
+        startUp(window);
         for (const char* typed : {"b", "b\r\n", "b\r\na"}) {
             window.setWordsText(QString::fromLatin1(typed));
-            QCOMPARE(FileBytes(), Marked(typed));
+            QCOMPARE(fileBytes(), marked(typed));
         }
-        QCOMPARE(window.Controller().words().Words(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(window.controller().words().words(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         FakeWordListView again;
-        StartUp(again);
+        startUp(again);
         QCOMPARE(again.wordsText(), QStringLiteral("a\r\nb"));
-        QCOMPARE(FileBytes(), Marked("a\r\nb"));
+        QCOMPARE(fileBytes(), marked("a\r\nb"));
     }
 
     void blankLineIsTheEmptyWord()
     {
         FakeWordListView window;
-        StartUp(window);
+        startUp(window);
         window.setWordsText(QStringLiteral("x\r\n\r\ny"));
-        QCOMPARE(window.Controller().words().Words(), (QStringList{QString(), QStringLiteral("x"), QStringLiteral("y")}));
+        QCOMPARE(window.controller().words().words(), (QStringList{QString(), QStringLiteral("x"), QStringLiteral("y")}));
         QCOMPARE(Excluded(window, "1.2.3.4"), false);
         FakeWordListView again;
-        StartUp(again);
+        startUp(again);
         QCOMPARE(again.wordsText(), QStringLiteral("x\r\ny"));
     }
 
     void addAppendsANewLastLineAndKeepsTheWord()
     {
         FakeWordListView window;
-        StartUp(window);
-        window.SetAddWordText(QStringLiteral("10.*"));
-        window.Controller().addWord();
+        startUp(window);
+        window.setAddWordText(QStringLiteral("10.*"));
+        window.controller().addWord();
         QCOMPARE(window.wordsText(), QStringLiteral("10.*\r\n"));
         QCOMPARE(window.addWordText(), QStringLiteral("10.*"));
-        QCOMPARE(FileBytes(), Marked("10.*\r\n"));
-        QCOMPARE(window.Controller().words().Words(), QStringList{QStringLiteral("10.*")});
+        QCOMPARE(fileBytes(), marked("10.*\r\n"));
+        QCOMPARE(window.controller().words().words(), QStringList{QStringLiteral("10.*")});
         QCOMPARE(Excluded(window, "10.1.1.1"), true);
 
-        window.SetAddWordText(QStringLiteral(" x "));
-        window.Controller().addWord();
+        window.setAddWordText(QStringLiteral(" x "));
+        window.controller().addWord();
         QCOMPARE(window.wordsText(), QStringLiteral("10.*\r\n x \r\n"));
-        QCOMPARE(window.Controller().words().Words(), (QStringList{QStringLiteral(" x"), QStringLiteral("10.*")}));
+        QCOMPARE(window.controller().words().words(), (QStringList{QStringLiteral(" x"), QStringLiteral("10.*")}));
     }
 
     void addOfAWordDifferingOnlyInCaseDoesNothing()
     {
         FakeWordListView window;
-        StartUp(window);
+        startUp(window);
         window.setWordsText(QStringLiteral("abc"));
         const int changes = window.wordsChanges;
-        window.SetAddWordText(QStringLiteral("ABC"));
-        window.Controller().addWord();
+        window.setAddWordText(QStringLiteral("ABC"));
+        window.controller().addWord();
         QCOMPARE(window.wordsText(), QStringLiteral("abc"));
         QCOMPARE(window.wordsChanges, changes);
-        QCOMPARE(FileBytes(), Marked("abc"));
+        QCOMPARE(fileBytes(), marked("abc"));
     }
 
     void addOfAnEmptyWord()
     {
         FakeWordListView window;
-        StartUp(window);
+        startUp(window);
         window.setWordsText(QStringLiteral("x"));
-        window.Controller().addWord(); // the word to add is empty
+        window.controller().addWord(); // the word to add is empty
         QCOMPARE(window.wordsText(), QStringLiteral("x\r\n"));
-        QCOMPARE(FileBytes(), Marked("x\r\n"));
-        QCOMPARE(window.Controller().words().Words(), QStringList{QStringLiteral("x")});
+        QCOMPARE(fileBytes(), marked("x\r\n"));
+        QCOMPARE(window.controller().words().words(), QStringList{QStringLiteral("x")});
         // Once the list holds the empty word, an empty Add does nothing.
         window.setWordsText(QStringLiteral("x\r\n\r\ny"));
-        window.Controller().addWord();
+        window.controller().addWord();
         QCOMPARE(window.wordsText(), QStringLiteral("x\r\n\r\ny"));
     }
 
     void failedWriteKeepsTheOldFileAndTheNewWordsAct()
     {
         FakeWordListView window;
-        StartUp(window);
+        startUp(window);
         window.setWordsText(QStringLiteral("old"));
         {
             // A full disk: no file may grow beyond a few bytes.
@@ -201,8 +201,8 @@ private slots:
             ::setrlimit(RLIMIT_FSIZE, &old);
             std::signal(SIGXFSZ, handler);
         }
-        QCOMPARE(FileBytes(), Marked("old"));
-        QCOMPARE(window.Controller().words().Words(), (QStringList{QStringLiteral("1.2.3.4"), QStringLiteral("5.6.7.8")}));
+        QCOMPARE(fileBytes(), marked("old"));
+        QCOMPARE(window.controller().words().words(), (QStringList{QStringLiteral("1.2.3.4"), QStringLiteral("5.6.7.8")}));
         QCOMPARE(Excluded(window, "5.6.7.8"), true);
 
         // A folder that cannot be written: below a regular file.
@@ -210,75 +210,75 @@ private slots:
         QFile file(plain);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        SetAppDirOverride(plain);
+        setAppDirOverride(plain);
         window.setWordsText(QStringLiteral("9.*"));
         QCOMPARE(Excluded(window, "9.9.9.9"), true);
-        QCOMPARE(FileBytes(), Marked("old"));
+        QCOMPARE(fileBytes(), marked("old"));
     }
 
     void switchStoresItsStateAndActsAtTheNextTest()
     {
         FakeWordListView window;
-        StartUp(window);
+        startUp(window);
         window.setWordsText(QStringLiteral("*"));
         QStringList stored;
         const auto store = [&](const QString& name, bool value) {
             stored.append(name + QLatin1Char('=') + (value ? QLatin1Char('1') : QLatin1Char('0')));
         };
-        window.SetFilterOn(false);
-        window.Controller().switchChanged(store);
+        window.setFilterOn(false);
+        window.controller().switchChanged(store);
         QCOMPARE(Excluded(window, "1.2.3.4"), false);
-        window.SetFilterOn(true);
-        window.Controller().switchChanged(store);
+        window.setFilterOn(true);
+        window.controller().switchChanged(store);
         QCOMPARE(Excluded(window, "1.2.3.4"), true);
         QCOMPARE(stored, (QStringList{QStringLiteral("ExcludeIPs=0"), QStringLiteral("ExcludeIPs=1")}));
         QCOMPARE(window.wordsText(), QStringLiteral("*"));
-        QCOMPARE(FileBytes(), Marked("*"));
+        QCOMPARE(fileBytes(), marked("*"));
     }
 
     void wordsEditedDuringAScanApplyToLaterFinds()
     {
         FakeWordListView window;
-        StartUp(window);
+        startUp(window);
         window.setWordsText(QStringLiteral("a\r\nb\r\n^2"));
         const QString text = QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4 2.2.2.2");
         FakeScanView scanText;
         // The user deletes two lines of the word box and adds one as the first address is listed.
-        scanText.OnAdd() = [&](std::string_view address) {
+        scanText.onAdd() = [&](std::string_view address) {
             if (address == "1.1.1.1")
                 window.setWordsText(QStringLiteral("a\r\n^4"));
         };
-        runScanText(scanText, text, RunWith(window));
-        QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
-        QVERIFY(!scanText.Running()); // the run finished its closing steps
-        QCOMPARE(FileBytes(), Marked("a\r\n^4"));
+        runScanText(scanText, text, runWith(window));
+        QCOMPARE(scanText.lines(), addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
+        QVERIFY(!scanText.running()); // the run finished its closing steps
+        QCOMPARE(fileBytes(), marked("a\r\n^4"));
 
         // The next run goes through with the new list.
-        scanText.OnAdd() = nullptr;
-        runScanText(scanText, text, RunWith(window));
-        QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
+        scanText.onAdd() = nullptr;
+        runScanText(scanText, text, runWith(window));
+        QCOMPARE(scanText.lines(), addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
     }
 
     void invalidMaskTypedDuringAScanEndsIt()
     {
         FakeWordListView window;
-        StartUp(window);
+        startUp(window);
         window.setWordsText(QStringLiteral("a"));
         const QString text = QStringLiteral("1.1.1.1 2.2.2.2 3.3.3.3");
         FakeScanView scanText;
         // Typed as the first address is listed.
-        scanText.OnAdd() = [&](std::string_view) { window.setWordsText(QStringLiteral("a\r\n[b")); };
-        runScanText(scanText, text, RunWith(window));
-        QCOMPARE(scanText.Lines(), Addresses("1.1.1.1"));
+        scanText.onAdd() = [&](std::string_view) { window.setWordsText(QStringLiteral("a\r\n[b")); };
+        runScanText(scanText, text, runWith(window));
+        QCOMPARE(scanText.lines(), addresses("1.1.1.1"));
         // While the word stays, every run stops at its first address.
-        scanText.OnAdd() = nullptr;
-        runScanText(scanText, text, RunWith(window));
-        QCOMPARE(scanText.Lines(), QStringList());
+        scanText.onAdd() = nullptr;
+        runScanText(scanText, text, runWith(window));
+        QCOMPARE(scanText.lines(), QStringList());
         // Turned off, the filter lets everything through.
-        window.SetFilterOn(false);
-        window.Controller().switchChanged(nullptr);
-        runScanText(scanText, text, RunWith(window));
-        QCOMPARE(scanText.Lines(), Addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
+        window.setFilterOn(false);
+        window.controller().switchChanged(nullptr);
+        runScanText(scanText, text, runWith(window));
+        QCOMPARE(scanText.lines(), addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
     }
 };
 

@@ -15,17 +15,17 @@
 
 namespace {
 
-std::string NthAddress(int n)
+std::string nthAddress(int n)
 {
     return "10." + std::to_string((n >> 16) & 255) + '.' + std::to_string((n >> 8) & 255) + '.'
            + std::to_string(n & 255);
 }
 
 // What the extraction does with each find.
-void Offer(ResultList& list, std::string_view address)
+void offer(ResultList& list, std::string_view address)
 {
-    if (list.IndexOf(address) == -1)
-        list.Add(address);
+    if (list.indexOf(address) == -1)
+        list.add(address);
 }
 
 // A list whose appends take a few microseconds each, so a worker finds
@@ -33,12 +33,12 @@ void Offer(ResultList& list, std::string_view address)
 class SlowList : public MemoryResultList
 {
 public:
-    void Add(std::string_view value) override
+    void add(std::string_view value) override
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(5);
         while (std::chrono::steady_clock::now() < until) {
         }
-        MemoryResultList::Add(value);
+        MemoryResultList::add(value);
     }
 };
 
@@ -72,19 +72,19 @@ private slots:
     void listsEachFindOnceInOrder()
     {
         MemoryResultList ui;
-        ui.Add("3.3.3.3"); // already listed before the worker starts
+        ui.add("3.3.3.3"); // already listed before the worker starts
         WorkerResultQueue queue(ui, m_stop);
         std::thread worker([list = queue.worker()] {
             for (const char* a : {"1.1.1.1", "2.2.2.2", "1.1.1.1", "3.3.3.3", "4.4.4.4", "2.2.2.2"})
-                Offer(*list, a);
+                offer(*list, a);
             list->markWorkerEnded();
         });
         while (!queue.workerEnded())
             queue.waitForWorker(std::chrono::milliseconds(1));
         worker.join();
         queue.serve();
-        QCOMPARE(LinesOf(ui), Addresses("3.3.3.3 1.1.1.1 2.2.2.2 4.4.4.4"));
-        QCOMPARE(queue.worker()->Count(), 4);
+        QCOMPARE(linesOf(ui), addresses("3.3.3.3 1.1.1.1 2.2.2.2 4.4.4.4"));
+        QCOMPARE(queue.worker()->count(), 4);
     }
 
     void serveWithinItsBudgetKeepsTheRestInOrder()
@@ -93,22 +93,22 @@ private slots:
         WorkerResultQueue queue(ui, m_stop);
         const auto list = queue.worker();
         for (int i = 0; i < 3000; ++i)
-            Offer(*list, NthAddress(i));
+            offer(*list, nthAddress(i));
         // A spent budget still serves a slice, and leaves the rest queued.
         QVERIFY(!queue.serve(std::chrono::microseconds(0)));
-        QVERIFY(ui.Count() > 0 && ui.Count() < 3000);
+        QVERIFY(ui.count() > 0 && ui.count() < 3000);
         QVERIFY(!queue.idle());
-        Offer(*list, NthAddress(7)); // queued behind the rest: a duplicate by then
-        Offer(*list, "9.9.9.9");
+        offer(*list, nthAddress(7)); // queued behind the rest: a duplicate by then
+        offer(*list, "9.9.9.9");
         int serves = 1;
         while (!queue.serve(std::chrono::microseconds(0)))
             ++serves;
         QVERIFY(serves > 2);
         QVERIFY(queue.idle());
-        QCOMPARE(ui.Count(), 3001);
+        QCOMPARE(ui.count(), 3001);
         for (int i = 0; i < 3000; ++i)
-            QCOMPARE(ui.Lines()[std::size_t(i)], NthAddress(i));
-        QCOMPARE(ui.Lines().back(), std::string("9.9.9.9"));
+            QCOMPARE(ui.lines()[std::size_t(i)], nthAddress(i));
+        QCOMPARE(ui.lines().back(), std::string("9.9.9.9"));
     }
 
     void clearBetweenServesListsLaterFindsAgain()
@@ -116,15 +116,15 @@ private slots:
         MemoryResultList ui;
         WorkerResultQueue queue(ui, m_stop);
         const auto list = queue.worker();
-        Offer(*list, "1.1.1.1");
-        Offer(*list, "2.2.2.2");
+        offer(*list, "1.1.1.1");
+        offer(*list, "2.2.2.2");
         queue.serve();
-        ui.Clear(); // the user's Clear
-        Offer(*list, "2.2.2.2");
-        Offer(*list, "5.5.5.5");
-        Offer(*list, "2.2.2.2");
+        ui.clear(); // the user's Clear
+        offer(*list, "2.2.2.2");
+        offer(*list, "5.5.5.5");
+        offer(*list, "2.2.2.2");
         queue.serve();
-        QCOMPARE(LinesOf(ui), Addresses("2.2.2.2 5.5.5.5"));
+        QCOMPARE(linesOf(ui), addresses("2.2.2.2 5.5.5.5"));
     }
 
     void clearWithFindsStillQueuedDropsThem()
@@ -135,15 +135,15 @@ private slots:
         MemoryResultList ui;
         WorkerResultQueue queue(ui, m_stop);
         const auto list = queue.worker();
-        Offer(*list, "1.1.1.1");
-        Offer(*list, "2.2.2.2");
-        ui.Clear(); // the user's Clear before anything was served
-        Offer(*list, "2.2.2.2");
-        Offer(*list, "3.3.3.3");
-        Offer(*list, "1.1.1.1");
+        offer(*list, "1.1.1.1");
+        offer(*list, "2.2.2.2");
+        ui.clear(); // the user's Clear before anything was served
+        offer(*list, "2.2.2.2");
+        offer(*list, "3.3.3.3");
+        offer(*list, "1.1.1.1");
         queue.serve();
-        QCOMPARE(LinesOf(ui), Addresses("2.2.2.2 3.3.3.3 1.1.1.1"));
-        QCOMPARE(list->Count(), 3);
+        QCOMPARE(linesOf(ui), addresses("2.2.2.2 3.3.3.3 1.1.1.1"));
+        QCOMPARE(list->count(), 3);
     }
 
     void duplicatesTakeNoRoomInTheQueue()
@@ -156,7 +156,7 @@ private slots:
         std::atomic<bool> done{false};
         std::thread worker([list = queue.worker(), &done] {
             for (int i = 0; i < 1000000; ++i)
-                Offer(*list, NthAddress(i % 100));
+                offer(*list, nthAddress(i % 100));
             done = true;
             list->markWorkerEnded();
         });
@@ -169,9 +169,9 @@ private slots:
         worker.join();
         QVERIFY2(endedUnserved, "the worker waited for room with only 100 distinct finds");
         queue.serve();
-        QCOMPARE(ui.Count(), 100);
+        QCOMPARE(ui.count(), 100);
         for (int i = 0; i < 100; ++i)
-            QCOMPARE(ui.Lines()[std::size_t(i)], NthAddress(i));
+            QCOMPARE(ui.lines()[std::size_t(i)], nthAddress(i));
     }
 
     void workerWaitsWhenFarAheadAndLosesNothing()
@@ -184,7 +184,7 @@ private slots:
         std::atomic<int> pushed{0};
         std::thread worker([list = queue.worker(), &pushed] {
             for (int i = 0; i < kFinds; ++i) {
-                Offer(*list, NthAddress(i));
+                offer(*list, nthAddress(i));
                 pushed = i + 1;
             }
             list->markWorkerEnded();
@@ -198,9 +198,9 @@ private slots:
         }
         worker.join();
         queue.serve();
-        QCOMPARE(ui.Count(), qsizetype(kFinds));
-        QCOMPARE(ui.Lines().front(), NthAddress(0));
-        QCOMPARE(ui.Lines().back(), NthAddress(kFinds - 1));
+        QCOMPARE(ui.count(), qsizetype(kFinds));
+        QCOMPARE(ui.lines().front(), nthAddress(0));
+        QCOMPARE(ui.lines().back(), nthAddress(kFinds - 1));
     }
 
     void detachReleasesAWaitingWorkerAndDropsLaterFinds()
@@ -210,7 +210,7 @@ private slots:
         std::atomic<bool> done{false};
         std::thread worker([list = queue->worker(), &done] {
             for (int i = 0; i < 200000; ++i)
-                Offer(*list, NthAddress(i));
+                offer(*list, nthAddress(i));
             done = true;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -219,7 +219,7 @@ private slots:
         queue.reset(); // the run is over; the worker still holds its side
         worker.join();
         QVERIFY(done);
-        QCOMPARE(ui.Count(), 0);
+        QCOMPARE(ui.count(), 0);
     }
 
     // A worker that keeps the queue full: one event processing serves a
@@ -235,16 +235,16 @@ private slots:
             // Bounded, so a processing that never returns fails the test instead of hanging it.
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             for (int i = 0; !stop && std::chrono::steady_clock::now() < until; ++i)
-                Offer(*list, NthAddress(i));
+                offer(*list, nthAddress(i));
             finding = false;
             list->markWorkerEnded();
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         QCoreApplication::processEvents();
         const bool returnedWhileFinding = finding;
-        const qsizetype afterFirst = ui.Count();
+        const qsizetype afterFirst = ui.count();
         QCoreApplication::processEvents();
-        const qsizetype afterSecond = ui.Count();
+        const qsizetype afterSecond = ui.count();
         stop = true;
         queue.detach(); // lets a worker that waits for room go
         worker.join();
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(afterFirst > 0);
         QVERIFY(afterSecond > afterFirst);
         for (qsizetype i = 0; i < afterSecond; ++i)
-            QCOMPARE(ui.Lines()[std::size_t(i)], NthAddress(int(i)));
+            QCOMPARE(ui.lines()[std::size_t(i)], nthAddress(int(i)));
     }
 
     // The run's own serves take the finds while the request that the first
@@ -265,18 +265,18 @@ private slots:
         WorkerResultQueue queue(ui, m_stop);
         const auto list = queue.worker();
         for (int i = 0; i < 20; ++i) {
-            Offer(*list, NthAddress(i));
+            offer(*list, nthAddress(i));
             queue.serve();
         }
-        QCOMPARE(ui.Count(), 20);
+        QCOMPARE(ui.count(), 20);
         QueuedCallCounter requests;
         QCoreApplication::processEvents();
         QCOMPARE(requests.count, 1);
         // Served, the request is gone: the next find posts a new one.
-        Offer(*list, "9.9.9.9");
+        offer(*list, "9.9.9.9");
         QCoreApplication::processEvents();
         QCOMPARE(requests.count, 2);
-        QCOMPARE(ui.Lines().back(), std::string("9.9.9.9"));
+        QCOMPARE(ui.lines().back(), std::string("9.9.9.9"));
     }
 
     void servedByAnyEventProcessing()
@@ -284,11 +284,11 @@ private slots:
         MemoryResultList ui;
         WorkerResultQueue queue(ui, m_stop);
         std::thread worker([list = queue.worker()] {
-            Offer(*list, "8.8.8.8");
-            Offer(*list, "9.9.9.9");
+            offer(*list, "8.8.8.8");
+            offer(*list, "9.9.9.9");
         });
         worker.join();
-        QTRY_COMPARE(LinesOf(ui), Addresses("8.8.8.8 9.9.9.9")); // QTRY_ processes events, never calls Serve
+        QTRY_COMPARE(linesOf(ui), addresses("8.8.8.8 9.9.9.9")); // QTRY_ processes events, never calls Serve
     }
 };
 

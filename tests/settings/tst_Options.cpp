@@ -18,12 +18,12 @@ namespace {
 const QByteArray kHead =
     "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n";
 
-QByteArray KeyWith(const QByteArray& lines)
+QByteArray keyWith(const QByteArray& lines)
 {
     return kHead + lines;
 }
 
-QByteArray DwordLine(const char* name, int number)
+QByteArray dwordLine(const char* name, int number)
 {
     return '"' + QByteArray(name) + "\"=dword:" + QByteArray::number(quint32(number), 16).rightJustified(8, '0')
            + "\r\n";
@@ -32,24 +32,24 @@ QByteArray DwordLine(const char* name, int number)
 // One option of the table, seen through what the program does with it.
 struct Entry
 {
-    std::function<int()> read;            // ReadOption, the default as the program passes it
-    std::function<void(int value)> write; // WriteOption
+    std::function<int()> read;            // readOption, the default as the program passes it
+    std::function<void(int value)> write; // writeOption
 };
 
-Entry Of(const BoolOption& option)
+Entry of(const BoolOption& option)
 {
-    return {[option] { return int(ReadOption(option)); }, [option](int value) { WriteOption(option, value != 0); }};
+    return {[option] { return int(readOption(option)); }, [option](int value) { writeOption(option, value != 0); }};
 }
 
-Entry Of(const IntOption& option)
+Entry of(const IntOption& option)
 {
-    return {[option] { return ReadOption(option); }, [option](int value) { WriteOption(option, value); }};
+    return {[option] { return readOption(option); }, [option](int value) { writeOption(option, value); }};
 }
 
 // A window size: nothing stored keeps the current size, here 640.
-Entry Of(const SizeValue& value)
+Entry of(const SizeValue& value)
 {
-    return {[value] { return ReadOption(value, 640); }, [value](int number) { WriteOption(value, number); }};
+    return {[value] { return readOption(value, 640); }, [value](int number) { writeOption(value, number); }};
 }
 
 } // namespace
@@ -63,15 +63,15 @@ class TestOptions : public QObject
 private:
     SettingsFolder* m_folder = nullptr;
 
-    QString FilePath() const { return m_folder->FilePath(); }
-    void WriteFile(const QByteArray& bytes) { QVERIFY(m_folder->Write(bytes)); }
-    QByteArray ReadFile() const { return m_folder->Read(); }
+    QString filePath() const { return m_folder->filePath(); }
+    void writeFile(const QByteArray& bytes) { QVERIFY(m_folder->write(bytes)); }
+    QByteArray readFile() const { return m_folder->read(); }
 
 private slots:
     void init()
     {
         m_folder = new SettingsFolder;
-        QVERIFY(m_folder->IsValid());
+        QVERIFY(m_folder->isValid());
     }
 
     void cleanup()
@@ -87,19 +87,19 @@ private slots:
         QTest::addColumn<int>("defaultValue");
         QTest::addColumn<int>("other"); // a value that is not the default
 
-        QTest::newRow("recursive") << Of(kRecursiveOption) << QByteArray("RecursiveScanFolders") << 1 << 0;
-        QTest::newRow("SendTo") << Of(kSendToOption) << QByteArray("SendTo") << 0 << 1;
-        QTest::newRow("filter") << Of(kFilterOption) << QByteArray("ExcludeIPs") << 1 << 0;
-        QTest::newRow("update check") << Of(kUpdateCheckOption) << QByteArray("NotifyMeOnNewVersions") << 1 << 0;
-        QTest::newRow("finish message") << Of(kFinishMessageOption) << QByteArray("AlwaysShowMessageOnceScanFinished")
+        QTest::newRow("recursive") << of(kRecursiveOption) << QByteArray("RecursiveScanFolders") << 1 << 0;
+        QTest::newRow("SendTo") << of(kSendToOption) << QByteArray("SendTo") << 0 << 1;
+        QTest::newRow("filter") << of(kFilterOption) << QByteArray("ExcludeIPs") << 1 << 0;
+        QTest::newRow("update check") << of(kUpdateCheckOption) << QByteArray("NotifyMeOnNewVersions") << 1 << 0;
+        QTest::newRow("finish message") << of(kFinishMessageOption) << QByteArray("AlwaysShowMessageOnceScanFinished")
                                         << 1 << 0;
-        QTest::newRow("skip big files") << Of(kSkipBigOption) << QByteArray("SkipFilesBiggerThan") << 1 << 0;
-        QTest::newRow("skip system files") << Of(kSkipSystemOption) << QByteArray("SkipSystemFiles") << 1 << 0;
-        QTest::newRow("skip hidden files") << Of(kSkipHiddenOption) << QByteArray("SkipHiddenFiles") << 1 << 0;
-        QTest::newRow("size limit") << Of(kSizeLimitOption) << QByteArray("MBsValue") << 50 << 120;
-        QTest::newRow("window maximized") << Of(kWindowMaximizedOption) << QByteArray("Form1_Max") << 0 << 1;
-        QTest::newRow("window width") << Of(kWindowWidthValue) << QByteArray("Form1_X") << 640 << 300;
-        QTest::newRow("window height") << Of(kWindowHeightValue) << QByteArray("Form1_Y") << 640 << 200;
+        QTest::newRow("skip big files") << of(kSkipBigOption) << QByteArray("SkipFilesBiggerThan") << 1 << 0;
+        QTest::newRow("skip system files") << of(kSkipSystemOption) << QByteArray("SkipSystemFiles") << 1 << 0;
+        QTest::newRow("skip hidden files") << of(kSkipHiddenOption) << QByteArray("SkipHiddenFiles") << 1 << 0;
+        QTest::newRow("size limit") << of(kSizeLimitOption) << QByteArray("MBsValue") << 50 << 120;
+        QTest::newRow("window maximized") << of(kWindowMaximizedOption) << QByteArray("Form1_Max") << 0 << 1;
+        QTest::newRow("window width") << of(kWindowWidthValue) << QByteArray("Form1_X") << 640 << 300;
+        QTest::newRow("window height") << of(kWindowHeightValue) << QByteArray("Form1_Y") << 640 << 200;
     }
 
     void storedOptions()
@@ -113,13 +113,13 @@ private slots:
         QCOMPARE(entry.read(), defaultValue);
 
         // A file of an earlier version, holding this value among others of other names.
-        const QByteArray earlier = KeyWith("\"Unrelated\"=dword:00000007\r\n" + DwordLine(storedName, other));
-        WriteFile(earlier);
+        const QByteArray earlier = keyWith("\"Unrelated\"=dword:00000007\r\n" + dwordLine(storedName, other));
+        writeFile(earlier);
         QCOMPARE(entry.read(), other);
 
         // Written under the same name, in place.
         entry.write(defaultValue);
-        QCOMPARE(ReadFile(), KeyWith("\"Unrelated\"=dword:00000007\r\n" + DwordLine(storedName, defaultValue)));
+        QCOMPARE(readFile(), keyWith("\"Unrelated\"=dword:00000007\r\n" + dwordLine(storedName, defaultValue)));
         QCOMPARE(entry.read(), defaultValue);
     }
 };

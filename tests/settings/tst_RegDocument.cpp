@@ -14,7 +14,7 @@ const QString kKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Qui
 const QStringList kNames{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("New"),
                          QString()};
 
-QByteArray Utf16(const QByteArray& utf8, bool littleEndian)
+QByteArray toUtf16(const QByteArray& utf8, bool littleEndian)
 {
     QByteArray bytes(littleEndian ? "\xFF\xFE" : "\xFE\xFF");
     for (QChar c : QString::fromUtf8(utf8)) {
@@ -26,7 +26,7 @@ QByteArray Utf16(const QByteArray& utf8, bool littleEndian)
     return bytes;
 }
 
-QByteArray Describe(const std::optional<RegValueLine>& value)
+QByteArray describe(const std::optional<RegValueLine>& value)
 {
     if (!value)
         return "absent";
@@ -34,34 +34,34 @@ QByteArray Describe(const std::optional<RegValueLine>& value)
 }
 
 // Compares every answer of the changed document with a fresh read of its bytes.
-void CompareWithFreshRead(const RegDocument& changed, const QByteArray& context)
+void compareWithFreshRead(const RegDocument& changed, const QByteArray& context)
 {
-    const RegDocument fresh = RegDocument::FromBytes(changed.ToBytes());
-    QVERIFY2(changed.HasKey(kKey) == fresh.HasKey(kKey), context.constData());
+    const RegDocument fresh = RegDocument::fromBytes(changed.toBytes());
+    QVERIFY2(changed.hasKey(kKey) == fresh.hasKey(kKey), context.constData());
     for (const QString& name : kNames) {
-        QCOMPARE(Describe(changed.Find(kKey, name)), Describe(fresh.Find(kKey, name)));
+        QCOMPARE(describe(changed.find(kKey, name)), describe(fresh.find(kKey, name)));
     }
     // And a further change gives the same bytes from both.
     RegDocument a = changed;
     RegDocument b = fresh;
-    if (!a.HasKey(kKey)) {
-        a.AddKey(kKey);
-        b.AddKey(kKey);
+    if (!a.hasKey(kKey)) {
+        a.addKey(kKey);
+        b.addKey(kKey);
     }
-    a.SetValue(kKey, QStringLiteral("C"), QStringLiteral("dword:0000000c"));
-    b.SetValue(kKey, QStringLiteral("C"), QStringLiteral("dword:0000000c"));
-    QVERIFY2(a.ToBytes() == b.ToBytes(), context.toHex().constData());
+    a.setValue(kKey, QStringLiteral("C"), QStringLiteral("dword:0000000c"));
+    b.setValue(kKey, QStringLiteral("C"), QStringLiteral("dword:0000000c"));
+    QVERIFY2(a.toBytes() == b.toBytes(), context.toHex().constData());
 }
 
 // Sets the values step by step, comparing after each step.
-void ChangeAndCompare(RegDocument doc, const QList<QPair<QString, QString>>& steps)
+void changeAndCompare(RegDocument doc, const QList<QPair<QString, QString>>& steps)
 {
     for (const auto& [name, data] : steps) {
-        const QByteArray before = doc.ToBytes();
-        if (!doc.HasKey(kKey))
-            doc.AddKey(kKey);
-        doc.SetValue(kKey, name, data);
-        CompareWithFreshRead(doc, before + " / " + name.toUtf8() + "=" + data.toUtf8());
+        const QByteArray before = doc.toBytes();
+        if (!doc.hasKey(kKey))
+            doc.addKey(kKey);
+        doc.setValue(kKey, name, data);
+        compareWithFreshRead(doc, before + " / " + name.toUtf8() + "=" + data.toUtf8());
         if (QTest::currentTestFailed())
             return;
     }
@@ -94,16 +94,16 @@ private slots:
         QTest::newRow("blank lines of other white space")
             << head + "\xC2\xA0\r\n\xC2\xA0; comment after a no-break space\r\n\v\"A\"=dword:1\r\n\"C\"=-\r\n";
         QTest::newRow("LF breaks") << QByteArray(head).replace("\r\n", "\n") + "\"A\"=dword:1\n";
-        QTest::newRow("UTF-16 LE") << Utf16(head + "; c\r\n\"A\"=dword:1\r\n", true);
-        QTest::newRow("UTF-16 BE, no final break") << Utf16(head + "\"A\"=dword:1", false);
-        QTest::newRow("UTF-16 with an odd last byte") << Utf16(head + "\"A\"=dword:1", true) + "B";
+        QTest::newRow("UTF-16 LE") << toUtf16(head + "; c\r\n\"A\"=dword:1\r\n", true);
+        QTest::newRow("UTF-16 BE, no final break") << toUtf16(head + "\"A\"=dword:1", false);
+        QTest::newRow("UTF-16 with an odd last byte") << toUtf16(head + "\"A\"=dword:1", true) + "B";
         QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + head + "\"A\"=dword:1\r\n";
     }
 
     void changesMatchAFreshRead()
     {
         QFETCH(QByteArray, bytes);
-        ChangeAndCompare(RegDocument::FromBytes(bytes), {{QStringLiteral("A"), QStringLiteral("dword:00000007")},
+        changeAndCompare(RegDocument::fromBytes(bytes), {{QStringLiteral("A"), QStringLiteral("dword:00000007")},
                                                          {QStringLiteral("New"), QStringLiteral("dword:00000001")},
                                                          {QStringLiteral("b"), QStringLiteral("hex:01,\\")},
                                                          {QStringLiteral("C"), QStringLiteral("dword:00000003")},
@@ -119,25 +119,25 @@ private slots:
         QTest::newRow("no final line break") << head + "\"X\"=hex:01,\\";
         QTest::newRow("final CR LF") << head + "\"X\"=hex:01,\\\r\n";
         QTest::newRow("final LF, blanks after the backslash") << head + "\"X\"=hex:01,\\  \n";
-        QTest::newRow("UTF-16 LE") << Utf16(head + "\"X\"=hex:01,\\", true);
-        QTest::newRow("UTF-16 BE, odd last byte") << Utf16(head + "\"X\"=hex:01,\\", false) + "B";
+        QTest::newRow("UTF-16 LE") << toUtf16(head + "\"X\"=hex:01,\\", true);
+        QTest::newRow("UTF-16 BE, odd last byte") << toUtf16(head + "\"X\"=hex:01,\\", false) + "B";
     }
     void valueSetAfterAnUnfinishedContinuationIsKept()
     {
         QFETCH(QByteArray, bytes);
-        RegDocument doc = RegDocument::FromBytes(bytes);
+        RegDocument doc = RegDocument::fromBytes(bytes);
         const QString other = QStringLiteral("HKEY_CURRENT_USER\\Other");
-        doc.SetValue(kKey, QStringLiteral("New"), QStringLiteral("dword:00000001"));
-        doc.SetValue(other, QStringLiteral("A"), QStringLiteral("dword:00000002"));
-        const RegDocument fresh = RegDocument::FromBytes(doc.ToBytes());
+        doc.setValue(kKey, QStringLiteral("New"), QStringLiteral("dword:00000001"));
+        doc.setValue(other, QStringLiteral("A"), QStringLiteral("dword:00000002"));
+        const RegDocument fresh = RegDocument::fromBytes(doc.toBytes());
         for (const RegDocument* d : std::initializer_list<const RegDocument*>{&doc, &fresh}) {
-            QCOMPARE(Describe(d->Find(kKey, QStringLiteral("New"))), QByteArray("\"New\" type 4 data 01000000"));
-            QCOMPARE(Describe(d->Find(other, QStringLiteral("A"))), QByteArray("\"A\" type 4 data 02000000"));
+            QCOMPARE(describe(d->find(kKey, QStringLiteral("New"))), QByteArray("\"New\" type 4 data 01000000"));
+            QCOMPARE(describe(d->find(other, QStringLiteral("A"))), QByteArray("\"A\" type 4 data 02000000"));
         }
         // The unfinished line itself is left as it was.
-        QVERIFY(doc.ToBytes().startsWith(bytes.endsWith('B') ? bytes.chopped(1) : bytes));
-        QCOMPARE(Describe(doc.Find(kKey, QStringLiteral("X"))),
-                 Describe(RegDocument::FromBytes(bytes).Find(kKey, QStringLiteral("X"))));
+        QVERIFY(doc.toBytes().startsWith(bytes.endsWith('B') ? bytes.chopped(1) : bytes));
+        QCOMPARE(describe(doc.find(kKey, QStringLiteral("X"))),
+                 describe(RegDocument::fromBytes(bytes).find(kKey, QStringLiteral("X"))));
     }
 
     // Random files made of the pieces the format has, changed at random.
@@ -173,7 +173,7 @@ private slots:
                     text += random.bounded(3) == 0 ? "\n" : "\r\n";
             }
             const int encoding = random.bounded(4);
-            QByteArray bytes = encoding < 2 ? Utf16(text, encoding == 0) : text;
+            QByteArray bytes = encoding < 2 ? toUtf16(text, encoding == 0) : text;
             if (encoding < 2 && random.bounded(4) == 0)
                 bytes += 'B';
             QList<QPair<QString, QString>> steps;
@@ -184,7 +184,7 @@ private slots:
                                          : QStringLiteral("dword:%1").arg(i, 8, 16, QLatin1Char('0'));
                 steps.append({name, data});
             }
-            ChangeAndCompare(RegDocument::FromBytes(bytes), steps);
+            changeAndCompare(RegDocument::fromBytes(bytes), steps);
             if (QTest::currentTestFailed())
                 return;
         }

@@ -33,12 +33,12 @@ const QByteArray kHead =
     "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n";
 
 // A file holding the key with the given value lines (CR LF after each).
-QByteArray KeyWith(const QByteArray& lines)
+QByteArray keyWith(const QByteArray& lines)
 {
     return kHead + lines;
 }
 
-QByteArray Utf16LE(const QByteArray& ascii)
+QByteArray utf16LE(const QByteArray& ascii)
 {
     QByteArray bytes("\xFF\xFE");
     for (char c : ascii) {
@@ -51,30 +51,30 @@ QByteArray Utf16LE(const QByteArray& ascii)
 enum class Kind { Bool, Integer };
 
 // The ordinary user: the unprivileged user when the tests run as root.
-uid_t TheUser()
+uid_t theUser()
 {
     return ::geteuid() == 0 ? kUnprivilegedId : ::getuid();
 }
 
-gid_t TheGroup()
+gid_t theGroup()
 {
     return ::geteuid() == 0 ? kUnprivilegedId : ::getgid();
 }
 
-std::optional<bool> AsTheUser(const std::function<bool()>& fn)
+std::optional<bool> asTheUser(const std::function<bool()>& fn)
 {
-    return ::geteuid() == 0 ? RunUnprivileged(fn) : std::optional<bool>(fn());
+    return ::geteuid() == 0 ? runUnprivileged(fn) : std::optional<bool>(fn());
 }
 
 // A key that cannot be opened: the read gives its default, the write is
 // dropped without an error.
-bool ReadsDefaultAndDropsAWrite()
+bool readsDefaultAndDropsAWrite()
 {
     try {
-        if (RegReadInteger(QStringLiteral("MBsValue"), 50) != 50)
+        if (regReadInteger(QStringLiteral("MBsValue"), 50) != 50)
             return false;
-        RegWriteInteger(QStringLiteral("MBsValue"), 9);
-        return RegReadInteger(QStringLiteral("MBsValue"), 50) == 50;
+        regWriteInteger(QStringLiteral("MBsValue"), 9);
+        return regReadInteger(QStringLiteral("MBsValue"), 50) == 50;
     } catch (const AppError&) {
         return false;
     }
@@ -91,15 +91,15 @@ class TestSettingsStore : public QObject
 private:
     SettingsFolder* m_folder = nullptr;
 
-    QString FilePath() const { return m_folder->FilePath(); }
-    void WriteFile(const QByteArray& bytes) { QVERIFY(m_folder->Write(bytes)); }
-    QByteArray ReadFile() const { return m_folder->Read(); }
+    QString filePath() const { return m_folder->filePath(); }
+    void writeFile(const QByteArray& bytes) { QVERIFY(m_folder->write(bytes)); }
+    QByteArray readFile() const { return m_folder->read(); }
 
 private slots:
     void init()
     {
         m_folder = new SettingsFolder;
-        QVERIFY(m_folder->IsValid());
+        QVERIFY(m_folder->isValid());
     }
 
     void cleanup()
@@ -127,19 +127,19 @@ private slots:
         add("no file: bool default false", false, {}, Kind::Bool, "SendTo", 0, 0, none);
         add("no file: integer default", false, {}, Kind::Integer, "MBsValue", 50, 50, none);
         add("empty key: integer default", true, kHead, Kind::Integer, "MBsValue", 50, 50, none);
-        add("dword 0 reads false", true, KeyWith("\"RecursiveScanFolders\"=dword:00000000\r\n"), Kind::Bool,
+        add("dword 0 reads false", true, keyWith("\"RecursiveScanFolders\"=dword:00000000\r\n"), Kind::Bool,
             "RecursiveScanFolders", 1, 0, none);
-        add("dword 1 reads true", true, KeyWith("\"SendTo\"=dword:00000001\r\n"), Kind::Bool, "SendTo", 0, 1, none);
-        add("dword 7 reads true", true, KeyWith("\"SendTo\"=dword:00000007\r\n"), Kind::Bool, "SendTo", 0, 1, none);
-        add("dword integer", true, KeyWith("\"MBsValue\"=dword:00000078\r\n"), Kind::Integer, "MBsValue", 50, 120,
+        add("dword 1 reads true", true, keyWith("\"SendTo\"=dword:00000001\r\n"), Kind::Bool, "SendTo", 0, 1, none);
+        add("dword 7 reads true", true, keyWith("\"SendTo\"=dword:00000007\r\n"), Kind::Bool, "SendTo", 0, 1, none);
+        add("dword integer", true, keyWith("\"MBsValue\"=dword:00000078\r\n"), Kind::Integer, "MBsValue", 50, 120,
             none);
-        add("dword ffffffff is -1", true, KeyWith("\"Form1_X\"=dword:ffffffff\r\n"), Kind::Integer, "Form1_X", 5, -1,
+        add("dword ffffffff is -1", true, keyWith("\"Form1_X\"=dword:ffffffff\r\n"), Kind::Integer, "Form1_X", 5, -1,
             none);
-        add("dword 80000000 is the lowest integer", true, KeyWith("\"Form1_X\"=dword:80000000\r\n"), Kind::Integer,
+        add("dword 80000000 is the lowest integer", true, keyWith("\"Form1_X\"=dword:80000000\r\n"), Kind::Integer,
             "Form1_X", 5, int(0x80000000u), none);
-        add("dword with upper-case digits and fewer of them", true, KeyWith("\"MBsValue\"=DWORD:FF\r\n"), Kind::Integer,
+        add("dword with upper-case digits and fewer of them", true, keyWith("\"MBsValue\"=DWORD:FF\r\n"), Kind::Integer,
             "MBsValue", 50, 255, none);
-        add("name in other letter case", true, KeyWith("\"recursivescanfolders\"=dword:00000000\r\n"), Kind::Bool,
+        add("name in other letter case", true, keyWith("\"recursivescanfolders\"=dword:00000000\r\n"), Kind::Bool,
             "RecursiveScanFolders", 1, 0, none);
         add("key header in other letter case", true,
             "REGEDIT4\r\n\r\n[hkey_local_machine\\SOFTWARE\\lumbrake\\quillon]\r\n\"MBsValue\"=dword:00000002\r\n",
@@ -148,66 +148,66 @@ private slots:
             "[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon\\]\r\n\"MBsValue\"=dword:00000003\r\n", Kind::Integer,
             "MBsValue", 50, 3, none);
         add("comments, blank lines and blanks around", true,
-            KeyWith("; a comment\r\n\r\n   \"MBsValue\" = dword:00000004   \r\n;\"MBsValue\"=dword:00000009\r\n"),
+            keyWith("; a comment\r\n\r\n   \"MBsValue\" = dword:00000004   \r\n;\"MBsValue\"=dword:00000009\r\n"),
             Kind::Integer, "MBsValue", 50, 4, none);
         add("value of another key", true,
             "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n\"MBsValue\"=dword:00000005\r\n" + kHead.mid(40), Kind::Integer,
             "MBsValue", 50, 50, none);
         add("value of a sub-key", true,
-            KeyWith("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon\\Sub]\r\n\"MBsValue\"=dword:00000005\r\n"),
+            keyWith("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon\\Sub]\r\n\"MBsValue\"=dword:00000005\r\n"),
             Kind::Integer, "MBsValue", 50, 50, none);
         add("value before any key", true, "\"MBsValue\"=dword:00000005\r\n" + kHead.mid(40), Kind::Integer, "MBsValue",
             50, 50, none);
         add("key given twice: the last line counts", true,
-            KeyWith("\"MBsValue\"=dword:00000006\r\n[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
+            keyWith("\"MBsValue\"=dword:00000006\r\n[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
                     "[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n\"MBsValue\"=dword:00000007\r\n"),
             Kind::Integer, "MBsValue", 50, 7, none);
-        add("deletion line: missing", true, KeyWith("\"MBsValue\"=dword:00000006\r\n\"MBsValue\"=-\r\n"), Kind::Integer,
+        add("deletion line: missing", true, keyWith("\"MBsValue\"=dword:00000006\r\n\"MBsValue\"=-\r\n"), Kind::Integer,
             "MBsValue", 50, 50, none);
-        add("unreadable data: missing", true, KeyWith("\"MBsValue\"=dword:xyz\r\n"), Kind::Integer, "MBsValue", 50, 50,
+        add("unreadable data: missing", true, keyWith("\"MBsValue\"=dword:xyz\r\n"), Kind::Integer, "MBsValue", 50, 50,
             none);
         add("unreadable line after a good one", true,
-            KeyWith("\"MBsValue\"=dword:00000006\r\n\"MBsValue\"=dword:123456789\r\n"), Kind::Integer, "MBsValue", 50,
+            keyWith("\"MBsValue\"=dword:00000006\r\n\"MBsValue\"=dword:123456789\r\n"), Kind::Integer, "MBsValue", 50,
             6, none);
-        add("truncated name line", true, KeyWith("\"MBsVal"), Kind::Integer, "MBsValue", 50, 50, none);
-        add("truncated data", true, KeyWith("\"MBsValue\"=dwo"), Kind::Integer, "MBsValue", 50, 50, none);
-        add("name with an escaped quote", true, KeyWith("\"A\\\"B\"=dword:00000011\r\n"), Kind::Integer, "A\"B", 0, 17,
+        add("truncated name line", true, keyWith("\"MBsVal"), Kind::Integer, "MBsValue", 50, 50, none);
+        add("truncated data", true, keyWith("\"MBsValue\"=dwo"), Kind::Integer, "MBsValue", 50, 50, none);
+        add("name with an escaped quote", true, keyWith("\"A\\\"B\"=dword:00000011\r\n"), Kind::Integer, "A\"B", 0, 17,
             none);
-        add("one-character string", true, KeyWith("\"SendTo\"=\"1\"\r\n"), Kind::Bool, "SendTo", 0, 0,
+        add("one-character string", true, keyWith("\"SendTo\"=\"1\"\r\n"), Kind::Bool, "SendTo", 0, 0,
             QStringLiteral("Invalid data type for 'SendTo'"));
-        add("empty string", true, KeyWith("\"SendTo\"=\"\"\r\n"), Kind::Bool, "SendTo", 0, 0,
+        add("empty string", true, keyWith("\"SendTo\"=\"\"\r\n"), Kind::Bool, "SendTo", 0, 0,
             QStringLiteral("Invalid data type for 'SendTo'"));
-        add("two-character string", true, KeyWith("\"SendTo\"=\"10\"\r\n"), Kind::Bool, "SendTo", 0, 0,
+        add("two-character string", true, keyWith("\"SendTo\"=\"10\"\r\n"), Kind::Bool, "SendTo", 0, 0,
             QStringLiteral("Failed to get data for 'SendTo'"));
-        add("long string read as integer", true, KeyWith("\"MBsValue\"=\"fifty\"\r\n"), Kind::Integer, "MBsValue", 50,
+        add("long string read as integer", true, keyWith("\"MBsValue\"=\"fifty\"\r\n"), Kind::Integer, "MBsValue", 50,
             0, QStringLiteral("Failed to get data for 'MBsValue'"));
-        add("binary of 4 bytes", true, KeyWith("\"MBsValue\"=hex:01,00,00,00\r\n"), Kind::Integer, "MBsValue", 50, 0,
+        add("binary of 4 bytes", true, keyWith("\"MBsValue\"=hex:01,00,00,00\r\n"), Kind::Integer, "MBsValue", 50, 0,
             QStringLiteral("Invalid data type for 'MBsValue'"));
-        add("binary of 5 bytes", true, KeyWith("\"MBsValue\"=hex:01,00,00,00,00\r\n"), Kind::Integer, "MBsValue", 50, 0,
+        add("binary of 5 bytes", true, keyWith("\"MBsValue\"=hex:01,00,00,00,00\r\n"), Kind::Integer, "MBsValue", 50, 0,
             QStringLiteral("Failed to get data for 'MBsValue'"));
-        add("empty binary", true, KeyWith("\"MBsValue\"=hex:\r\n"), Kind::Integer, "MBsValue", 50, 0,
+        add("empty binary", true, keyWith("\"MBsValue\"=hex:\r\n"), Kind::Integer, "MBsValue", 50, 0,
             QStringLiteral("Invalid data type for 'MBsValue'"));
-        add("qword", true, KeyWith("\"MBsValue\"=hex(b):01,00,00,00,00,00,00,00\r\n"), Kind::Integer, "MBsValue", 50, 0,
+        add("qword", true, keyWith("\"MBsValue\"=hex(b):01,00,00,00,00,00,00,00\r\n"), Kind::Integer, "MBsValue", 50, 0,
             QStringLiteral("Failed to get data for 'MBsValue'"));
-        add("big-endian dword is another type", true, KeyWith("\"MBsValue\"=hex(5):00,00,00,01\r\n"), Kind::Integer,
+        add("big-endian dword is another type", true, keyWith("\"MBsValue\"=hex(5):00,00,00,01\r\n"), Kind::Integer,
             "MBsValue", 50, 0, QStringLiteral("Invalid data type for 'MBsValue'"));
-        add("dword written as hex(4)", true, KeyWith("\"MBsValue\"=hex(4):07,00,00,00\r\n"), Kind::Integer, "MBsValue",
+        add("dword written as hex(4)", true, keyWith("\"MBsValue\"=hex(4):07,00,00,00\r\n"), Kind::Integer, "MBsValue",
             50, 7, none);
-        add("short dword: high bytes zero", true, KeyWith("\"MBsValue\"=hex(4):2c,01\r\n"), Kind::Integer, "MBsValue",
+        add("short dword: high bytes zero", true, keyWith("\"MBsValue\"=hex(4):2c,01\r\n"), Kind::Integer, "MBsValue",
             50, 300, none);
-        add("hex continued over lines", true, KeyWith("\"MBsValue\"=hex(4):2a,\\\r\n  00,00,00\r\n"), Kind::Integer,
+        add("hex continued over lines", true, keyWith("\"MBsValue\"=hex(4):2a,\\\r\n  00,00,00\r\n"), Kind::Integer,
             "MBsValue", 50, 42, none);
-        add("binary continued over lines is 5 bytes", true, KeyWith("\"MBsValue\"=hex:2a,00,\\\r\n  00,00,00\r\n"),
+        add("binary continued over lines is 5 bytes", true, keyWith("\"MBsValue\"=hex:2a,00,\\\r\n  00,00,00\r\n"),
             Kind::Integer, "MBsValue", 50, 0, QStringLiteral("Failed to get data for 'MBsValue'"));
-        add("UTF-16 file with a mark", true, Utf16LE(KeyWith("\"MBsValue\"=dword:00000008\r\n")), Kind::Integer,
+        add("UTF-16 file with a mark", true, utf16LE(keyWith("\"MBsValue\"=dword:00000008\r\n")), Kind::Integer,
             "MBsValue", 50, 8, none);
-        add("UTF-8 file with a mark", true, "\xEF\xBB\xBF" + KeyWith("\"MBsValue\"=dword:00000009\r\n"), Kind::Integer,
+        add("UTF-8 file with a mark", true, "\xEF\xBB\xBF" + keyWith("\"MBsValue\"=dword:00000009\r\n"), Kind::Integer,
             "MBsValue", 50, 9, none);
         add("LF line breaks", true,
             "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\n"
             "\"MBsValue\"=dword:0000000a\n",
             Kind::Integer, "MBsValue", 50, 10, none);
-        add("no final line break", true, KeyWith("\"MBsValue\"=dword:0000000b"), Kind::Integer, "MBsValue", 50, 11,
+        add("no final line break", true, keyWith("\"MBsValue\"=dword:0000000b"), Kind::Integer, "MBsValue", 50, 11,
             none);
         add("empty file", true, QByteArray(), Kind::Bool, "SendTo", 1, 1, none);
         add("binary garbage", true, QByteArray("\x00\xff\x13\x80\"MBsValue\"\x00=dword", 20), Kind::Integer, "MBsValue",
@@ -224,20 +224,20 @@ private slots:
         QFETCH(int, expected);
         QFETCH(QString, error);
         if (exists)
-            WriteFile(content);
+            writeFile(content);
 
         QString thrown;
         int got = 0;
         try {
-            got = kind == Kind::Bool ? int(RegReadBool(name, defaultValue != 0)) : RegReadInteger(name, defaultValue);
+            got = kind == Kind::Bool ? int(regReadBool(name, defaultValue != 0)) : regReadInteger(name, defaultValue);
         } catch (const AppError& e) {
-            thrown = e.Text();
+            thrown = e.text();
         }
         QCOMPARE(thrown, error);
         if (error.isEmpty())
             QCOMPARE(got, expected);
         if (exists && content.contains("Quillon]"))
-            QCOMPARE(ReadFile(), content); // a read never changes a file that holds the key
+            QCOMPARE(readFile(), content); // a read never changes a file that holds the key
     }
 
     void write_data()
@@ -249,9 +249,9 @@ private slots:
         QTest::addColumn<QByteArray>("after");
 
         QTest::newRow("no file") << false << QByteArray() << QStringLiteral("MBsValue") << 120
-                                 << KeyWith("\"MBsValue\"=dword:00000078\r\n");
+                                 << keyWith("\"MBsValue\"=dword:00000078\r\n");
         QTest::newRow("negative number") << true << kHead << QStringLiteral("Form1_X") << -1
-                                         << KeyWith("\"Form1_X\"=dword:ffffffff\r\n");
+                                         << keyWith("\"Form1_X\"=dword:ffffffff\r\n");
         QTest::newRow("replaced in place; comments, blanks, other keys and order kept")
             << true
             << QByteArray("; mine\r\n" + kHead
@@ -264,39 +264,39 @@ private slots:
                             "\"MBsValue\"=dword:000186a0\r\n\"Form1_Max\"=dword:00000001\r\n\r\n"
                             "[HKEY_CURRENT_USER\\Other]\r\n\"MBsValue\"=dword:00000001\r\n");
         QTest::newRow("other letter case keeps its spelling")
-            << true << KeyWith("\"mbsVALUE\"=dword:00000032\r\n\"sendto\"=dword:00000001\r\n")
+            << true << keyWith("\"mbsVALUE\"=dword:00000032\r\n\"sendto\"=dword:00000001\r\n")
             << QStringLiteral("MBsValue") << 7
-            << KeyWith("\"mbsVALUE\"=dword:00000007\r\n\"sendto\"=dword:00000001\r\n");
+            << keyWith("\"mbsVALUE\"=dword:00000007\r\n\"sendto\"=dword:00000001\r\n");
         QTest::newRow("new value after the key's last value, before the next key")
             << true
-            << KeyWith("\"SendTo\"=dword:00000001\r\n; trailing note\r\n\r\n[HKEY_CURRENT_USER\\Other]\r\n"
+            << keyWith("\"SendTo\"=dword:00000001\r\n; trailing note\r\n\r\n[HKEY_CURRENT_USER\\Other]\r\n"
                        "\"x\"=\"y\"\r\n")
             << QStringLiteral("MBsValue") << 50
-            << KeyWith("\"SendTo\"=dword:00000001\r\n\"MBsValue\"=dword:00000032\r\n; trailing note\r\n\r\n"
+            << keyWith("\"SendTo\"=dword:00000001\r\n\"MBsValue\"=dword:00000032\r\n; trailing note\r\n\r\n"
                        "[HKEY_CURRENT_USER\\Other]\r\n\"x\"=\"y\"\r\n");
         QTest::newRow("wrong-typed value replaced")
-            << true << KeyWith("\"SendTo\"=\"1\"\r\n") << QStringLiteral("SendTo") << 1
-            << KeyWith("\"SendTo\"=dword:00000001\r\n");
+            << true << keyWith("\"SendTo\"=\"1\"\r\n") << QStringLiteral("SendTo") << 1
+            << keyWith("\"SendTo\"=dword:00000001\r\n");
         QTest::newRow("unreadable line of that name replaced, others kept")
-            << true << KeyWith("\"SendTo\"=dword:zz\r\n\"Other\"=rubbish\r\n") << QStringLiteral("SendTo") << 0
-            << KeyWith("\"SendTo\"=dword:00000000\r\n\"Other\"=rubbish\r\n");
+            << true << keyWith("\"SendTo\"=dword:zz\r\n\"Other\"=rubbish\r\n") << QStringLiteral("SendTo") << 0
+            << keyWith("\"SendTo\"=dword:00000000\r\n\"Other\"=rubbish\r\n");
         QTest::newRow("continued value becomes one line")
-            << true << KeyWith("\"MBsValue\"=hex:01,\\\r\n  02\r\n\"SendTo\"=dword:00000000\r\n")
+            << true << keyWith("\"MBsValue\"=hex:01,\\\r\n  02\r\n\"SendTo\"=dword:00000000\r\n")
             << QStringLiteral("MBsValue") << 3
-            << KeyWith("\"MBsValue\"=dword:00000003\r\n\"SendTo\"=dword:00000000\r\n");
+            << keyWith("\"MBsValue\"=dword:00000003\r\n\"SendTo\"=dword:00000000\r\n");
         QTest::newRow("last of two lines replaced")
-            << true << KeyWith("\"MBsValue\"=dword:00000001\r\n\"MBsValue\"=dword:00000002\r\n")
+            << true << keyWith("\"MBsValue\"=dword:00000001\r\n\"MBsValue\"=dword:00000002\r\n")
             << QStringLiteral("MBsValue") << 3
-            << KeyWith("\"MBsValue\"=dword:00000001\r\n\"MBsValue\"=dword:00000003\r\n");
+            << keyWith("\"MBsValue\"=dword:00000001\r\n\"MBsValue\"=dword:00000003\r\n");
         QTest::newRow("no final line break")
-            << true << KeyWith("\"SendTo\"=dword:00000000") << QStringLiteral("MBsValue") << 1
-            << KeyWith("\"SendTo\"=dword:00000000\r\n\"MBsValue\"=dword:00000001\r\n");
+            << true << keyWith("\"SendTo\"=dword:00000000") << QStringLiteral("MBsValue") << 1
+            << keyWith("\"SendTo\"=dword:00000000\r\n\"MBsValue\"=dword:00000001\r\n");
         QTest::newRow("LF file gets LF lines")
             << true << QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\n") << QStringLiteral("SendTo")
             << 1 << QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\n\"SendTo\"=dword:00000001\n");
         QTest::newRow("UTF-16 file stays UTF-16")
-            << true << Utf16LE(KeyWith("\"SendTo\"=dword:00000000\r\n")) << QStringLiteral("SendTo") << 1
-            << Utf16LE(KeyWith("\"SendTo\"=dword:00000001\r\n"));
+            << true << utf16LE(keyWith("\"SendTo\"=dword:00000000\r\n")) << QStringLiteral("SendTo") << 1
+            << utf16LE(keyWith("\"SendTo\"=dword:00000001\r\n"));
         QTest::newRow("file without the key keeps its content")
             << true << QByteArray("just some notes\r\nno key here") << QStringLiteral("SendTo") << 1
             << QByteArray("just some notes\r\nno key here\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n"
@@ -311,40 +311,40 @@ private slots:
         QFETCH(int, value);
         QFETCH(QByteArray, after);
         if (exists)
-            WriteFile(before);
-        RegWriteInteger(name, value);
-        QCOMPARE(ReadFile(), after);
-        QCOMPARE(RegReadInteger(name, value + 1), value);
+            writeFile(before);
+        regWriteInteger(name, value);
+        QCOMPARE(readFile(), after);
+        QCOMPARE(regReadInteger(name, value + 1), value);
     }
 
     void writeBool()
     {
-        RegWriteBool(QStringLiteral("SendTo"), true);
-        RegWriteBool(QStringLiteral("RecursiveScanFolders"), false);
-        QCOMPARE(ReadFile(), KeyWith("\"SendTo\"=dword:00000001\r\n\"RecursiveScanFolders\"=dword:00000000\r\n"));
-        QCOMPARE(RegReadBool(QStringLiteral("SendTo"), false), true);
-        QCOMPARE(RegReadBool(QStringLiteral("RecursiveScanFolders"), true), false);
+        regWriteBool(QStringLiteral("SendTo"), true);
+        regWriteBool(QStringLiteral("RecursiveScanFolders"), false);
+        QCOMPARE(readFile(), keyWith("\"SendTo\"=dword:00000001\r\n\"RecursiveScanFolders\"=dword:00000000\r\n"));
+        QCOMPARE(regReadBool(QStringLiteral("SendTo"), false), true);
+        QCOMPARE(regReadBool(QStringLiteral("RecursiveScanFolders"), true), false);
     }
 
     void firstReadCreatesTheEmptyKey()
     {
-        QVERIFY(!QFile::exists(FilePath()));
-        QCOMPARE(RegReadBool(QStringLiteral("SendTo"), false), false);
-        QCOMPARE(ReadFile(), kHead);
+        QVERIFY(!QFile::exists(filePath()));
+        QCOMPARE(regReadBool(QStringLiteral("SendTo"), false), false);
+        QCOMPARE(readFile(), kHead);
         // A second read finds the key and writes nothing more.
-        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
-        QCOMPARE(ReadFile(), kHead);
+        QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), 50);
+        QCOMPARE(readFile(), kHead);
     }
 
     void everyCallReadsTheFileAfresh()
     {
-        RegWriteInteger(QStringLiteral("MBsValue"), 1);
-        WriteFile(KeyWith("\"MBsValue\"=dword:00000002\r\n"));
-        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 2);
-        WriteFile(KeyWith("\"SendTo\"=dword:00000001\r\n"));
-        RegWriteInteger(QStringLiteral("MBsValue"), 3);
+        regWriteInteger(QStringLiteral("MBsValue"), 1);
+        writeFile(keyWith("\"MBsValue\"=dword:00000002\r\n"));
+        QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), 2);
+        writeFile(keyWith("\"SendTo\"=dword:00000001\r\n"));
+        regWriteInteger(QStringLiteral("MBsValue"), 3);
         // The write started from the file as it was then, not from a copy.
-        QCOMPARE(ReadFile(), KeyWith("\"SendTo\"=dword:00000001\r\n\"MBsValue\"=dword:00000003\r\n"));
+        QCOMPARE(readFile(), keyWith("\"SendTo\"=dword:00000001\r\n\"MBsValue\"=dword:00000003\r\n"));
     }
 
     // Another program changes the file between two calls: the second call
@@ -368,55 +368,55 @@ private slots:
         const QByteArray filler = QByteArray("; ").append(QByteArray(60, 'f')).append("\r\n").repeated(2000);
         const auto content = [&](int value) {
             const QByteArray number = QByteArray::number(value, 16).rightJustified(8, '0');
-            return KeyWith(filler + "\"MBsValue\"=dword:" + number + "\r\n");
+            return keyWith(filler + "\"MBsValue\"=dword:" + number + "\r\n");
         };
-        WriteFile(content(1));
+        writeFile(content(1));
         if (settled)
             QTest::qSleep(int(std::chrono::milliseconds(kSettleTime).count()) + 200);
-        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 1);
+        QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), 1);
 
         // At once, many times over: where the file system's clock is coarse,
         // some changes fall within one tick and only the bytes tell them apart.
         const int rounds = settled ? 1 : 50;
         for (int i = 2; i < 2 + rounds; ++i) {
             struct stat before;
-            QCOMPARE(::stat(QFile::encodeName(FilePath()).constData(), &before), 0);
+            QCOMPARE(::stat(QFile::encodeName(filePath()).constData(), &before), 0);
             if (replaced) {
-                const QString fresh = m_folder->FilePath(QStringLiteral("fresh.reg"));
+                const QString fresh = m_folder->filePath(QStringLiteral("fresh.reg"));
                 QFile file(fresh);
                 QVERIFY(file.open(QIODevice::WriteOnly));
                 QCOMPARE(file.write(content(i)), content(i).size());
                 file.close();
-                QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(FilePath()).constData()) == 0);
+                QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(filePath()).constData()) == 0);
             } else {
-                WriteFile(content(i));
+                writeFile(content(i));
             }
             const timespec times[2] = {before.st_atim, before.st_mtim};
-            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(FilePath()).constData(), times, 0), 0);
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(filePath()).constData(), times, 0), 0);
             struct stat after;
-            QCOMPARE(::stat(QFile::encodeName(FilePath()).constData(), &after), 0);
+            QCOMPARE(::stat(QFile::encodeName(filePath()).constData(), &after), 0);
             QCOMPARE(after.st_size, before.st_size);
             QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-            QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), i);
+            QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), i);
         }
         // A write starts from the changed file too.
-        RegWriteInteger(QStringLiteral("Form1_X"), 300);
-        QCOMPARE(ReadFile(), content(1 + rounds) + "\"Form1_X\"=dword:0000012c\r\n");
+        regWriteInteger(QStringLiteral("Form1_X"), 300);
+        QCOMPARE(readFile(), content(1 + rounds) + "\"Form1_X\"=dword:0000012c\r\n");
     }
 
     // A change right after the store's own write is seen at the next call.
     void outsideChangeRightAfterAWriteIsSeen()
     {
         const QByteArray filler = QByteArray("; ").append(QByteArray(60, 'f')).append("\r\n").repeated(2000);
-        WriteFile(KeyWith(filler + "\"MBsValue\"=dword:00000000\r\n"));
+        writeFile(keyWith(filler + "\"MBsValue\"=dword:00000000\r\n"));
         for (int i = 1; i <= 100; ++i) {
-            RegWriteInteger(QStringLiteral("MBsValue"), i);
-            QByteArray changed = ReadFile();
+            regWriteInteger(QStringLiteral("MBsValue"), i);
+            QByteArray changed = readFile();
             const QByteArray number = QByteArray::number(i, 16).rightJustified(8, '0');
             QVERIFY(changed.endsWith(QByteArray("\"MBsValue\"=dword:" + number + "\r\n")));
             changed.replace(changed.size() - 4, 2, "77");
-            WriteFile(changed);
-            QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 0x77);
+            writeFile(changed);
+            QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), 0x77);
         }
     }
 
@@ -430,50 +430,50 @@ private slots:
     void keyThatCannotBeOpened()
     {
         QFETCH(QString, folder);
-        QFile plain(m_folder->FilePath(QStringLiteral("plain.txt")));
+        QFile plain(m_folder->filePath(QStringLiteral("plain.txt")));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        SetAppDirOverride(m_folder->FilePath(folder));
+        setAppDirOverride(m_folder->filePath(folder));
 
-        QCOMPARE(RegReadBool(QStringLiteral("RecursiveScanFolders"), true), true);
-        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
-        RegWriteInteger(QStringLiteral("MBsValue"), 7); // dropped without an error
-        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
-        QCOMPARE(QDir(m_folder->Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QCOMPARE(regReadBool(QStringLiteral("RecursiveScanFolders"), true), true);
+        QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), 50);
+        regWriteInteger(QStringLiteral("MBsValue"), 7); // dropped without an error
+        QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), 50);
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("plain.txt")});
     }
 
     void settingsFileIsAFolder()
     {
-        QVERIFY(QDir(m_folder->Path()).mkdir(QStringLiteral("Quillon.reg")));
-        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
-        RegWriteInteger(QStringLiteral("MBsValue"), 7);
-        QVERIFY(QFileInfo(FilePath()).isDir());
+        QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Quillon.reg")));
+        QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), 50);
+        regWriteInteger(QStringLiteral("MBsValue"), 7);
+        QVERIFY(QFileInfo(filePath()).isDir());
     }
 
     void linkedFileReplacesItsTarget()
     {
-        const QString target = m_folder->FilePath(QStringLiteral("elsewhere.reg"));
+        const QString target = m_folder->filePath(QStringLiteral("elsewhere.reg"));
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kHead);
         file.close();
-        QVERIFY(QFile::link(target, FilePath()));
-        RegWriteInteger(QStringLiteral("MBsValue"), 5);
-        QVERIFY(QFileInfo(FilePath()).isSymLink());
+        QVERIFY(QFile::link(target, filePath()));
+        regWriteInteger(QStringLiteral("MBsValue"), 5);
+        QVERIFY(QFileInfo(filePath()).isSymLink());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), KeyWith("\"MBsValue\"=dword:00000005\r\n"));
+        QCOMPARE(file.readAll(), keyWith("\"MBsValue\"=dword:00000005\r\n"));
     }
 
     void folderWithoutWriteAccess()
     {
         // The file may be written, its folder may not: the key cannot be opened.
-        QVERIFY(MakeOwnedFile(FilePath(), KeyWith("\"MBsValue\"=dword:00000007\r\n"), 0666, TheUser(), TheGroup()));
-        QVERIFY(::chmod(QFile::encodeName(m_folder->Path()).constData(), ::geteuid() == 0 ? 0755 : 0555) == 0);
-        const std::optional<bool> defaults = AsTheUser(ReadsDefaultAndDropsAWrite);
-        ::chmod(QFile::encodeName(m_folder->Path()).constData(), 0755);
+        QVERIFY(makeOwnedFile(filePath(), keyWith("\"MBsValue\"=dword:00000007\r\n"), 0666, theUser(), theGroup()));
+        QVERIFY(::chmod(QFile::encodeName(m_folder->path()).constData(), ::geteuid() == 0 ? 0755 : 0555) == 0);
+        const std::optional<bool> defaults = asTheUser(readsDefaultAndDropsAWrite);
+        ::chmod(QFile::encodeName(m_folder->path()).constData(), 0755);
         QCOMPARE(defaults, std::optional<bool>(true));
-        QCOMPARE(ReadFile(), KeyWith("\"MBsValue\"=dword:00000007\r\n"));
+        QCOMPARE(readFile(), keyWith("\"MBsValue\"=dword:00000007\r\n"));
     }
 
     void keyThroughAFileItMayNotReplace_data()
@@ -493,35 +493,35 @@ private slots:
         QFETCH(bool, asUser);
         if (::geteuid() != 0 && !(scene == QStringLiteral("read-only") || scene == QStringLiteral("FIFO")))
             QSKIP("needs root to give a link to another user or to make a device");
-        const uid_t user = asUser ? TheUser() : ::geteuid();
-        const gid_t group = asUser ? TheGroup() : ::getegid();
-        QVERIFY(::chmod(QFile::encodeName(m_folder->Path()).constData(), 0777) == 0);
-        const QString elsewhere = m_folder->FilePath(QStringLiteral("elsewhere.reg"));
-        const QByteArray held = KeyWith("\"MBsValue\"=dword:00000007\r\n");
+        const uid_t user = asUser ? theUser() : ::geteuid();
+        const gid_t group = asUser ? theGroup() : ::getegid();
+        QVERIFY(::chmod(QFile::encodeName(m_folder->path()).constData(), 0777) == 0);
+        const QString elsewhere = m_folder->filePath(QStringLiteral("elsewhere.reg"));
+        const QByteArray held = keyWith("\"MBsValue\"=dword:00000007\r\n");
         if (scene == QStringLiteral("foreign link")) {
-            QVERIFY(MakeOwnedFile(elsewhere, held, 0666, user, group));
-            QVERIFY(MakeOwnedLink(FilePath(), elsewhere, kOtherId, kOtherId));
+            QVERIFY(makeOwnedFile(elsewhere, held, 0666, user, group));
+            QVERIFY(makeOwnedLink(filePath(), elsewhere, kOtherId, kOtherId));
         } else if (scene == QStringLiteral("device link")) {
             QVERIFY(::mknod(QFile::encodeName(elsewhere).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
-            QVERIFY(MakeOwnedLink(FilePath(), elsewhere, user, group));
+            QVERIFY(makeOwnedLink(filePath(), elsewhere, user, group));
         } else if (scene == QStringLiteral("FIFO")) {
-            QVERIFY(::mkfifo(QFile::encodeName(FilePath()).constData(), 0666) == 0);
+            QVERIFY(::mkfifo(QFile::encodeName(filePath()).constData(), 0666) == 0);
         } else {
-            QVERIFY(MakeOwnedFile(FilePath(), held, 0444, user, group));
+            QVERIFY(makeOwnedFile(filePath(), held, 0444, user, group));
         }
-        const QString written = QFileInfo(FilePath()).isSymLink() ? elsewhere : FilePath();
-        const struct stat before = LinkStatus(written);
+        const QString written = QFileInfo(filePath()).isSymLink() ? elsewhere : filePath();
+        const struct stat before = linkStatus(written);
 
         const std::optional<bool> defaults =
-            asUser ? AsTheUser(ReadsDefaultAndDropsAWrite) : std::optional<bool>(ReadsDefaultAndDropsAWrite());
+            asUser ? asTheUser(readsDefaultAndDropsAWrite) : std::optional<bool>(readsDefaultAndDropsAWrite());
         QCOMPARE(defaults, std::optional<bool>(true));
-        const struct stat after = LinkStatus(written);
+        const struct stat after = linkStatus(written);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_rdev, before.st_rdev);
         if (S_ISREG(before.st_mode))
-            QCOMPARE(FileBytes(written), held);
-        QCOMPARE(QFileInfo(FilePath()).isSymLink(), written != FilePath());
+            QCOMPARE(fileBytes(written), held);
+        QCOMPARE(QFileInfo(filePath()).isSymLink(), written != filePath());
     }
 
     void writeKeepsTheFile_data()
@@ -543,60 +543,60 @@ private slots:
         QFETCH(bool, inPlace);
         if (::geteuid() != 0)
             QSKIP("needs root to give files to other users");
-        QVERIFY(::chmod(QFile::encodeName(m_folder->Path()).constData(), 0777) == 0);
-        const QByteArray held = KeyWith("\"SendTo\"=dword:00000001\r\n");
-        const QString second = m_folder->FilePath(QStringLiteral("second.reg"));
+        QVERIFY(::chmod(QFile::encodeName(m_folder->path()).constData(), 0777) == 0);
+        const QByteArray held = keyWith("\"SendTo\"=dword:00000001\r\n");
+        const QString second = m_folder->filePath(QStringLiteral("second.reg"));
         if (scene == QStringLiteral("other's private")) {
-            QVERIFY(MakeOwnedFile(FilePath(), held, 0600, kOtherId, kOtherId));
+            QVERIFY(makeOwnedFile(filePath(), held, 0600, kOtherId, kOtherId));
         } else if (scene == QStringLiteral("other's writable")) {
-            QVERIFY(MakeOwnedFile(FilePath(), held, 0666, kOtherId, kOtherId));
+            QVERIFY(makeOwnedFile(filePath(), held, 0666, kOtherId, kOtherId));
         } else {
-            QVERIFY(MakeOwnedFile(FilePath(), held, 0640, kOtherId, 0));
-            QVERIFY(::link(QFile::encodeName(FilePath()).constData(), QFile::encodeName(second).constData()) == 0);
+            QVERIFY(makeOwnedFile(filePath(), held, 0640, kOtherId, 0));
+            QVERIFY(::link(QFile::encodeName(filePath()).constData(), QFile::encodeName(second).constData()) == 0);
         }
-        const struct stat before = LinkStatus(FilePath());
+        const struct stat before = linkStatus(filePath());
 
         const auto write = [] {
             try {
-                RegWriteInteger(QStringLiteral("MBsValue"), 9);
-                return RegReadInteger(QStringLiteral("MBsValue"), 50) == 9;
+                regWriteInteger(QStringLiteral("MBsValue"), 9);
+                return regReadInteger(QStringLiteral("MBsValue"), 50) == 9;
             } catch (const AppError&) {
                 return false;
             }
         };
-        QCOMPARE(asUser ? AsTheUser(write) : std::optional<bool>(write()), std::optional<bool>(true));
-        const QByteArray after = KeyWith("\"SendTo\"=dword:00000001\r\n\"MBsValue\"=dword:00000009\r\n");
-        QCOMPARE(ReadFile(), after);
-        const struct stat now = LinkStatus(FilePath());
+        QCOMPARE(asUser ? asTheUser(write) : std::optional<bool>(write()), std::optional<bool>(true));
+        const QByteArray after = keyWith("\"SendTo\"=dword:00000001\r\n\"MBsValue\"=dword:00000009\r\n");
+        QCOMPARE(readFile(), after);
+        const struct stat now = linkStatus(filePath());
         QCOMPARE(now.st_ino == before.st_ino, inPlace);
         QCOMPARE(now.st_uid, before.st_uid);
         QCOMPARE(now.st_gid, before.st_gid);
         QCOMPARE(now.st_mode, before.st_mode);
         if (scene == QStringLiteral("hard link")) {
-            QCOMPARE(FileBytes(second), after);
+            QCOMPARE(fileBytes(second), after);
             QCOMPARE(now.st_nlink, nlink_t(2));
         }
     }
 
     void staleTemporarySettingsFilesAreRemoved()
     {
-        WriteFile(kHead);
-        const QString stale = m_folder->FilePath(QStringLiteral(".Quillon.reg.tmp-0c0c0c0c"));
-        const QString fresh = m_folder->FilePath(QStringLiteral(".Quillon.reg.tmp-d0d0d0d0"));
-        QVERIFY(MakeOwnedFile(stale, kHead.left(20), 0600, ::geteuid(), ::getegid()));
-        QVERIFY(MakeOwnedFile(fresh, kHead.left(30), 0600, ::geteuid(), ::getegid()));
-        QVERIFY(AgeFile(stale, kStaleTemporarySeconds + 60));
-        RegWriteInteger(QStringLiteral("MBsValue"), 3);
+        writeFile(kHead);
+        const QString stale = m_folder->filePath(QStringLiteral(".Quillon.reg.tmp-0c0c0c0c"));
+        const QString fresh = m_folder->filePath(QStringLiteral(".Quillon.reg.tmp-d0d0d0d0"));
+        QVERIFY(makeOwnedFile(stale, kHead.left(20), 0600, ::geteuid(), ::getegid()));
+        QVERIFY(makeOwnedFile(fresh, kHead.left(30), 0600, ::geteuid(), ::getegid()));
+        QVERIFY(ageFile(stale, kStaleTemporarySeconds + 60));
+        regWriteInteger(QStringLiteral("MBsValue"), 3);
         QVERIFY(!QFile::exists(stale));
         QVERIFY(QFile::exists(fresh));
-        QCOMPARE(ReadFile(), KeyWith("\"MBsValue\"=dword:00000003\r\n"));
+        QCOMPARE(readFile(), keyWith("\"MBsValue\"=dword:00000003\r\n"));
     }
 
     void failedWriteKeepsTheFileAndReportsTheName()
     {
         // A file-size limit makes the new file's write fail part-way.
-        const QByteArray before = KeyWith("; " + QByteArray(400, 'x') + "\r\n\"MBsValue\"=dword:00000032\r\n");
-        WriteFile(before);
+        const QByteArray before = keyWith("; " + QByteArray(400, 'x') + "\r\n\"MBsValue\"=dword:00000032\r\n");
+        writeFile(before);
         struct rlimit old;
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -605,16 +605,16 @@ private slots:
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
         QString thrown;
         try {
-            RegWriteInteger(QStringLiteral("MBsValue"), 60);
+            regWriteInteger(QStringLiteral("MBsValue"), 60);
         } catch (const AppError& e) {
-            thrown = e.Text();
+            thrown = e.text();
         }
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
 
         QCOMPARE(thrown, QStringLiteral("Failed to set data for 'MBsValue'"));
-        QCOMPARE(ReadFile(), before);
-        QCOMPARE(QDir(m_folder->Path()).entryList(QDir::Files | QDir::Hidden),
+        QCOMPARE(readFile(), before);
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Quillon.reg")});
     }
 
@@ -637,18 +637,18 @@ private slots:
     void damagedFilesAreKept()
     {
         QFETCH(QByteArray, before);
-        WriteFile(before);
-        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 50);
-        QCOMPARE(RegReadBool(QStringLiteral("SendTo"), false), false);
-        RegWriteInteger(QStringLiteral("MBsValue"), 77);
-        RegWriteBool(QStringLiteral("SendTo"), true);
-        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 77);
-        QCOMPARE(RegReadBool(QStringLiteral("SendTo"), false), true);
-        const QByteArray after = ReadFile();
+        writeFile(before);
+        QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), 50);
+        QCOMPARE(regReadBool(QStringLiteral("SendTo"), false), false);
+        regWriteInteger(QStringLiteral("MBsValue"), 77);
+        regWriteBool(QStringLiteral("SendTo"), true);
+        QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), 77);
+        QCOMPARE(regReadBool(QStringLiteral("SendTo"), false), true);
+        const QByteArray after = readFile();
         QVERIFY2(after.startsWith(before), after.toHex().constData());
         // The key was added once, not at every call.
-        QCOMPARE(RegReadInteger(QStringLiteral("MBsValue"), 50), 77);
-        QCOMPARE(ReadFile(), after);
+        QCOMPARE(regReadInteger(QStringLiteral("MBsValue"), 50), 77);
+        QCOMPARE(readFile(), after);
     }
 };
 

@@ -39,7 +39,7 @@ public:
     ActFromThread(const ActFromThread&) = delete;
     ActFromThread& operator=(const ActFromThread&) = delete;
 
-    bool Acted() const { return m_acted; }
+    bool acted() const { return m_acted; }
 
 private:
     std::mutex m_mutex;

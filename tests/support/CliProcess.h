@@ -27,20 +27,20 @@ struct CliResult
     QByteArray out;
     QByteArray err;
 
-    QStringList Lines() const { return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-    QString Errors() const { return QString::fromUtf8(err); }
+    QStringList lines() const { return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    QString errors() const { return QString::fromUtf8(err); }
 };
 
 // A usage error as the front end reports one: status 2, nothing on standard
 // output, one line naming the problem and one pointing to --help.
-inline bool IsUsageError(const CliResult& result)
+inline bool isUsageError(const CliResult& result)
 {
     const QList<QByteArray> lines = result.err.split('\n');
     return result.status == 2 && result.out.isEmpty() && lines.size() == 3 && lines[0].startsWith("quillon-cli: ")
            && lines[1] == "Try 'quillon-cli --help' for more information." && lines[2].isEmpty();
 }
 
-inline QProcessEnvironment CliEnvironment()
+inline QProcessEnvironment cliEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
@@ -62,10 +62,10 @@ inline constexpr const char* kNoAddressSpaceLimit = nullptr;
 
 // With addressSpace, the run may use no more memory than that (RLIMIT_AS):
 // a run that needs more fails instead.
-inline CliResult RunCli(const QStringList& args, const QByteArray& input = {}, rlim_t addressSpace = RLIM_INFINITY)
+inline CliResult runCli(const QStringList& args, const QByteArray& input = {}, rlim_t addressSpace = RLIM_INFINITY)
 {
     QProcess process;
-    process.setProcessEnvironment(CliEnvironment());
+    process.setProcessEnvironment(cliEnvironment());
     if (addressSpace != RLIM_INFINITY) {
         process.setChildProcessModifier([addressSpace] {
             const struct rlimit limit
@@ -88,14 +88,14 @@ inline CliResult RunCli(const QStringList& args, const QByteArray& input = {}, r
 
 // Runs quillon-cli with arguments in the file system's own bytes, which need
 // not be UTF-8 (QProcess would pass them as text); standard input is empty.
-inline CliResult RunCliWithBytes(const QList<QByteArray>& args)
+inline CliResult runCliWithBytes(const QList<QByteArray>& args)
 {
     QTemporaryFile out;
     QTemporaryFile err;
     if (!out.open() || !err.open())
         return {};
     QList<QByteArray> environment;
-    const QProcessEnvironment cli = CliEnvironment();
+    const QProcessEnvironment cli = cliEnvironment();
     for (const QString& name : cli.keys())
         environment.append(QFile::encodeName(name) + '=' + QFile::encodeName(cli.value(name)));
     const QByteArray program = QUILLON_CLI_PATH;

@@ -19,7 +19,7 @@ struct Packing
     bool zstdChecksum = false;
 };
 
-inline QByteArray Compressed(Compression compression, const QByteArray& bytes, Packing packing = {})
+inline QByteArray compressed(Compression compression, const QByteArray& bytes, Packing packing = {})
 {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
     const std::size_t inLen = std::size_t(bytes.size());

@@ -12,10 +12,10 @@ class FakeResultPanelView final : public ResultPanelView
 {
 public:
     ResultList& results() override { return m_box; }
-    QString text() const override { return QString::fromStdString(m_box.Text()); }
+    QString text() const override { return QString::fromStdString(m_box.text()); }
     QString selectedText() const override { return text().mid(m_selectionStart, m_selectionLength); }
-    void selectAll() override { Select(0, int(text().size())); }
-    void selectNone() override { Select(0, 0); }
+    void selectAll() override { select(0, int(text().size())); }
+    void selectNone() override { select(0, 0); }
     void keepSelectionVisible() override { m_selectionVisible = true; }
     void copySelection() override { m_clipboard = selectedText(); }
     void setClipboardText(const QString& text) override { m_clipboard = text; }
@@ -27,22 +27,22 @@ public:
     void setButtonsEnabled(bool enabled) override { m_buttonsEnabled = enabled; }
     void setSelectAllCaption(const QString& caption) override { m_selectAllCaption = caption; }
 
-    MemoryResultList& Box() { return m_box; }
+    MemoryResultList& box() { return m_box; }
     // The box, for a test that acts as an address is appended during a run.
-    HookedResultList& HookedBox() { return m_box; }
-    QStringList Lines() const { return LinesOf(m_box); }
-    void Select(int start, int length)
+    HookedResultList& hookedBox() { return m_box; }
+    QStringList lines() const { return linesOf(m_box); }
+    void select(int start, int length)
     {
         m_selectionStart = start;
         m_selectionLength = length;
     }
-    bool SelectionVisible() const { return m_selectionVisible; }
-    QString Clipboard() const { return m_clipboard; }
+    bool selectionVisible() const { return m_selectionVisible; }
+    QString clipboard() const { return m_clipboard; }
     // What the export dialog answers; empty text stands for Cancel.
-    void SetExportAnswer(const QString& path) { m_exportAnswer = path; }
-    int ExportDialogsShown() const { return m_exportDialogs; }
-    bool ButtonsEnabled() const { return m_buttonsEnabled; }
-    QString SelectAllCaption() const { return m_selectAllCaption; }
+    void setExportAnswer(const QString& path) { m_exportAnswer = path; }
+    int exportDialogsShown() const { return m_exportDialogs; }
+    bool buttonsEnabled() const { return m_buttonsEnabled; }
+    QString selectAllCaption() const { return m_selectAllCaption; }
 
 private:
     HookedResultList m_box;

@@ -31,11 +31,11 @@ public:
         ++m_stateChanges;
     }
     void updateResultButtons() override { ::updateResultButtons(m_panel); }
-    void showWarning(const QString& text) override { Record(FakeMessage::Kind::Warning, text); }
+    void showWarning(const QString& text) override { record(FakeMessage::Kind::Warning, text); }
     void showScanFinished(qsizetype count) override
     {
         if (m_finishMessage)
-            Record(FakeMessage::Kind::Info, scanFinishedText(count));
+            record(FakeMessage::Kind::Info, scanFinishedText(count));
     }
     // The work is done here, before this returns; duringWork is called first.
     void runWork(RunWork work, std::function<void()> finish) override
@@ -45,30 +45,30 @@ public:
         View::runWork(std::move(work), std::move(finish));
     }
 
-    FakeResultPanelView& Panel() { return m_panel; }
-    MemoryResultList& Box() { return m_panel.Box(); }
+    FakeResultPanelView& panel() { return m_panel; }
+    MemoryResultList& box() { return m_panel.box(); }
     // Called with each address the run appends, as it is appended.
-    std::function<void(std::string_view)>& OnAdd() { return m_panel.HookedBox().onAdd; }
-    QStringList Lines() const { return m_panel.Lines(); }
-    bool ResultButtonsEnabled() const { return m_panel.ButtonsEnabled(); }
+    std::function<void(std::string_view)>& onAdd() { return m_panel.hookedBox().onAdd; }
+    QStringList lines() const { return m_panel.lines(); }
+    bool resultButtonsEnabled() const { return m_panel.buttonsEnabled(); }
     // Busy: Scan disabled, Stop enabled, the bar moving.
-    bool Running() const { return m_running; }
+    bool running() const { return m_running; }
     // True once the run switched any of its tab's states.
-    bool AnyStateSwitched() const { return m_stateChanges > 0; }
+    bool anyStateSwitched() const { return m_stateChanges > 0; }
     // "Always show a message once scan has finished".
-    void SetFinishMessage(bool on) { m_finishMessage = on; }
+    void setFinishMessage(bool on) { m_finishMessage = on; }
 
-    const QList<FakeMessage>& Messages() const { return m_messages; }
-    QStringList MessageTexts() const { return TextsOf(nullptr); }
-    QStringList Warnings() const
+    const QList<FakeMessage>& messages() const { return m_messages; }
+    QStringList messageTexts() const { return textsOf(nullptr); }
+    QStringList warnings() const
     {
         const auto kind = FakeMessage::Kind::Warning;
-        return TextsOf(&kind);
+        return textsOf(&kind);
     }
-    QStringList Infos() const
+    QStringList infos() const
     {
         const auto kind = FakeMessage::Kind::Info;
-        return TextsOf(&kind);
+        return textsOf(&kind);
     }
 
     std::function<void(const FakeMessage&)> onMessage;
@@ -79,13 +79,13 @@ protected:
     int m_stateChanges = 0;
 
 private:
-    void Record(FakeMessage::Kind kind, const QString& text)
+    void record(FakeMessage::Kind kind, const QString& text)
     {
         m_messages.append({kind, text});
         if (onMessage)
             onMessage(m_messages.last());
     }
-    QStringList TextsOf(const FakeMessage::Kind* kind) const
+    QStringList textsOf(const FakeMessage::Kind* kind) const
     {
         QStringList texts;
         for (const FakeMessage& message : m_messages) {
@@ -114,7 +114,7 @@ public:
         ++m_stateChanges;
     }
     // Scan disabled and Stop enabled.
-    bool Listing() const { return m_listing; }
+    bool listing() const { return m_listing; }
 
 private:
     bool m_listing = false;

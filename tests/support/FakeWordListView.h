@@ -16,7 +16,7 @@ public:
         const bool changed = m_words != text;
         m_words = text;
         if (changed)
-            WordsChanged();
+            wordsChanged();
     }
     void appendWord(const QString& word) override
     {
@@ -24,20 +24,20 @@ public:
             m_words += word + QStringLiteral("\r\n");
         else
             m_words += QStringLiteral("\r\n") + word;
-        WordsChanged();
+        wordsChanged();
     }
     QString addWordText() const override { return m_addWord; }
     bool filterOn() const override { return m_filterOn; }
 
-    void SetAddWordText(const QString& word) { m_addWord = word; }
-    void SetFilterOn(bool on) { m_filterOn = on; }
+    void setAddWordText(const QString& word) { m_addWord = word; }
+    void setFilterOn(bool on) { m_filterOn = on; }
 
-    WordListController& Controller() { return m_controller; }
+    WordListController& controller() { return m_controller; }
 
     int wordsChanges = 0;
 
 private:
-    void WordsChanged()
+    void wordsChanged()
     {
         ++wordsChanges;
         m_controller.wordsChanged();

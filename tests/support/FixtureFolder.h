@@ -10,7 +10,7 @@ class FixtureFolder : public QTemporaryDir
 {
 public:
     // Writes bytes as the file name in the folder (replacing it); its path.
-    QString Write(const QString& name, const QByteArray& bytes) const
+    QString write(const QString& name, const QByteArray& bytes) const
     {
         const QString path = filePath(name);
         QFile file(path);

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string_view>
 
-inline std::shared_ptr<const AddressFilter> FunctionFilter(std::function<bool(std::string_view)> excludes)
+inline std::shared_ptr<const AddressFilter> functionFilter(std::function<bool(std::string_view)> excludes)
 {
     struct Filter final : AddressFilter
     {
         std::function<bool(std::string_view)> excludes;
-        ExclusionVerdict Test(std::string_view address, const StopToken&) const override
+        ExclusionVerdict test(std::string_view address, const StopToken&) const override
         {
             return excludes && excludes(address) ? ExclusionVerdict::Excluded : ExclusionVerdict::Kept;
         }

@@ -43,17 +43,17 @@ public:
     }
     ~MessageRecorder() { setMessagePresenter(nullptr); }
 
-    const QList<Message>& Messages() const { return m_messages; }
-    QStringList Texts() const
+    const QList<Message>& messages() const { return m_messages; }
+    QStringList texts() const
     {
         QStringList texts;
         for (const Message& message : m_messages)
             texts.append(message.text);
         return texts;
     }
-    void Clear() { m_messages.clear(); }
+    void clear() { m_messages.clear(); }
     // Runs while a box is "open", as a person might act then.
-    void WhileShown(std::function<void(const Message&)> action) { m_whileShown = std::move(action); }
+    void whileShown(std::function<void(const Message&)> action) { m_whileShown = std::move(action); }
 
 private:
     QList<Message> m_messages;
@@ -69,12 +69,12 @@ public:
         : m_oldDataHome(qgetenv("XDG_DATA_HOME"))
         , m_hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
     {
-        SetAppDirOverride(m_dir.path());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(DataHome()));
+        setAppDirOverride(m_dir.path());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
     }
     ~ProgramFolder()
     {
-        SetAppDirOverride(QString());
+        setAppDirOverride(QString());
         if (m_hadDataHome)
             qputenv("XDG_DATA_HOME", m_oldDataHome);
         else
@@ -82,20 +82,20 @@ public:
     }
 
     // Stands for ~/.local/share; the SendTo entry goes to its "applications".
-    QString DataHome() const { return m_dir.filePath(QStringLiteral("data-home")); }
+    QString dataHome() const { return m_dir.filePath(QStringLiteral("data-home")); }
 
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
-    QString Folder() const { return m_dir.path(); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString folder() const { return m_dir.path(); }
 
-    QByteArray Settings() const
+    QByteArray settings() const
     {
-        QFile file(Path(QStringLiteral("Quillon.reg")));
+        QFile file(path(QStringLiteral("Quillon.reg")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    void SetSettings(const QByteArray& bytes) const { WriteFile(QStringLiteral("Quillon.reg"), bytes); }
-    void WriteFile(const QString& name, const QByteArray& bytes) const
+    void setSettings(const QByteArray& bytes) const { writeFile(QStringLiteral("Quillon.reg"), bytes); }
+    void writeFile(const QString& name, const QByteArray& bytes) const
     {
-        QFile file(Path(name));
+        QFile file(path(name));
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(bytes);
     }
@@ -107,7 +107,7 @@ private:
 };
 
 // The settings file holding the program's key with the given value lines.
-inline QByteArray SettingsWith(const QByteArray& lines)
+inline QByteArray settingsWith(const QByteArray& lines)
 {
     return "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Lumbrake\\Quillon]\r\n" + lines;
 }
@@ -117,7 +117,7 @@ inline QByteArray SettingsWith(const QByteArray& lines)
 // process events, and a dialog closed before its exec() has entered its loop
 // would leave that loop running for good.
 template <typename T>
-void WhenModalOpens(std::function<void(T*)> action)
+void whenModalOpens(std::function<void(T*)> action)
 {
     auto* poll = new QTimer(qApp);
     poll->setInterval(5);
@@ -141,7 +141,7 @@ void WhenModalOpens(std::function<void(T*)> action)
 
 // Types a name into an open file dialog, as a person would. (selectFile
 // leaves the name box alone while it has the focus, as in a save dialog.)
-inline void TypeFileName(QFileDialog* dialog, const QString& path)
+inline void typeFileName(QFileDialog* dialog, const QString& path)
 {
     if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         edit->setText(path);
@@ -153,12 +153,12 @@ enum class DialogAnswer { Accept, Cancel };
 
 // Clicks opener, types name into the file dialog it opens and accepts or
 // cancels that dialog, as a person would; answers the dialog's title.
-inline QString AnswerFileDialog(QWidget* opener, const QString& name, DialogAnswer answer)
+inline QString answerFileDialog(QWidget* opener, const QString& name, DialogAnswer answer)
 {
     QString title;
-    WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+    whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
         title = dialog->windowTitle();
-        TypeFileName(dialog, name);
+        typeFileName(dialog, name);
         if (answer == DialogAnswer::Accept)
             static_cast<QDialog*>(dialog)->accept();
         else

@@ -36,7 +36,7 @@ public:
     // Runs the event loop until the run has finished its steps (true), or for
     // timeoutMs at most. meanwhile, when given, is called about every
     // millisecond on the way, from the event loop.
-    bool WaitForFinish(const std::function<void()>& meanwhile = {}, int timeoutMs = 30000)
+    bool waitForFinish(const std::function<void()>& meanwhile = {}, int timeoutMs = 30000)
     {
         if (!m_started)
             return false;
@@ -47,7 +47,7 @@ public:
         }
         return QTest::qWaitFor([this] { return m_finished; }, timeoutMs);
     }
-    RunJob& Job() { return m_job; }
+    RunJob& job() { return m_job; }
 
 private:
     RunJob m_job;

@@ -36,7 +36,7 @@ public:
     // top-level window receives it from the window system. The events come
     // from a mouse of their own: an event made ahead shares its point with
     // the device's current one, which the events of other mice change.
-    Postings ClickOn(QWidget* widget)
+    Postings clickOn(QWidget* widget)
     {
         QWidget* top = widget->window();
         const QPointF local = widget->mapTo(top, widget->rect().center());
@@ -55,21 +55,21 @@ public:
     }
 
     // A click on the close box of window, as the window system reports it.
-    static Postings CloseOf(QWidget* window)
+    static Postings closeOf(QWidget* window)
     {
         return {{window->windowHandle(), [] { return new QCloseEvent; }}};
     }
 
     QueuedInput() = default;
-    ~QueuedInput() { Join(); }
+    ~QueuedInput() { join(); }
     QueuedInput(const QueuedInput&) = delete;
     QueuedInput& operator=(const QueuedInput&) = delete;
 
     // Posts events as soon as ready() answers true; ready is asked every
     // millisecond on the posting thread, so it must be safe to call there.
-    void PostWhen(std::function<bool()> ready, Postings events)
+    void postWhen(std::function<bool()> ready, Postings events)
     {
-        Join();
+        join();
         m_cancel = false;
         m_posted = false;
         m_events = std::move(events);
@@ -90,18 +90,18 @@ public:
     }
 
     // Posts events once delay has passed from now.
-    void PostAfter(std::chrono::milliseconds delay, Postings events)
+    void postAfter(std::chrono::milliseconds delay, Postings events)
     {
         const Clock::time_point at = Clock::now() + delay;
-        PostWhen([at] { return Clock::now() >= at; }, std::move(events));
+        postWhen([at] { return Clock::now() >= at; }, std::move(events));
     }
 
-    // Whether the events were posted, and when (valid once Posted()).
-    bool Posted() const { return m_posted.load(); }
-    Clock::time_point PostedAt() const { return m_postedAt; }
+    // Whether the events were posted, and when (valid once posted()).
+    bool posted() const { return m_posted.load(); }
+    Clock::time_point postedAt() const { return m_postedAt; }
 
     // Ends the posting thread; events not posted yet are dropped.
-    void Join()
+    void join()
     {
         m_cancel = true;
         if (m_thread.joinable())

@@ -10,15 +10,15 @@
 #include <functional>
 #include <string_view>
 
-inline QStringList LinesOf(const MemoryResultList& list)
+inline QStringList linesOf(const MemoryResultList& list)
 {
     QStringList lines;
-    for (const std::string& line : list.Lines())
+    for (const std::string& line : list.lines())
         lines.append(QString::fromStdString(line));
     return lines;
 }
 
-inline QStringList Addresses(const char* spaceSeparated)
+inline QStringList addresses(const char* spaceSeparated)
 {
     return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
@@ -29,16 +29,16 @@ class HookedResultList : public MemoryResultList
 public:
     std::function<void(std::string_view)> onAdd;
 
-    void Add(std::string_view value) override
+    void add(std::string_view value) override
     {
-        MemoryResultList::Add(value);
+        MemoryResultList::add(value);
         if (onAdd)
             onAdd(value);
     }
 };
 
 // Asks stop for a Stop as the n-th line is appended, as a Stop clicked right then.
-inline void StopAtAdd(HookedResultList& list, qsizetype n, const StopToken& stop)
+inline void stopAtAdd(HookedResultList& list, qsizetype n, const StopToken& stop)
 {
     list.onAdd = [n, stop, added = qsizetype(0)](std::string_view) mutable {
         if (++added == n)
@@ -48,7 +48,7 @@ inline void StopAtAdd(HookedResultList& list, qsizetype n, const StopToken& stop
 
 // A run's context with nothing but its own stop: every address kept, nothing
 // decompressed, no problem told.
-inline RunContext PlainRun(const StopToken& stop = StopToken())
+inline RunContext plainRun(const StopToken& stop = StopToken())
 {
     RunContext context;
     context.stop = stop;

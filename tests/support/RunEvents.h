@@ -40,7 +40,7 @@ public:
     WhenTrue(const WhenTrue&) = delete;
     WhenTrue& operator=(const WhenTrue&) = delete;
 
-    bool Fired() const { return m_fired; }
+    bool fired() const { return m_fired; }
 
 private:
     std::function<bool()> m_condition;
@@ -60,14 +60,14 @@ public:
     {
         m_values.append(m_read());
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this]() { Look(); });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this]() { look(); });
         m_timer.start();
     }
     ChangeLog(const ChangeLog&) = delete;
     ChangeLog& operator=(const ChangeLog&) = delete;
 
     // Takes a look now, as a person would just before acting.
-    void Look()
+    void look()
     {
         T value = m_read();
         if (!(value == m_values.last()))
@@ -75,9 +75,9 @@ public:
     }
 
     // Takes a last look (say, once the run has ended) and stops watching.
-    const QList<T>& Stop()
+    const QList<T>& stop()
     {
-        Look();
+        look();
         m_timer.stop();
         return m_values;
     }
@@ -101,18 +101,18 @@ public:
             qFatal("HeldPage: cannot listen on 127.0.0.1");
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this]() {
             while (QTcpSocket* socket = m_server.nextPendingConnection())
-                Take(socket);
+                take(socket);
         });
     }
     HeldPage(const HeldPage&) = delete;
     HeldPage& operator=(const HeldPage&) = delete;
 
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/held").arg(m_server.serverPort()); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/held").arg(m_server.serverPort()); }
     // Requests received so far (their heads complete).
-    int Requests() const { return m_requests; }
+    int requests() const { return m_requests; }
 
     // Answers the requests waiting and every later one with body.
-    void Release(const QByteArray& body)
+    void release(const QByteArray& body)
     {
         m_body = body;
         m_released = true;
@@ -122,7 +122,7 @@ public:
     }
 
 private:
-    void Take(QTcpSocket* socket)
+    void take(QTcpSocket* socket)
     {
         auto head = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

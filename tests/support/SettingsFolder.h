@@ -12,26 +12,26 @@
 class SettingsFolder
 {
 public:
-    SettingsFolder() { SetAppDirOverride(m_dir.path()); }
-    ~SettingsFolder() { SetAppDirOverride(QString()); }
+    SettingsFolder() { setAppDirOverride(m_dir.path()); }
+    ~SettingsFolder() { setAppDirOverride(QString()); }
     SettingsFolder(const SettingsFolder&) = delete;
     SettingsFolder& operator=(const SettingsFolder&) = delete;
 
-    bool IsValid() const { return m_dir.isValid(); }
-    QString Path() const { return m_dir.path(); }
-    QString FilePath(const QString& name = QStringLiteral("Quillon.reg")) const { return m_dir.filePath(name); }
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name = QStringLiteral("Quillon.reg")) const { return m_dir.filePath(name); }
 
     // Replaces the settings file; false when it could not be written whole.
-    bool Write(const QByteArray& bytes) const
+    bool write(const QByteArray& bytes) const
     {
-        QFile file(FilePath());
+        QFile file(filePath());
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
 
     // The settings file's bytes; empty when it cannot be read.
-    QByteArray Read() const
+    QByteArray read() const
     {
-        QFile file(FilePath());
+        QFile file(filePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 

@@ -19,31 +19,31 @@
 #include <utility>
 #include <vector>
 
-inline bool StrictReferenceWordByte(char c)
+inline bool strictReferenceWordByte(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-inline bool StrictReferenceDigit(char c)
+inline bool strictReferenceDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
 // Whether text[start, end) stands alone by the boundary rule.
-inline bool StrictReferenceStandsAlone(const QByteArray& text, qsizetype start, qsizetype end)
+inline bool strictReferenceStandsAlone(const QByteArray& text, qsizetype start, qsizetype end)
 {
     const qsizetype n = text.size();
     const char before = start > 0 ? text[start - 1] : ' ';
     const char beforeThat = start > 1 ? text[start - 2] : ' ';
     const char after = end < n ? text[end] : ' ';
     const char afterThat = end + 1 < n ? text[end + 1] : ' ';
-    if (StrictReferenceWordByte(before) || (before == '.' && StrictReferenceDigit(beforeThat)))
+    if (strictReferenceWordByte(before) || (before == '.' && strictReferenceDigit(beforeThat)))
         return false;
-    return !(StrictReferenceWordByte(after) || (after == '.' && StrictReferenceDigit(afterThat)));
+    return !(strictReferenceWordByte(after) || (after == '.' && strictReferenceDigit(afterThat)));
 }
 
 // Every match of the pattern in text: start and end, leftmost first.
-inline std::vector<std::pair<qsizetype, qsizetype>> ReferenceMatches(const QByteArray& text)
+inline std::vector<std::pair<qsizetype, qsizetype>> referenceMatches(const QByteArray& text)
 {
     static const QRegularExpression pattern(QString::fromLatin1(IPv4Pattern));
     std::vector<std::pair<qsizetype, qsizetype>> found;
@@ -57,11 +57,11 @@ inline std::vector<std::pair<qsizetype, qsizetype>> ReferenceMatches(const QByte
 
 // Every kept match, repeats included, in text order. Bytes are taken one
 // for one as Latin-1, so offsets stay those of the bytes.
-inline std::vector<std::string> StrictReference(const QByteArray& text, bool strict = true)
+inline std::vector<std::string> strictReference(const QByteArray& text, bool strict = true)
 {
     std::vector<std::string> kept;
-    for (const auto& [start, end] : ReferenceMatches(text)) {
-        if (!strict || StrictReferenceStandsAlone(text, start, end))
+    for (const auto& [start, end] : referenceMatches(text)) {
+        if (!strict || strictReferenceStandsAlone(text, start, end))
             kept.push_back(text.mid(start, end - start).toStdString());
     }
     return kept;
@@ -75,7 +75,7 @@ struct RefangedReferenceText
     std::vector<qsizetype> from;
 };
 
-inline RefangedReferenceText RefangReferenceText(const QByteArray& written)
+inline RefangedReferenceText refangReferenceText(const QByteArray& written)
 {
     static const QRegularExpression separator(
         QStringLiteral(R"(\[\.\]|\(\.\)|\{\.\}|\[[dD][oO][tT]\]|\([dD][oO][tT]\)|\{[dD][oO][tT]\}|\\\.)"));
@@ -102,20 +102,20 @@ inline RefangedReferenceText RefangReferenceText(const QByteArray& written)
 // What --refang lists (repeats included, in text order), with or without
 // --strict: the matches of the replaced text, each kept by the boundary rule
 // applied to the text as written around the stretch it came from.
-inline std::vector<std::string> RefangReference(const QByteArray& written, bool strict = false)
+inline std::vector<std::string> refangReference(const QByteArray& written, bool strict = false)
 {
-    const RefangedReferenceText refanged = RefangReferenceText(written);
+    const RefangedReferenceText refanged = refangReferenceText(written);
     std::vector<std::string> kept;
-    for (const auto& [start, end] : ReferenceMatches(refanged.text)) {
+    for (const auto& [start, end] : referenceMatches(refanged.text)) {
         // A match begins and ends with a digit, which is itself in both texts.
-        if (!strict || StrictReferenceStandsAlone(written, refanged.from[start], refanged.from[end - 1] + 1))
+        if (!strict || strictReferenceStandsAlone(written, refanged.from[start], refanged.from[end - 1] + 1))
             kept.push_back(refanged.text.mid(start, end - start).toStdString());
     }
     return kept;
 }
 
 // An address as --canonical lists it: each number without leading zeros.
-inline std::string CanonicalReference(const std::string& address)
+inline std::string canonicalReference(const std::string& address)
 {
     const QStringList parts = QString::fromStdString(address).split(QLatin1Char('.'));
     QStringList numbers;
@@ -124,9 +124,9 @@ inline std::string CanonicalReference(const std::string& address)
     return numbers.join(QLatin1Char('.')).toStdString();
 }
 
-inline std::vector<std::string> CanonicalReference(std::vector<std::string> addresses)
+inline std::vector<std::string> canonicalReference(std::vector<std::string> addresses)
 {
     for (std::string& address : addresses)
-        address = CanonicalReference(address);
+        address = canonicalReference(address);
     return addresses;
 }

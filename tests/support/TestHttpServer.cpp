@@ -22,7 +22,7 @@
 
 namespace {
 
-QByteArray ReadFixture(const char* name)
+QByteArray readFixture(const char* name)
 {
     QFile file(QStringLiteral(QUILLON_SOURCE_DIR "/tests/net/fixtures/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
@@ -37,8 +37,8 @@ public:
         : QTcpServer(parent)
     {
         m_config = QSslConfiguration::defaultConfiguration();
-        m_config.setLocalCertificate(QSslCertificate(ReadFixture("server-cert.pem")));
-        m_config.setPrivateKey(QSslKey(ReadFixture("server-key.pem"), QSsl::Ec));
+        m_config.setLocalCertificate(QSslCertificate(readFixture("server-cert.pem")));
+        m_config.setPrivateKey(QSslKey(readFixture("server-key.pem"), QSsl::Ec));
         m_config.setPeerVerifyMode(QSslSocket::VerifyNone);
     }
 
@@ -59,7 +59,7 @@ private:
     QSslConfiguration m_config;
 };
 
-QByteArray EndlessPiece()
+QByteArray endlessPiece()
 {
     const QByteArray data(256 * 1024, 'a');
     return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
@@ -73,53 +73,53 @@ public:
     // The server and its connections go first, while the members they reach still stand.
     ~TestHttpServerCore() override { delete m_server; }
 
-    quint16 Listen(bool tls)
+    quint16 listen(bool tls)
     {
         m_server = tls ? new TlsServer(this) : new QTcpServer(this);
-        QObject::connect(m_server, &QTcpServer::newConnection, this, &TestHttpServerCore::OnConnection);
+        QObject::connect(m_server, &QTcpServer::newConnection, this, &TestHttpServerCore::onConnection);
         if (!m_server->listen(QHostAddress::LocalHost, 0))
             qFatal("test server cannot listen");
         return m_server->serverPort();
     }
 
-    void Route(const QByteArray& target, const TestHttpServer::Reply& reply)
+    void route(const QByteArray& target, const TestHttpServer::Reply& reply)
     {
         const QMutexLocker lock(&m_mutex);
         m_routes.insert(target, reply);
     }
 
-    QList<QByteArray> Requests() const
+    QList<QByteArray> requests() const
     {
         const QMutexLocker lock(&m_mutex);
         return m_requests;
     }
 
-    QList<QByteArray> Targets() const
+    QList<QByteArray> targets() const
     {
         const QMutexLocker lock(&m_mutex);
         return m_targets;
     }
 
-    int Connections() const
+    int connections() const
     {
         const QMutexLocker lock(&m_mutex);
         return m_connections;
     }
 
 private:
-    void OnConnection()
+    void onConnection()
     {
         while (QTcpSocket* socket = m_server->nextPendingConnection()) {
             {
                 const QMutexLocker lock(&m_mutex);
                 ++m_connections;
             }
-            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     }
 
-    void OnReadyRead(QTcpSocket* socket)
+    void onReadyRead(QTcpSocket* socket)
     {
         QByteArray& buffer = m_buffers[socket];
         if (buffer.isNull())
@@ -138,7 +138,7 @@ private:
             m_targets.append(target);
             const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
             reply = m_routes.value(
-                target, m_routes.value(path, TestHttpServer::Page("<html>no such page</html>", "404 Not Found")));
+                target, m_routes.value(path, TestHttpServer::page("<html>no such page</html>", "404 Not Found")));
         }
         Answer(socket, reply);
     }
@@ -175,9 +175,9 @@ private:
             socket->write(out);
             QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
                 if (socket->bytesToWrite() < 1024 * 1024)
-                    socket->write(EndlessPiece());
+                    socket->write(endlessPiece());
             });
-            socket->write(EndlessPiece());
+            socket->write(endlessPiece());
             return;
         case Kind::Trickle: {
             out += "Transfer-Encoding: chunked\r\n\r\n";
@@ -203,7 +203,7 @@ private:
     int m_connections = 0;                             // guarded by m_mutex
 };
 
-TestHttpServer::Reply TestHttpServer::Page(const QByteArray& body, const QByteArray& status)
+TestHttpServer::Reply TestHttpServer::page(const QByteArray& body, const QByteArray& status)
 {
     Reply reply;
     reply.status = status;
@@ -212,44 +212,44 @@ TestHttpServer::Reply TestHttpServer::Page(const QByteArray& body, const QByteAr
     return reply;
 }
 
-TestHttpServer::Reply TestHttpServer::Chunked(const QByteArray& body, int chunkSize)
+TestHttpServer::Reply TestHttpServer::chunked(const QByteArray& body, int chunkSize)
 {
-    Reply reply = Page(body);
+    Reply reply = page(body);
     reply.chunkSize = chunkSize;
     return reply;
 }
 
-TestHttpServer::Reply TestHttpServer::Redirect(const QByteArray& location)
+TestHttpServer::Reply TestHttpServer::redirect(const QByteArray& location)
 {
-    Reply reply = Page("<html>moved 10.66.66.66</html>", "302 Found");
+    Reply reply = page("<html>moved 10.66.66.66</html>", "302 Found");
     reply.headers += "Location: " + location + "\r\n";
     return reply;
 }
 
-TestHttpServer::Reply TestHttpServer::Silent()
+TestHttpServer::Reply TestHttpServer::silent()
 {
     Reply reply;
     reply.kind = Reply::Kind::Silent;
     return reply;
 }
 
-TestHttpServer::Reply TestHttpServer::Stall(const QByteArray& firstPart)
+TestHttpServer::Reply TestHttpServer::stall(const QByteArray& firstPart)
 {
-    Reply reply = Page(firstPart);
+    Reply reply = page(firstPart);
     reply.kind = Reply::Kind::Stall;
     return reply;
 }
 
-TestHttpServer::Reply TestHttpServer::Endless()
+TestHttpServer::Reply TestHttpServer::endless()
 {
     Reply reply;
     reply.kind = Reply::Kind::Endless;
     return reply;
 }
 
-TestHttpServer::Reply TestHttpServer::Trickle(const QByteArray& firstPart, int intervalMs)
+TestHttpServer::Reply TestHttpServer::trickle(const QByteArray& firstPart, int intervalMs)
 {
-    Reply reply = Page(firstPart);
+    Reply reply = page(firstPart);
     reply.kind = Reply::Kind::Trickle;
     reply.intervalMs = intervalMs;
     return reply;
@@ -263,7 +263,7 @@ TestHttpServer::TestHttpServer(Mode mode)
     m_core = new TestHttpServerCore;
     m_core->moveToThread(m_thread.get());
     QMetaObject::invokeMethod(
-        m_core, [this] { m_port = m_core->Listen(m_mode == Mode::Tls); }, Qt::BlockingQueuedConnection);
+        m_core, [this] { m_port = m_core->listen(m_mode == Mode::Tls); }, Qt::BlockingQueuedConnection);
 }
 
 TestHttpServer::~TestHttpServer()
@@ -274,38 +274,38 @@ TestHttpServer::~TestHttpServer()
     m_thread->wait();
 }
 
-QString TestHttpServer::Url(const QString& target) const
+QString TestHttpServer::url(const QString& target) const
 {
     const QString scheme = m_mode == Mode::Tls ? QStringLiteral("https") : QStringLiteral("http");
     return scheme + QStringLiteral("://127.0.0.1:") + QString::number(m_port) + target;
 }
 
-void TestHttpServer::Route(const QByteArray& target, const Reply& reply)
+void TestHttpServer::route(const QByteArray& target, const Reply& reply)
 {
-    m_core->Route(target, reply);
+    m_core->route(target, reply);
 }
 
-QList<QByteArray> TestHttpServer::Requests() const
+QList<QByteArray> TestHttpServer::requests() const
 {
-    return m_core->Requests();
+    return m_core->requests();
 }
 
-QList<QByteArray> TestHttpServer::Targets() const
+QList<QByteArray> TestHttpServer::targets() const
 {
-    return m_core->Targets();
+    return m_core->targets();
 }
 
-int TestHttpServer::Connections() const
+int TestHttpServer::connections() const
 {
-    return m_core->Connections();
+    return m_core->connections();
 }
 
-QByteArray TestCaCertificate()
+QByteArray testCaCertificate()
 {
-    return ReadFixture("test-ca.pem");
+    return readFixture("test-ca.pem");
 }
 
-void ClearProxyEnvironment()
+void clearProxyEnvironment()
 {
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         qunsetenv(name);
@@ -313,7 +313,7 @@ void ClearProxyEnvironment()
 
 namespace {
 
-sockaddr_in Loopback(quint16 port)
+sockaddr_in loopback(quint16 port)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -322,7 +322,7 @@ sockaddr_in Loopback(quint16 port)
     return address;
 }
 
-quint16 BoundPort(int fd)
+quint16 boundPort(int fd)
 {
     sockaddr_in address{};
     socklen_t length = sizeof address;
@@ -336,13 +336,13 @@ quint16 BoundPort(int fd)
 UnansweredPort::UnansweredPort()
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Loopback(0);
+    sockaddr_in address = loopback(0);
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
         || ::listen(m_listener, 0) != 0)
         qFatal("cannot make an unanswered port");
-    m_port = BoundPort(m_listener);
+    m_port = boundPort(m_listener);
     // Connections that are never accepted fill the queue.
-    address = Loopback(m_port);
+    address = loopback(m_port);
     for (int& filler : m_fillers) {
         filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
@@ -359,18 +359,18 @@ UnansweredPort::~UnansweredPort()
     ::close(m_listener);
 }
 
-quint16 RefusingPort()
+quint16 refusingPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Loopback(0);
+    sockaddr_in address = loopback(0);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         qFatal("cannot find a free port");
-    const quint16 port = BoundPort(fd);
+    const quint16 port = boundPort(fd);
     ::close(fd);
     return port;
 }
 
-QByteArray TestHttpServer::HeaderValue(const QByteArray& head, const QByteArray& name)
+QByteArray TestHttpServer::headerValue(const QByteArray& head, const QByteArray& name)
 {
     for (const QByteArray& line : head.split('\n')) {
         const QByteArray trimmed = line.trimmed();

@@ -34,16 +34,16 @@ public:
         int intervalMs = 0; // Trickle: the pause before each further byte
     };
 
-    static Reply Page(const QByteArray& body, const QByteArray& status = "200 OK");
-    static Reply Chunked(const QByteArray& body, int chunkSize);
-    static Reply Redirect(const QByteArray& location);
-    static Reply Silent();
-    static Reply Stall(const QByteArray& firstPart);
-    static Reply Endless();
-    static Reply Trickle(const QByteArray& firstPart, int intervalMs);
+    static Reply page(const QByteArray& body, const QByteArray& status = "200 OK");
+    static Reply chunked(const QByteArray& body, int chunkSize);
+    static Reply redirect(const QByteArray& location);
+    static Reply silent();
+    static Reply stall(const QByteArray& firstPart);
+    static Reply endless();
+    static Reply trickle(const QByteArray& firstPart, int intervalMs);
 
     // The value of header name (any letter case) in a request head, or empty.
-    static QByteArray HeaderValue(const QByteArray& head, const QByteArray& name);
+    static QByteArray headerValue(const QByteArray& head, const QByteArray& name);
 
     enum class Mode { Plain, Tls };
     explicit TestHttpServer(Mode mode = Mode::Plain);
@@ -51,19 +51,19 @@ public:
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
-    quint16 Port() const { return m_port; }
+    quint16 port() const { return m_port; }
     // "http://127.0.0.1:PORT" + target (https for a TLS server).
-    QString Url(const QString& target) const;
+    QString url(const QString& target) const;
 
     // Answers requests for target (matched exactly, query included, else by
     // the path alone) with reply; unknown targets get a 404 page.
-    void Route(const QByteArray& target, const Reply& reply);
+    void route(const QByteArray& target, const Reply& reply);
     // Request heads in the order received (request line and headers).
-    QList<QByteArray> Requests() const;
+    QList<QByteArray> requests() const;
     // The request targets in the order received.
-    QList<QByteArray> Targets() const;
+    QList<QByteArray> targets() const;
     // Connections accepted so far, whether or not they brought a request.
-    int Connections() const;
+    int connections() const;
 
 private:
     Mode m_mode;
@@ -72,12 +72,12 @@ private:
     TestHttpServerCore* m_core = nullptr; // lives on m_thread
 };
 
-// The test CA's certificate (PEM), for SetTestTrustedCertificates.
-QByteArray TestCaCertificate();
+// The test CA's certificate (PEM), for setTestTrustedCertificates.
+QByteArray testCaCertificate();
 
 // Removes the proxy variables from this process's environment, so requests
 // to the tests' own servers go straight to 127.0.0.1.
-void ClearProxyEnvironment();
+void clearProxyEnvironment();
 
 // A port on 127.0.0.1 that accepts no more connections: its listen queue is
 // full, so a connection attempt waits until the client's connect time-out.
@@ -89,7 +89,7 @@ public:
     UnansweredPort(const UnansweredPort&) = delete;
     UnansweredPort& operator=(const UnansweredPort&) = delete;
 
-    quint16 Port() const { return m_port; }
+    quint16 port() const { return m_port; }
 
 private:
     int m_listener = -1;
@@ -98,4 +98,4 @@ private:
 };
 
 // A port on 127.0.0.1 where nothing listens: connections are refused.
-quint16 RefusingPort();
+quint16 refusingPort();

@@ -1,6 +1,6 @@
 #pragma once
 // The word list of a words test, the filter over it and the test's stop, as
-// one test program's own: the tests set the words, run with WordsRun(), and
+// one test program's own: the tests set the words, run with wordsRun(), and
 // give every test a fresh stop.
 
 #include "core/util/RunContext.h"
@@ -15,7 +15,7 @@ inline const std::shared_ptr<ExcludeList> g_words = std::make_shared<ExcludeList
 inline const std::shared_ptr<WordFilter> g_filter = std::make_shared<WordFilter>(g_words);
 
 // A run with the test's stop and the words as its filter.
-inline RunContext WordsRun()
+inline RunContext wordsRun()
 {
     RunContext context;
     context.stop = kStop;

@@ -17,42 +17,42 @@ public:
     {
     }
 
-    const QByteArray& Root() const { return m_root; }
-    QByteArray Path(const QByteArray& relative) const { return m_root + '/' + relative; }
+    const QByteArray& root() const { return m_root; }
+    QByteArray path(const QByteArray& relative) const { return m_root + '/' + relative; }
 
     // Writes a file, creating the folders on its way.
-    void File(const QByteArray& relative, const QByteArray& bytes) const
+    void file(const QByteArray& relative, const QByteArray& bytes) const
     {
-        MakeParents(relative);
-        const int fd = ::open(Path(relative).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        makeParents(relative);
+        const int fd = ::open(path(relative).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0 || ::write(fd, bytes.constData(), std::size_t(bytes.size())) != bytes.size() || ::close(fd) != 0)
             qFatal("cannot write fixture file %s", relative.constData());
     }
 
     // A file of size bytes that holds text at its start and zero bytes after
     // it, without the disk space: the scanner stops at the first zero.
-    void SparseFile(const QByteArray& relative, const QByteArray& text, qint64 size) const
+    void sparseFile(const QByteArray& relative, const QByteArray& text, qint64 size) const
     {
-        File(relative, text);
-        if (::truncate(Path(relative).constData(), off_t(size)) != 0)
+        file(relative, text);
+        if (::truncate(path(relative).constData(), off_t(size)) != 0)
             qFatal("cannot size fixture file %s", relative.constData());
     }
 
-    void Folder(const QByteArray& relative) const { MakeParents(relative + "/x"); }
+    void folder(const QByteArray& relative) const { makeParents(relative + "/x"); }
 
-    void Link(const QByteArray& relative, const QByteArray& target) const
+    void link(const QByteArray& relative, const QByteArray& target) const
     {
-        MakeParents(relative);
-        if (::symlink(target.constData(), Path(relative).constData()) != 0)
+        makeParents(relative);
+        if (::symlink(target.constData(), path(relative).constData()) != 0)
             qFatal("cannot link %s", relative.constData());
     }
 
 private:
-    void MakeParents(const QByteArray& relative) const
+    void makeParents(const QByteArray& relative) const
     {
         qsizetype slash = relative.indexOf('/');
         while (slash >= 0) {
-            const QByteArray dir = Path(relative.left(slash));
+            const QByteArray dir = path(relative.left(slash));
             if (::mkdir(dir.constData(), 0755) != 0 && errno != EEXIST)
                 qFatal("cannot make fixture folder %s", dir.constData());
             slash = relative.indexOf('/', slash + 1);

@@ -13,7 +13,7 @@
 inline constexpr uid_t kUnprivilegedId = 65534;
 
 // fn's answer, or nothing when the child could not drop its rights.
-inline std::optional<bool> RunUnprivileged(const std::function<bool()>& fn)
+inline std::optional<bool> runUnprivileged(const std::function<bool()>& fn)
 {
     const pid_t child = ::fork();
     if (child < 0)

@@ -2,11 +2,11 @@
 // The window tests' shared set-up: the run flags cleared, the program's files
 // in a fresh folder, every message box answered and recorded, and the main
 // window made and shown as a person would see it. Tests reach the window's
-// controls by their tab and role (FindControl), never through the window's
+// controls by their tab and role (findControl), never through the window's
 // members, so how the window is built inside may change freely.
 //
 //     std::unique_ptr<WindowFixture> m_ui;            // a member of the test
-//     void init() { m_ui = std::make_unique<WindowFixture>(); QVERIFY(m_ui->Show()); }
+//     void init() { m_ui = std::make_unique<WindowFixture>(); QVERIFY(m_ui->show()); }
 //     void cleanup() { m_ui.reset(); }
 //     ... QTest::mouseClick(m_ui->Find<QPushButton>("scanFoldersTab", "stopButton"), Qt::LeftButton);
 
@@ -26,7 +26,7 @@
 // window itself). A missing control stops the test with a message naming it:
 // a test that acted on nothing would prove nothing.
 template <class T>
-T* FindControl(const QWidget& window, const char* tab, const char* role)
+T* findControl(const QWidget& window, const char* tab, const char* role)
 {
     const QObject* scope = &window;
     if (tab) {
@@ -42,15 +42,15 @@ T* FindControl(const QWidget& window, const char* tab, const char* role)
 }
 
 // A tab's page by its object name ("scanFoldersTab").
-inline QWidget* FindTab(const QWidget& window, const char* tab)
+inline QWidget* findTab(const QWidget& window, const char* tab)
 {
-    return FindControl<QWidget>(window, nullptr, tab);
+    return findControl<QWidget>(window, nullptr, tab);
 }
 
 // Brings the tab forward, as a click on its caption does.
-inline void ShowTab(const QWidget& window, const char* tab)
+inline void showTab(const QWidget& window, const char* tab)
 {
-    FindControl<QTabWidget>(window, nullptr, "tabs")->setCurrentWidget(FindTab(window, tab));
+    findControl<QTabWidget>(window, nullptr, "tabs")->setCurrentWidget(findTab(window, tab));
 }
 
 class WindowFixture
@@ -61,13 +61,13 @@ public:
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
 
-    ProgramFolder& Folder() { return *m_folder; }
-    MessageRecorder& Messages() { return *m_messages; }
-    // From now on message boxes are shown for real (Messages() may not be used).
-    void UseRealMessageBoxes() { m_messages.reset(); }
+    ProgramFolder& folder() { return *m_folder; }
+    MessageRecorder& messages() { return *m_messages; }
+    // From now on message boxes are shown for real (messages() may not be used).
+    void useRealMessageBoxes() { m_messages.reset(); }
 
     // A fresh program folder with nothing stored, for a window made after it.
-    void NewFolder()
+    void newFolder()
     {
         m_folder.reset();
         m_folder = std::make_unique<ProgramFolder>();
@@ -75,7 +75,7 @@ public:
 
     // The window, made as start-up makes it with the program's arguments (the
     // settings in Folder() are read now), not shown yet; replaces an earlier one.
-    MainWindow& Make(const QStringList& arguments = {})
+    MainWindow& make(const QStringList& arguments = {})
     {
         m_window.reset();
         m_window = std::make_unique<MainWindow>(arguments);
@@ -83,36 +83,36 @@ public:
     }
 
     // Makes the window and shows it; true once the window system shows it.
-    [[nodiscard]] bool Show(const QStringList& arguments = {})
+    [[nodiscard]] bool show(const QStringList& arguments = {})
     {
-        Make(arguments);
+        make(arguments);
         m_window->show();
         return QTest::qWaitForWindowExposed(m_window.get());
     }
 
     // Lets the window go without closing it (no close event, nothing saved),
     // so that the next one starts afresh.
-    void Discard() { m_window.reset(); }
+    void discard() { m_window.reset(); }
 
-    MainWindow& Window() { return *m_window; }
+    MainWindow& window() { return *m_window; }
 
-    // The window's control by tab and role (see FindControl).
+    // The window's control by tab and role (see findControl).
     template <class T>
-    T* Find(const char* tab, const char* role) const
+    T* find(const char* tab, const char* role) const
     {
-        return FindControl<T>(*m_window, tab, role);
+        return findControl<T>(*m_window, tab, role);
     }
 
     // Brings the tab with object name tab forward.
-    void ShowTab(const char* tab) const { ::ShowTab(*m_window, tab); }
+    void showTab(const char* tab) const { ::showTab(*m_window, tab); }
 
     // Runs the event loop until the tab's run has ended: its Scan enabled
     // and its Stop disabled, as the finishing steps leave them (at once when
     // no run started). False after timeoutMs.
-    [[nodiscard]] bool WaitForRunEnd(const char* tab, int timeoutMs = 60000) const
+    [[nodiscard]] bool waitForRunEnd(const char* tab, int timeoutMs = 60000) const
     {
-        const QPushButton* scan = Find<QPushButton>(tab, "scanButton");
-        const QPushButton* stop = Find<QPushButton>(tab, "stopButton");
+        const QPushButton* scan = find<QPushButton>(tab, "scanButton");
+        const QPushButton* stop = find<QPushButton>(tab, "stopButton");
         return QTest::qWaitFor([scan, stop] { return scan->isEnabled() && !stop->isEnabled(); }, timeoutMs);
     }
 

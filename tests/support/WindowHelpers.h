@@ -11,10 +11,10 @@
 #include <QTextDocument>
 
 // A result box's lines, first to last.
-inline QStringList LinesOf(const ResultBox* box)
+inline QStringList linesOf(const ResultBox* box)
 {
     QStringList lines;
-    for (qsizetype i = 0; i < box->Count(); ++i)
+    for (qsizetype i = 0; i < box->count(); ++i)
         lines.append(box->line(i));
     return lines;
 }
@@ -30,20 +30,20 @@ inline QString typedText(const QPlainTextEdit* box)
 }
 
 // An activity bar in its moving (marquee) style.
-inline bool IsMoving(const QProgressBar* bar)
+inline bool isMoving(const QProgressBar* bar)
 {
     return bar->minimum() == 0 && bar->maximum() == 0;
 }
 
 // The finish message of a run that found count addresses.
-inline QString FinishedText(qsizetype count)
+inline QString finishedText(qsizetype count)
 {
     return QStringLiteral("Scan finished. %1 IP(s) were found.").arg(count);
 }
 
 // Threads of this process that carry the main thread's name: the main thread
 // and the plain threads it started (the toolkit names its own threads).
-inline int ThreadsNamedLikeMain()
+inline int threadsNamedLikeMain()
 {
     QFile self(QStringLiteral("/proc/self/comm"));
     if (!self.open(QIODevice::ReadOnly))

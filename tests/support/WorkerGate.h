@@ -25,7 +25,7 @@ class WorkerGate
 {
 public:
     // Holds the worker when it asks about its holdAt-th match (from 1).
-    static void Install(int holdAt)
+    static void install(int holdAt)
     {
         std::lock_guard lock(s.mutex);
         s.matches = 0;
@@ -38,21 +38,21 @@ public:
     {
         struct Gate final : AddressFilter
         {
-            ExclusionVerdict Test(std::string_view, const StopToken&) const override
+            ExclusionVerdict test(std::string_view, const StopToken&) const override
             {
-                WorkerGate::Test();
+                WorkerGate::test();
                 return ExclusionVerdict::Kept;
             }
         };
         return std::make_shared<const Gate>();
     }
 
-    static bool Holding()
+    static bool holding()
     {
         std::lock_guard lock(s.mutex);
         return s.holding && !s.open;
     }
-    static void Open()
+    static void open()
     {
         std::lock_guard lock(s.mutex);
         s.open = true;
@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    static void Test()
+    static void test()
     {
         std::unique_lock lock(s.mutex);
         if (++s.matches == s.holdAt) {

@@ -18,43 +18,43 @@ enum class Answer { ClickYes, ClickNo, EscOnYes, EscOnNo, CloseBox, EnterOnYes, 
 
 // A control of the window, found by its role.
 template <typename T>
-T* ByRole(NewVersionDialog& window, const char* name)
+T* byRole(NewVersionDialog& window, const char* name)
 {
     return window.findChild<T*>(QLatin1String(name));
 }
 
-QPushButton* YesButton(NewVersionDialog& window)
+QPushButton* yesButton(NewVersionDialog& window)
 {
-    return ByRole<QPushButton>(window, "downloadButton");
+    return byRole<QPushButton>(window, "downloadButton");
 }
 
-QPushButton* NoButton(NewVersionDialog& window)
+QPushButton* noButton(NewVersionDialog& window)
 {
-    return ByRole<QPushButton>(window, "dismissButton");
+    return byRole<QPushButton>(window, "dismissButton");
 }
 
 // Shows the window modally and answers it once it is on screen; a window
 // left open ends after five seconds with -1, so a missed answer fails the
 // comparison instead of hanging the test.
-int ExecAnswered(NewVersionDialog& window, Answer answer)
+int execAnswered(NewVersionDialog& window, Answer answer)
 {
     QTimer::singleShot(0, &window, [&window, answer] {
         if (!QTest::qWaitForWindowExposed(&window))
             return;
         switch (answer) {
         case Answer::ClickYes:
-            QTest::mouseClick(YesButton(window), Qt::LeftButton);
+            QTest::mouseClick(yesButton(window), Qt::LeftButton);
             break;
         case Answer::ClickNo:
-            QTest::mouseClick(NoButton(window), Qt::LeftButton);
+            QTest::mouseClick(noButton(window), Qt::LeftButton);
             break;
         case Answer::EscOnYes:
-            YesButton(window)->setFocus();
-            QTest::keyClick(YesButton(window), Qt::Key_Escape);
+            yesButton(window)->setFocus();
+            QTest::keyClick(yesButton(window), Qt::Key_Escape);
             break;
         case Answer::EscOnNo:
-            NoButton(window)->setFocus();
-            QTest::keyClick(NoButton(window), Qt::Key_Escape);
+            noButton(window)->setFocus();
+            QTest::keyClick(noButton(window), Qt::Key_Escape);
             break;
         case Answer::CloseBox: {
             // What the window manager sends when the close box is clicked.
@@ -66,8 +66,8 @@ int ExecAnswered(NewVersionDialog& window, Answer answer)
             QTest::keyClick(window.focusWidget(), Qt::Key_Return);
             break;
         case Answer::SpaceOnNo:
-            NoButton(window)->setFocus();
-            QTest::keyClick(NoButton(window), Qt::Key_Space);
+            noButton(window)->setFocus();
+            QTest::keyClick(noButton(window), Qt::Key_Space);
             break;
         }
     });
@@ -102,9 +102,9 @@ private slots:
         QCOMPARE(window.font().family(), QStringLiteral("Tahoma"));
         QCOMPARE(window.font().pixelSize(), 11);
 
-        auto* const heading = ByRole<QLabel>(window, "headingLabel");
-        auto* const message = ByRole<QLabel>(window, "messageLabel");
-        auto* const question = ByRole<QLabel>(window, "questionLabel");
+        auto* const heading = byRole<QLabel>(window, "headingLabel");
+        auto* const message = byRole<QLabel>(window, "messageLabel");
+        auto* const question = byRole<QLabel>(window, "questionLabel");
         QVERIFY(heading && message && question);
         QCOMPARE(heading->text(), QStringLiteral("New Version Available"));
         QVERIFY(heading->font().bold());
@@ -119,8 +119,8 @@ private slots:
             QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
                      qPrintable(label->text()));
 
-        QPushButton* const yes = YesButton(window);
-        QPushButton* const no = NoButton(window);
+        QPushButton* const yes = yesButton(window);
+        QPushButton* const no = noButton(window);
         QVERIFY(yes && no);
         QCOMPARE(yes->text(), QStringLiteral("Yes"));
         QCOMPARE(yes->geometry(), QRect(24, 120, 105, 25));
@@ -135,8 +135,8 @@ private slots:
         NewVersionDialog window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QPushButton* const yes = YesButton(window);
-        QPushButton* const no = NoButton(window);
+        QPushButton* const yes = yesButton(window);
+        QPushButton* const no = noButton(window);
         QCOMPARE(window.focusWidget(), yes);
         QTest::keyClick(yes, Qt::Key_Tab);
         QCOMPARE(window.focusWidget(), no);
@@ -148,7 +148,7 @@ private slots:
     {
         NewVersionDialog window;
         const QString heading = QStringLiteral("New Version Available: v12.345.6789.10");
-        QLabel* const headingLabel = ByRole<QLabel>(window, "headingLabel");
+        QLabel* const headingLabel = byRole<QLabel>(window, "headingLabel");
         QVERIFY(headingLabel);
         window.setHeading(heading);
         QCOMPARE(headingLabel->text(), heading);
@@ -176,23 +176,23 @@ private slots:
         window.setHeading(QStringLiteral("New Version Available: v") + version);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QLabel* const heading = ByRole<QLabel>(window, "headingLabel");
+        QLabel* const heading = byRole<QLabel>(window, "headingLabel");
         QVERIFY(heading->height() >= lines * heading->fontMetrics().height());
         // Top to bottom, each control clear of the one above it, and all inside the window.
-        const QList<QWidget*> column{heading, ByRole<QLabel>(window, "messageLabel"),
-                                     ByRole<QLabel>(window, "questionLabel"), YesButton(window)};
+        const QList<QWidget*> column{heading, byRole<QLabel>(window, "messageLabel"),
+                                     byRole<QLabel>(window, "questionLabel"), yesButton(window)};
         for (qsizetype i = 0; i < column.size(); ++i) {
             QVERIFY2(window.rect().contains(column[i]->geometry()), qPrintable(column[i]->objectName()));
             if (i > 0)
                 QVERIFY2(column[i - 1]->geometry().bottom() < column[i]->geometry().top(),
                          qPrintable(column[i]->objectName()));
         }
-        QCOMPARE(NoButton(window)->y(), YesButton(window)->y());
-        QVERIFY(window.rect().contains(NoButton(window)->geometry()));
+        QCOMPARE(noButton(window)->y(), yesButton(window)->y());
+        QVERIFY(window.rect().contains(noButton(window)->geometry()));
         // What is below the heading keeps its distance from the heading's end.
         NewVersionDialog oneLine;
-        QCOMPARE(ByRole<QLabel>(window, "messageLabel")->y() - heading->height(),
-                 ByRole<QLabel>(oneLine, "messageLabel")->y() - ByRole<QLabel>(oneLine, "headingLabel")->height());
+        QCOMPARE(byRole<QLabel>(window, "messageLabel")->y() - heading->height(),
+                 byRole<QLabel>(oneLine, "messageLabel")->y() - byRole<QLabel>(oneLine, "headingLabel")->height());
     }
 
     void answers_data()
@@ -213,16 +213,16 @@ private slots:
         QFETCH(Answer, answer);
         QFETCH(int, result);
         NewVersionDialog window;
-        QCOMPARE(ExecAnswered(window, answer), result);
+        QCOMPARE(execAnswered(window, answer), result);
         QVERIFY(!window.isVisible());
     }
 
     void showsAgainAfterClosing()
     {
         NewVersionDialog window;
-        QCOMPARE(ExecAnswered(window, Answer::EscOnYes), int(QDialog::Rejected));
-        QCOMPARE(ExecAnswered(window, Answer::ClickYes), int(QDialog::Accepted));
-        QCOMPARE(ExecAnswered(window, Answer::CloseBox), int(QDialog::Rejected));
+        QCOMPARE(execAnswered(window, Answer::EscOnYes), int(QDialog::Rejected));
+        QCOMPARE(execAnswered(window, Answer::ClickYes), int(QDialog::Accepted));
+        QCOMPARE(execAnswered(window, Answer::CloseBox), int(QDialog::Rejected));
     }
 };
 

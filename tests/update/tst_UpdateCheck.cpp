@@ -50,9 +50,9 @@ private:
 
     // Waits until every worker has ended, then hands out what was delivered;
     // anything queued by then has been delivered too.
-    QList<Delivery> Settle()
+    QList<Delivery> settle()
     {
-        if (!QTest::qWaitFor([] { return RunningUpdateChecks() == 0; }, 15000))
+        if (!QTest::qWaitFor([] { return runningUpdateChecks() == 0; }, 15000))
             qWarning("update checks still running");
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();
@@ -61,11 +61,11 @@ private:
 
     // One check with the current settings; fails the test unless exactly one
     // result came, on this thread.
-    Delivery CheckOnce()
+    Delivery checkOnce()
     {
-        if (!StartUpdateCheck(Recorder(1)))
+        if (!startUpdateCheck(Recorder(1)))
             return {};
-        const QList<Delivery> deliveries = Settle();
+        const QList<Delivery> deliveries = settle();
         if (deliveries.size() != 1) {
             qWarning("%lld results delivered", qlonglong(deliveries.size()));
             return {};
@@ -73,36 +73,36 @@ private:
         return deliveries.first();
     }
 
-    void PointAtTlsServer()
+    void pointAtTlsServer()
     {
         UpdateHost = "127.0.0.1";
         UpdatePath = kUpdatePath;
         UpdateUseHttps = true;
         UpdateTimeout = kUpdateTimeoutSeconds;
-        SetTestTrustedCertificates(TestCaCertificate());
-        SetTestDefaultPorts(0, m_tls.Port());
+        setTestTrustedCertificates(testCaCertificate());
+        setTestDefaultPorts(0, m_tls.port());
     }
 
 private slots:
     void initTestCase()
     {
-        ClearProxyEnvironment();
-        InitNetwork();
+        clearProxyEnvironment();
+        initNetwork();
         QCOMPARE(getFileVersionString(QCoreApplication::applicationFilePath()), QStringLiteral("1.0.0.0"));
     }
 
-    void init() { PointAtTlsServer(); }
+    void init() { pointAtTlsServer(); }
 
     void cleanup()
     {
-        Settle();
-        SetTestTrustedCertificates(QByteArray());
-        SetTestDefaultPorts(0, 0);
+        settle();
+        setTestTrustedCertificates(QByteArray());
+        setTestDefaultPorts(0, 0);
     }
 
     void programSettings()
     {
-        SetUpdateSettings();
+        setUpdateSettings();
         QCOMPARE(UpdatePath, QByteArray("/updates/quillon/version.ini"));
         QVERIFY(ProductPageUrl.startsWith(QStringLiteral("https://")));
         QVERIFY(ProductPageUrl.endsWith(QStringLiteral("/products/quillon/")));
@@ -145,52 +145,52 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(UpdateCheckOutcome, outcome);
         QFETCH(QString, versionText);
-        m_tls.Route(kUpdatePath, TestHttpServer::Page(body, status));
-        const qsizetype before = m_tls.Requests().size();
+        m_tls.route(kUpdatePath, TestHttpServer::page(body, status));
+        const qsizetype before = m_tls.requests().size();
 
-        const Delivery delivery = CheckOnce();
+        const Delivery delivery = checkOnce();
         QCOMPARE(delivery.outcome, outcome);
         QCOMPARE(delivery.versionText, versionText);
         QVERIFY(delivery.onUiThread);
 
-        const QList<QByteArray> requests = m_tls.Requests();
+        const QList<QByteArray> requests = m_tls.requests();
         QCOMPARE(requests.size(), before + 1);
         QVERIFY2(requests.last().startsWith("GET /updates/quillon/version.ini HTTP/1.1\r\n"),
                  requests.last().constData());
-        QCOMPARE(TestHttpServer::HeaderValue(requests.last(), "Connection"), QByteArray("close"));
+        QCOMPARE(TestHttpServer::headerValue(requests.last(), "Connection"), QByteArray("close"));
     }
 
     void noServer()
     {
-        SetTestDefaultPorts(0, RefusingPort());
-        QCOMPARE(CheckOnce().outcome, Outcome::Failed);
+        setTestDefaultPorts(0, refusingPort());
+        QCOMPARE(checkOnce().outcome, Outcome::Failed);
     }
 
     void certificateNotTrusted()
     {
-        m_tls.Route(kUpdatePath, TestHttpServer::Page("2.0.0.0"));
-        SetTestTrustedCertificates(QByteArray());
-        QCOMPARE(CheckOnce().outcome, Outcome::Failed);
+        m_tls.route(kUpdatePath, TestHttpServer::page("2.0.0.0"));
+        setTestTrustedCertificates(QByteArray());
+        QCOMPARE(checkOnce().outcome, Outcome::Failed);
     }
 
     void plainHttpWhenHttpsIsOff()
     {
         TestHttpServer plain;
-        plain.Route(kUpdatePath, TestHttpServer::Page("2.0.0.0"));
+        plain.route(kUpdatePath, TestHttpServer::page("2.0.0.0"));
         UpdateUseHttps = false;
-        SetTestDefaultPorts(plain.Port(), RefusingPort());
-        const Delivery delivery = CheckOnce();
+        setTestDefaultPorts(plain.port(), refusingPort());
+        const Delivery delivery = checkOnce();
         QCOMPARE(delivery.outcome, Outcome::NewVersion);
         QCOMPARE(delivery.versionText, QStringLiteral("2.0.0.0"));
-        QCOMPARE(plain.Targets(), QList<QByteArray>{QByteArray(kUpdatePath)});
+        QCOMPARE(plain.targets(), QList<QByteArray>{QByteArray(kUpdatePath)});
     }
 
     void ownVersionIsTheRunningExecutables()
     {
-        const UpdateCheckRequest request = CurrentUpdateCheckRequest();
+        const UpdateCheckRequest request = currentUpdateCheckRequest();
         QCOMPARE(request.executablePath, QCoreApplication::applicationFilePath());
-        m_tls.Route(kUpdatePath, TestHttpServer::Page("1.0.0.0"));
-        QCOMPARE(CheckForNewVersion(request).outcome, Outcome::UpToDate);
+        m_tls.route(kUpdatePath, TestHttpServer::page("1.0.0.0"));
+        QCOMPARE(checkForNewVersion(request).outcome, Outcome::UpToDate);
 
         // A file without a version: every valid document is a new version.
         QTemporaryDir dir;
@@ -200,7 +200,7 @@ private slots:
         plain.close();
         UpdateCheckRequest unversioned = request;
         unversioned.executablePath = plain.fileName();
-        const UpdateCheckResult result = CheckForNewVersion(unversioned);
+        const UpdateCheckResult result = checkForNewVersion(unversioned);
         QCOMPARE(result.outcome, Outcome::NewVersion);
         QCOMPARE(result.versionText, QStringLiteral("1.0.0.0"));
     }
@@ -209,12 +209,12 @@ private slots:
     // what it sent by then is the document.
     void tricklingServerEndsAtTheTotalLimit()
     {
-        m_tls.Route(kUpdatePath, TestHttpServer::Trickle("2.0.0.0", 50));
-        UpdateCheckRequest request = CurrentUpdateCheckRequest();
+        m_tls.route(kUpdatePath, TestHttpServer::trickle("2.0.0.0", 50));
+        UpdateCheckRequest request = currentUpdateCheckRequest();
         request.totalLimit = std::chrono::seconds(1);
         QElapsedTimer timer;
         timer.start();
-        const UpdateCheckResult result = CheckForNewVersion(request, [&] { return timer.elapsed() > 15000; });
+        const UpdateCheckResult result = checkForNewVersion(request, [&] { return timer.elapsed() > 15000; });
         QVERIFY2(timer.elapsed() < 15000, QByteArray::number(timer.elapsed()).constData());
         QCOMPARE(result.outcome, Outcome::NewVersion);
         QCOMPARE(result.versionText, QStringLiteral("2.0.0.0"));
@@ -222,38 +222,38 @@ private slots:
 
     void resultNeverArrivesInsideTheStart()
     {
-        SetTestDefaultPorts(0, RefusingPort());
-        QVERIFY(StartUpdateCheck(Recorder(1)));
+        setTestDefaultPorts(0, refusingPort());
+        QVERIFY(startUpdateCheck(Recorder(1)));
         // Even a failure found at once waits for the event loop.
         QThread::msleep(200);
         QVERIFY(m_deliveries.isEmpty());
-        QCOMPARE(Settle().size(), 1);
+        QCOMPARE(settle().size(), 1);
     }
 
     void settingsAreTakenWhenTheCheckStarts()
     {
-        m_tls.Route(kUpdatePath, TestHttpServer::Page("2.0.0.0"));
-        m_tls.Route("/elsewhere", TestHttpServer::Page("3.0.0.0"));
-        QVERIFY(StartUpdateCheck(Recorder(1)));
+        m_tls.route(kUpdatePath, TestHttpServer::page("2.0.0.0"));
+        m_tls.route("/elsewhere", TestHttpServer::page("3.0.0.0"));
+        QVERIFY(startUpdateCheck(Recorder(1)));
         UpdatePath = "/elsewhere";
         UpdateHost = "host.invalid";
-        const QList<Delivery> deliveries = Settle();
+        const QList<Delivery> deliveries = settle();
         QCOMPARE(deliveries.size(), 1);
         QCOMPARE(deliveries.first().versionText, QStringLiteral("2.0.0.0"));
     }
 
     void overlappingChecksEachDeliveredOnce()
     {
-        m_tls.Route("/a", TestHttpServer::Page("2.0.0.0"));
-        m_tls.Route("/b", TestHttpServer::Page("1.0.0.0"));
-        m_tls.Route("/c", TestHttpServer::Page("3.0.0.0"));
-        m_tls.Route("/d", TestHttpServer::Page("1.0"));
+        m_tls.route("/a", TestHttpServer::page("2.0.0.0"));
+        m_tls.route("/b", TestHttpServer::page("1.0.0.0"));
+        m_tls.route("/c", TestHttpServer::page("3.0.0.0"));
+        m_tls.route("/d", TestHttpServer::page("1.0"));
         const QList<QByteArray> paths{"/a", "/b", "/c", "/d", "/a", "/c"};
         for (int i = 0; i < paths.size(); ++i) {
             UpdatePath = paths[i];
-            QVERIFY(StartUpdateCheck(Recorder(i)));
+            QVERIFY(startUpdateCheck(Recorder(i)));
         }
-        const QList<Delivery> deliveries = Settle();
+        const QList<Delivery> deliveries = settle();
         QCOMPARE(deliveries.size(), paths.size());
         QList<int> seen;
         for (const Delivery& delivery : deliveries) {

@@ -14,16 +14,16 @@ class TestUpdateClosing : public QObject
     Q_OBJECT
 
 private:
-    static QString Helper() { return QStringLiteral(QUILLON_BUILD_DIR "/tests/update_closing_helper"); }
+    static QString helper() { return QStringLiteral(QUILLON_BUILD_DIR "/tests/update_closing_helper"); }
 
-    static void Start(QProcess& process, const char* mode, quint16 port)
+    static void start(QProcess& process, const char* mode, quint16 port)
     {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(Helper(), {QString::fromLatin1(mode), QString::number(port)});
+        process.start(helper(), {QString::fromLatin1(mode), QString::number(port)});
     }
 
     // Ended on its own, normally, with the expected output.
-    static void Finish(QProcess& process, const QByteArray& expected)
+    static void finish(QProcess& process, const QByteArray& expected)
     {
         QVERIFY2(process.waitForFinished(20000), "the helper did not end");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -32,38 +32,38 @@ private:
     }
 
 private slots:
-    void initTestCase() { ClearProxyEnvironment(); }
+    void initTestCase() { clearProxyEnvironment(); }
 
     void endsWhileTheCheckWaitsForAnAnswer()
     {
         TestHttpServer server(TestHttpServer::Mode::Tls);
-        server.Route(kUpdatePath, TestHttpServer::Silent());
+        server.route(kUpdatePath, TestHttpServer::silent());
         QProcess process;
-        Start(process, "running", server.Port());
-        QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), 1, 10000);
+        start(process, "running", server.port());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 10000);
         process.write("end\n");
-        Finish(process, "ended 0\n");
+        finish(process, "ended 0\n");
     }
 
     void endsWithTheResultStillQueued()
     {
         TestHttpServer server(TestHttpServer::Mode::Tls);
-        server.Route(kUpdatePath, TestHttpServer::Page("2.0.0.0"));
+        server.route(kUpdatePath, TestHttpServer::page("2.0.0.0"));
         QProcess process;
-        Start(process, "answered", server.Port());
-        Finish(process, "ended 0\n");
-        QCOMPARE(server.Requests().size(), 1);
+        start(process, "answered", server.port());
+        finish(process, "ended 0\n");
+        QCOMPARE(server.requests().size(), 1);
     }
 
     void closingWindowCancelsTheCheck()
     {
         TestHttpServer server(TestHttpServer::Mode::Tls);
-        server.Route(kUpdatePath, TestHttpServer::Silent());
+        server.route(kUpdatePath, TestHttpServer::silent());
         QProcess process;
-        Start(process, "appclosing", server.Port());
-        QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), 1, 10000);
+        start(process, "appclosing", server.port());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 10000);
         process.write("end\n");
-        Finish(process, "delivered " + QByteArray::number(int(UpdateCheckOutcome::Failed)) + "\nended 0\n");
+        finish(process, "delivered " + QByteArray::number(int(UpdateCheckOutcome::Failed)) + "\nended 0\n");
     }
 };
 

@@ -35,7 +35,7 @@ const Message kUpToDate{QStringLiteral("No Update Available"),
                         QStringLiteral("You are Already Running the Latest Version!"), QMessageBox::Information};
 
 // The new-version window's heading ("New Version Available: v...").
-QString Heading(const NewVersionDialog& window)
+QString headingOf(const NewVersionDialog& window)
 {
     const auto* label = window.findChild<const QLabel*>(QStringLiteral("headingLabel"));
     return label ? label->text() : QStringLiteral("<no heading label>");
@@ -60,22 +60,22 @@ private:
     std::function<void()> m_whileShowing; // runs while the window "is showing"
 
     // Every worker ended and every queued result handled.
-    static void Settle()
+    static void settle()
     {
-        if (!QTest::qWaitFor([] { return RunningUpdateChecks() == 0; }, 15000))
+        if (!QTest::qWaitFor([] { return runningUpdateChecks() == 0; }, 15000))
             qWarning("update checks still running");
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();
     }
 
-    void RecordingPrompts()
+    void recordingPrompts()
     {
         UpdatePrompts prompts;
         prompts.showMessage = [this](const QString& caption, const QString& text, QMessageBox::Icon icon) {
             m_messages.append({caption, text, icon});
         };
         prompts.showModal = [this](NewVersionDialog& window) {
-            m_headings.append(Heading(window));
+            m_headings.append(headingOf(window));
             window.show();
             if (m_whileShowing)
                 m_whileShowing();
@@ -86,7 +86,7 @@ private:
         setUpdatePrompts(prompts);
     }
 
-    void CompareMessages(const QList<Message>& expected)
+    void compareMessages(const QList<Message>& expected)
     {
         QCOMPARE(m_messages.size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -99,11 +99,11 @@ private:
 private slots:
     void initTestCase()
     {
-        ClearProxyEnvironment();
-        InitNetwork();
-        SetTestUpdateHost("127.0.0.1");
-        SetTestTrustedCertificates(TestCaCertificate());
-        SetTestDefaultPorts(0, m_tls.Port());
+        clearProxyEnvironment();
+        initNetwork();
+        setTestUpdateHost("127.0.0.1");
+        setTestTrustedCertificates(testCaCertificate());
+        setTestDefaultPorts(0, m_tls.port());
         m_mainWindow.setGeometry(20, 40, 500, 360); // inside the offscreen screen, off its centre
         m_mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_mainWindow));
@@ -112,7 +112,7 @@ private slots:
 
     void init()
     {
-        RecordingPrompts();
+        recordingPrompts();
         m_messages.clear();
         m_headings.clear();
         m_opened.clear();
@@ -121,7 +121,7 @@ private slots:
         setUpdateWindows(&m_mainWindow, &m_window);
     }
 
-    void cleanup() { Settle(); }
+    void cleanup() { settle(); }
 
     void messageBoxes_data()
     {
@@ -171,9 +171,9 @@ private slots:
         QFETCH(bool, offered);
         onUpdateCheckResult(outcome, QStringLiteral("2.0.0.0"), showMessages);
         if (caption.isEmpty())
-            CompareMessages({});
+            compareMessages({});
         else
-            CompareMessages({caption == kFailed.caption ? kFailed : kUpToDate});
+            compareMessages({caption == kFailed.caption ? kFailed : kUpToDate});
         QCOMPARE(m_headings.size(), offered ? 1 : 0);
         if (offered)
             QCOMPARE(m_headings.first(), QStringLiteral("New Version Available: v2.0.0.0"));
@@ -192,7 +192,7 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(bool, opened);
-        SetUpdateSettings();
+        setUpdateSettings();
         m_answer = answer;
         onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("1.2.3.4"), false);
         QCOMPARE(m_opened.size(), opened ? 1 : 0);
@@ -225,7 +225,7 @@ private slots:
         QTimer::singleShot(0, &m_window, [&] {
             if (!QTest::qWaitForWindowExposed(&m_window))
                 return;
-            heading = Heading(m_window);
+            heading = headingOf(m_window);
             windowCentre = m_window.frameGeometry().center();
             QTest::mouseClick(m_window.findChild<QPushButton*>(QStringLiteral("downloadButton")), Qt::LeftButton);
         });
@@ -266,7 +266,7 @@ private slots:
             // A second offer while the first is on screen comes back at once.
             onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("3.0.0.0"), true);
             secondReturned = true;
-            headingAfterSecond = Heading(m_window);
+            headingAfterSecond = headingOf(m_window);
             QTest::mouseClick(m_window.findChild<QPushButton*>(QStringLiteral("dismissButton")), Qt::LeftButton);
         });
         QTimer::singleShot(5000, &m_window, [this] { m_window.done(-1); });
@@ -282,35 +282,35 @@ private slots:
         setUpdateWindows(&m_mainWindow, nullptr);
         onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("2.0.0.0"), true);
         QVERIFY(m_headings.isEmpty());
-        CompareMessages({});
+        compareMessages({});
     }
 
     void updateCheckTimerFiresOnceAndChecksOnlyWhenAsked()
     {
-        m_tls.Route(kUpdatePath, TestHttpServer::Page("2.0.0.0"));
-        const qsizetype before = m_tls.Requests().size();
+        m_tls.route(kUpdatePath, TestHttpServer::page("2.0.0.0"));
+        const qsizetype before = m_tls.requests().size();
         QTimer timer;
         timer.setInterval(1000);
         timer.start();
         runAutomaticUpdateCheck(timer, false);
         QVERIFY(!timer.isActive());
-        QCOMPARE(RunningUpdateChecks(), 0);
-        Settle();
-        QCOMPARE(m_tls.Requests().size(), before);
+        QCOMPARE(runningUpdateChecks(), 0);
+        settle();
+        QCOMPARE(m_tls.requests().size(), before);
         QVERIFY(m_headings.isEmpty());
-        CompareMessages({});
+        compareMessages({});
 
         timer.start();
         runAutomaticUpdateCheck(timer, true);
         QVERIFY(!timer.isActive());
-        Settle();
-        QCOMPARE(m_tls.Requests().size(), before + 1);
+        settle();
+        QCOMPARE(m_tls.requests().size(), before + 1);
         QCOMPARE(m_headings, QStringList{QStringLiteral("New Version Available: v2.0.0.0")});
     }
 
     void startersSetTheProgramsSettings()
     {
-        m_tls.Route(kUpdatePath, TestHttpServer::Page("1.0.0.0"));
+        m_tls.route(kUpdatePath, TestHttpServer::page("1.0.0.0"));
         UpdatePath = "/elsewhere";
         UpdateUseHttps = false;
         ProductPageUrl.clear();
@@ -320,8 +320,8 @@ private slots:
         QVERIFY(UpdateUseHttps);
         QVERIFY(ProductPageUrl.startsWith(QStringLiteral("https://")));
         QVERIFY(ProductPageUrl.endsWith(QStringLiteral("/products/quillon/")));
-        Settle();
-        QCOMPARE(m_tls.Targets().last(), QByteArray(kUpdatePath));
+        settle();
+        QCOMPARE(m_tls.targets().last(), QByteArray(kUpdatePath));
     }
 
     void serverDocuments_data()
@@ -350,7 +350,7 @@ private slots:
         QFETCH(bool, fromMenu);
         QFETCH(QString, caption);
         QFETCH(QString, heading);
-        m_tls.Route(kUpdatePath, TestHttpServer::Page(body));
+        m_tls.route(kUpdatePath, TestHttpServer::page(body));
         if (fromMenu) {
             runMenuUpdateCheck();
         } else {
@@ -358,11 +358,11 @@ private slots:
             timer.start(1000);
             runAutomaticUpdateCheck(timer, true);
         }
-        Settle();
+        settle();
         if (caption.isEmpty())
-            CompareMessages({});
+            compareMessages({});
         else
-            CompareMessages({caption == kFailed.caption ? kFailed : kUpToDate});
+            compareMessages({caption == kFailed.caption ? kFailed : kUpToDate});
         QCOMPARE(m_headings, heading.isEmpty() ? QStringList() : QStringList{heading});
     }
 
@@ -376,11 +376,11 @@ private slots:
     void noServer()
     {
         QFETCH(bool, fromMenu);
-        SetTestDefaultPorts(0, RefusingPort());
+        setTestDefaultPorts(0, refusingPort());
         startUpdateCheckWithMessages(fromMenu);
-        Settle();
-        SetTestDefaultPorts(0, m_tls.Port());
-        CompareMessages(fromMenu ? QList<Message>{kFailed} : QList<Message>{});
+        settle();
+        setTestDefaultPorts(0, m_tls.port());
+        compareMessages(fromMenu ? QList<Message>{kFailed} : QList<Message>{});
     }
 
     // Overlapping checks: each result comes once, with its own choice.
@@ -396,38 +396,38 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(int, messages);
-        m_tls.Route(kUpdatePath, TestHttpServer::Page(body));
+        m_tls.route(kUpdatePath, TestHttpServer::page(body));
         QTimer timer;
         timer.start(1000);
         runAutomaticUpdateCheck(timer, true);
         runMenuUpdateCheck();
-        Settle();
+        settle();
         QCOMPARE(m_messages.size(), messages);
         QVERIFY(m_headings.isEmpty());
     }
 
     void twoMenuClicksTwoAnswers()
     {
-        m_tls.Route(kUpdatePath, TestHttpServer::Page("1.0.0.0"));
+        m_tls.route(kUpdatePath, TestHttpServer::page("1.0.0.0"));
         runMenuUpdateCheck();
         runMenuUpdateCheck();
-        Settle();
-        CompareMessages({kUpToDate, kUpToDate});
+        settle();
+        compareMessages({kUpToDate, kUpToDate});
     }
 
     void overlappingNewVersionsOfferedOnce()
     {
-        m_tls.Route(kUpdatePath, TestHttpServer::Page("4.0.0.0"));
+        m_tls.route(kUpdatePath, TestHttpServer::page("4.0.0.0"));
         // The window stays "on screen" until every other result has been handled.
-        m_whileShowing = [] { Settle(); };
+        m_whileShowing = [] { settle(); };
         QTimer timer;
         timer.start(1000);
         runAutomaticUpdateCheck(timer, true);
         runMenuUpdateCheck();
         runMenuUpdateCheck();
-        Settle();
+        settle();
         QCOMPARE(m_headings, QStringList{QStringLiteral("New Version Available: v4.0.0.0")});
-        CompareMessages({});
+        compareMessages({});
     }
 
     // Last: a close is never taken back.
@@ -438,7 +438,7 @@ private slots:
         window.requestClose();
         onUpdateCheckResult(UpdateCheckOutcome::Failed, QString(), true);
         onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("2.0.0.0"), true);
-        CompareMessages({});
+        compareMessages({});
         QVERIFY(m_headings.isEmpty());
     }
 };

@@ -47,7 +47,7 @@ private slots:
         QFETCH(QString, substring);
         QFETCH(QString, text);
         QFETCH(int, expected);
-        QCOMPARE(CountOccurrences(substring, text), expected);
+        QCOMPARE(::countOccurrences(substring, text), expected);
     }
 
     void versionDocument_data()
@@ -100,7 +100,7 @@ private slots:
         QFETCH(QString, ownVersion);
         QFETCH(UpdateCheckOutcome, outcome);
         QFETCH(QString, versionText);
-        const UpdateCheckResult result = EvaluateVersionDocument(body, ownVersion);
+        const UpdateCheckResult result = evaluateVersionDocument(body, ownVersion);
         QCOMPARE(result.outcome, outcome);
         QCOMPARE(result.versionText, versionText);
     }

@@ -34,17 +34,17 @@ int main(int argc, char* argv[])
     const int port = std::atoi(argv[2]);
     auto application = std::make_unique<QApplication>(argc, argv);
 
-    ClearProxyEnvironment();
+    clearProxyEnvironment();
     UpdateHost = "127.0.0.1";
     UpdatePath = kUpdatePath;
     UpdateUseHttps = true;
     UpdateTimeout = 0; // no limit: only a cancel ends a check that gets no answer
-    SetTestTrustedCertificates(TestCaCertificate());
-    SetTestDefaultPorts(0, port);
+    setTestTrustedCertificates(testCaCertificate());
+    setTestDefaultPorts(0, port);
 
     bool delivered = false;
     const StopToken window; // the window whose close ends the check
-    const bool started = StartUpdateCheck(
+    const bool started = startUpdateCheck(
         [&delivered](UpdateCheckOutcome outcome, const QString&) {
             std::printf("delivered %d\n", int(outcome));
             std::fflush(stdout);
@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
         return 3;
 
     if (mode == "answered") {
-        while (RunningUpdateChecks() > 0)
+        while (runningUpdateChecks() > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } else {
         std::string line;
@@ -70,7 +70,7 @@ int main(int argc, char* argv[])
     }
 
     application.reset();
-    std::printf("ended %d\n", RunningUpdateChecks());
+    std::printf("ended %d\n", runningUpdateChecks());
     std::fflush(stdout);
     return 0;
 }
