@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     }
     for (int run = 0; run < runs; ++run) {
         textBox->clear();
-        resultBox->clear();
+        resultBox->model()->clear();
         runUntilIdle([] {});
         QGuiApplication::clipboard()->setText(text);
         textBox->setFocus();

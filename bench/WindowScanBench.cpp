@@ -608,7 +608,7 @@ int fileBench(const QString& cli, const Options& options, const QTemporaryDir& w
         });
         const qsizetype lines = box->count();
         const double clearMs = timed([&]() {
-            box->clear();
+            box->model()->clear();
             box->viewport()->repaint();
         });
 

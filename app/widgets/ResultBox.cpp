@@ -15,9 +15,12 @@ constexpr int kMargin = 3;
 
 } // namespace
 
-ResultBox::ResultBox(QWidget* parent)
+ResultBox::ResultBox(QWidget* parent, ResultModel* model)
     : QAbstractScrollArea(parent)
+    , m_model(model ? model : new ResultModel(this))
 {
+    connect(m_model, &ResultModel::lineAdded, this, &ResultBox::noteAdded);
+    connect(m_model, &ResultModel::cleared, this, &ResultBox::noteCleared);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -32,40 +35,19 @@ ResultBox::ResultBox(QWidget* parent)
 
 ResultBox::~ResultBox() = default;
 
-qsizetype ResultBox::indexOf(std::string_view value)
-{
-    return m_lines.indexOf(value);
-}
-
-void ResultBox::add(std::string_view value)
-{
-    noteAdded(m_lines.add(value));
-}
-
-bool ResultBox::addIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
-{
-    const qsizetype length = m_lines.addIfMissing(value, plainValue);
-    if (length < 0)
-        return false;
-    noteAdded(length);
-    return true;
-}
-
 void ResultBox::noteAdded(qsizetype length)
 {
     if (length > m_longestLength) {
         // Digits share one width in common fonts, so the longest line is
         // (nearly always) the widest; only a new longest line is measured.
         m_longestLength = length;
-        m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(m_lines.line(m_lines.count() - 1)));
+        m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(lines().line(lines().count() - 1)));
     }
     scheduleRefresh();
 }
 
-void ResultBox::clear()
+void ResultBox::noteCleared()
 {
-    m_lines.clear();
-    noteCleared();
     m_longestLength = 0;
     m_widest = 0;
     const bool hadSelection = m_anchor != m_caret;
@@ -77,14 +59,9 @@ void ResultBox::clear()
         emit selectionChanged();
 }
 
-qsizetype ResultBox::count() const
-{
-    return m_lines.count();
-}
-
 QString ResultBox::selectedText() const
 {
-    return m_lines.mid(selStart(), selLength());
+    return lines().mid(selStart(), selLength());
 }
 
 void ResultBox::setSelection(qsizetype start, qsizetype length)
@@ -146,8 +123,8 @@ void ResultBox::refresh()
     QScrollBar* vertical = verticalScrollBar();
     const int visible = visibleLines();
     // Every line plus the empty one after the last line break.
-    const qsizetype lines = m_lines.count() + 1;
-    vertical->setRange(0, int(qMin<qsizetype>(qMax<qsizetype>(0, lines - visible), INT_MAX)));
+    const qsizetype rows = lines().count() + 1;
+    vertical->setRange(0, int(qMin<qsizetype>(qMax<qsizetype>(0, rows - visible), INT_MAX)));
     vertical->setPageStep(qMax(1, visible));
     vertical->setSingleStep(1);
     QScrollBar* horizontal = horizontalScrollBar();
@@ -164,11 +141,11 @@ void ResultBox::measureWidest()
 {
     m_widest = 0;
     m_longestLength = 0;
-    for (qsizetype i = 0; i < m_lines.count(); ++i) {
-        const qsizetype length = m_lines.lineEnd(i) - m_lines.lineStart(i);
+    for (qsizetype i = 0; i < lines().count(); ++i) {
+        const qsizetype length = lines().lineEnd(i) - lines().lineStart(i);
         if (length > m_longestLength) {
             m_longestLength = length;
-            m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(m_lines.line(i)));
+            m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(lines().line(i)));
         }
     }
 }
@@ -185,7 +162,7 @@ int ResultBox::visibleLines() const
 
 int ResultBox::xOf(qsizetype line, qsizetype column) const
 {
-    const QString text = m_lines.line(line);
+    const QString text = lines().line(line);
     return kMargin - horizontalScrollBar()->value()
            + fontMetrics().horizontalAdvance(text.first(qMin(column, text.size())));
 }
@@ -196,8 +173,8 @@ qsizetype ResultBox::hitTest(QPoint point) const
     qsizetype line = first + (point.y() - kMargin) / lineHeight();
     if (point.y() < kMargin)
         line = first - 1;
-    line = qBound<qsizetype>(0, line, m_lines.count());
-    const QString text = m_lines.line(line);
+    line = qBound<qsizetype>(0, line, lines().count());
+    const QString text = lines().line(line);
     const QFontMetrics metrics = fontMetrics();
     const int x = point.x() - kMargin + horizontalScrollBar()->value();
     qsizetype column = 0;
@@ -209,7 +186,7 @@ qsizetype ResultBox::hitTest(QPoint point) const
         left = right;
         ++column;
     }
-    return m_lines.lineStart(line) + column;
+    return lines().lineStart(line) + column;
 }
 
 void ResultBox::moveCaret(qsizetype position, bool extend)
@@ -220,7 +197,7 @@ void ResultBox::moveCaret(qsizetype position, bool extend)
 
 void ResultBox::ensureVisible(qsizetype position)
 {
-    const qsizetype line = m_lines.lineOf(position);
+    const qsizetype line = lines().lineOf(position);
     QScrollBar* vertical = verticalScrollBar();
     const int visible = visibleLines();
     if (line < vertical->value())
@@ -228,7 +205,7 @@ void ResultBox::ensureVisible(qsizetype position)
     else if (line >= vertical->value() + visible)
         vertical->setValue(int(line - visible + 1));
     QScrollBar* horizontal = horizontalScrollBar();
-    const int x = xOf(line, position - m_lines.lineStart(line)) + horizontal->value();
+    const int x = xOf(line, position - lines().lineStart(line)) + horizontal->value();
     if (x < horizontal->value() + kMargin)
         horizontal->setValue(x - kMargin);
     else if (x > horizontal->value() + viewport()->width() - kMargin)
@@ -239,26 +216,26 @@ qsizetype ResultBox::previousPosition(qsizetype position) const
 {
     if (position <= 0)
         return 0;
-    const qsizetype line = m_lines.lineOf(position);
-    if (position <= m_lines.lineStart(line) && line > 0)
-        return m_lines.lineEnd(line - 1); // over the line break as one step
+    const qsizetype line = lines().lineOf(position);
+    if (position <= lines().lineStart(line) && line > 0)
+        return lines().lineEnd(line - 1); // over the line break as one step
     return position - 1;
 }
 
 qsizetype ResultBox::nextPosition(qsizetype position) const
 {
-    const qsizetype line = m_lines.lineOf(position);
-    if (line < m_lines.count() && position >= m_lines.lineEnd(line))
-        return m_lines.lineStart(line + 1);
+    const qsizetype line = lines().lineOf(position);
+    if (line < lines().count() && position >= lines().lineEnd(line))
+        return lines().lineStart(line + 1);
     return qMin(position + 1, textLength());
 }
 
-qsizetype ResultBox::verticalMove(qsizetype position, qsizetype lines) const
+qsizetype ResultBox::verticalMove(qsizetype position, qsizetype by) const
 {
-    const qsizetype line = m_lines.lineOf(position);
-    const qsizetype column = position - m_lines.lineStart(line);
-    const qsizetype target = qBound<qsizetype>(0, line + lines, m_lines.count());
-    return m_lines.lineStart(target) + qMin(column, m_lines.lineEnd(target) - m_lines.lineStart(target));
+    const qsizetype line = lines().lineOf(position);
+    const qsizetype column = position - lines().lineStart(line);
+    const qsizetype target = qBound<qsizetype>(0, line + by, lines().count());
+    return lines().lineStart(target) + qMin(column, lines().lineEnd(target) - lines().lineStart(target));
 }
 
 void ResultBox::paintEvent(QPaintEvent*)
@@ -278,10 +255,10 @@ void ResultBox::paintEvent(QPaintEvent*)
     const int height = viewport()->height();
 
     int top = kMargin;
-    for (qsizetype line = first; line <= m_lines.count() && top < height; ++line, top += rowHeight) {
-        const QString text = m_lines.line(line);
-        const qsizetype start = m_lines.lineStart(line);
-        const qsizetype end = m_lines.lineEnd(line);
+    for (qsizetype line = first; line <= lines().count() && top < height; ++line, top += rowHeight) {
+        const QString text = lines().line(line);
+        const qsizetype start = lines().lineStart(line);
+        const qsizetype end = lines().lineEnd(line);
         const int baseline = top + metrics.ascent();
         painter.setPen(pal.color(QPalette::Text));
         painter.drawText(left, baseline, text);
@@ -291,7 +268,7 @@ void ResultBox::paintEvent(QPaintEvent*)
         const qsizetype to = qMin(selEnd, end) - start;
         const int x1 = left + metrics.horizontalAdvance(text.first(from));
         int x2 = left + metrics.horizontalAdvance(text.first(to));
-        if (selEnd > end && line < m_lines.count())
+        if (selEnd > end && line < lines().count())
             x2 += metrics.horizontalAdvance(QLatin1Char(' ')); // the selected line break
         if (x2 <= x1)
             continue;
@@ -305,10 +282,10 @@ void ResultBox::paintEvent(QPaintEvent*)
     }
 
     if (hasFocus()) {
-        const qsizetype line = m_lines.lineOf(m_caret);
+        const qsizetype line = lines().lineOf(m_caret);
         const qsizetype row = line - first;
         if (row >= 0 && row * rowHeight < height) {
-            const int x = xOf(line, m_caret - m_lines.lineStart(line));
+            const int x = xOf(line, m_caret - lines().lineStart(line));
             const int y = kMargin + int(row) * rowHeight;
             painter.fillRect(QRect(x, y, 1, rowHeight), pal.brush(QPalette::Text));
         }
@@ -341,7 +318,7 @@ void ResultBox::keyPressEvent(QKeyEvent* event)
     }
     const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);
-    const qsizetype line = m_lines.lineOf(m_caret);
+    const qsizetype line = lines().lineOf(m_caret);
     qsizetype target = -1;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -363,10 +340,10 @@ void ResultBox::keyPressEvent(QKeyEvent* event)
         target = verticalMove(m_caret, visibleLines());
         break;
     case Qt::Key_Home:
-        target = control ? 0 : m_lines.lineStart(line);
+        target = control ? 0 : lines().lineStart(line);
         break;
     case Qt::Key_End:
-        target = control ? textLength() : m_lines.lineEnd(line);
+        target = control ? textLength() : lines().lineEnd(line);
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
@@ -408,8 +385,8 @@ void ResultBox::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     // A line is one address: a double click takes the whole of it.
-    const qsizetype line = m_lines.lineOf(hitTest(event->position().toPoint()));
-    setAnchorAndCaret(m_lines.lineStart(line), m_lines.lineEnd(line));
+    const qsizetype line = lines().lineOf(hitTest(event->position().toPoint()));
+    setAnchorAndCaret(lines().lineStart(line), lines().lineEnd(line));
 }
 
 void ResultBox::focusInEvent(QFocusEvent* event)

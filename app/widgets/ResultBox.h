@@ -1,40 +1,36 @@
 #pragma once
-// The read-only result box of a scan tab. It holds its lines in a compact
-// store and paints only the lines in view, so a run that appends a million
-// addresses costs little more than the appends: repaints and scroll-bar
+// The read-only result box of a scan tab: a view of a ResultModel. It paints
+// only the lines in view, so a run that appends a million addresses to the
+// model costs little more than the appends: repaints and scroll-bar
 // updates are gathered and made at most every 50 ms. Like a read-only text
 // box it has a caret, a selection counted in UTF-16 units over its text
 // (every line followed by CR LF), mouse and keyboard selection and Ctrl+C;
 // its selection is hidden while it has no focus until that hiding is turned off.
 
-#include "app/widgets/ResultLines.h"
-#include "core/results/ResultList.h"
+#include "app/models/ResultModel.h"
 
 #include <QAbstractScrollArea>
 #include <QTimer>
 
 #include <memory>
 
-class ResultBox : public QAbstractScrollArea, public ResultList
+class ResultBox : public QAbstractScrollArea
 {
     Q_OBJECT
 
 public:
-    explicit ResultBox(QWidget* parent = nullptr);
+    // model: what the box shows; none: a model of its own.
+    explicit ResultBox(QWidget* parent = nullptr, ResultModel* model = nullptr);
     ~ResultBox() override;
 
-    // ResultList, for the UI thread.
-    qsizetype indexOf(std::string_view value) override;
-    void add(std::string_view value) override;
-    bool addIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
-    void clear() override;
-    qsizetype count() const override;
+    ResultModel* model() const { return m_model; }
+    qsizetype count() const { return lines().count(); }
 
     // Every line followed by CR LF; made once and shared until the lines change.
-    const QString& text() const { return m_lines.text(); }
+    const QString& text() const { return lines().text(); }
     // The text's length in UTF-16 units (without making the text).
-    qsizetype textLength() const { return m_lines.size(); }
-    QString line(qsizetype line) const { return m_lines.line(line); }
+    qsizetype textLength() const { return lines().size(); }
+    QString line(qsizetype line) const { return lines().line(line); }
 
     qsizetype selStart() const { return qMin(m_anchor, m_caret); }
     qsizetype selLength() const { return qAbs(m_caret - m_anchor); }
@@ -70,8 +66,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    const ResultLines& lines() const { return m_model->lines(); }
     // A line of length units was added last.
     void noteAdded(qsizetype length);
+    // The model lost every line: no selection, the view at the top.
+    void noteCleared();
     void scheduleRefresh();
     void refresh();
     void measureWidest();
@@ -84,9 +83,9 @@ private:
     void ensureVisible(qsizetype position);
     qsizetype previousPosition(qsizetype position) const;
     qsizetype nextPosition(qsizetype position) const;
-    qsizetype verticalMove(qsizetype position, qsizetype lines) const;
+    qsizetype verticalMove(qsizetype position, qsizetype by) const;
 
-    ResultLines m_lines;
+    ResultModel* m_model;
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;
     bool m_hideSelection = true;

@@ -17,7 +17,8 @@ ResultPanel::ResultPanel(QFileDialog* exportDialog, HandlerRunner handle, QWidge
 {
     setObjectName(QStringLiteral("resultPanel"));
     makePageLayout(this);
-    m_resultBox = new ResultBox(this);
+    m_results = new ResultModel(this);
+    m_resultBox = new ResultBox(this, m_results);
     m_resultBox->setObjectName(QStringLiteral("resultBox"));
     addMarginBand(this, m_resultBox, 15, 5, 18, 12, 0);
 
@@ -45,7 +46,7 @@ void ResultPanel::refresh()
 
 ResultList& ResultPanel::results()
 {
-    return *m_resultBox;
+    return *m_results;
 }
 
 QString ResultPanel::text() const

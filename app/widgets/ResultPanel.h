@@ -13,6 +13,7 @@
 class QFileDialog;
 class QPushButton;
 class ResultBox;
+class ResultModel;
 
 class ResultPanel : public QWidget, public ResultPanelView
 {
@@ -43,6 +44,7 @@ public:
 
 private:
     QFileDialog* m_exportDialog;
+    ResultModel* m_results = nullptr;
     ResultBox* m_resultBox = nullptr;
     QPushButton* m_selectAllButton = nullptr;
     QPushButton* m_exportButton = nullptr;

@@ -23,7 +23,7 @@ std::unique_ptr<ResultBox> boxWith(const QStringList& lines)
     auto box = std::make_unique<ResultBox>();
     box->resize(300, 200);
     for (const QString& line : lines)
-        box->add(line.toStdString());
+        box->model()->add(line.toStdString());
     return box;
 }
 
@@ -54,14 +54,14 @@ private slots:
         QCOMPARE(box->count(), 3);
         QCOMPARE(box->text(), QStringLiteral("10.0.0.1\r\n192.168.1.20\r\n8.8.8.8\r\n"));
         QCOMPARE(box->line(1), QStringLiteral("192.168.1.20"));
-        QCOMPARE(box->indexOf("8.8.8.8"), 2);
-        QCOMPARE(box->indexOf("08.8.8.8"), -1);
-        box->clear();
+        QCOMPARE(box->model()->indexOf("8.8.8.8"), 2);
+        QCOMPARE(box->model()->indexOf("08.8.8.8"), -1);
+        box->model()->clear();
         QCOMPARE(box->count(), 0);
         QCOMPARE(box->text(), QString());
-        QCOMPARE(box->indexOf("8.8.8.8"), -1);
-        box->add("8.8.8.8");
-        QCOMPARE(box->indexOf("8.8.8.8"), 0);
+        QCOMPARE(box->model()->indexOf("8.8.8.8"), -1);
+        box->model()->add("8.8.8.8");
+        QCOMPARE(box->model()->indexOf("8.8.8.8"), 0);
     }
 
     // Millions of lines, kept in memory that grows without copying (and is
@@ -77,32 +77,32 @@ private slots:
         constexpr int kLines = 1200000;
         qsizetype length = 0;
         for (int n = 0; n < kLines; ++n) {
-            box.add(line(n));
+            box.model()->add(line(n));
             length += qsizetype(line(n).size()) + 2;
         }
         QCOMPARE(box.count(), qsizetype(kLines));
         QCOMPARE(box.textLength(), length);
         for (int n : {0, 1, 65535, 65536, 700001, kLines - 1}) {
             QCOMPARE(box.line(n), QString::fromStdString(line(n)));
-            QCOMPARE(box.indexOf(line(n)), qsizetype(n));
+            QCOMPARE(box.model()->indexOf(line(n)), qsizetype(n));
         }
-        QCOMPARE(box.indexOf("200.0.0.9"), -1);
+        QCOMPARE(box.model()->indexOf("200.0.0.9"), -1);
         QVERIFY(box.text().endsWith(QString::fromStdString(line(kLines - 1)) + QStringLiteral("\r\n")));
-        box.clear();
+        box.model()->clear();
         QCOMPARE(box.count(), 0);
         QCOMPARE(box.textLength(), 0);
-        QCOMPARE(box.indexOf(line(5)), -1);
-        box.add(line(5));
-        QCOMPARE(box.indexOf(line(5)), 0);
+        QCOMPARE(box.model()->indexOf(line(5)), -1);
+        box.model()->add(line(5));
+        QCOMPARE(box.model()->indexOf(line(5)), 0);
         QCOMPARE(box.text(), QString::fromStdString(line(5)) + QStringLiteral("\r\n"));
     }
 
     void lookUpIgnoresLetterCase()
     {
         auto box = boxWith({QStringLiteral("Host-A"), QStringLiteral("grüße")});
-        QCOMPARE(box->indexOf("host-a"), 0);
-        QCOMPARE(box->indexOf("GRÜßE"), 1);
-        QCOMPARE(box->indexOf("grüsse"), -1);
+        QCOMPARE(box->model()->indexOf("host-a"), 0);
+        QCOMPARE(box->model()->indexOf("GRÜßE"), 1);
+        QCOMPARE(box->model()->indexOf("grüsse"), -1);
         QCOMPARE(box->text().size(), 6 + 2 + 5 + 2); // UTF-16 units
     }
 
@@ -114,17 +114,17 @@ private slots:
         const QString before = box->text();
         box->setSelection(5, 9);
         QCOMPARE(box->selectedText(), QStringLiteral("0.1\r\ngrüß"));
-        box->add("日本 😀");
-        box->add("1.1.1.1");
+        box->model()->add("日本 😀");
+        box->model()->add("1.1.1.1");
         QCOMPARE(box->text(), before + QStringLiteral("日本 😀\r\n1.1.1.1\r\n"));
         QCOMPARE(box->line(2), QStringLiteral("日本 😀"));
         QCOMPARE(box->selectedText(), QStringLiteral("0.1\r\ngrüß"));
         box->setSelection(17, 8);
         QCOMPARE(box->selectedText(), QStringLiteral("日本 😀\r\n1"));
-        QCOMPARE(box->indexOf("1.1.1.1"), 3);
+        QCOMPARE(box->model()->indexOf("1.1.1.1"), 3);
         QCOMPARE(box->textLength(), box->text().size());
-        box->clear();
-        box->add("2.2.2.2");
+        box->model()->clear();
+        box->model()->add("2.2.2.2");
         QCOMPARE(box->text(), QStringLiteral("2.2.2.2\r\n"));
     }
 
@@ -187,7 +187,7 @@ private slots:
     {
         auto box = boxWith(kThree);
         box->selectAll();
-        box->clear();
+        box->model()->clear();
         QCOMPARE(box->selLength(), 0);
         QCOMPARE(box->caretPosition(), 0);
     }
@@ -267,7 +267,7 @@ private slots:
         box->setGeometry(0, 0, 300, 200);
         other->setGeometry(0, 210, 50, 20);
         for (const QString& line : kThree)
-            box->add(line.toStdString());
+            box->model()->add(line.toStdString());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         box->selectAll();
@@ -289,13 +289,13 @@ private slots:
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
         for (int i = 0; i < 1000; ++i)
-            box->add(QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256).toStdString());
+            box->model()->add(QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256).toStdString());
         QScrollBar* bar = box->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 900);
         QCOMPARE(bar->value(), bar->maximum());
         // Scrolled up by the user, the view stays where it is.
         bar->setValue(10);
-        box->add("1.1.1.1");
+        box->model()->add("1.1.1.1");
         QTRY_VERIFY(bar->maximum() > 901);
         QTest::qWait(80);
         QCOMPARE(bar->value(), 10);

@@ -62,7 +62,7 @@ private:
         tabs()->setCurrentIndex(page);
         const Panel p = panelOf(m_ui->window(), page);
         for (const char* a : {"10.0.0.1", "10.0.0.2", "10.0.0.3"})
-            p.box->add(a);
+            p.box->model()->add(a);
         // Showing the tab again refreshes the buttons, as the end of a run does.
         tabs()->setCurrentIndex(page == 0 ? 1 : 0);
         tabs()->setCurrentIndex(page);

@@ -1,4 +1,4 @@
-#include "app/widgets/ResultLines.h"
+#include "app/models/ResultLines.h"
 
 #include <algorithm>
 #include <memory>
