@@ -39,7 +39,7 @@ ExcludeList& wordList()
     static const std::shared_ptr<ExcludeList> words = std::make_shared<ExcludeList>();
     return *words;
 }
-const WordFilter& Filter()
+const WordFilter& filter()
 {
     static const WordFilter filter(std::shared_ptr<const ExcludeList>(std::shared_ptr<ExcludeList>(), &wordList()));
     return filter;
@@ -140,7 +140,7 @@ void BM_FirstAddress(benchmark::State& state)
         wordList().clear();
         load(words);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(Filter().isExcluded(address(n++)));
+        benchmark::DoNotOptimize(filter().isExcluded(address(n++)));
     }
     state.counters["words"] = double(wordList().count());
     state.counters["rss_MB"] = statusMb("VmRSS:");
@@ -152,9 +152,9 @@ void BM_NextAddress(benchmark::State& state)
     setup();
     load(makeWords(int(state.range(0)), int(state.range(1))));
     int n = 1;
-    Filter().isExcluded(address(n++)); // the words compiled
+    filter().isExcluded(address(n++)); // the words compiled
     for (auto _ : state)
-        benchmark::DoNotOptimize(Filter().isExcluded(address(n++)));
+        benchmark::DoNotOptimize(filter().isExcluded(address(n++)));
     state.counters["words"] = double(wordList().count());
     state.counters["rss_MB"] = statusMb("VmRSS:");
     wordList().clear();

@@ -173,7 +173,7 @@ int print(const char* text)
 StdoutResultList* g_output = nullptr;
 
 // A path in the text is printed in its own bytes, also where they are no UTF-8.
-void Warn(const QString& text)
+void warn(const QString& text)
 {
     // What was found before goes out first, so the order of both streams holds.
     if (g_output)
@@ -187,7 +187,7 @@ bool tellScanEndedEarly(const CliWordsFilter* words)
 {
     const QString endedBy = words ? words->endedBy() : QString();
     if (!endedBy.isEmpty())
-        Warn(QStringLiteral("scan ended early: ") + endedBy);
+        warn(QStringLiteral("scan ended early: ") + endedBy);
     return !endedBy.isEmpty();
 }
 
@@ -211,7 +211,7 @@ int runInputs(const CliArguments& args, const RunContext& context, const CliWord
         OutputWatch watch(STDOUT_FILENO, stop);
         g_output = &plain;
         // What was found goes out before each read of a pipe, which may wait.
-        usable = scanCliInputs(args, results, Warn, inputUsed, context, [&](char* buffer, std::size_t len) {
+        usable = scanCliInputs(args, results, warn, inputUsed, context, [&](char* buffer, std::size_t len) {
             plain.flush();
             return watch.readInput(STDIN_FILENO, buffer, len);
         });
@@ -270,7 +270,7 @@ int runMerge(const CliArguments& args)
         }
         // A list that cannot be read whole would make a wrong sum: nothing is printed.
         if (!problem.isEmpty()) {
-            Warn(problem);
+            warn(problem);
             return kUnusableInput;
         }
     }
@@ -299,15 +299,15 @@ int runCli(int argc, char** argv)
     // The words of every scan command. A word file that cannot be read would
     // leave words out: no run then.
     std::shared_ptr<const CliWordsFilter> words;
-    const QString exclusionError = makeCliExclusion(args.exclusion, Warn, words);
+    const QString exclusionError = makeCliExclusion(args.exclusion, warn, words);
     if (!exclusionError.isEmpty()) {
-        Warn(exclusionError);
+        warn(exclusionError);
         return kUnusableInput;
     }
     std::shared_ptr<const AddressFilter> filter = words;
-    const QString onlyError = makeCliOnly(args.only, Warn, filter);
+    const QString onlyError = makeCliOnly(args.only, warn, filter);
     if (!onlyError.isEmpty()) {
-        Warn(onlyError);
+        warn(onlyError);
         return kUnusableInput;
     }
     // Every run of this process: its stop (set when the output has gone) and its words.
@@ -342,7 +342,7 @@ int runCli(int argc, char** argv)
         if (!args.operands.isEmpty())
             return usage("text reads standard input and takes no operand");
         if (const QString problem = standardInputProblem(); !problem.isEmpty()) {
-            Warn(QStringLiteral("standard input: ") + problem);
+            warn(QStringLiteral("standard input: ") + problem);
             return kUnusableInput;
         }
         // Scanned as it arrives; before each wait for more input the addresses
@@ -356,20 +356,20 @@ int runCli(int argc, char** argv)
         if (args.operands.size() != 1)
             return usage("urls needs one LISTFILE");
         if (!isExistingFile(args.operands.first())) {
-            Warn(args.operands.first() + QStringLiteral(": File does not exist!"));
+            warn(args.operands.first() + QStringLiteral(": File does not exist!"));
             return kUnusableInput;
         }
         try {
             const QString problem = runScanUrls(view, args.operands.first(), context,
                                                 args.maxTime.count() > 0 ? args.maxTime : kHttpTotalLimit);
             if (!problem.isEmpty()) {
-                Warn(args.operands.first() + QStringLiteral(": ") + problem);
+                warn(args.operands.first() + QStringLiteral(": ") + problem);
                 return kUnusableInput;
             }
         } catch (const AppError& error) {
             // The list exists but cannot be read: the window would report it.
             view.output().flush();
-            Warn(error.text());
+            warn(error.text());
             return kUnusableInput;
         }
     } else {

@@ -73,7 +73,7 @@ struct Part
 };
 
 // The parts of a mask, or nothing when it breaks a rule.
-std::optional<std::vector<Part>> ReferenceMask(const QString& mask)
+std::optional<std::vector<Part>> referenceMask(const QString& mask)
 {
     std::vector<Part> parts;
     int starPlaces = 0;
@@ -157,7 +157,7 @@ QByteArray shownOf(const QString& word, std::string_view address)
 
 void checkMask(const QString& word, const QList<std::string>& addresses)
 {
-    const std::optional<std::vector<Part>> reference = ReferenceMask(word);
+    const std::optional<std::vector<Part>> reference = referenceMask(word);
     std::optional<WildcardMask> mask;
     try {
         mask.emplace(word);

@@ -89,7 +89,7 @@ void deliver(CheckRegistry& registry, UpdateCallback& callback, const UpdateChec
         Qt::QueuedConnection);
 }
 
-void Finished(CheckRegistry& registry)
+void finished(CheckRegistry& registry)
 {
     const std::lock_guard lock(registry.mutex);
     --registry.running;
@@ -119,7 +119,7 @@ void updateThreadProc(std::shared_ptr<CheckRegistry> registry, UpdateCheckReques
         request = {};
         callback = nullptr;
     }
-    Finished(*registry);
+    finished(*registry);
 }
 
 UpdateCheckHub* currentHub()
@@ -175,7 +175,7 @@ bool startUpdateCheck(UpdateCallback callback, const StopToken& closing)
     try {
         std::thread(updateThreadProc, registry, std::move(request), callback).detach();
     } catch (const std::system_error&) {
-        Finished(*registry);
+        finished(*registry);
         // Reported like any other failure, and just as late: never inside this call.
         QMetaObject::invokeMethod(
             hub, [callback = std::move(callback)] { callback(UpdateCheckOutcome::Failed, QString()); },

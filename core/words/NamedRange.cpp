@@ -103,7 +103,7 @@ const std::vector<NetworkBlock>* NamedRange::find(QStringView word)
     return named ? &named->blocks : nullptr;
 }
 
-const std::vector<NetworkBlock>* NamedRange::Outside(QStringView word)
+const std::vector<NetworkBlock>* NamedRange::outside(QStringView word)
 {
     const Named* named = findNamed(word);
     return named && !named->outside.empty() ? &named->outside : nullptr;

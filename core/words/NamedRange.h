@@ -20,7 +20,7 @@ const std::vector<NetworkBlock>* find(QStringView word);
 // For a name that stands for every address outside a few blocks (@public):
 // those blocks, a handful where the name's own blocks are a hundred over
 // twenty prefix lengths; otherwise nullptr.
-const std::vector<NetworkBlock>* Outside(QStringView word);
+const std::vector<NetworkBlock>* outside(QStringView word);
 
 // True when word could only have been meant as a name: it starts with '@'.
 inline bool looksNamed(QStringView word)

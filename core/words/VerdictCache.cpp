@@ -15,7 +15,7 @@ void VerdictCache::reset(uint64_t generation, qsizetype wordCount)
     m_used = 0;
 }
 
-std::size_t VerdictCache::Slot(uint32_t address) const
+std::size_t VerdictCache::slotOf(uint32_t address) const
 {
     const std::size_t mask = m_keys.size() - 1;
     std::size_t slot = home(address);
@@ -30,7 +30,7 @@ qsizetype VerdictCache::find(uint32_t address) const
         return m_allOnes;
     if (m_keys.empty())
         return -1;
-    const std::size_t slot = Slot(address);
+    const std::size_t slot = slotOf(address);
     if (m_keys[slot] == kFree)
         return -1;
     return m_wide ? qsizetype(m_wideVerdicts[slot]) : qsizetype(m_verdicts[slot]);
@@ -51,7 +51,7 @@ void VerdictCache::insert(uint32_t address, qsizetype verdict)
     // line, so the longer runs cost little.
     if ((m_used + 1) * 8 > m_keys.size() * 7)
         grow();
-    const std::size_t slot = Slot(address);
+    const std::size_t slot = slotOf(address);
     if (m_keys[slot] == kFree)
         ++m_used;
     m_keys[slot] = address;
@@ -77,7 +77,7 @@ void VerdictCache::grow()
         --m_shift;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (keys[i] != kFree) {
-            const std::size_t slot = Slot(keys[i]);
+            const std::size_t slot = slotOf(keys[i]);
             m_keys[slot] = keys[i];
             if (m_wide)
                 m_wideVerdicts[slot] = wideVerdicts[i];

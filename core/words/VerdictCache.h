@@ -52,7 +52,7 @@ private:
     // every bit of the address: addresses of one network, which differ only
     // in their last octet, spread out.
     std::size_t home(uint32_t address) const { return std::size_t(uint32_t(address * 0x9E3779B1u) >> m_shift); }
-    std::size_t Slot(uint32_t address) const;
+    std::size_t slotOf(uint32_t address) const;
     void grow();
 
     uint64_t m_generation = 0;

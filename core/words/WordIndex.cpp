@@ -21,7 +21,7 @@ WordIndex::WordIndex(ExcludeList::Snapshot snapshot)
             ++byPrefix[block->prefixLength()];
             isBlock[i] = true;
             found.emplace_back(*block, uint32_t(i));
-        } else if (const std::vector<NetworkBlock>* outside = NamedRange::Outside(words[i]->text())) {
+        } else if (const std::vector<NetworkBlock>* outside = NamedRange::outside(words[i]->text())) {
             isBlock[i] = true;
             outsideWords.emplace_back(outside, uint32_t(i));
         } else if (const std::vector<NetworkBlock>* range = NamedRange::find(words[i]->text())) {

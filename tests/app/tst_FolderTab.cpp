@@ -216,7 +216,7 @@ private slots:
     {
         const int holdAt = 101;
         WorkerGate::install(holdAt);
-        m_ui->window().setRunFilter(WorkerGate::Filter());
+        m_ui->window().setRunFilter(WorkerGate::filter());
         QList<TabState> during;
         bool clicked = false;
         bool stopAfterShow = false;
@@ -281,7 +281,7 @@ private slots:
         const int holdAt = 51;
         const int threadsBefore = threadsNamedLikeMain();
         WorkerGate::install(holdAt);
-        m_ui->window().setRunFilter(WorkerGate::Filter());
+        m_ui->window().setRunFilter(WorkerGate::filter());
         int threadsWhileHeld = -1;
         QElapsedTimer sinceClose;
         qint64 returnedAfterMs = -1;

@@ -84,7 +84,7 @@ QString idle(bool filled)
 // Busy: Scan off (reading "Wait..." on the Scan Folders tab), Stop on, the bar
 // moving, the Scan URLs tab's chooser off; the result buttons as they were
 // before the run.
-QString Busy(Kind kind, bool filledBefore)
+QString busyState(Kind kind, bool filledBefore)
 {
     return describe(false, kind == Kind::Folders ? QStringLiteral("Wait...") : QStringLiteral("Scan"), true, true,
                     kind != Kind::Urls, filledBefore ? QStringLiteral("1111") : QStringLiteral("0000"));
@@ -493,7 +493,7 @@ private slots:
         QCOMPARE(box(kind)->text(), addresses.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(addresses.size())});
         QCOMPARE(m_ui->messages().messages().first().icon, MessageIcon::Information);
-        QCOMPARE(states.stop(), (QStringList{idle(true), Busy(kind, true), idle(true)}));
+        QCOMPARE(states.stop(), (QStringList{idle(true), busyState(kind, true), idle(true)}));
         QCOMPARE(atMessage.state, idle(true));
         QCOMPARE(atMessage.lines, addresses.size());
     }
@@ -537,7 +537,7 @@ private slots:
             QCOMPARE(lines, addresses.mid(0, lines.size()));
         }
         QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
-        QCOMPARE(states.stop(), (QStringList{idle(false), Busy(kind, false), idle(true)}));
+        QCOMPARE(states.stop(), (QStringList{idle(false), busyState(kind, false), idle(true)}));
         QCOMPARE(atMessage.state, idle(true));
         QCOMPARE(atMessage.lines, lines.size());
 
@@ -645,7 +645,7 @@ private slots:
         QVERIFY(emptiedAtOnce);
         const QStringList lines = linesFor(kind);
         // The Clear turned the result buttons off until the end of the run.
-        QCOMPARE(states.stop(), (QStringList{idle(true), Busy(kind, true), Busy(kind, false), idle(!lines.isEmpty())}));
+        QCOMPARE(states.stop(), (QStringList{idle(true), busyState(kind, true), busyState(kind, false), idle(!lines.isEmpty())}));
         QVERIFY2(
             listedAfterAClear(lines, addresses, atClear),
             qPrintable(
@@ -678,7 +678,7 @@ private slots:
         QVERIFY(emptiedAtOnce);
         QCOMPARE(linesFor(kind), addressesFor("10.0.0.3 10.0.0.1 10.0.0.2 10.0.0.4"));
         QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(4)});
-        QCOMPARE(states.stop(), (QStringList{idle(true), Busy(kind, true), Busy(kind, false), idle(true)}));
+        QCOMPARE(states.stop(), (QStringList{idle(true), busyState(kind, true), busyState(kind, false), idle(true)}));
     }
 
     // The filter changed as the first lines appear (a word added, or the
@@ -718,7 +718,7 @@ private slots:
 
         QVERIFY(changeNow.fired());
         // Still busy on the way back; showing the tab enabled the result buttons, its box holding lines.
-        QCOMPARE(stateOnReturn, Busy(kind, true));
+        QCOMPARE(stateOnReturn, busyState(kind, true));
         const QStringList lines = linesFor(kind);
         QStringList before;
         for (const QString& address : sequence)
@@ -765,7 +765,7 @@ private slots:
 
         QVERIFY(changeNow.fired());
         // Still busy on the way back; showing the tab enabled the result buttons, its box holding lines.
-        QCOMPARE(stateOnReturn, Busy(kind, true));
+        QCOMPARE(stateOnReturn, busyState(kind, true));
         QCOMPARE(linesFor(kind), lines);
         QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
         QCOMPARE(State(kind), idle(true));

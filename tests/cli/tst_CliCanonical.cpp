@@ -16,25 +16,6 @@
 
 namespace {
 
-QStringList Split(const char* spaceSeparated)
-{
-    return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-QStringList firstFound(const std::vector<std::string>& matches)
-{
-    QStringList lines;
-    QSet<QString> seen;
-    for (const std::string& match : matches) {
-        const QString line = QString::fromStdString(match);
-        if (!seen.contains(line)) {
-            seen.insert(line);
-            lines.append(line);
-        }
-    }
-    return lines;
-}
-
 // Addresses with and without leading zeros (few values, so forms repeat), among separators.
 QByteArray zeroText(QRandomGenerator& rng, qsizetype size)
 {
@@ -74,20 +55,20 @@ private slots:
         const QByteArray zeros = "1.1.1.1 010.000.000.001 8.8.8.8 10.0.0.1 001.001.001.001 000.000.000.000 "
                                  "255.255.255.255 010.0.0.1\n";
         QTest::newRow("leading zeros go")
-            << zeros << QStringList() << Split("1.1.1.1 10.0.0.1 8.8.8.8 0.0.0.0 255.255.255.255");
+            << zeros << QStringList() << splitWords("1.1.1.1 10.0.0.1 8.8.8.8 0.0.0.0 255.255.255.255");
         QTest::newRow("forms counted as one")
             << zeros << QStringList{QStringLiteral("--count")}
             << QStringList{QStringLiteral("1.1.1.1\t2"), QStringLiteral("10.0.0.1\t3"), QStringLiteral("8.8.8.8\t1"),
                            QStringLiteral("0.0.0.0\t1"), QStringLiteral("255.255.255.255\t1")};
-        QTest::newRow("decimal, not octal") << QByteArray("010.0.0.010\n") << QStringList() << Split("10.0.0.10");
+        QTest::newRow("decimal, not octal") << QByteArray("010.0.0.010\n") << QStringList() << splitWords("10.0.0.10");
         QTest::newRow("words test the printed form")
             << zeros << QStringList{QStringLiteral("--exclude"), QStringLiteral("10.0.0.1")}
-            << Split("1.1.1.1 8.8.8.8 0.0.0.0 255.255.255.255");
+            << splitWords("1.1.1.1 8.8.8.8 0.0.0.0 255.255.255.255");
         QTest::newRow("a block word") << zeros << QStringList{QStringLiteral("--only"), QStringLiteral("@private")}
-                                      << Split("10.0.0.1");
+                                      << splitWords("10.0.0.1");
         QTest::newRow("strict reads the text as written")
             << QByteArray("a010.0.0.1 010.0.0.2 v1.002.3.4 (001.002.003.004)\n")
-            << QStringList{QStringLiteral("--strict")} << Split("10.0.0.2 1.2.3.4");
+            << QStringList{QStringLiteral("--strict")} << splitWords("10.0.0.2 1.2.3.4");
     }
     void table()
     {
@@ -109,7 +90,7 @@ private slots:
     void withoutTheOptionNothingChanges()
     {
         const CliResult run = runCli({QStringLiteral("text")}, "010.000.000.001 10.0.0.1\n");
-        QCOMPARE(run.lines(), Split("010.000.000.001 10.0.0.1"));
+        QCOMPARE(run.lines(), splitWords("010.000.000.001 10.0.0.1"));
     }
 
     void randomTextsMatchTheReference_data()

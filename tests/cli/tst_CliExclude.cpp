@@ -13,11 +13,6 @@
 
 namespace {
 
-QStringList Split(const char* spaceSeparated)
-{
-    return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 } // namespace
 
 class TestCliExclude : public QObject
@@ -40,14 +35,14 @@ private slots:
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("expected");
-        const auto all = Split("1.2.3.4 10.0.0.1 192.168.1.10 8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1");
+        const auto all = splitWords("1.2.3.4 10.0.0.1 192.168.1.10 8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1");
         QTest::newRow("without words nothing is excluded") << QStringList{} << all;
         QTest::newRow("mask and regular expression") << QStringList{QStringLiteral("--exclude"), QStringLiteral("10.*")}
-                                                     << Split("1.2.3.4 8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1");
+                                                     << splitWords("1.2.3.4 8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1");
         QTest::newRow("repeated") << QStringList{QStringLiteral("--exclude"), QStringLiteral("*.4"),
                                                  QStringLiteral("--exclude"),
                                                  QStringLiteral("^172\\.(1[6-9]|2[0-9]|3[01])\\.")}
-                                  << Split("10.0.0.1 192.168.1.10 8.8.8.8 1.2.3.45");
+                                  << splitWords("10.0.0.1 192.168.1.10 8.8.8.8 1.2.3.45");
         QTest::newRow("word that matches nothing")
             << QStringList{QStringLiteral("--exclude"), QStringLiteral("(")} << all;
     }
@@ -73,7 +68,7 @@ private slots:
             runCli({QStringLiteral("file"), m_scanned, QStringLiteral("--exclude-file"), words,
                     QStringLiteral("--exclude"), QStringLiteral("^8\\."), QStringLiteral("--summary")});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.lines(), Split("10.0.0.1 1.2.3.45 172.20.1.1"));
+        QCOMPARE(run.lines(), splitWords("10.0.0.1 1.2.3.45 172.20.1.1"));
         QVERIFY(run.errors().contains(QStringLiteral("Scan finished. 3 IP(s) were found.")));
     }
 
@@ -87,12 +82,12 @@ private slots:
         const QByteArray oneWord = " 10.* \r\n";
         const QByteArray blankWords = "\r\n\t^8\\.\r\n \r\n";
         QTest::newRow("blanks around the only word, --exclude-file")
-            << oneWord << "--exclude-file" << Split("1.2.3.4 8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1");
+            << oneWord << "--exclude-file" << splitWords("1.2.3.4 8.8.8.8 1.2.3.45 11.2.3.4 172.20.1.1");
         QTest::newRow("blanks around the only word, --only-file") << oneWord << "--only-file"
-                                                                  << Split("10.0.0.1 192.168.1.10");
+                                                                  << splitWords("10.0.0.1 192.168.1.10");
         QTest::newRow("blank words at the ends, --exclude-file")
-            << blankWords << "--exclude-file" << Split("1.2.3.4 10.0.0.1 192.168.1.10 1.2.3.45 11.2.3.4 172.20.1.1");
-        QTest::newRow("blank words at the ends, --only-file") << blankWords << "--only-file" << Split("8.8.8.8");
+            << blankWords << "--exclude-file" << splitWords("1.2.3.4 10.0.0.1 192.168.1.10 1.2.3.45 11.2.3.4 172.20.1.1");
+        QTest::newRow("blank words at the ends, --only-file") << blankWords << "--only-file" << splitWords("8.8.8.8");
     }
     void wordFileEndsAreTrimmed()
     {
@@ -149,7 +144,7 @@ private slots:
                                      {}, rlim_t(192) << 20);
         QCOMPARE(run.errors(), QString());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.lines(), Split("192.168.1.10 8.8.8.8 172.20.1.1"));
+        QCOMPARE(run.lines(), splitWords("192.168.1.10 8.8.8.8 172.20.1.1"));
     }
 
     // --only keeps what one of its words matches, after the exclusion words;
@@ -161,19 +156,19 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QString only = QStringLiteral("--only");
         QTest::newRow("block") << QStringList{only, QStringLiteral("10.0.0.0/8")}
-                               << Split("10.0.0.1 010.000.000.002 10.255.255.255");
-        QTest::newRow("/32") << QStringList{only, QStringLiteral("10.0.0.1/32")} << Split("10.0.0.1");
+                               << splitWords("10.0.0.1 010.000.000.002 10.255.255.255");
+        QTest::newRow("/32") << QStringList{only, QStringLiteral("10.0.0.1/32")} << splitWords("10.0.0.1");
         QTest::newRow("/0") << QStringList{only, QStringLiteral("0.0.0.0/0")}
-                            << Split("10.0.0.1 010.000.000.002 11.0.0.1 10.255.255.255 172.16.5.45 8.8.8.8");
+                            << splitWords("10.0.0.1 010.000.000.002 11.0.0.1 10.255.255.255 172.16.5.45 8.8.8.8");
         QTest::newRow("mask, expression and block")
             << QStringList{only, QStringLiteral("*.45"), only, QStringLiteral("^8\\."), only,
                            QStringLiteral("11.0.0.0/8")}
-            << Split("11.0.0.1 172.16.5.45 8.8.8.8");
+            << splitWords("11.0.0.1 172.16.5.45 8.8.8.8");
         QTest::newRow("invalid mask counts as an expression")
-            << QStringList{only, QStringLiteral("[!]|^8")} << Split("8.8.8.8");
+            << QStringList{only, QStringLiteral("[!]|^8")} << splitWords("8.8.8.8");
         QTest::newRow("after the exclusion words")
             << QStringList{QStringLiteral("--exclude"), QStringLiteral("10.0.0.1"), only, QStringLiteral("10.0.0.0/8")}
-            << Split("010.000.000.002 10.255.255.255");
+            << splitWords("010.000.000.002 10.255.255.255");
         QTest::newRow("look-alike is an ordinary word") << QStringList{only, QStringLiteral("10.0.0.0/33")}
                                                         << QStringList();
     }

@@ -65,11 +65,6 @@ QByteArray told(const QString& path, const QByteArray& reason)
     return "quillon-cli: " + native(path) + ": " + reason + '\n';
 }
 
-QStringList Split(const char* addresses)
-{
-    return QString::fromLatin1(addresses).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 } // namespace
 
 class TestCliInputs : public QObject
@@ -122,15 +117,15 @@ private slots:
         QVERIFY(::chmod(native(shutTree).constData(), 0) == 0);
 
         QTest::newRow("unreadable file") << QStringList{QStringLiteral("file"), m_a, locked, m_b}
-                                         << Split("1.1.1.1 2.2.2.2") << told(locked, "Permission denied");
+                                         << splitWords("1.1.1.1 2.2.2.2") << told(locked, "Permission denied");
         QTest::newRow("folder as a file") << QStringList{QStringLiteral("file"), m_a, tree, m_b}
-                                          << Split("1.1.1.1 2.2.2.2") << told(tree, "Is a directory");
+                                          << splitWords("1.1.1.1 2.2.2.2") << told(tree, "Is a directory");
         // A folder's own files come before its sub-folders.
         QTest::newRow("unreadable file and folder in a walk")
-            << QStringList{QStringLiteral("folder"), tree} << Split("5.5.5.5")
+            << QStringList{QStringLiteral("folder"), tree} << splitWords("5.5.5.5")
             << told(lockedInTree, "Permission denied") + told(tree + QStringLiteral("/shut"), "Permission denied");
         QTest::newRow("folder that cannot be listed")
-            << QStringList{QStringLiteral("folder"), shutTree, tree, QStringLiteral("--no-recurse")} << Split("5.5.5.5")
+            << QStringList{QStringLiteral("folder"), shutTree, tree, QStringLiteral("--no-recurse")} << splitWords("5.5.5.5")
             << told(shutTree, "Permission denied") + told(lockedInTree, "Permission denied");
     }
     void unreadableInputsAreNamedAndTheOthersScanned()
@@ -159,7 +154,7 @@ private slots:
             const char* what = closed ? "closed" : "a folder";
             QTest::addRow("file -, %s", what) << QStringList{file, dash} << closed << QStringList();
             QTest::addRow("file - among files, %s", what)
-                << QStringList{file, m_a, dash, m_b} << closed << Split("1.1.1.1 2.2.2.2");
+                << QStringList{file, m_a, dash, m_b} << closed << splitWords("1.1.1.1 2.2.2.2");
             QTest::addRow("text, %s", what) << QStringList{text} << closed << QStringList();
             QTest::addRow("text --count, %s", what) << QStringList{text, count} << closed << QStringList();
         }
@@ -210,7 +205,7 @@ private slots:
         const CliResult r = runCli({QStringLiteral("file"), m_a, fifo, m_b});
         writer.join();
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.lines(), Split("1.1.1.1 3.3.3.3 2.2.2.2"));
+        QCOMPARE(r.lines(), splitWords("1.1.1.1 3.3.3.3 2.2.2.2"));
         QVERIFY(r.err.isEmpty());
     }
 
@@ -220,7 +215,7 @@ private slots:
         const CliResult r = runCli(
             {QStringLiteral("file"), QStringLiteral("/dev/null"), QStringLiteral("/dev/stdin"), m_b}, "4.4.4.4\n");
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.lines(), Split("4.4.4.4 2.2.2.2"));
+        QCOMPARE(r.lines(), splitWords("4.4.4.4 2.2.2.2"));
         QVERIFY(r.err.isEmpty());
     }
 
@@ -236,13 +231,13 @@ private slots:
         m_dir.write(QStringLiteral("bad-tree/good.txt"), "8.8.8.8");
         const QString file = QStringLiteral("file");
 
-        QTest::newRow("file") << QStringList{file, bad, m_a} << QByteArray() << Split("1.1.1.1") << told(bad, kNotUtf8);
+        QTest::newRow("file") << QStringList{file, bad, m_a} << QByteArray() << splitWords("1.1.1.1") << told(bad, kNotUtf8);
         QTest::newRow("folder") << QStringList{QStringLiteral("folder"), path("bad-tree")} << QByteArray()
-                                << Split("8.8.8.8") << told(badInTree, kNotUtf8);
+                                << splitWords("8.8.8.8") << told(badInTree, kNotUtf8);
         QTest::newRow("URL list") << QStringList{QStringLiteral("urls"), bad} << QByteArray() << QStringList()
                                   << told(bad, kNotUtf8);
         QTest::newRow("standard input") << QStringList{file, QStringLiteral("-"), m_a} << kMarkThenMalformed
-                                        << Split("1.1.1.1") << "quillon-cli: standard input: " + kNotUtf8 + '\n';
+                                        << splitWords("1.1.1.1") << "quillon-cli: standard input: " + kNotUtf8 + '\n';
         // A word file emptied so would filter nothing: no run.
         QTest::newRow("exclusion word file") << QStringList{file, m_a, QStringLiteral("--exclude-file"), bad}
                                              << QByteArray() << QStringList() << told(bad, kNotUtf8);
@@ -269,7 +264,7 @@ private slots:
         QTest::addColumn<QByteArray>("errors");
         m_dir.write(QStringLiteral(" a.txt"), "3.3.3.3\n");
         QTest::newRow("a name that begins with a blank")
-            << QStringLiteral(" a.txt") << Split("3.3.3.3") << QByteArray();
+            << QStringLiteral(" a.txt") << splitWords("3.3.3.3") << QByteArray();
         QTest::newRow("a blank after an existing name")
             << QStringLiteral("a.txt ") << QStringList() << QByteArray("quillon-cli: a.txt : File does not exist!\n");
         QTest::newRow("a tab before an existing name")
@@ -339,7 +334,7 @@ private slots:
         const CliResult r = runCli({QStringLiteral("file"), m_a, m_b, QStringLiteral("--exclude-file"), words,
                                     QStringLiteral("--only-file"), last});
         // The words stay as they are: neither blanked word excludes its address.
-        QCOMPARE(r.lines(), Split("1.1.1.1 2.2.2.2"));
+        QCOMPARE(r.lines(), splitWords("1.1.1.1 2.2.2.2"));
         QCOMPARE(r.err, "quillon-cli: " + native(words)
                             + ":2: the word '1.1.1.1 ' keeps the blanks around it, "
                               "which no address has\n"

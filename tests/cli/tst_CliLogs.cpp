@@ -11,11 +11,6 @@
 
 namespace {
 
-QStringList Split(const char* spaceSeparated)
-{
-    return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 QByteArray utf16Le(const QByteArray& ascii)
 {
     QByteArray bytes("\xff\xfe", 2);
@@ -119,7 +114,7 @@ private slots:
     {
         const CliResult r = runCli({QStringLiteral("file"), m_b, m_a, QStringLiteral("--summary")});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.lines(), Split("3.3.3.3 2.2.2.2 1.1.1.1"));
+        QCOMPARE(r.lines(), splitWords("3.3.3.3 2.2.2.2 1.1.1.1"));
         QCOMPARE(r.err, QByteArray("Scan finished. 3 IP(s) were found.\n"));
     }
 
@@ -128,7 +123,7 @@ private slots:
         const QString missing = m_dir.filePath(QStringLiteral("missing.log"));
         const CliResult r = runCli({QStringLiteral("file"), m_a, missing, m_dir.path(), m_b});
         QCOMPARE(r.status, 2);
-        QCOMPARE(r.lines(), Split("1.1.1.1 2.2.2.2 3.3.3.3"));
+        QCOMPARE(r.lines(), splitWords("1.1.1.1 2.2.2.2 3.3.3.3"));
         QCOMPARE(r.err, "quillon-cli: " + missing.toUtf8() + ": File does not exist!\nquillon-cli: "
                             + m_dir.path().toUtf8() + ": Is a directory\n");
     }
@@ -142,7 +137,7 @@ private slots:
         m_dir.write(QStringLiteral("two/y.log"), "7.7.7.7 5.5.5.5");
         const CliResult r = runCli({QStringLiteral("folder"), two, m_dir.filePath(QStringLiteral("none")), one});
         QCOMPARE(r.status, 2);
-        QCOMPARE(r.lines(), Split("7.7.7.7 5.5.5.5 6.6.6.6"));
+        QCOMPARE(r.lines(), splitWords("7.7.7.7 5.5.5.5 6.6.6.6"));
         QVERIFY2(r.errors().endsWith(QStringLiteral("none: Directory does not exist!\n")), r.err.constData());
     }
 
@@ -161,7 +156,7 @@ private slots:
         const CliResult r = runCli({QStringLiteral("file"), m_b, QStringLiteral("-"), m_a}, input);
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.lines(), Split("3.3.3.3 2.2.2.2 4.4.4.4 1.1.1.1"));
+        QCOMPARE(r.lines(), splitWords("3.3.3.3 2.2.2.2 4.4.4.4 1.1.1.1"));
     }
 
     void countLines()
@@ -196,19 +191,19 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("expected");
         const QString only = QStringLiteral("--only");
-        QTest::newRow("block") << QStringList{only, QStringLiteral("10.0.0.0/8")} << Split("10.1.2.3 010.9.9.9");
+        QTest::newRow("block") << QStringList{only, QStringLiteral("10.0.0.0/8")} << splitWords("10.1.2.3 010.9.9.9");
         QTest::newRow("two blocks") << QStringList{only, QStringLiteral("10.0.0.0/8"), only,
                                                    QStringLiteral("192.168.0.0/16")}
-                                    << Split("10.1.2.3 192.168.5.5 010.9.9.9");
-        QTest::newRow("mask") << QStringList{only, QStringLiteral("*.5")} << Split("192.168.5.5");
-        QTest::newRow("regular expression") << QStringList{only, QStringLiteral("^8\\.")} << Split("8.8.8.8");
+                                    << splitWords("10.1.2.3 192.168.5.5 010.9.9.9");
+        QTest::newRow("mask") << QStringList{only, QStringLiteral("*.5")} << splitWords("192.168.5.5");
+        QTest::newRow("regular expression") << QStringList{only, QStringLiteral("^8\\.")} << splitWords("8.8.8.8");
         QTest::newRow("after exclusion") << QStringList{only, QStringLiteral("10.0.0.0/8"), QStringLiteral("--exclude"),
                                                         QStringLiteral("10.1.0.0/16")}
-                                         << Split("010.9.9.9");
+                                         << splitWords("010.9.9.9");
         QTest::newRow("outside our networks")
             << QStringList{QStringLiteral("--exclude"), QStringLiteral("10.0.0.0/8"), QStringLiteral("--exclude"),
                            QStringLiteral("192.168.0.0/16")}
-            << Split("8.8.8.8 172.16.0.1");
+            << splitWords("8.8.8.8 172.16.0.1");
         QTest::newRow("look-alike matches nothing")
             << QStringList{only, QStringLiteral("10.0.0.0/33")} << QStringList();
     }
@@ -233,9 +228,9 @@ private slots:
         const CliResult excluded = runCli({QStringLiteral("file"), log, QStringLiteral("--exclude-file"), words});
         QCOMPARE(excluded.status, 0);
         QCOMPARE(excluded.lines(),
-                 Split("8.8.8.8 192.168.5.5")); // a blank after a block inside the list: an ordinary word
+                 splitWords("8.8.8.8 192.168.5.5")); // a blank after a block inside the list: an ordinary word
         const CliResult only = runCli({QStringLiteral("file"), log, QStringLiteral("--only-file"), words});
-        QCOMPARE(only.lines(), Split("10.1.2.3"));
+        QCOMPARE(only.lines(), splitWords("10.1.2.3"));
     }
 
     // 100,000 words: a bounded run, the blocks looked up rather than tried one by one.
@@ -284,7 +279,7 @@ private slots:
                                    compressed(compression, "7.7.7.7"));
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.lines(), Split("1.1.1.1 2.2.2.2 6.6.6.6 7.7.7.7"));
+        QCOMPARE(r.lines(), splitWords("1.1.1.1 2.2.2.2 6.6.6.6 7.7.7.7"));
         // Without -z the stored bytes are the text, as before.
         const CliResult plain = runCli({QStringLiteral("file"), packed});
         QCOMPARE(plain.status, plain.out.isEmpty() ? 1 : 0);
@@ -367,7 +362,7 @@ private slots:
         QCOMPARE(r.status, 2);
         QStringList lines = r.lines();
         lines.sort();
-        QCOMPARE(lines, Split("1.1.1.1 2.2.2.2"));
+        QCOMPARE(lines, splitWords("1.1.1.1 2.2.2.2"));
         QCOMPARE(r.errors(), QStringLiteral("quillon-cli: %1: gzip data: the stream ends too early\n").arg(bad));
     }
 
@@ -386,7 +381,7 @@ private slots:
         const CliResult zeroRun = runCli({QStringLiteral("file"), QStringLiteral("-z"), zeroBomb}, {}, 192u << 20);
         QCOMPARE(zeroRun.err, QByteArray());
         QCOMPARE(zeroRun.status, 0);
-        QCOMPARE(zeroRun.lines(), Split("5.5.5.5"));
+        QCOMPARE(zeroRun.lines(), splitWords("5.5.5.5"));
 
         QByteArray line = "9.9.9.9 " + QByteArray(120, 'y') + '\n';
         QByteArray piece;

@@ -18,26 +18,7 @@
 
 namespace {
 
-QStringList Split(const char* spaceSeparated)
-{
-    return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 // What the front end prints for matches: each address once, first-found order.
-QStringList firstFound(const std::vector<std::string>& matches)
-{
-    QStringList lines;
-    QSet<QString> seen;
-    for (const std::string& match : matches) {
-        const QString line = QString::fromStdString(match);
-        if (!seen.contains(line)) {
-            seen.insert(line);
-            lines.append(line);
-        }
-    }
-    return lines;
-}
-
 const char* const kDots[] = {".", "[.]", "(.)", "{.}", "[dot]", "(Dot)", "{DOT}", "\\."};
 
 // An address (sometimes five numbers or one too big) with each dot written
@@ -119,24 +100,24 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         const QStringList none;
         const QStringList strict{QStringLiteral("--strict")};
-        QTest::newRow("[.]") << QByteArray("1[.]2[.]3[.]4") << none << Split("1.2.3.4");
-        QTest::newRow("(.)") << QByteArray("1(.)2(.)3(.)4") << none << Split("1.2.3.4");
-        QTest::newRow("{.}") << QByteArray("1{.}2{.}3{.}4") << none << Split("1.2.3.4");
-        QTest::newRow("[dot]") << QByteArray("1[dot]2[dot]3[dot]4") << none << Split("1.2.3.4");
-        QTest::newRow("(dot)") << QByteArray("1(dot)2(dot)3(dot)4") << none << Split("1.2.3.4");
-        QTest::newRow("{dot}") << QByteArray("1{dot}2{dot}3{dot}4") << none << Split("1.2.3.4");
-        QTest::newRow("dot in any case") << QByteArray("1[DOT]2(Dot)3{dOt}4") << none << Split("1.2.3.4");
-        QTest::newRow("backslash") << QByteArray("1\\.2\\.3\\.4") << none << Split("1.2.3.4");
-        QTest::newRow("one separator") << QByteArray("1.2.3[.]4") << none << Split("1.2.3.4");
+        QTest::newRow("[.]") << QByteArray("1[.]2[.]3[.]4") << none << splitWords("1.2.3.4");
+        QTest::newRow("(.)") << QByteArray("1(.)2(.)3(.)4") << none << splitWords("1.2.3.4");
+        QTest::newRow("{.}") << QByteArray("1{.}2{.}3{.}4") << none << splitWords("1.2.3.4");
+        QTest::newRow("[dot]") << QByteArray("1[dot]2[dot]3[dot]4") << none << splitWords("1.2.3.4");
+        QTest::newRow("(dot)") << QByteArray("1(dot)2(dot)3(dot)4") << none << splitWords("1.2.3.4");
+        QTest::newRow("{dot}") << QByteArray("1{dot}2{dot}3{dot}4") << none << splitWords("1.2.3.4");
+        QTest::newRow("dot in any case") << QByteArray("1[DOT]2(Dot)3{dOt}4") << none << splitWords("1.2.3.4");
+        QTest::newRow("backslash") << QByteArray("1\\.2\\.3\\.4") << none << splitWords("1.2.3.4");
+        QTest::newRow("one separator") << QByteArray("1.2.3[.]4") << none << splitWords("1.2.3.4");
         QTest::newRow("mixed") << QByteArray("10(dot)0{.}0\\.1 and 192[.]168.1[dot]1") << none
-                               << Split("10.0.0.1 192.168.1.1");
+                               << splitWords("10.0.0.1 192.168.1.1");
         QTest::newRow("plain addresses stay")
-            << QByteArray("8.8.8.8 1[.]1[.]1[.]1") << none << Split("8.8.8.8 1.1.1.1");
-        QTest::newRow("in a defanged URL") << QByteArray("hxxp://1[.]2[.]3[.]4/x") << none << Split("1.2.3.4");
+            << QByteArray("8.8.8.8 1[.]1[.]1[.]1") << none << splitWords("8.8.8.8 1.1.1.1");
+        QTest::newRow("in a defanged URL") << QByteArray("hxxp://1[.]2[.]3[.]4/x") << none << splitWords("1.2.3.4");
         // The rewritten text is scanned as any other.
-        QTest::newRow("five numbers") << QByteArray("1[.]2[.]3[.]4[.]5") << none << Split("1.2.3.4");
-        QTest::newRow("long numbers") << QByteArray("710[.]65[.]0[.]456") << none << Split("10.65.0.45");
-        QTest::newRow("then a plain address") << QByteArray("1.2.3.4[.]5.6.7.8") << none << Split("1.2.3.4 5.6.7.8");
+        QTest::newRow("five numbers") << QByteArray("1[.]2[.]3[.]4[.]5") << none << splitWords("1.2.3.4");
+        QTest::newRow("long numbers") << QByteArray("710[.]65[.]0[.]456") << none << splitWords("10.65.0.45");
+        QTest::newRow("then a plain address") << QByteArray("1.2.3.4[.]5.6.7.8") << none << splitWords("1.2.3.4 5.6.7.8");
         // Near misses are no separators.
         QTest::newRow("mismatched brackets") << QByteArray("1[.)2(.]3{.]4") << none << QStringList();
         QTest::newRow("blanks inside") << QByteArray("1[ . ]2[ . ]3[ . ]4") << none << QStringList();
@@ -144,26 +125,26 @@ private slots:
         QTest::newRow("dots") << QByteArray("1[dots]2[dots]3[dots]4") << none << QStringList();
         QTest::newRow("a separator alone") << QByteArray("[.] (dot) \\. [") << none << QStringList();
         QTest::newRow("open bracket first") << QByteArray("1[[.]2[.]3[.]4") << none << QStringList();
-        QTest::newRow("backslash twice") << QByteArray("9\\\\.1.2.3.4") << none << Split("1.2.3.4");
+        QTest::newRow("backslash twice") << QByteArray("9\\\\.1.2.3.4") << none << splitWords("1.2.3.4");
         // --strict looks at the text as written around the defanged form.
         QTest::newRow("strict: alone") << QByteArray("(1[.]2[.]3[.]4) ip=5(dot)6(dot)7(dot)8,") << strict
-                                       << Split("1.2.3.4 5.6.7.8");
+                                       << splitWords("1.2.3.4 5.6.7.8");
         QTest::newRow("strict: letter before") << QByteArray("a1[.]2[.]3[.]4") << strict << QStringList();
         QTest::newRow("strict: digit after") << QByteArray("1[.]2[.]3[.]45678") << strict << QStringList();
         QTest::newRow("strict: five plain numbers") << QByteArray("1[.]2[.]3.4.5") << strict << QStringList();
         QTest::newRow("strict: a separator beside is no dot")
-            << QByteArray("1.2.3.4[.]5.6.7.8 1[.]2[.]3[.]4[.]5") << strict << Split("1.2.3.4 5.6.7.8");
+            << QByteArray("1.2.3.4[.]5.6.7.8 1[.]2[.]3[.]4[.]5") << strict << splitWords("1.2.3.4 5.6.7.8");
         QTest::newRow("strict: end of a sentence")
-            << QByteArray("1[.]2[.]3[.]4. 9\\.9\\.9\\.9[.]") << strict << Split("1.2.3.4 9.9.9.9");
+            << QByteArray("1[.]2[.]3[.]4. 9\\.9\\.9\\.9[.]") << strict << splitWords("1.2.3.4 9.9.9.9");
         // The words test the form with plain dots; --canonical and --count take it as any other.
         QTest::newRow("exclude") << QByteArray("1[.]2[.]3[.]4 10(.)0(.)0(.)1")
                                  << QStringList{QStringLiteral("--exclude"), QStringLiteral("1.2.3.*")}
-                                 << Split("10.0.0.1");
+                                 << splitWords("10.0.0.1");
         QTest::newRow("only block") << QByteArray("1[.]2[.]3[.]4 10(.)0(.)0(.)1")
                                     << QStringList{QStringLiteral("--only"), QStringLiteral("10.0.0.0/8")}
-                                    << Split("10.0.0.1");
+                                    << splitWords("10.0.0.1");
         QTest::newRow("canonical") << QByteArray("010[.]000[dot]000\\.001 10.0.0.1")
-                                   << QStringList{QStringLiteral("--canonical")} << Split("10.0.0.1");
+                                   << QStringList{QStringLiteral("--canonical")} << splitWords("10.0.0.1");
         QTest::newRow("count") << QByteArray("1[.]2[.]3[.]4 1.2.3.4 1(dot)2{dot}3\\.4 5[.]6[.]7[.]8")
                                << QStringList{QStringLiteral("--count")}
                                << QStringList{QStringLiteral("1.2.3.4\t3"), QStringLiteral("5.6.7.8\t1")};
@@ -287,7 +268,7 @@ private slots:
                                          "http://127.0.0.1:" + QByteArray::number(server.port()) + "/page\n");
         const CliResult run = runCli({QStringLiteral("urls"), list, QStringLiteral("--refang")});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.lines(), Split("198.51.100.7 203.0.113.9"));
+        QCOMPARE(run.lines(), splitWords("198.51.100.7 203.0.113.9"));
     }
 
     void helpTellsOfRefang()

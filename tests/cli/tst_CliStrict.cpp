@@ -16,26 +16,7 @@
 
 namespace {
 
-QStringList Split(const char* spaceSeparated)
-{
-    return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 // What the front end prints for matches: each address once, first-found order.
-QStringList firstFound(const std::vector<std::string>& matches)
-{
-    QStringList lines;
-    QSet<QString> seen;
-    for (const std::string& match : matches) {
-        const QString line = QString::fromStdString(match);
-        if (!seen.contains(line)) {
-            seen.insert(line);
-            lines.append(line);
-        }
-    }
-    return lines;
-}
-
 // Random text dense with addresses and what may stand beside them.
 QByteArray randomText(QRandomGenerator& rng, qsizetype size)
 {
@@ -100,33 +81,33 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("strict");
         QTest::addColumn<QStringList>("plain"); // as without --strict
-        QTest::newRow("version") << QByteArray("v1.2.3.4") << QStringList() << Split("1.2.3.4");
-        QTest::newRow("five numbers") << QByteArray("1.2.3.4.5") << QStringList() << Split("1.2.3.4");
-        QTest::newRow("OID") << QByteArray("1.3.6.1.4.1.311") << QStringList() << Split("1.3.6.1");
-        QTest::newRow("long numbers") << QByteArray("710.65.0.456") << QStringList() << Split("10.65.0.45");
-        QTest::newRow("999") << QByteArray("999.1.1.1") << QStringList() << Split("99.1.1.1");
-        QTest::newRow("long last") << QByteArray("1.2.3.45678") << QStringList() << Split("1.2.3.45");
-        QTest::newRow("letters around") << QByteArray("a1.2.3.4b") << QStringList() << Split("1.2.3.4");
-        QTest::newRow("underscore") << QByteArray("ip_1.2.3.4") << QStringList() << Split("1.2.3.4");
-        QTest::newRow("end of a sentence") << QByteArray("1.2.3.4.") << Split("1.2.3.4") << Split("1.2.3.4");
-        QTest::newRow("brackets") << QByteArray("(1.2.3.4)") << Split("1.2.3.4") << Split("1.2.3.4");
-        QTest::newRow("port") << QByteArray("1.2.3.4:8080") << Split("1.2.3.4") << Split("1.2.3.4");
-        QTest::newRow("prefix") << QByteArray("1.2.3.4/24") << Split("1.2.3.4") << Split("1.2.3.4");
-        QTest::newRow("host-") << QByteArray("host-1.2.3.4") << Split("1.2.3.4") << Split("1.2.3.4");
-        QTest::newRow("quotes") << QByteArray("\"1.2.3.4\"") << Split("1.2.3.4") << Split("1.2.3.4");
-        QTest::newRow("ip=,") << QByteArray("ip=1.2.3.4,") << Split("1.2.3.4") << Split("1.2.3.4");
+        QTest::newRow("version") << QByteArray("v1.2.3.4") << QStringList() << splitWords("1.2.3.4");
+        QTest::newRow("five numbers") << QByteArray("1.2.3.4.5") << QStringList() << splitWords("1.2.3.4");
+        QTest::newRow("OID") << QByteArray("1.3.6.1.4.1.311") << QStringList() << splitWords("1.3.6.1");
+        QTest::newRow("long numbers") << QByteArray("710.65.0.456") << QStringList() << splitWords("10.65.0.45");
+        QTest::newRow("999") << QByteArray("999.1.1.1") << QStringList() << splitWords("99.1.1.1");
+        QTest::newRow("long last") << QByteArray("1.2.3.45678") << QStringList() << splitWords("1.2.3.45");
+        QTest::newRow("letters around") << QByteArray("a1.2.3.4b") << QStringList() << splitWords("1.2.3.4");
+        QTest::newRow("underscore") << QByteArray("ip_1.2.3.4") << QStringList() << splitWords("1.2.3.4");
+        QTest::newRow("end of a sentence") << QByteArray("1.2.3.4.") << splitWords("1.2.3.4") << splitWords("1.2.3.4");
+        QTest::newRow("brackets") << QByteArray("(1.2.3.4)") << splitWords("1.2.3.4") << splitWords("1.2.3.4");
+        QTest::newRow("port") << QByteArray("1.2.3.4:8080") << splitWords("1.2.3.4") << splitWords("1.2.3.4");
+        QTest::newRow("prefix") << QByteArray("1.2.3.4/24") << splitWords("1.2.3.4") << splitWords("1.2.3.4");
+        QTest::newRow("host-") << QByteArray("host-1.2.3.4") << splitWords("1.2.3.4") << splitWords("1.2.3.4");
+        QTest::newRow("quotes") << QByteArray("\"1.2.3.4\"") << splitWords("1.2.3.4") << splitWords("1.2.3.4");
+        QTest::newRow("ip=,") << QByteArray("ip=1.2.3.4,") << splitWords("1.2.3.4") << splitWords("1.2.3.4");
         QTest::newRow("two dots between")
-            << QByteArray("1.2.3.4..5.6.7.8") << Split("1.2.3.4 5.6.7.8") << Split("1.2.3.4 5.6.7.8");
+            << QByteArray("1.2.3.4..5.6.7.8") << splitWords("1.2.3.4 5.6.7.8") << splitWords("1.2.3.4 5.6.7.8");
         // Beyond the table.
-        QTest::newRow("dot then letter") << QByteArray("1.2.3.4.com") << Split("1.2.3.4") << Split("1.2.3.4");
-        QTest::newRow("dot first") << QByteArray(".1.2.3.4") << Split("1.2.3.4") << Split("1.2.3.4");
+        QTest::newRow("dot then letter") << QByteArray("1.2.3.4.com") << splitWords("1.2.3.4") << splitWords("1.2.3.4");
+        QTest::newRow("dot first") << QByteArray(".1.2.3.4") << splitWords("1.2.3.4") << splitWords("1.2.3.4");
         QTest::newRow("non-ASCII letters") << QByteArray("\xC3\xA4"
                                                          "1.2.3.4\xC3\xA4")
-                                           << Split("1.2.3.4") << Split("1.2.3.4");
+                                           << splitWords("1.2.3.4") << splitWords("1.2.3.4");
         QTest::newRow("the rest of a dropped match is searched")
-            << QByteArray("1.2.3.4.5.6.7.8 9.9.9.9") << Split("9.9.9.9") << Split("1.2.3.4 5.6.7.8 9.9.9.9");
-        QTest::newRow("line ends") << QByteArray("1.2.3.4\r\n5.6.7.8") << Split("1.2.3.4 5.6.7.8")
-                                   << Split("1.2.3.4 5.6.7.8");
+            << QByteArray("1.2.3.4.5.6.7.8 9.9.9.9") << splitWords("9.9.9.9") << splitWords("1.2.3.4 5.6.7.8 9.9.9.9");
+        QTest::newRow("line ends") << QByteArray("1.2.3.4\r\n5.6.7.8") << splitWords("1.2.3.4 5.6.7.8")
+                                   << splitWords("1.2.3.4 5.6.7.8");
     }
     void boundaryRule()
     {

@@ -70,7 +70,7 @@ private:
     QHash<int, QByteArray> m_folders;
 };
 
-FolderScanOptions Options(const QByteArray& root, const char* mask = "*.*", bool recurse = true)
+FolderScanOptions optionsFor(const QByteArray& root, const char* mask = "*.*", bool recurse = true)
 {
     FolderScanOptions options;
     options.Folder = QFile::decodeName(root);
@@ -226,7 +226,7 @@ private slots:
         tree.file("sub/c.txt", "10.0.1.1");
         tree.file("sub/d.LOG", "10.0.1.2");
         tree.file("sub/deeper/e.txt", "10.0.2.1");
-        FolderScanOptions options = Options(tree.root());
+        FolderScanOptions options = optionsFor(tree.root());
         options.Mask = mask;
         options.RecursiveScanFolders = recurse;
         QCOMPARE(sorted(walk(options)), expected);
@@ -241,7 +241,7 @@ private slots:
             for (int i = 1; i <= 4; ++i)
                 tree.file(folders[f] + "file" + QByteArray::number(i) + ".txt",
                           "10.0." + QByteArray::number(f) + '.' + QByteArray::number(i));
-        const QStringList found = walk(Options(tree.root()));
+        const QStringList found = walk(optionsFor(tree.root()));
         QCOMPARE(found.size(), folders.size() * 4);
 
         const auto folderOf = [&](const QString& address) {
@@ -271,9 +271,9 @@ private slots:
         const TreeFixture tree = newTree();
         tree.file("a.txt", "10.9.0.1");
         tree.file("s/b.txt", "10.9.0.2");
-        const QStringList plain = walk(Options(tree.root()));
+        const QStringList plain = walk(optionsFor(tree.root()));
         QCOMPARE(sorted(plain), addresses("10.9.0.1 10.9.0.2"));
-        QCOMPARE(walk(Options(tree.root() + '/')), plain);
+        QCOMPARE(walk(optionsFor(tree.root() + '/')), plain);
     }
 
     void emptyFilesAreNeverOpened()
@@ -282,7 +282,7 @@ private slots:
         tree.file("empty.txt", QByteArray());
         tree.file("full.txt", "10.1.1.1");
         OpenWatch watch({tree.root()});
-        QCOMPARE(walk(Options(tree.root())), addresses("10.1.1.1"));
+        QCOMPARE(walk(optionsFor(tree.root())), addresses("10.1.1.1"));
         const QHash<QByteArray, int> opens = watch.fileOpens();
         QCOMPARE(opens.value(tree.path("full.txt")), 1);
         QCOMPARE(opens.value(tree.path("empty.txt")), 0);
@@ -314,7 +314,7 @@ private slots:
         const TreeFixture tree = newTree();
         tree.sparseFile("big.txt", "10.2.2.2 ", size);
         tree.file("small.txt", "10.2.2.1");
-        FolderScanOptions options = Options(tree.root());
+        FolderScanOptions options = optionsFor(tree.root());
         options.SkipFilesBiggerThan = skipBigger;
         options.MBsValue = megabytes;
         QCOMPARE(sorted(walk(options)), addresses(scanned ? "10.2.2.1 10.2.2.2" : "10.2.2.1"));
@@ -349,7 +349,7 @@ private slots:
                 qFatal("cannot append");
             file.write(" 8.8.8.8 " + QByteArray(8192, 'y') + " 9.9.9.9 ");
         };
-        FolderScanOptions options = Options(tree.root());
+        FolderScanOptions options = optionsFor(tree.root());
         options.SkipFilesBiggerThan = skipBigger;
         options.MBsValue = 1;
         QCOMPARE(walk(options, std::move(list)), expected);
@@ -375,7 +375,7 @@ private slots:
         tree.file("visible/ok.txt", "10.1.0.5");
         tree.folder("visible/.inner");
         tree.file("visible/.inner/deeper.txt", "10.1.0.6"); // never entered
-        FolderScanOptions options = Options(tree.root());
+        FolderScanOptions options = optionsFor(tree.root());
         options.SkipHiddenFiles = skipHidden;
         options.SkipSystemFiles = false;
         OpenWatch watch({tree.root(), tree.path("visible")});
@@ -409,7 +409,7 @@ private slots:
         // A device node where the file system allows one (root, no nodev).
         const bool device = ::mknod(tree.path("null").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 
-        FolderScanOptions options = Options(tree.root());
+        FolderScanOptions options = optionsFor(tree.root());
         options.SkipSystemFiles = skipSystem;
         options.SkipHiddenFiles = false;
         options.SkipFilesBiggerThan = false;
@@ -447,7 +447,7 @@ private slots:
         OpenWatch watch({tree.path("a"), tree.path("p"), tree.path("q"), outside.path("ext")});
         {
             Watchdog watchdog;
-            QCOMPARE(sorted(walk(Options(tree.root()))), sorted(addresses("10.2.0.1 10.2.0.2 10.2.0.3 10.2.0.4")));
+            QCOMPARE(sorted(walk(optionsFor(tree.root()))), sorted(addresses("10.2.0.1 10.2.0.2 10.2.0.3 10.2.0.4")));
         }
         const QHash<QByteArray, int> opens = watch.fileOpens();
         QCOMPARE(opens.size(), 4);
@@ -467,9 +467,9 @@ private slots:
             ::rmdir(tree.path("dir\xE9").constData());
             ::unlink(tree.path("\xFF\xFE.txt").constData());
         });
-        QCOMPARE(sorted(walk(Options(tree.root(), "*.txt"))), sorted(addresses("10.3.0.1 10.3.0.2 10.3.0.3")));
-        QCOMPARE(walk(Options(tree.root(), "?.txt", false)), QStringList());
-        QCOMPARE(walk(Options(tree.root(), "??.txt", false)), addresses("10.3.0.1"));
+        QCOMPARE(sorted(walk(optionsFor(tree.root(), "*.txt"))), sorted(addresses("10.3.0.1 10.3.0.2 10.3.0.3")));
+        QCOMPARE(walk(optionsFor(tree.root(), "?.txt", false)), QStringList());
+        QCOMPARE(walk(optionsFor(tree.root(), "??.txt", false)), addresses("10.3.0.1"));
     }
 
     void foldersAndFilesThatCannotBeRead()
@@ -493,7 +493,7 @@ private slots:
             ::close(probe);
         QStringList found;
         if (denied)
-            found = sorted(walk(Options(tree.root())));
+            found = sorted(walk(optionsFor(tree.root())));
         ::setfsuid(before);
         ::chmod(tree.path("locked").constData(), 0755);
         if (!denied)
@@ -508,7 +508,7 @@ private slots:
         const Watchdog watchdog;
         const TreeFixture tree = newTree();
         const QList<QStringList> files = chainOfFiles(tree);
-        QCOMPARE(walk(Options(tree.root())), firstFound(files));
+        QCOMPARE(walk(optionsFor(tree.root())), firstFound(files));
     }
 
     // A stop in the middle of a big file that later files were read beside:
@@ -522,7 +522,7 @@ private slots:
             kStop.reset();
             HookedResultList list;
             stopAtAdd(list, stopAt, kStop);
-            QCOMPARE(walk(Options(tree.root()), std::move(list)), all.mid(0, stopAt));
+            QCOMPARE(walk(optionsFor(tree.root()), std::move(list)), all.mid(0, stopAt));
         }
     }
 
@@ -540,7 +540,7 @@ private slots:
             return false;
         });
         files[1] = files.at(1).mid(0, 5000);
-        QCOMPARE(walk(Options(tree.root()), MemoryResultList(), filter), firstFound(files));
+        QCOMPARE(walk(optionsFor(tree.root()), MemoryResultList(), filter), firstFound(files));
     }
 
     // Readers leave out an address they met in an earlier file only once the
@@ -569,7 +569,7 @@ private slots:
         });
         for (int k = 0; k < kFailing; ++k)
             files[k] = files.at(k).mid(0, 1);
-        QCOMPARE(walk(Options(tree.root()), MemoryResultList(), filter), firstFound(files));
+        QCOMPARE(walk(optionsFor(tree.root()), MemoryResultList(), filter), firstFound(files));
     }
 
     void stopEndsTheWalkBeforeTheNextFile()
@@ -582,7 +582,7 @@ private slots:
         }
         HookedResultList list;
         list.onAdd = [](std::string_view) { kStop.requestStop(); };
-        QCOMPARE(walk(Options(tree.root()), std::move(list)).size(), 1);
+        QCOMPARE(walk(optionsFor(tree.root()), std::move(list)).size(), 1);
     }
 };
 

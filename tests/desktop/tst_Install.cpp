@@ -62,7 +62,7 @@ Finished runProgram(const QString& program, const QStringList& arguments, int ti
 
 // Every file and folder below root with its size and change time, so that any
 // write shows.
-QStringList Snapshot(const QString& root)
+QStringList snapshotOf(const QString& root)
 {
     QStringList entries;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -506,7 +506,7 @@ private slots:
             }
             QVERIFY(giveTo(home.path(), user));
         }
-        const QStringList prefixBefore = Snapshot(m_prefix.path());
+        const QStringList prefixBefore = snapshotOf(m_prefix.path());
 
         const QString recurse = QStringLiteral("Recursively scan sub-folders");
         const QString sendTo = QStringLiteral("Add to SendTo Menu");
@@ -536,7 +536,7 @@ private slots:
         QVERIFY2(second.contains("option Add to SendTo Menu=1\n"), second.constData());
         QVERIFY2(second.contains(QByteArray("\nwords " + word.toUtf8() + '\n')), second.constData());
 
-        QCOMPARE(Snapshot(m_prefix.path()), prefixBefore);
+        QCOMPARE(snapshotOf(m_prefix.path()), prefixBefore);
     }
 
     // The Debian package holds what the install puts into the prefix, under

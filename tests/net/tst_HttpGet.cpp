@@ -24,7 +24,7 @@ QByteArray get(quint16 port, const QByteArray& path, int timeoutSeconds = 3, con
 
 // Gives up after ten seconds, so a limit that fails shows as a failed check
 // rather than a hung test.
-HttpCancelTest Watchdog()
+HttpCancelTest cancelAfterAWhile()
 {
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
@@ -121,7 +121,7 @@ private slots:
     void endlessBodyStopsAtTheCap()
     {
         m_server.route("/endless", TestHttpServer::endless());
-        const QByteArray body = get(m_server.port(), "/endless", 3, Watchdog());
+        const QByteArray body = get(m_server.port(), "/endless", 3, cancelAfterAWhile());
         QCOMPARE(body.size(), kHttpBodyCap);
         QCOMPARE(body.count('a'), kHttpBodyCap);
     }
@@ -131,7 +131,7 @@ private slots:
         m_server.route("/stall", TestHttpServer::stall("first part 10.3.3.3"));
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(get(m_server.port(), "/stall", 1, Watchdog()), QByteArray("first part 10.3.3.3"));
+        QCOMPARE(get(m_server.port(), "/stall", 1, cancelAfterAWhile()), QByteArray("first part 10.3.3.3"));
         QVERIFY(timer.elapsed() >= 900);
     }
 
@@ -152,7 +152,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         std::atomic<bool> watchdogFired{false};
-        const HttpCancelTest watchdog = Watchdog();
+        const HttpCancelTest watchdog = cancelAfterAWhile();
         const QByteArray body = httpGet(
             "127.0.0.1", path, {}, "Connection: close", "GET", false, 1, m_server.port(),
             [&] { return watchdogFired = watchdog(); }, std::chrono::milliseconds(1500));
@@ -171,7 +171,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         std::atomic<bool> watchdogFired{false};
-        const HttpCancelTest watchdog = Watchdog();
+        const HttpCancelTest watchdog = cancelAfterAWhile();
         const QByteArray body = get(m_server.port(), "/silent", 1, [&] { return watchdogFired = watchdog(); });
         QVERIFY(body.isEmpty());
         QVERIFY(!watchdogFired);
@@ -184,7 +184,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         std::atomic<bool> watchdogFired{false};
-        const HttpCancelTest watchdog = Watchdog();
+        const HttpCancelTest watchdog = cancelAfterAWhile();
         QVERIFY(get(port.port(), "/", 1, [&] { return watchdogFired = watchdog(); }).isEmpty());
         QVERIFY(!watchdogFired);
         QVERIFY(timer.elapsed() >= 900);
@@ -233,7 +233,7 @@ private slots:
         m_server.route(path, TestHttpServer::redirect(location));
         const qsizetype before = m_server.targets().size();
         const int connectionsBefore = m_server.connections();
-        QTEST(get(m_server.port(), path, 1, Watchdog()), "expected");
+        QTEST(get(m_server.port(), path, 1, cancelAfterAWhile()), "expected");
         const QList<QByteArray> targets = m_server.targets().mid(before);
         QCOMPARE(targets.first(), path);
         // A refused scheme is never tried in any form, not even a connection.
@@ -247,7 +247,7 @@ private slots:
     {
         m_server.route("/loop", TestHttpServer::redirect("/loop"));
         const qsizetype before = m_server.targets().size();
-        QVERIFY(get(m_server.port(), "/loop", 3, Watchdog()).isEmpty());
+        QVERIFY(get(m_server.port(), "/loop", 3, cancelAfterAWhile()).isEmpty());
         QCOMPARE(m_server.targets().size() - before, qsizetype(kHttpMaxRedirects + 1));
     }
 
@@ -295,14 +295,14 @@ private slots:
         QCOMPARE(get(tls.port(), "/secure", 3, {}, true), QByteArray("secure page 10.6.6.6"));
         QCOMPARE(tls.targets(), QList<QByteArray>{"/secure"});
         // Plain HTTP to a TLS server brings nothing readable.
-        QVERIFY(!get(tls.port(), "/secure", 1, Watchdog(), false).contains("secure page"));
+        QVERIFY(!get(tls.port(), "/secure", 1, cancelAfterAWhile(), false).contains("secure page"));
     }
 
     void tlsToAPlainServerFails()
     {
         setTestTrustedCertificates(testCaCertificate());
         m_server.route("/plain", TestHttpServer::page("plain"));
-        QVERIFY(get(m_server.port(), "/plain", 1, Watchdog(), true).isEmpty());
+        QVERIFY(get(m_server.port(), "/plain", 1, cancelAfterAWhile(), true).isEmpty());
     }
 };
 

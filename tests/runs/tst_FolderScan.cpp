@@ -35,7 +35,7 @@ StopToken kStop;
 RunContext gated()
 {
     RunContext context = plainRun(kStop);
-    context.filter = WorkerGate::Filter();
+    context.filter = WorkerGate::filter();
     return context;
 }
 

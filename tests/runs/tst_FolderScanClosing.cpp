@@ -69,7 +69,7 @@ private slots:
             view->job().finishNow();
         };
         RunContext context = plainRun(kStop);
-        context.filter = WorkerGate::Filter();
+        context.filter = WorkerGate::filter();
         runFolderScan(*view, options, context);
         QVERIFY(view->waitForFinish(user));
 

@@ -31,6 +31,12 @@ struct CliResult
     QString errors() const { return QString::fromUtf8(err); }
 };
 
+// "1.1.1.1 2.2.2.2" as the lines the front end prints for it.
+inline QStringList splitWords(const char* spaceSeparated)
+{
+    return QString::fromLatin1(spaceSeparated).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 // A usage error as the front end reports one: status 2, nothing on standard
 // output, one line naming the problem and one pointing to --help.
 inline bool isUsageError(const CliResult& result)

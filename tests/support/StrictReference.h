@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -129,4 +130,19 @@ inline std::vector<std::string> canonicalReference(std::vector<std::string> addr
     for (std::string& address : addresses)
         address = canonicalReference(address);
     return addresses;
+}
+
+// The list a run prints for these matches: each once, where it was first found.
+inline QStringList firstFound(const std::vector<std::string>& matches)
+{
+    QStringList lines;
+    QSet<QString> seen;
+    for (const std::string& match : matches) {
+        const QString line = QString::fromStdString(match);
+        if (!seen.contains(line)) {
+            seen.insert(line);
+            lines.append(line);
+        }
+    }
+    return lines;
 }

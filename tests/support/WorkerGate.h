@@ -1,6 +1,6 @@
 #pragma once
 // Holds a folder-walk worker at a chosen match, through the filter that the
-// worker asks about every address (give Filter() to the run), so a test can
+// worker asks about every address (give filter() to the run), so a test can
 // act at a known point of the walk: the worker waits there until the test
 // opens the gate.
 
@@ -34,7 +34,7 @@ public:
         s.open = false;
     }
     // The gate as a run's filter: it keeps every address.
-    static std::shared_ptr<const AddressFilter> Filter()
+    static std::shared_ptr<const AddressFilter> filter()
     {
         struct Gate final : AddressFilter
         {
