@@ -53,7 +53,7 @@ public:
     }
 
     uint32_t base() const { return m_base; }
-    uint32_t Mask() const { return m_mask; }
+    uint32_t mask() const { return m_mask; }
     int prefixLength() const { return m_prefix; }
 
 private:

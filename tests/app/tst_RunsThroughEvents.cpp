@@ -254,7 +254,7 @@ private:
     QPushButton* button(Kind kind, const char* role) const { return m_ui->find<QPushButton>(tabOf(kind), role); }
     ResultBox* box(Kind kind) const { return m_ui->find<ResultBox>(tabOf(kind), "resultBox"); }
     QStringList linesFor(Kind kind) const { return linesOf(box(kind)); }
-    QString State(Kind kind) const { return stateOf(m_ui->window(), kind); }
+    QString stateNow(Kind kind) const { return stateOf(m_ui->window(), kind); }
     QCheckBox* filterSwitch() const { return m_ui->find<QCheckBox>("filtersTab", "filterSwitch"); }
 
     // What a person enters for a run over sequence: the path of a file, of a
@@ -382,7 +382,7 @@ private:
     void recordAtMessage(Kind kind, AtMessage& seen)
     {
         m_ui->messages().whileShown([this, kind, &seen](const MessageRecorder::Message&) {
-            seen = {State(kind), box(kind)->count(), m_ui->window().isVisible()};
+            seen = {stateNow(kind), box(kind)->count(), m_ui->window().isVisible()};
         });
     }
 
@@ -485,7 +485,7 @@ private slots:
         AtMessage atMessage;
         recordAtMessage(kind, atMessage);
         enter(kind, input);
-        ChangeLog<QString> states([&]() { return State(kind); });
+        ChangeLog<QString> states([&]() { return stateNow(kind); });
         clickScan(kind);
         QVERIFY(waitForTheEnd(kind));
 
@@ -512,7 +512,7 @@ private slots:
         const QString input =
             kind == Kind::Urls ? heldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.97") : inputFor(kind, addresses);
         enter(kind, input);
-        ChangeLog<QString> states([&]() { return State(kind); });
+        ChangeLog<QString> states([&]() { return stateNow(kind); });
         qsizetype atStop = -1;
         WhenTrue stop([&]() { return firstLinesListed(kind, held); },
                       [&]() {
@@ -627,7 +627,7 @@ private slots:
         QVERIFY(fillTheBox(kind)); // Clear is enabled, and stays so while the next run goes
         const QStringList addresses = family(10, longCount(kind) / 2);
         enter(kind, inputFor(kind, addresses + addresses));
-        ChangeLog<QString> states([&]() { return State(kind); });
+        ChangeLog<QString> states([&]() { return stateNow(kind); });
         qsizetype atClear = -1;
         bool emptiedAtOnce = false;
         WhenTrue clear([&]() { return button(kind, "stopButton")->isEnabled() && box(kind)->count() > 0; },
@@ -661,7 +661,7 @@ private slots:
         QVERIFY(fillTheBox(kind));
         HeldPage held;
         enter(kind, heldList(held, "10.0.0.1 and 10.0.0.2", "10.0.0.2 10.0.0.4"));
-        ChangeLog<QString> states([&]() { return State(kind); });
+        ChangeLog<QString> states([&]() { return stateNow(kind); });
         bool emptiedAtOnce = false;
         WhenTrue clear([&]() { return held.requests() > 0 && box(kind)->count() == 2; },
                        [&]() {
@@ -711,7 +711,7 @@ private slots:
                            [&]() {
                                atChange = box(kind)->count();
                                makeChange(change, kind);
-                               stateOnReturn = State(kind);
+                               stateOnReturn = stateNow(kind);
                            });
         scan(kind, input);
         QVERIFY(waitForTheEnd(kind));
@@ -728,7 +728,7 @@ private slots:
         QVERIFY2(listedAcrossAChange(lines, sequence, keptBefore(change), keptAfter(change)),
                  qPrintable(QStringLiteral("%1 lines, changed at %2").arg(lines.size()).arg(atChange)));
         QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
-        QCOMPARE(State(kind), idle(!lines.isEmpty()));
+        QCOMPARE(stateNow(kind), idle(!lines.isEmpty()));
     }
 
     // The same with the run held at a page, so the change comes between the
@@ -757,7 +757,7 @@ private slots:
         WhenTrue changeNow([&]() { return held.requests() > 0 && box(kind)->count() == firstPage; },
                            [&]() {
                                makeChange(change, kind);
-                               stateOnReturn = State(kind);
+                               stateOnReturn = stateNow(kind);
                                held.release("10.0.0.2 11.0.0.2 10.0.0.1");
                            });
         scan(kind, list);
@@ -768,7 +768,7 @@ private slots:
         QCOMPARE(stateOnReturn, busyState(kind, true));
         QCOMPARE(linesFor(kind), lines);
         QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
-        QCOMPARE(State(kind), idle(true));
+        QCOMPARE(stateNow(kind), idle(true));
     }
 
     // A word that is no valid mask ("[0-]") added as the first lines appear
@@ -802,7 +802,7 @@ private slots:
         // Scan URLs: nothing of the held page (nor of the page after it).
         QCOMPARE(lines, kind == Kind::Urls ? addresses : addresses.mid(0, lines.size()));
         QCOMPARE(m_ui->messages().texts(), QStringList{finishedText(lines.size())});
-        QCOMPARE(State(kind), idle(!lines.isEmpty()));
+        QCOMPARE(stateNow(kind), idle(!lines.isEmpty()));
 
         scan(kind, inputFor(kind, family(12, 3)));
         QVERIFY(waitForTheEnd(kind));
@@ -853,7 +853,7 @@ private slots:
             QCOMPARE(lines, addresses);
         }
         QCOMPARE(m_ui->messages().texts(), QStringList());
-        QCOMPARE(State(kind), idle(true));
+        QCOMPARE(stateNow(kind), idle(true));
     }
 
     // Input that holds nothing to scan (a blank text, an empty list file):
@@ -876,7 +876,7 @@ private slots:
         scan(kind, kind == Kind::Text ? QString::fromLatin1(input) : m_ui->folder().path(QStringLiteral("blank.txt")));
         QVERIFY(QTest::qWaitFor([&]() { return button(kind, "scanButton")->isEnabled(); }, 30000));
         QCOMPARE(linesFor(kind), family(12, 3));
-        QCOMPARE(State(kind), idle(true));
+        QCOMPARE(stateNow(kind), idle(true));
 
         // The messages since the first click: the next run's only.
         enter(kind, inputFor(kind, family(13, 2)));
@@ -932,7 +932,7 @@ private slots:
         QCOMPARE(m_ui->messages().messages().first().icon, icon);
         QCOMPARE(atMessage.state, idle(true));
         QCOMPARE(linesFor(kind), family(12, 3));
-        QCOMPARE(State(kind), idle(true));
+        QCOMPARE(stateNow(kind), idle(true));
     }
 };
 

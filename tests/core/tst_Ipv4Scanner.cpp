@@ -145,7 +145,7 @@ class TestIpv4Scanner : public QObject
 private:
     Pcre2Ipv4Matcher m_pcre;
 
-    void Compare(const std::string& text, bool pieces)
+    void compareWithReference(const std::string& text, bool pieces)
     {
         const std::vector<Ipv4Match> expected = m_pcre.findAll(text);
         const std::vector<Ipv4Match> found = scanWhole(text);
@@ -210,28 +210,28 @@ private slots:
     {
         QRandomGenerator rng(20261215);
         for (int i = 0; i < 40000; ++i)
-            Compare(randomText(rng, 60), i % 8 == 0);
+            compareWithReference(randomText(rng, 60), i % 8 == 0);
     }
 
     void adversarialTokensMatchPcre2()
     {
         QRandomGenerator rng(4919);
         for (int i = 0; i < 40000; ++i)
-            Compare(tokenText(rng), i % 8 == 0);
+            compareWithReference(tokenText(rng), i % 8 == 0);
     }
 
     void digitRunsMatchPcre2()
     {
         QRandomGenerator rng(4918);
         for (int i = 0; i < 40000; ++i)
-            Compare(digitRuns(rng), i % 8 == 0);
+            compareWithReference(digitRuns(rng), i % 8 == 0);
     }
 
     void sparseLongTextsMatchPcre2()
     {
         QRandomGenerator rng(1215);
         for (int i = 0; i < 6000; ++i)
-            Compare(sparseText(rng), i % 8 == 0);
+            compareWithReference(sparseText(rng), i % 8 == 0);
     }
 
     void addressAtEveryOffsetOfABlock()
@@ -240,8 +240,8 @@ private slots:
         // every block border of the vector searches.
         for (const char filler : {'x', '.', '9'}) {
             for (std::size_t at = 0; at < 140; ++at) {
-                Compare(std::string(at, filler) + "1.22.3.4" + std::string(150 - at, filler), true);
-                Compare(std::string(at, filler) + "7.7" + std::string(150 - at, filler), false);
+                compareWithReference(std::string(at, filler) + "1.22.3.4" + std::string(150 - at, filler), true);
+                compareWithReference(std::string(at, filler) + "7.7" + std::string(150 - at, filler), false);
             }
         }
     }
@@ -261,7 +261,7 @@ private slots:
             level = std::move(next);
             if (length >= 7) // shorter ones are prefixes of these
                 for (const std::string& s : level)
-                    Compare(s, false);
+                    compareWithReference(s, false);
         }
     }
 

@@ -89,11 +89,11 @@ private:
             return;
         }
         m_poll.stop();
-        Report(pages);
-        Act(pages);
+        report(pages);
+        act(pages);
     }
 
-    static void Report(QTabWidget* pages)
+    static void report(QTabWidget* pages)
     {
         QByteArray report;
         for (QCheckBox* box : pages->window()->findChildren<QCheckBox*>())
@@ -108,7 +108,7 @@ private:
             file.write(report);
     }
 
-    static void Act(QTabWidget* pages)
+    static void act(QTabWidget* pages)
     {
         const QStringList captions =
             qEnvironmentVariable("QUILLON_DRIVER_CLICK").split(QLatin1Char('|'), Qt::SkipEmptyParts);

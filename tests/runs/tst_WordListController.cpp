@@ -52,7 +52,7 @@ private:
     // A fresh start of the program: an empty list, then the words loaded.
     void startUp(FakeWordListView& window) { window.controller().load(); }
     // Whether the window's words leave the address out.
-    static bool Excluded(FakeWordListView& window, const char* address)
+    static bool isExcludedBy(FakeWordListView& window, const char* address)
     {
         return window.controller().filter()->test(address, StopToken()) == ExclusionVerdict::Excluded;
     }
@@ -132,7 +132,7 @@ private slots:
         startUp(window);
         window.setWordsText(QStringLiteral("x\r\n\r\ny"));
         QCOMPARE(window.controller().words().words(), (QStringList{QString(), QStringLiteral("x"), QStringLiteral("y")}));
-        QCOMPARE(Excluded(window, "1.2.3.4"), false);
+        QCOMPARE(isExcludedBy(window, "1.2.3.4"), false);
         FakeWordListView again;
         startUp(again);
         QCOMPARE(again.wordsText(), QStringLiteral("x\r\ny"));
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(window.addWordText(), QStringLiteral("10.*"));
         QCOMPARE(fileBytes(), marked("10.*\r\n"));
         QCOMPARE(window.controller().words().words(), QStringList{QStringLiteral("10.*")});
-        QCOMPARE(Excluded(window, "10.1.1.1"), true);
+        QCOMPARE(isExcludedBy(window, "10.1.1.1"), true);
 
         window.setAddWordText(QStringLiteral(" x "));
         window.controller().addWord();
@@ -203,7 +203,7 @@ private slots:
         }
         QCOMPARE(fileBytes(), marked("old"));
         QCOMPARE(window.controller().words().words(), (QStringList{QStringLiteral("1.2.3.4"), QStringLiteral("5.6.7.8")}));
-        QCOMPARE(Excluded(window, "5.6.7.8"), true);
+        QCOMPARE(isExcludedBy(window, "5.6.7.8"), true);
 
         // A folder that cannot be written: below a regular file.
         const QString plain = m_dir->filePath(QStringLiteral("plain"));
@@ -212,7 +212,7 @@ private slots:
         file.close();
         setAppDirOverride(plain);
         window.setWordsText(QStringLiteral("9.*"));
-        QCOMPARE(Excluded(window, "9.9.9.9"), true);
+        QCOMPARE(isExcludedBy(window, "9.9.9.9"), true);
         QCOMPARE(fileBytes(), marked("old"));
     }
 
@@ -227,10 +227,10 @@ private slots:
         };
         window.setFilterOn(false);
         window.controller().switchChanged(store);
-        QCOMPARE(Excluded(window, "1.2.3.4"), false);
+        QCOMPARE(isExcludedBy(window, "1.2.3.4"), false);
         window.setFilterOn(true);
         window.controller().switchChanged(store);
-        QCOMPARE(Excluded(window, "1.2.3.4"), true);
+        QCOMPARE(isExcludedBy(window, "1.2.3.4"), true);
         QCOMPARE(stored, (QStringList{QStringLiteral("ExcludeIPs=0"), QStringLiteral("ExcludeIPs=1")}));
         QCOMPARE(window.wordsText(), QStringLiteral("*"));
         QCOMPARE(fileBytes(), marked("*"));

@@ -118,7 +118,7 @@ public:
         m_released = true;
         for (const QPointer<QTcpSocket>& socket : std::exchange(m_waiting, {}))
             if (socket)
-                Answer(socket);
+                answer(socket);
     }
 
 private:
@@ -133,13 +133,13 @@ private:
                 return;
             ++m_requests;
             if (m_released)
-                Answer(socket);
+                answer(socket);
             else
                 m_waiting.append(socket);
         });
     }
 
-    void Answer(QTcpSocket* socket) const
+    void answer(QTcpSocket* socket) const
     {
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
                       + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);

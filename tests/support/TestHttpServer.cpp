@@ -140,10 +140,10 @@ private:
             reply = m_routes.value(
                 target, m_routes.value(path, TestHttpServer::page("<html>no such page</html>", "404 Not Found")));
         }
-        Answer(socket, reply);
+        answer(socket, reply);
     }
 
-    static void Answer(QTcpSocket* socket, const TestHttpServer::Reply& reply)
+    static void answer(QTcpSocket* socket, const TestHttpServer::Reply& reply)
     {
         using Kind = TestHttpServer::Reply::Kind;
         if (reply.kind == Kind::Silent)

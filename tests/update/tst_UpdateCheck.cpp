@@ -41,7 +41,7 @@ private:
     TestHttpServer m_tls{TestHttpServer::Mode::Tls};
     QList<Delivery> m_deliveries;
 
-    UpdateCallback Recorder(int id)
+    UpdateCallback recorder(int id)
     {
         return [this, id](UpdateCheckOutcome outcome, const QString& versionText) {
             m_deliveries.append({id, outcome, versionText, QThread::currentThread() == qApp->thread()});
@@ -63,7 +63,7 @@ private:
     // result came, on this thread.
     Delivery checkOnce()
     {
-        if (!startUpdateCheck(Recorder(1)))
+        if (!startUpdateCheck(recorder(1)))
             return {};
         const QList<Delivery> deliveries = settle();
         if (deliveries.size() != 1) {
@@ -223,7 +223,7 @@ private slots:
     void resultNeverArrivesInsideTheStart()
     {
         setTestDefaultPorts(0, refusingPort());
-        QVERIFY(startUpdateCheck(Recorder(1)));
+        QVERIFY(startUpdateCheck(recorder(1)));
         // Even a failure found at once waits for the event loop.
         QThread::msleep(200);
         QVERIFY(m_deliveries.isEmpty());
@@ -234,7 +234,7 @@ private slots:
     {
         m_tls.route(kUpdatePath, TestHttpServer::page("2.0.0.0"));
         m_tls.route("/elsewhere", TestHttpServer::page("3.0.0.0"));
-        QVERIFY(startUpdateCheck(Recorder(1)));
+        QVERIFY(startUpdateCheck(recorder(1)));
         UpdatePath = "/elsewhere";
         UpdateHost = "host.invalid";
         const QList<Delivery> deliveries = settle();
@@ -251,7 +251,7 @@ private slots:
         const QList<QByteArray> paths{"/a", "/b", "/c", "/d", "/a", "/c"};
         for (int i = 0; i < paths.size(); ++i) {
             UpdatePath = paths[i];
-            QVERIFY(startUpdateCheck(Recorder(i)));
+            QVERIFY(startUpdateCheck(recorder(i)));
         }
         const QList<Delivery> deliveries = settle();
         QCOMPARE(deliveries.size(), paths.size());
