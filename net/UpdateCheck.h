@@ -40,7 +40,7 @@ struct UpdateSettings
     QByteArray path;        // path of the version document
     QString productPageUrl; // opened when the user accepts a new version
     bool useHttps = true;   // HTTPS on the default port, else plain HTTP
-    int timeoutSeconds = kUpdateTimeoutSeconds; // the limit of each network step
+    int timeoutSeconds = kUpdateTimeoutSeconds; // seconds, the limit of each network step
     NetworkSettings network;                    // default ports and trusted certificates
 };
 
@@ -82,7 +82,7 @@ struct UpdateCheckResult
     QString versionText; // the server's version text with NewVersion, else empty
 };
 
-// settings and the running executable, as a check takes them.
+// What a check started with settings works from (the running executable included).
 UpdateCheckRequest updateCheckRequest(const UpdateSettings& settings);
 
 // Fetches the version document and compares it with the own version; runs

@@ -1,8 +1,8 @@
 #pragma once
 // What a run is given besides its input and its result list: how it is
-// stopped, which addresses it leaves out, whether it decompresses files, and
-// where a file's problem is told, and how its requests reach the network. Each run takes its own; nothing of it is
-// process-wide, so runs of different kinds may go side by side.
+// stopped, which addresses it leaves out, whether it decompresses files,
+// where a file's problem is told and how its requests reach the network. Each
+// run takes its own; nothing of it is process-wide, so runs go side by side.
 
 #include "core/util/AddressFilter.h"
 #include "core/util/MatchRules.h"
