@@ -246,12 +246,12 @@ void MainWindow::onPageShown(int index)
 
 void MainWindow::checkForUpdatesSoon()
 {
-    runAutomaticUpdateCheck(*m_updateCheckTimer, m_settingsTab->updateCheckWanted());
+    runAutomaticUpdateCheck(*m_updateCheckTimer, m_settingsTab->updateCheckWanted(), m_updateSettings);
 }
 
 void MainWindow::checkForUpdates()
 {
-    runMenuUpdateCheck();
+    runMenuUpdateCheck(m_updateSettings);
 }
 
 // ---- Shutdown ----

@@ -6,6 +6,7 @@
 // same way (errors to the general report, a close waits for the handler).
 
 #include "app/tabs/TabContext.h"
+#include "net/UpdateCheck.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -46,6 +47,11 @@ public:
     // tab's words (null: the words again); for a test that holds a run at a
     // chosen address or counts what it tests.
     void setRunFilter(std::shared_ptr<const AddressFilter> filter) { m_runFilter = std::move(filter); }
+    // The network settings of the runs started from now on, and the settings
+    // of the update checks started from now on; for tests whose servers run
+    // on 127.0.0.1. The program keeps the standard ones.
+    void setNetworkSettings(const NetworkSettings& network) { m_network = network; }
+    void setUpdateSettings(const UpdateSettings& settings) { m_updateSettings = settings; }
 
     // Places the window as it opens: centred in the screen's work area but
     // never left of or above it, with its restored size or maximized.
@@ -143,6 +149,8 @@ private:
     // Every run's Stop and the window's close.
     StopToken m_stop;
     std::shared_ptr<const AddressFilter> m_runFilter;
+    NetworkSettings m_network; // the standard ports and the system's store
+    UpdateSettings m_updateSettings = defaultUpdateSettings();
     bool m_programChange = false;
     std::exception_ptr m_handlerError;
     bool m_maximizeAtStart = false;

@@ -70,6 +70,7 @@ void MainWindow::createControls()
         RunContext run;
         run.stop = m_stop;
         run.filter = m_runFilter ? m_runFilter : m_filtersTab->wordFilter();
+        run.network = m_network;
         return run;
     };
     const TabContext context{handle, m_stop, runContext, runUnderWay, m_exportDialog, m_settingsTab};

@@ -47,7 +47,7 @@ void openUrl(const QUrl& url)
     QDesktopServices::openUrl(url);
 }
 
-void offerNewVersion(const QString& versionText)
+void offerNewVersion(const QString& versionText, const QString& productPageUrl)
 {
     const QPointer<NewVersionDialog> window = g_newVersionDialog;
     // Another offer is on screen: this one is dropped.
@@ -58,7 +58,7 @@ void offerNewVersion(const QString& versionText)
     if (showModal(*window) != QDialog::Accepted)
         return;
     try {
-        openUrl(QUrl(ProductPageUrl));
+        openUrl(QUrl(productPageUrl));
     } catch (...) {
         // The window has closed already; a page that cannot be opened is not reported.
     }
@@ -98,7 +98,8 @@ void centreOver(QWidget& window, const QWidget* owner)
     });
 }
 
-void onUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText, bool showMessages)
+void onUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText, bool showMessages,
+                         const QString& productPageUrl)
 {
     if (g_closing.closing())
         return;
@@ -114,28 +115,30 @@ void onUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText,
                         QStringLiteral("You are Already Running the Latest Version!"), QMessageBox::Information);
         break;
     case UpdateCheckOutcome::NewVersion:
-        offerNewVersion(versionText);
+        offerNewVersion(versionText, productPageUrl);
         break;
     }
 }
 
-void startUpdateCheckWithMessages(bool showMessages)
+void startUpdateCheckWithMessages(const UpdateSettings& settings, bool showMessages)
 {
-    setUpdateSettings();
-    startUpdateCheck([showMessages](UpdateCheckOutcome outcome,
-                                    const QString& versionText) { onUpdateCheckResult(outcome, versionText, showMessages); },
-                     g_closing);
+    startUpdateCheck(
+        settings,
+        [showMessages, productPageUrl = settings.productPageUrl](UpdateCheckOutcome outcome, const QString& versionText) {
+            onUpdateCheckResult(outcome, versionText, showMessages, productPageUrl);
+        },
+        g_closing);
 }
 
-void runAutomaticUpdateCheck(QTimer& timer, bool notifyOfNewVersions)
+void runAutomaticUpdateCheck(QTimer& timer, bool notifyOfNewVersions, const UpdateSettings& settings)
 {
     timer.stop();
     if (!notifyOfNewVersions)
         return;
-    startUpdateCheckWithMessages(false);
+    startUpdateCheckWithMessages(settings, false);
 }
 
-void runMenuUpdateCheck()
+void runMenuUpdateCheck(const UpdateSettings& settings)
 {
-    startUpdateCheckWithMessages(true);
+    startUpdateCheckWithMessages(settings, true);
 }

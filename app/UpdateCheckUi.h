@@ -10,6 +10,7 @@
 // window either way, unless that window is showing already.
 
 #include "core/util/StopToken.h"
+#include "net/UpdateCheck.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -21,7 +22,6 @@ class QTimer;
 class QUrl;
 class QWidget;
 class NewVersionDialog;
-enum class UpdateCheckOutcome : int; // net/UpdateCheck.h
 
 // What the result handling shows and opens; tests replace these.
 struct UpdatePrompts
@@ -53,18 +53,20 @@ std::unique_ptr<QMessageBox> makeUpdateMessageBox(const QString& caption, const 
 // once the window manager has framed it.
 void centreOver(QWidget& window, const QWidget* owner);
 
-// The result of one check, on the UI thread. Nothing is shown once the
-// program is closing.
-void onUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText, bool showMessages);
+// The result of one check, on the UI thread; productPageUrl is what a
+// new version's Yes opens (the check's own settings). Nothing is shown once
+// the program is closing.
+void onUpdateCheckResult(UpdateCheckOutcome outcome, const QString& versionText, bool showMessages,
+                         const QString& productPageUrl = defaultUpdateSettings().productPageUrl);
 
-// Sets the program's update settings and starts a check whose result goes
-// to onUpdateCheckResult with showMessages.
-void startUpdateCheckWithMessages(bool showMessages);
+// Starts a check with settings whose result goes to onUpdateCheckResult
+// with showMessages.
+void startUpdateCheckWithMessages(const UpdateSettings& settings, bool showMessages);
 
 // The update check timer's tick: stops the timer, so it fires once; then,
 // when the Settings tab's update check box is checked (notifyOfNewVersions),
 // starts the silent automatic check.
-void runAutomaticUpdateCheck(QTimer& timer, bool notifyOfNewVersions);
+void runAutomaticUpdateCheck(QTimer& timer, bool notifyOfNewVersions, const UpdateSettings& settings);
 
 // The menu item "Check for Updates": starts a check that reports every result.
-void runMenuUpdateCheck();
+void runMenuUpdateCheck(const UpdateSettings& settings);

@@ -6,7 +6,8 @@
 // written. The body is decoded as UTF-8 (the system code page here; malformed
 // bytes replaced, any charset of the response ignored) and trimmed. Empty
 // when nothing was fetched. Blocks its thread, at most for totalLimit (what
-// arrived until then is kept); for worker threads only.
+// arrived until then is kept); for worker threads only. network gives the
+// port of a URL that names none and the trusted certificates.
 
 #include "net/HttpGet.h"
 
@@ -14,5 +15,6 @@
 
 inline constexpr int kUrlTimeoutSeconds = 3;
 
-QString getUrlText(const QString& url, const HttpCancelTest& cancelled = {},
+QString getUrlText(const QString& url, const NetworkSettings& network = NetworkSettings(),
+                   const HttpCancelTest& cancelled = {},
                    std::chrono::milliseconds totalLimit = kHttpTotalLimit);

@@ -2,7 +2,6 @@
 
 #include "net/CurlHandles.h"
 #include "net/InitNetwork.h"
-#include "net/NetworkTestHooks.h"
 #include "net/RequestTarget.h"
 #include "net/ResponseBody.h"
 
@@ -232,14 +231,14 @@ CURLcode run(CURLM* multi, CURL* easy, Transfer& transfer)
 
 QByteArray httpGet(const QByteArray& host, const QByteArray& path, const QByteArray& body, const QByteArray& headers,
                    const QByteArray& verb, bool useTls, int timeoutSeconds, int port, const HttpCancelTest& cancelled,
-                   std::chrono::milliseconds totalLimit)
+                   std::chrono::milliseconds totalLimit, const NetworkSettings& network)
 {
     try {
         initNetwork();
         const QByteArray urlHost = hostForUrl(host);
         if (urlHost.isEmpty() || !isToken(verb) || port < 0 || port > 65535)
             return {};
-        const int usedPort = port > 0 ? port : defaultPort(useTls);
+        const int usedPort = port > 0 ? port : network.defaultPort(useTls);
         const QByteArray url = QByteArray(useTls ? "https://" : "http://") + urlHost + ':'
                                + QByteArray::number(usedPort) + encodeRequestTarget(path);
 
@@ -255,7 +254,7 @@ QByteArray httpGet(const QByteArray& host, const QByteArray& path, const QByteAr
         const CurlMulti multi(curl->multiInit());
         if (!easy || !multi)
             return {};
-        if (!configure(easy.get(), url, body, verb, headerList.get(), timeoutSeconds, testTrustedCertificates(),
+        if (!configure(easy.get(), url, body, verb, headerList.get(), timeoutSeconds, network.trustedCertificates,
                        transfer))
             return {};
         const CurlAttachment attachment(multi.get(), easy.get());

@@ -5,7 +5,8 @@
 //
 // The request: only http and https are ever spoken, also through redirects;
 // the extra header lines of the caller plus no-cache headers; the system's
-// proxy environment; certificates verified with the system's store. Time
+// proxy environment; certificates verified with the system's store unless
+// the caller's network settings name others. Time
 // limits: connecting (name look-up and TLS handshake included) and every wait
 // for the next received byte are each limited to the time-out, and the whole
 // request to a total limit (kHttpTotalLimit unless the caller gives another),
@@ -17,6 +18,8 @@
 // byte). A failure gives an empty result; a transfer cut off while the body
 // was arriving (stall, total limit, broken connection, the cap) keeps what
 // had come.
+
+#include "core/util/NetworkSettings.h"
 
 #include <QByteArray>
 
@@ -36,8 +39,10 @@ using HttpCancelTest = std::function<bool()>;
 // data sent with the request, empty for none; headers: extra header lines
 // separated by CR LF; verb: the method; useTls: HTTPS rather than HTTP;
 // timeoutSeconds: the limit of each step (0: none); port: 0 for the
-// standard port of the protocol; totalLimit: the longest the whole request
-// may take (0: no limit).
+// default port of the protocol in network; totalLimit: the longest the whole
+// request may take (0: no limit); network: default ports and trusted
+// certificates.
 QByteArray httpGet(const QByteArray& host, const QByteArray& path, const QByteArray& body, const QByteArray& headers,
                    const QByteArray& verb, bool useTls, int timeoutSeconds, int port = 0,
-                   const HttpCancelTest& cancelled = {}, std::chrono::milliseconds totalLimit = kHttpTotalLimit);
+                   const HttpCancelTest& cancelled = {}, std::chrono::milliseconds totalLimit = kHttpTotalLimit,
+                   const NetworkSettings& network = NetworkSettings());

@@ -1,7 +1,6 @@
 #include "net/UpdateCheck.h"
 
 #include "core/util/Trim.h"
-#include "net/UpdateCheckTestHooks.h"
 #include "platform/FileVersion.h"
 #include "res/BuildSettings.h"
 
@@ -18,12 +17,6 @@
 #include <system_error>
 #include <thread>
 
-QByteArray UpdateHost = QByteArrayLiteral(QUILLON_UPDATE_HOST);
-QByteArray UpdatePath = QByteArrayLiteral("/updates/quillon/version.ini");
-QString ProductPageUrl = QStringLiteral("https://" QUILLON_PRODUCT_PAGE_HOST "/products/quillon/");
-bool UpdateUseHttps = true;
-int UpdateTimeout = kUpdateTimeoutSeconds;
-
 namespace {
 
 // The longest the end of the application object waits for cancelled
@@ -32,7 +25,6 @@ namespace {
 constexpr std::chrono::seconds kEndWaitLimit{2};
 
 std::atomic<int> g_runningChecks{0};
-QByteArray g_testHost; // UI thread only
 
 // What the workers of one application object share with its delivery object.
 // Held by shared pointers, so it outlives whichever of them ends last.
@@ -134,38 +126,37 @@ UpdateCheckHub* currentHub()
 
 } // namespace
 
-void setTestUpdateHost(const QByteArray& host)
+UpdateSettings defaultUpdateSettings()
 {
-    g_testHost = host;
+    UpdateSettings settings;
+    settings.host = QByteArrayLiteral(QUILLON_UPDATE_HOST);
+    settings.path = QByteArray(kUpdatePath);
+    settings.productPageUrl = QStringLiteral("https://" QUILLON_PRODUCT_PAGE_HOST "/products/quillon/");
+    settings.useHttps = true;
+    settings.timeoutSeconds = kUpdateTimeoutSeconds;
+    return settings;
 }
 
-void setUpdateSettings()
-{
-    UpdateHost = g_testHost.isEmpty() ? QByteArrayLiteral(QUILLON_UPDATE_HOST) : g_testHost;
-    UpdatePath = QByteArray(kUpdatePath);
-    ProductPageUrl = QStringLiteral("https://" QUILLON_PRODUCT_PAGE_HOST "/products/quillon/");
-    UpdateUseHttps = true;
-}
-
-UpdateCheckRequest currentUpdateCheckRequest()
+UpdateCheckRequest updateCheckRequest(const UpdateSettings& settings)
 {
     UpdateCheckRequest request;
-    request.host = UpdateHost;
-    request.path = UpdatePath;
-    request.useHttps = UpdateUseHttps;
-    request.timeoutSeconds = UpdateTimeout;
+    request.host = settings.host;
+    request.path = settings.path;
+    request.useHttps = settings.useHttps;
+    request.timeoutSeconds = settings.timeoutSeconds;
+    request.network = settings.network;
     if (QCoreApplication::instance())
         request.executablePath = QCoreApplication::applicationFilePath();
     return request;
 }
 
-bool startUpdateCheck(UpdateCallback callback, const StopToken& closing)
+bool startUpdateCheck(const UpdateSettings& settings, UpdateCallback callback, const StopToken& closing)
 {
     UpdateCheckHub* hub = currentHub();
     if (!hub || !callback)
         return false;
     const std::shared_ptr<CheckRegistry>& registry = hub->registry();
-    UpdateCheckRequest request = currentUpdateCheckRequest();
+    UpdateCheckRequest request = updateCheckRequest(settings);
     request.closing = closing;
     {
         const std::lock_guard lock(registry->mutex);
@@ -188,7 +179,8 @@ UpdateCheckResult checkForNewVersion(const UpdateCheckRequest& request, const Ht
 {
     const QByteArray body =
         httpGet(request.host, request.path, QByteArray(), QByteArrayLiteral("Connection: close"),
-                QByteArrayLiteral("GET"), request.useHttps, request.timeoutSeconds, 0, cancelled, request.totalLimit);
+                QByteArrayLiteral("GET"), request.useHttps, request.timeoutSeconds, 0, cancelled, request.totalLimit,
+                request.network);
     return evaluateVersionDocument(body, getFileVersionString(request.executablePath));
 }
 

@@ -28,33 +28,38 @@ enum class UpdateCheckOutcome : int {
     NewVersion = 4919, // the server's version text differs from the own one
 };
 
-// The settings of the next check. Written and read on the UI thread only;
-// startUpdateCheck copies them, so changing them never affects a running check.
-extern QByteArray UpdateHost;  // host name of the update server
-extern QByteArray UpdatePath;  // path of the version document
-extern QString ProductPageUrl; // opened when the user accepts a new version
-extern bool UpdateUseHttps;    // HTTPS on the standard port, else plain HTTP
-extern int UpdateTimeout;      // seconds, the limit of each network step
-
 inline constexpr char kUpdatePath[] = "/updates/quillon/version.ini";
 inline constexpr int kUpdateTimeoutSeconds = 3;
 
-// Sets UpdateHost, UpdatePath, ProductPageUrl and UpdateUseHttps to the
-// values every check of the program uses (hosts from the build settings).
-void setUpdateSettings();
+// Where a check asks and what a new version offers. Held by whoever starts
+// checks (the window); startUpdateCheck copies them, so changing them never
+// affects a running check.
+struct UpdateSettings
+{
+    QByteArray host;        // host name of the update server
+    QByteArray path;        // path of the version document
+    QString productPageUrl; // opened when the user accepts a new version
+    bool useHttps = true;   // HTTPS on the default port, else plain HTTP
+    int timeoutSeconds = kUpdateTimeoutSeconds; // seconds, the limit of each network step
+    NetworkSettings network;                    // default ports and trusted certificates
+};
+
+// The values every check of the program uses (hosts from the build settings).
+UpdateSettings defaultUpdateSettings();
 
 // Called once per check on the UI thread: the outcome, and the server's
 // version text for NewVersion (empty otherwise).
 using UpdateCallback = std::function<void(UpdateCheckOutcome outcome, const QString& versionText)>;
 
-// Starts one check with a snapshot of the settings and returns at once; UI
+// Starts one check with a snapshot of settings and returns at once; UI
 // thread only, with an application object. The callback runs exactly once,
 // from the UI thread's event processing and never inside this call, unless
 // the application object is destroyed first (then it never runs). A worker
 // that cannot be started is reported as Failed. False when there is no
 // application object on this thread to deliver to (nothing will be called).
 // A close of closing's owner (the window) cancels the check as well.
-bool startUpdateCheck(UpdateCallback callback, const StopToken& closing = StopToken());
+bool startUpdateCheck(const UpdateSettings& settings, UpdateCallback callback,
+                      const StopToken& closing = StopToken());
 
 // What one check works from.
 struct UpdateCheckRequest
@@ -63,6 +68,7 @@ struct UpdateCheckRequest
     QByteArray path;
     bool useHttps = true;
     int timeoutSeconds = kUpdateTimeoutSeconds;
+    NetworkSettings network;
     // The whole fetch, as for a page: a server that trickles cannot keep a
     // check (and the answer to the menu item) waiting for ever.
     std::chrono::milliseconds totalLimit = kHttpTotalLimit;
@@ -76,8 +82,8 @@ struct UpdateCheckResult
     QString versionText; // the server's version text with NewVersion, else empty
 };
 
-// The current settings and the running executable, as a check would take them.
-UpdateCheckRequest currentUpdateCheckRequest();
+// What a check started with settings works from (the running executable included).
+UpdateCheckRequest updateCheckRequest(const UpdateSettings& settings);
 
 // Fetches the version document and compares it with the own version; runs
 // on a worker. A cancelled fetch gives Failed.

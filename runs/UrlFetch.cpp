@@ -2,12 +2,13 @@
 
 #include "net/GetUrlText.h"
 
-QString fetchUrlText(const QString& url, const StopToken& stop, std::chrono::milliseconds timeLimit)
+QString fetchUrlText(const QString& url, const StopToken& stop, const NetworkSettings& network,
+                     std::chrono::milliseconds timeLimit)
 {
     QString text;
     try {
         text = getUrlText(
-            url, [&stop] { return stop.stopping(); }, timeLimit);
+            url, network, [&stop] { return stop.stopping(); }, timeLimit);
     } catch (...) {
         // The page simply brings nothing.
         return {};

@@ -11,6 +11,7 @@
 
 #include <chrono>
 
-// The page text of url, or empty text when nothing was fetched or the fetch
+// The page text of url, fetched with network's ports and certificates, or empty text when nothing was fetched or the fetch
 // was abandoned.
-QString fetchUrlText(const QString& url, const StopToken& stop, std::chrono::milliseconds timeLimit = kHttpTotalLimit);
+QString fetchUrlText(const QString& url, const StopToken& stop, const NetworkSettings& network = NetworkSettings(),
+                     std::chrono::milliseconds timeLimit = kHttpTotalLimit);

@@ -41,7 +41,7 @@ QString runScanUrls(UrlScanView& view, const QString& listPath, const RunContext
                 const QString url = trimControl(line);
                 if (url.isEmpty())
                     continue;
-                const QString page = fetchUrlText(url, context.stop, pageTimeLimit);
+                const QString page = fetchUrlText(url, context.stop, context.network, pageTimeLimit);
                 const QString text = trimControl(page);
                 if (text.isEmpty())
                     continue;

@@ -1,11 +1,12 @@
 #pragma once
 // What a run is given besides its input and its result list: how it is
-// stopped, which addresses it leaves out, whether it decompresses files, and
-// where a file's problem is told. Each run takes its own; nothing of it is
-// process-wide, so runs of different kinds may go side by side.
+// stopped, which addresses it leaves out, whether it decompresses files,
+// where a file's problem is told and how its requests reach the network. Each
+// run takes its own; nothing of it is process-wide, so runs go side by side.
 
 #include "core/util/AddressFilter.h"
 #include "core/util/MatchRules.h"
+#include "core/util/NetworkSettings.h"
 #include "core/util/StopToken.h"
 
 #include <QByteArray>
@@ -32,6 +33,8 @@ struct RunContext
     MatchRules rules;
     // None: problems go unsaid (the window shows nothing of them).
     FileProblemReporter reportProblem;
+    // The ports and certificates of the run's requests (Scan URLs).
+    NetworkSettings network;
 
     // Tells reportProblem of a file's problem; nothing when problem is empty.
     void tellProblem(const QByteArray& nativePath, const QString& problem) const

@@ -4,9 +4,7 @@
 
 #include "app/UpdateCheckUi.h"
 #include "net/InitNetwork.h"
-#include "net/NetworkTestHooks.h"
 #include "net/UpdateCheck.h"
-#include "net/UpdateCheckTestHooks.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/WindowFixture.h"
 
@@ -44,6 +42,7 @@ class TestUpdateWiring : public QObject
 private:
     TestHttpServer m_server{TestHttpServer::Mode::Tls};
     std::unique_ptr<WindowFixture> m_ui;
+    UpdateSettings m_settings; // the program's, pointed at m_server
 
     // The controls the tests use, by tab and role.
     QAction* checkForUpdatesAction() const { return m_ui->find<QAction>(nullptr, "checkForUpdatesAction"); }
@@ -64,10 +63,17 @@ private:
         return true;
     }
 
-    void start(bool notifyOn)
+    // The window with its update checks pointed at m_server, or at a port
+    // where nothing listens.
+    void start(bool notifyOn, bool serverUp = true)
     {
         m_ui->folder().setSettings(notifyOption(notifyOn));
-        QVERIFY(m_ui->show());
+        UpdateSettings settings = m_settings;
+        if (!serverUp)
+            settings.network.tlsPort = refusingPort();
+        m_ui->make().setUpdateSettings(settings);
+        m_ui->window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_ui->window()));
         QCOMPARE(m_ui->find<QCheckBox>("settingsTab", "updateCheckBox")->isChecked(), notifyOn);
     }
 
@@ -76,22 +82,16 @@ private slots:
     {
         clearProxyEnvironment();
         initNetwork();
-        setTestUpdateHost("127.0.0.1");
-        setTestTrustedCertificates(testCaCertificate());
+        m_settings = defaultUpdateSettings();
+        m_settings.host = "127.0.0.1";
+        m_settings.network.trustedCertificates = testCaCertificate();
+        m_settings.network.tlsPort = m_server.port();
         // The server holds the running program's own version.
         m_server.route(kUpdatePath, TestHttpServer::page("1.0.0.0\r\n"));
     }
 
-    void cleanupTestCase()
-    {
-        setTestDefaultPorts(0, 0);
-        setTestTrustedCertificates(QByteArray());
-        setTestUpdateHost(QByteArray());
-    }
-
     void init()
     {
-        setTestDefaultPorts(0, m_server.port());
         m_prompts.clear();
         UpdatePrompts prompts;
         prompts.showMessage = [this](const QString& caption, const QString& text, QMessageBox::Icon icon) {
@@ -158,9 +158,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, text);
         QFETCH(int, icon);
-        start(false); // no automatic check besides
-        if (!serverUp)
-            setTestDefaultPorts(0, refusingPort());
+        start(false, serverUp); // no automatic check besides
         const qsizetype before = versionRequests();
         checkForUpdatesAction()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(m_prompts.size(), 1, 5000);
@@ -188,10 +186,8 @@ private slots:
     {
         QFETCH(bool, serverUp);
         QFETCH(QString, caption);
-        start(false);
+        start(false, serverUp);
         setUpdatePrompts({});
-        if (!serverUp)
-            setTestDefaultPorts(0, refusingPort());
         QCOMPARE(tabWidget()->currentIndex(), 0);
 
         struct Seen

@@ -164,6 +164,17 @@ private slots:
         QCOMPARE(urlsPathEdit()->text(), list);
     }
 
+    // The window puts its network settings into each run: a URL without a
+    // port goes to the default port they name.
+    void runTakesTheWindowsNetworkSettings()
+    {
+        NetworkSettings network;
+        network.plainPort = m_server.port();
+        m_ui->window().setNetworkSettings(network);
+        scan(listFile("http://127.0.0.1/two\n"));
+        QCOMPARE(linesOf(urlsResultBox()), addresses("10.0.0.2 10.0.0.3 10.0.0.1"));
+    }
+
     void chooserPutsTheListIntoThePathBox()
     {
         const QString list = listFile(url("/one"));

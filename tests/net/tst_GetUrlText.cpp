@@ -3,7 +3,6 @@
 
 #include "net/GetUrlText.h"
 #include "net/InitNetwork.h"
-#include "net/NetworkTestHooks.h"
 #include "tests/support/TestHttpServer.h"
 
 #include <QElapsedTimer>
@@ -16,6 +15,7 @@ class TestGetUrlText : public QObject
 private:
     TestHttpServer m_plain;
     TestHttpServer m_tls{TestHttpServer::Mode::Tls};
+    NetworkSettings m_network;
 
     // %P stands for the plain server's port, %T for the TLS server's.
     QString expand(const char* url) const
@@ -30,9 +30,10 @@ private slots:
     {
         clearProxyEnvironment();
         initNetwork();
-        setTestTrustedCertificates(testCaCertificate());
+        m_network.trustedCertificates = testCaCertificate();
         // "No port" means these servers here, instead of 80 and 443.
-        setTestDefaultPorts(m_plain.port(), m_tls.port());
+        m_network.plainPort = m_plain.port();
+        m_network.tlsPort = m_tls.port();
         m_plain.route("/page", TestHttpServer::page("  plain page 10.7.7.7\r\n"));
         m_plain.route("/etc/passwd", TestHttpServer::page("served by the test server"));
         m_tls.route("/page", TestHttpServer::page("\ttls page 10.8.8.8 "));
@@ -64,15 +65,15 @@ private slots:
     void schemes()
     {
         QFETCH(QString, url);
-        QTEST(getUrlText(url), "expected");
+        QTEST(getUrlText(url, m_network), "expected");
     }
 
     void noRequestWithoutAHost()
     {
         const qsizetype plain = m_plain.connections();
         const qsizetype tls = m_tls.connections();
-        QVERIFY(getUrlText(QStringLiteral("file:///etc/passwd")).isEmpty());
-        QVERIFY(getUrlText(QStringLiteral("mailto:someone@127.0.0.1")).isEmpty());
+        QVERIFY(getUrlText(QStringLiteral("file:///etc/passwd"), m_network).isEmpty());
+        QVERIFY(getUrlText(QStringLiteral("mailto:someone@127.0.0.1"), m_network).isEmpty());
         QCOMPARE(m_plain.connections(), plain);
         QCOMPARE(m_tls.connections(), tls);
     }
@@ -100,7 +101,7 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(QByteArray, requestLine);
-        getUrlText(url);
+        getUrlText(url, m_network);
         const QByteArray head = m_plain.requests().last();
         QCOMPARE(head.left(head.indexOf("\r\n")), requestLine);
         QVERIFY(!head.contains("secret"));
@@ -109,7 +110,7 @@ private slots:
 
     void lineBreaksCannotAddHeaders()
     {
-        getUrlText(expand("http://127.0.0.1:%P/x\r\nX-Injected: yes\r\n\r\nGET /second HTTP/1.1"));
+        getUrlText(expand("http://127.0.0.1:%P/x\r\nX-Injected: yes\r\n\r\nGET /second HTTP/1.1"), m_network);
         const QByteArray head = m_plain.requests().last();
         QCOMPARE(head.left(head.indexOf("\r\n")),
                  QByteArray("GET /x%0D%0AX-Injected:%20yes%0D%0A%0D%0AGET%20/second%20HTTP/1.1 HTTP/1.1"));
@@ -138,22 +139,21 @@ private slots:
         reply.headers = "Content-Type: text/html; charset=iso-8859-1\r\n";
         const QByteArray path = "/text/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
         m_plain.route(path, reply);
-        QTEST(getUrlText(expand("http://127.0.0.1:%P") + QString::fromLatin1(path)), "expected");
+        QTEST(getUrlText(expand("http://127.0.0.1:%P") + QString::fromLatin1(path), m_network), "expected");
     }
 
     void errorPageTextIsUsed()
     {
         m_plain.route("/gone", TestHttpServer::page("<html><p>Moved to 10.11.12.13</p></html>\n", "410 Gone"));
-        QCOMPARE(getUrlText(expand("http://127.0.0.1:%P/gone")),
+        QCOMPARE(getUrlText(expand("http://127.0.0.1:%P/gone"), m_network),
                  QStringLiteral("<html><p>Moved to 10.11.12.13</p></html>"));
     }
 
     void untrustedCertificateGivesNothing()
     {
-        setTestTrustedCertificates(QByteArray());
-        const QString text = getUrlText(expand("https://127.0.0.1:%T/page"));
-        setTestTrustedCertificates(testCaCertificate());
-        QVERIFY(text.isEmpty());
+        NetworkSettings systemStore = m_network;
+        systemStore.trustedCertificates.clear();
+        QVERIFY(getUrlText(expand("https://127.0.0.1:%T/page"), systemStore).isEmpty());
     }
 
     // The one slow test: a server that never answers is given up after the
@@ -163,7 +163,8 @@ private slots:
         m_plain.route("/silent", TestHttpServer::silent());
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(getUrlText(expand("http://127.0.0.1:%P/silent"), [&] { return timer.elapsed() > 10000; }).isEmpty());
+        QVERIFY(getUrlText(expand("http://127.0.0.1:%P/silent"), m_network, [&] { return timer.elapsed() > 10000; })
+                    .isEmpty());
         QVERIFY(timer.elapsed() >= 2900);
         QVERIFY(timer.elapsed() < 10000);
     }

@@ -3,7 +3,6 @@
 
 #include "net/HttpGet.h"
 #include "net/InitNetwork.h"
-#include "net/NetworkTestHooks.h"
 #include "tests/support/TestHttpServer.h"
 
 #include <QElapsedTimer>
@@ -17,9 +16,18 @@ using Reply = TestHttpServer::Reply;
 
 // A GET as getUrlText sends it, with a short time-out where the test waits for it.
 QByteArray get(quint16 port, const QByteArray& path, int timeoutSeconds = 3, const HttpCancelTest& cancel = {},
-               bool useTls = false)
+               bool useTls = false, const NetworkSettings& network = NetworkSettings())
 {
-    return httpGet("127.0.0.1", path, QByteArray(), "Connection: close", "GET", useTls, timeoutSeconds, port, cancel);
+    return httpGet("127.0.0.1", path, QByteArray(), "Connection: close", "GET", useTls, timeoutSeconds, port, cancel,
+                   kHttpTotalLimit, network);
+}
+
+// The settings that trust the test CA's certificate.
+NetworkSettings trustingTestCa()
+{
+    NetworkSettings network;
+    network.trustedCertificates = testCaCertificate();
+    return network;
 }
 
 // Gives up after ten seconds, so a limit that fails shows as a failed check
@@ -45,12 +53,6 @@ private slots:
     {
         clearProxyEnvironment();
         initNetwork();
-    }
-
-    void cleanup()
-    {
-        setTestTrustedCertificates(QByteArray());
-        setTestDefaultPorts(0, 0);
     }
 
     void requestAsSent()
@@ -277,11 +279,12 @@ private slots:
         QCOMPARE(m_server.targets().size(), before);
     }
 
-    void standardPortsCanBeRedirectedForTests()
+    void defaultPortsComeFromTheSettings()
     {
         m_server.route("/default-port", TestHttpServer::page("default port"));
-        setTestDefaultPorts(m_server.port(), 0);
-        QCOMPARE(get(0, "/default-port"), QByteArray("default port"));
+        NetworkSettings network;
+        network.plainPort = m_server.port();
+        QCOMPARE(get(0, "/default-port", 3, {}, false, network), QByteArray("default port"));
     }
 
     void tlsNeedsATrustedCertificate()
@@ -291,8 +294,7 @@ private slots:
         QVERIFY(get(tls.port(), "/secure", 3, {}, true).isEmpty());
         QVERIFY(tls.targets().isEmpty());
 
-        setTestTrustedCertificates(testCaCertificate());
-        QCOMPARE(get(tls.port(), "/secure", 3, {}, true), QByteArray("secure page 10.6.6.6"));
+        QCOMPARE(get(tls.port(), "/secure", 3, {}, true, trustingTestCa()), QByteArray("secure page 10.6.6.6"));
         QCOMPARE(tls.targets(), QList<QByteArray>{"/secure"});
         // Plain HTTP to a TLS server brings nothing readable.
         QVERIFY(!get(tls.port(), "/secure", 1, cancelAfterAWhile(), false).contains("secure page"));
@@ -300,9 +302,8 @@ private slots:
 
     void tlsToAPlainServerFails()
     {
-        setTestTrustedCertificates(testCaCertificate());
         m_server.route("/plain", TestHttpServer::page("plain"));
-        QVERIFY(get(m_server.port(), "/plain", 1, cancelAfterAWhile(), true).isEmpty());
+        QVERIFY(get(m_server.port(), "/plain", 1, cancelAfterAWhile(), true, trustingTestCa()).isEmpty());
     }
 };
 

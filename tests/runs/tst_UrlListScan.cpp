@@ -275,6 +275,22 @@ private slots:
         QCOMPARE(window.messageTexts(), QStringList{QStringLiteral("Scan finished. 4 IP(s) were found.")});
     }
 
+    // A URL without a port goes to the default port of its own run's
+    // settings: the same list reaches a different server in each run.
+    void eachRunUsesItsOwnNetworkSettings()
+    {
+        TestHttpServer other;
+        other.route("/one", TestHttpServer::page("10.0.0.50"));
+        const QString listPath = m_dir.write(QStringLiteral("noport.txt"), QByteArray("http://127.0.0.1/one\n"));
+        for (const TestHttpServer* server : {&m_server, &other}) {
+            RunContext context = plainRun(kStop);
+            context.network.plainPort = server->port();
+            FakeUrlScanView window;
+            runScanUrls(window, listPath, context);
+            QCOMPARE(window.lines(), addresses(server == &other ? "10.0.0.50" : "10.0.0.1 10.0.0.2"));
+        }
+    }
+
     void fetchHandsOverThePageText()
     {
         QCOMPARE(fetchUrlText(QString::fromLatin1(url("/two")), kStop), QStringLiteral("10.0.0.2\n10.0.0.3\n10.0.0.1"));

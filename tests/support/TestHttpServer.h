@@ -72,7 +72,7 @@ private:
     TestHttpServerCore* m_core = nullptr; // lives on m_thread
 };
 
-// The test CA's certificate (PEM), for setTestTrustedCertificates.
+// The test CA's certificate (PEM), for NetworkSettings::trustedCertificates.
 QByteArray testCaCertificate();
 
 // Removes the proxy variables from this process's environment, so requests

@@ -3,7 +3,6 @@
 // checks that overlap, each delivered once on this thread.
 
 #include "net/InitNetwork.h"
-#include "net/NetworkTestHooks.h"
 #include "net/UpdateCheck.h"
 #include "platform/FileVersion.h"
 #include "tests/support/TestHttpServer.h"
@@ -39,6 +38,7 @@ class TestUpdateCheck : public QObject
 
 private:
     TestHttpServer m_tls{TestHttpServer::Mode::Tls};
+    UpdateSettings m_settings; // what the next check is started with
     QList<Delivery> m_deliveries;
 
     UpdateCallback recorder(int id)
@@ -59,11 +59,11 @@ private:
         return std::exchange(m_deliveries, {});
     }
 
-    // One check with the current settings; fails the test unless exactly one
+    // One check with m_settings; fails the test unless exactly one
     // result came, on this thread.
     Delivery checkOnce()
     {
-        if (!startUpdateCheck(recorder(1)))
+        if (!startUpdateCheck(m_settings, recorder(1)))
             return {};
         const QList<Delivery> deliveries = settle();
         if (deliveries.size() != 1) {
@@ -75,12 +75,10 @@ private:
 
     void pointAtTlsServer()
     {
-        UpdateHost = "127.0.0.1";
-        UpdatePath = kUpdatePath;
-        UpdateUseHttps = true;
-        UpdateTimeout = kUpdateTimeoutSeconds;
-        setTestTrustedCertificates(testCaCertificate());
-        setTestDefaultPorts(0, m_tls.port());
+        m_settings = defaultUpdateSettings();
+        m_settings.host = "127.0.0.1";
+        m_settings.network.trustedCertificates = testCaCertificate();
+        m_settings.network.tlsPort = m_tls.port();
     }
 
 private slots:
@@ -93,23 +91,22 @@ private slots:
 
     void init() { pointAtTlsServer(); }
 
-    void cleanup()
-    {
-        settle();
-        setTestTrustedCertificates(QByteArray());
-        setTestDefaultPorts(0, 0);
-    }
+    void cleanup() { settle(); }
 
     void programSettings()
     {
-        setUpdateSettings();
-        QCOMPARE(UpdatePath, QByteArray("/updates/quillon/version.ini"));
-        QVERIFY(ProductPageUrl.startsWith(QStringLiteral("https://")));
-        QVERIFY(ProductPageUrl.endsWith(QStringLiteral("/products/quillon/")));
-        QVERIFY(UpdateUseHttps);
-        QVERIFY(!UpdateHost.isEmpty());
-        QVERIFY(UpdateHost != "127.0.0.1");
-        QCOMPARE(UpdateTimeout, 3);
+        const UpdateSettings settings = defaultUpdateSettings();
+        QCOMPARE(settings.path, QByteArray("/updates/quillon/version.ini"));
+        QVERIFY(settings.productPageUrl.startsWith(QStringLiteral("https://")));
+        QVERIFY(settings.productPageUrl.endsWith(QStringLiteral("/products/quillon/")));
+        QVERIFY(settings.useHttps);
+        QVERIFY(!settings.host.isEmpty());
+        QVERIFY(settings.host != "127.0.0.1");
+        QCOMPARE(settings.timeoutSeconds, 3);
+        // The standard ports and the system's store.
+        QCOMPARE(settings.network.plainPort, 80);
+        QCOMPARE(settings.network.tlsPort, 443);
+        QVERIFY(settings.network.trustedCertificates.isEmpty());
     }
 
     void documents_data()
@@ -162,14 +159,14 @@ private slots:
 
     void noServer()
     {
-        setTestDefaultPorts(0, refusingPort());
+        m_settings.network.tlsPort = refusingPort();
         QCOMPARE(checkOnce().outcome, Outcome::Failed);
     }
 
     void certificateNotTrusted()
     {
         m_tls.route(kUpdatePath, TestHttpServer::page("2.0.0.0"));
-        setTestTrustedCertificates(QByteArray());
+        m_settings.network.trustedCertificates.clear();
         QCOMPARE(checkOnce().outcome, Outcome::Failed);
     }
 
@@ -177,8 +174,9 @@ private slots:
     {
         TestHttpServer plain;
         plain.route(kUpdatePath, TestHttpServer::page("2.0.0.0"));
-        UpdateUseHttps = false;
-        setTestDefaultPorts(plain.port(), refusingPort());
+        m_settings.useHttps = false;
+        m_settings.network.plainPort = plain.port();
+        m_settings.network.tlsPort = refusingPort();
         const Delivery delivery = checkOnce();
         QCOMPARE(delivery.outcome, Outcome::NewVersion);
         QCOMPARE(delivery.versionText, QStringLiteral("2.0.0.0"));
@@ -187,7 +185,7 @@ private slots:
 
     void ownVersionIsTheRunningExecutables()
     {
-        const UpdateCheckRequest request = currentUpdateCheckRequest();
+        const UpdateCheckRequest request = updateCheckRequest(m_settings);
         QCOMPARE(request.executablePath, QCoreApplication::applicationFilePath());
         m_tls.route(kUpdatePath, TestHttpServer::page("1.0.0.0"));
         QCOMPARE(checkForNewVersion(request).outcome, Outcome::UpToDate);
@@ -210,7 +208,7 @@ private slots:
     void tricklingServerEndsAtTheTotalLimit()
     {
         m_tls.route(kUpdatePath, TestHttpServer::trickle("2.0.0.0", 50));
-        UpdateCheckRequest request = currentUpdateCheckRequest();
+        UpdateCheckRequest request = updateCheckRequest(m_settings);
         request.totalLimit = std::chrono::seconds(1);
         QElapsedTimer timer;
         timer.start();
@@ -222,8 +220,8 @@ private slots:
 
     void resultNeverArrivesInsideTheStart()
     {
-        setTestDefaultPorts(0, refusingPort());
-        QVERIFY(startUpdateCheck(recorder(1)));
+        m_settings.network.tlsPort = refusingPort();
+        QVERIFY(startUpdateCheck(m_settings, recorder(1)));
         // Even a failure found at once waits for the event loop.
         QThread::msleep(200);
         QVERIFY(m_deliveries.isEmpty());
@@ -234,9 +232,9 @@ private slots:
     {
         m_tls.route(kUpdatePath, TestHttpServer::page("2.0.0.0"));
         m_tls.route("/elsewhere", TestHttpServer::page("3.0.0.0"));
-        QVERIFY(startUpdateCheck(recorder(1)));
-        UpdatePath = "/elsewhere";
-        UpdateHost = "host.invalid";
+        QVERIFY(startUpdateCheck(m_settings, recorder(1)));
+        m_settings.path = "/elsewhere";
+        m_settings.host = "host.invalid";
         const QList<Delivery> deliveries = settle();
         QCOMPARE(deliveries.size(), 1);
         QCOMPARE(deliveries.first().versionText, QStringLiteral("2.0.0.0"));
@@ -250,8 +248,8 @@ private slots:
         m_tls.route("/d", TestHttpServer::page("1.0"));
         const QList<QByteArray> paths{"/a", "/b", "/c", "/d", "/a", "/c"};
         for (int i = 0; i < paths.size(); ++i) {
-            UpdatePath = paths[i];
-            QVERIFY(startUpdateCheck(recorder(i)));
+            m_settings.path = paths[i];
+            QVERIFY(startUpdateCheck(m_settings, recorder(i)));
         }
         const QList<Delivery> deliveries = settle();
         QCOMPARE(deliveries.size(), paths.size());

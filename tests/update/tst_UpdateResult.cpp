@@ -8,9 +8,7 @@
 #include "app/dialogs/NewVersionDialog.h"
 #include "core/util/StopToken.h"
 #include "net/InitNetwork.h"
-#include "net/NetworkTestHooks.h"
 #include "net/UpdateCheck.h"
-#include "net/UpdateCheckTestHooks.h"
 #include "tests/support/TestHttpServer.h"
 
 #include <QLabel>
@@ -51,6 +49,7 @@ class TestUpdateResult : public QObject
 
 private:
     TestHttpServer m_tls{TestHttpServer::Mode::Tls};
+    UpdateSettings m_settings; // the program's, pointed at m_tls
     QWidget m_mainWindow;
     NewVersionDialog m_window;
     QList<Message> m_messages;
@@ -101,9 +100,10 @@ private slots:
     {
         clearProxyEnvironment();
         initNetwork();
-        setTestUpdateHost("127.0.0.1");
-        setTestTrustedCertificates(testCaCertificate());
-        setTestDefaultPorts(0, m_tls.port());
+        m_settings = defaultUpdateSettings();
+        m_settings.host = "127.0.0.1";
+        m_settings.network.trustedCertificates = testCaCertificate();
+        m_settings.network.tlsPort = m_tls.port();
         m_mainWindow.setGeometry(20, 40, 500, 360); // inside the offscreen screen, off its centre
         m_mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_mainWindow));
@@ -192,12 +192,11 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(bool, opened);
-        setUpdateSettings();
         m_answer = answer;
         onUpdateCheckResult(UpdateCheckOutcome::NewVersion, QStringLiteral("1.2.3.4"), false);
         QCOMPARE(m_opened.size(), opened ? 1 : 0);
         if (opened) {
-            QCOMPARE(m_opened.first(), QUrl(ProductPageUrl));
+            QCOMPARE(m_opened.first(), QUrl(defaultUpdateSettings().productPageUrl));
             QCOMPARE(m_opened.first().scheme(), QStringLiteral("https"));
             QCOMPARE(m_opened.first().path(), QStringLiteral("/products/quillon/"));
         }
@@ -292,7 +291,7 @@ private slots:
         QTimer timer;
         timer.setInterval(1000);
         timer.start();
-        runAutomaticUpdateCheck(timer, false);
+        runAutomaticUpdateCheck(timer, false, m_settings);
         QVERIFY(!timer.isActive());
         QCOMPARE(runningUpdateChecks(), 0);
         settle();
@@ -301,27 +300,26 @@ private slots:
         compareMessages({});
 
         timer.start();
-        runAutomaticUpdateCheck(timer, true);
+        runAutomaticUpdateCheck(timer, true, m_settings);
         QVERIFY(!timer.isActive());
         settle();
         QCOMPARE(m_tls.requests().size(), before + 1);
         QCOMPARE(m_headings, QStringList{QStringLiteral("New Version Available: v2.0.0.0")});
     }
 
-    void startersSetTheProgramsSettings()
+    // Each check asks where its own settings say, and its Yes opens their product page.
+    void startersUseTheGivenSettings()
     {
-        m_tls.route(kUpdatePath, TestHttpServer::page("1.0.0.0"));
-        UpdatePath = "/elsewhere";
-        UpdateUseHttps = false;
-        ProductPageUrl.clear();
-        runMenuUpdateCheck();
-        QCOMPARE(UpdateHost, QByteArray("127.0.0.1"));
-        QCOMPARE(UpdatePath, QByteArray("/updates/quillon/version.ini"));
-        QVERIFY(UpdateUseHttps);
-        QVERIFY(ProductPageUrl.startsWith(QStringLiteral("https://")));
-        QVERIFY(ProductPageUrl.endsWith(QStringLiteral("/products/quillon/")));
+        m_tls.route("/elsewhere", TestHttpServer::page("2.0.0.0"));
+        UpdateSettings settings = m_settings;
+        settings.path = "/elsewhere";
+        settings.productPageUrl = QStringLiteral("https://127.0.0.1/elsewhere/");
+        m_answer = QDialog::Accepted;
+        runMenuUpdateCheck(settings);
         settle();
-        QCOMPARE(m_tls.targets().last(), QByteArray(kUpdatePath));
+        QCOMPARE(m_tls.targets().last(), QByteArray("/elsewhere"));
+        QCOMPARE(m_headings, QStringList{QStringLiteral("New Version Available: v2.0.0.0")});
+        QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://127.0.0.1/elsewhere/"))});
     }
 
     void serverDocuments_data()
@@ -352,11 +350,11 @@ private slots:
         QFETCH(QString, heading);
         m_tls.route(kUpdatePath, TestHttpServer::page(body));
         if (fromMenu) {
-            runMenuUpdateCheck();
+            runMenuUpdateCheck(m_settings);
         } else {
             QTimer timer;
             timer.start(1000);
-            runAutomaticUpdateCheck(timer, true);
+            runAutomaticUpdateCheck(timer, true, m_settings);
         }
         settle();
         if (caption.isEmpty())
@@ -376,10 +374,10 @@ private slots:
     void noServer()
     {
         QFETCH(bool, fromMenu);
-        setTestDefaultPorts(0, refusingPort());
-        startUpdateCheckWithMessages(fromMenu);
+        UpdateSettings refused = m_settings;
+        refused.network.tlsPort = refusingPort();
+        startUpdateCheckWithMessages(refused, fromMenu);
         settle();
-        setTestDefaultPorts(0, m_tls.port());
         compareMessages(fromMenu ? QList<Message>{kFailed} : QList<Message>{});
     }
 
@@ -399,8 +397,8 @@ private slots:
         m_tls.route(kUpdatePath, TestHttpServer::page(body));
         QTimer timer;
         timer.start(1000);
-        runAutomaticUpdateCheck(timer, true);
-        runMenuUpdateCheck();
+        runAutomaticUpdateCheck(timer, true, m_settings);
+        runMenuUpdateCheck(m_settings);
         settle();
         QCOMPARE(m_messages.size(), messages);
         QVERIFY(m_headings.isEmpty());
@@ -409,8 +407,8 @@ private slots:
     void twoMenuClicksTwoAnswers()
     {
         m_tls.route(kUpdatePath, TestHttpServer::page("1.0.0.0"));
-        runMenuUpdateCheck();
-        runMenuUpdateCheck();
+        runMenuUpdateCheck(m_settings);
+        runMenuUpdateCheck(m_settings);
         settle();
         compareMessages({kUpToDate, kUpToDate});
     }
@@ -422,9 +420,9 @@ private slots:
         m_whileShowing = [] { settle(); };
         QTimer timer;
         timer.start(1000);
-        runAutomaticUpdateCheck(timer, true);
-        runMenuUpdateCheck();
-        runMenuUpdateCheck();
+        runAutomaticUpdateCheck(timer, true, m_settings);
+        runMenuUpdateCheck(m_settings);
+        runMenuUpdateCheck(m_settings);
         settle();
         QCOMPARE(m_headings, QStringList{QStringLiteral("New Version Available: v4.0.0.0")});
         compareMessages({});

@@ -13,7 +13,6 @@
 // number of update checks still running after the application object ended.
 
 #include "core/util/StopToken.h"
-#include "net/NetworkTestHooks.h"
 #include "net/UpdateCheck.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -35,16 +34,16 @@ int main(int argc, char* argv[])
     auto application = std::make_unique<QApplication>(argc, argv);
 
     clearProxyEnvironment();
-    UpdateHost = "127.0.0.1";
-    UpdatePath = kUpdatePath;
-    UpdateUseHttps = true;
-    UpdateTimeout = 0; // no limit: only a cancel ends a check that gets no answer
-    setTestTrustedCertificates(testCaCertificate());
-    setTestDefaultPorts(0, port);
+    UpdateSettings settings = defaultUpdateSettings();
+    settings.host = "127.0.0.1";
+    settings.timeoutSeconds = 0; // no limit: only a cancel ends a check that gets no answer
+    settings.network.trustedCertificates = testCaCertificate();
+    settings.network.tlsPort = port;
 
     bool delivered = false;
     const StopToken window; // the window whose close ends the check
     const bool started = startUpdateCheck(
+        settings,
         [&delivered](UpdateCheckOutcome outcome, const QString&) {
             std::printf("delivered %d\n", int(outcome));
             std::fflush(stdout);
