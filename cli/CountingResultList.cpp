@@ -29,7 +29,7 @@ qsizetype CountingResultList::indexOf(std::string_view value)
 {
     const qsizetype position = m_index.find(value);
     if (position >= 0 && m_countRepeats)
-        ++m_counts[std::size_t(position)];
+        countRepeat(std::size_t(position));
     return position;
 }
 
@@ -44,7 +44,7 @@ bool CountingResultList::addIfMissing(std::string_view value, std::optional<uint
     const qsizetype position = m_index.findOrInsert(value, plainValue, qsizetype(m_counts.size()));
     if (position >= 0) {
         if (m_countRepeats)
-            ++m_counts[std::size_t(position)];
+            countRepeat(std::size_t(position));
         return false;
     }
     append(value);
@@ -59,12 +59,20 @@ void CountingResultList::addFinds(std::string_view value, std::optional<uint32_t
         return;
     }
     append(value);
-    m_counts.back() = count;
+    m_counts[m_counts.size() - 1] = count;
+}
+
+void CountingResultList::settleCounts() const
+{
+    for (std::size_t i = 0; i < m_lateHeld; ++i)
+        ++m_counts[m_late[i]];
+    m_lateHeld = 0;
+    m_lateNext = 0;
 }
 
 void CountingResultList::append(std::string_view value)
 {
-    m_text.append(value);
+    m_text.append(value.data(), value.size());
     m_ends.push_back(m_text.size());
     m_counts.push_back(1);
     if (m_places) {
@@ -84,6 +92,8 @@ void CountingResultList::beginInput(const QByteArray& name)
 void CountingResultList::clear()
 {
     m_index.clear();
+    m_lateHeld = 0; // positions in the list that goes
+    m_lateNext = 0;
     m_text.clear();
     m_ends.clear();
     m_counts.clear();
@@ -94,6 +104,7 @@ void CountingResultList::clear()
 
 std::vector<std::uint32_t> CountingResultList::orderedPositions(ListOrder order) const
 {
+    settleCounts();
     std::vector<std::uint32_t> positions(m_counts.size());
     std::iota(positions.begin(), positions.end(), 0u);
     // Stable sorts: equal keys keep first-found order.
@@ -101,7 +112,7 @@ std::vector<std::uint32_t> CountingResultList::orderedPositions(ListOrder order)
         std::vector<std::uint32_t> values(m_counts.size());
         for (std::size_t i = 0; i < values.size(); ++i) {
             const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
-            values[i] = addressValue(std::string_view(m_text).substr(begin, m_ends[i] - begin));
+            values[i] = addressValue(std::string_view(m_text.data() + begin, m_ends[i] - begin));
         }
         std::stable_sort(positions.begin(), positions.end(),
                          [&values](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
@@ -133,7 +144,7 @@ bool CountingResultList::print(std::FILE* out, ListOrder order, ListFormat forma
             first.inputField = fields[m_firstInputs[i]];
             first.place = m_firstPlaces[i];
         }
-        appendListLine(buffer, format, std::string_view(m_text).substr(begin, m_ends[i] - begin), m_counts[i], first);
+        appendListLine(buffer, format, std::string_view(m_text.data() + begin, m_ends[i] - begin), m_counts[i], first);
         if (buffer.size() >= (1 << 16) - 64) {
             ok = std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
             buffer.clear();
