@@ -27,6 +27,11 @@ public:
     explicit CountingResultList(bool countRepeats = true)
         : m_countRepeats(countRepeats)
     {
+        m_text.preferHugePages();
+        m_ends.preferHugePages();
+        m_counts.preferHugePages();
+        m_firstInputs.preferHugePages();
+        m_firstPlaces.preferHugePages();
     }
 
     qsizetype indexOf(std::string_view value) override;
