@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <numeric>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -23,13 +29,109 @@ std::uint32_t addressValue(std::string_view address)
     return value << 8 | (number & 0xFF);
 }
 
+// Lines formatted at a time.
+constexpr std::size_t kBlockLines = std::size_t(1) << 14;
+// From this many lines on, they are formatted on a thread of their own while
+// this one writes the blocks formatted before: a record of --json is several
+// times its address long, and formatting and writing the records take about
+// as long each.
+constexpr std::size_t kFormatAsideFrom = std::size_t(1) << 16;
+// Blocks formatted and not yet written.
+constexpr std::size_t kBlocksAhead = 4;
+
+// Writes `lines` lines, formatted in blocks by format(from, to, buffer), which
+// appends lines [from, to) to buffer; false when a write failed.
+bool writeBlocks(std::FILE* out, std::size_t lines,
+                 const std::function<void(std::size_t, std::size_t, std::string&)>& format)
+{
+    const std::size_t blocks = (lines + kBlockLines - 1) / kBlockLines;
+    const auto blockEnd = [lines](std::size_t block) { return std::min(lines, (block + 1) * kBlockLines); };
+    const auto write = [out](const std::string& bytes) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    };
+    std::string buffers[kBlocksAhead];
+    std::mutex mutex;
+    std::condition_variable formatted; // a block is ready, or the formatter failed
+    std::condition_variable written;   // a buffer is free again, or the writing ended
+    std::size_t ready = 0;             // blocks formatted
+    std::size_t taken = 0;             // blocks written
+    bool ended = false;                // the writing ended
+    std::exception_ptr error;
+    std::thread formatter;
+    if (lines >= kFormatAsideFrom) {
+        try {
+            formatter = std::thread([&] {
+                try {
+                    for (std::size_t block = 0; block < blocks; ++block) {
+                        {
+                            std::unique_lock lock(mutex);
+                            written.wait(lock, [&] { return ended || block - taken < kBlocksAhead; });
+                            if (ended)
+                                return;
+                        }
+                        std::string& buffer = buffers[block % kBlocksAhead];
+                        buffer.clear();
+                        format(block * kBlockLines, blockEnd(block), buffer);
+                        {
+                            std::lock_guard lock(mutex);
+                            ready = block + 1;
+                        }
+                        formatted.notify_one();
+                    }
+                } catch (...) {
+                    {
+                        std::lock_guard lock(mutex);
+                        error = std::current_exception();
+                    }
+                    formatted.notify_one();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: formatted here, as a short list is.
+        }
+    }
+    if (!formatter.joinable()) {
+        for (std::size_t block = 0; block < blocks; ++block) {
+            buffers[0].clear();
+            format(block * kBlockLines, blockEnd(block), buffers[0]);
+            if (!write(buffers[0]))
+                return false;
+        }
+        return true;
+    }
+    bool ok = true;
+    for (std::size_t block = 0; block < blocks && ok; ++block) {
+        {
+            std::unique_lock lock(mutex);
+            formatted.wait(lock, [&] { return ready > block || error; });
+            if (ready <= block)
+                break; // the formatter failed
+        }
+        ok = write(buffers[block % kBlocksAhead]);
+        {
+            std::lock_guard lock(mutex);
+            taken = block + 1;
+        }
+        written.notify_one();
+    }
+    {
+        std::lock_guard lock(mutex);
+        ended = true;
+    }
+    written.notify_one();
+    formatter.join();
+    if (error)
+        std::rethrow_exception(error);
+    return ok;
+}
+
 } // namespace
 
 qsizetype CountingResultList::indexOf(std::string_view value)
 {
     const qsizetype position = m_index.find(value);
     if (position >= 0 && m_countRepeats)
-        ++m_counts[std::size_t(position)];
+        countRepeat(std::size_t(position));
     return position;
 }
 
@@ -44,7 +146,7 @@ bool CountingResultList::addIfMissing(std::string_view value, std::optional<uint
     const qsizetype position = m_index.findOrInsert(value, plainValue, qsizetype(m_counts.size()));
     if (position >= 0) {
         if (m_countRepeats)
-            ++m_counts[std::size_t(position)];
+            countRepeat(std::size_t(position));
         return false;
     }
     append(value);
@@ -59,12 +161,20 @@ void CountingResultList::addFinds(std::string_view value, std::optional<uint32_t
         return;
     }
     append(value);
-    m_counts.back() = count;
+    m_counts[m_counts.size() - 1] = count;
+}
+
+void CountingResultList::settleCounts() const
+{
+    for (std::size_t i = 0; i < m_lateHeld; ++i)
+        ++m_counts[m_late[i]];
+    m_lateHeld = 0;
+    m_lateNext = 0;
 }
 
 void CountingResultList::append(std::string_view value)
 {
-    m_text.append(value);
+    m_text.append(value.data(), value.size());
     m_ends.push_back(m_text.size());
     m_counts.push_back(1);
     if (m_places) {
@@ -84,6 +194,8 @@ void CountingResultList::beginInput(const QByteArray& name)
 void CountingResultList::clear()
 {
     m_index.clear();
+    m_lateHeld = 0; // positions in the list that goes
+    m_lateNext = 0;
     m_text.clear();
     m_ends.clear();
     m_counts.clear();
@@ -94,6 +206,7 @@ void CountingResultList::clear()
 
 std::vector<std::uint32_t> CountingResultList::orderedPositions(ListOrder order) const
 {
+    settleCounts();
     std::vector<std::uint32_t> positions(m_counts.size());
     std::iota(positions.begin(), positions.end(), 0u);
     // Stable sorts: equal keys keep first-found order.
@@ -101,7 +214,7 @@ std::vector<std::uint32_t> CountingResultList::orderedPositions(ListOrder order)
         std::vector<std::uint32_t> values(m_counts.size());
         for (std::size_t i = 0; i < values.size(); ++i) {
             const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
-            values[i] = addressValue(std::string_view(m_text).substr(begin, m_ends[i] - begin));
+            values[i] = addressValue(std::string_view(m_text.data() + begin, m_ends[i] - begin));
         }
         std::stable_sort(positions.begin(), positions.end(),
                          [&values](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
@@ -114,32 +227,29 @@ std::vector<std::uint32_t> CountingResultList::orderedPositions(ListOrder order)
 
 bool CountingResultList::print(std::FILE* out, ListOrder order, ListFormat format) const
 {
-    std::string buffer;
-    buffer.reserve(1 << 16);
-    buffer.append(listHeader(format));
-    bool ok = true;
     const bool places = m_places && (format == ListFormat::Json || format == ListFormat::Csv);
-    FirstFind first;
     std::vector<std::string> fields;
     if (places) {
         for (const QByteArray& input : m_inputs)
             fields.push_back(inputField(format, input));
     }
     const std::vector<std::uint32_t> positions = orderedPositions(order);
-    for (std::size_t n = 0; n < positions.size() && ok; ++n) {
-        const std::size_t i = positions[n];
-        const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
-        if (places) {
-            first.inputField = fields[m_firstInputs[i]];
-            first.place = m_firstPlaces[i];
+    const auto formatLines = [&](std::size_t from, std::size_t to, std::string& buffer) {
+        FirstFind first;
+        for (std::size_t n = from; n < to; ++n) {
+            const std::size_t i = positions[n];
+            const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
+            if (places) {
+                first.inputField = fields[m_firstInputs[i]];
+                first.place = m_firstPlaces[i];
+            }
+            appendListLine(buffer, format, std::string_view(m_text.data() + begin, m_ends[i] - begin), m_counts[i],
+                           first);
         }
-        appendListLine(buffer, format, std::string_view(m_text).substr(begin, m_ends[i] - begin), m_counts[i], first);
-        if (buffer.size() >= (1 << 16) - 64) {
-            ok = std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
-            buffer.clear();
-        }
-    }
-    if (ok && !buffer.empty())
-        ok = std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
+    };
+    const std::string_view header = listHeader(format);
+    bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    if (ok)
+        ok = writeBlocks(out, positions.size(), formatLines);
     return ok && std::fflush(out) == 0;
 }

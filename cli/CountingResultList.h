@@ -11,6 +11,7 @@
 #include "cli/ListFormat.h"
 #include "cli/ListOrder.h"
 #include "core/results/AddressIndex.h"
+#include "core/results/MappedArray.h"
 #include "core/results/ResultList.h"
 
 #include <cstdint>
@@ -26,6 +27,11 @@ public:
     explicit CountingResultList(bool countRepeats = true)
         : m_countRepeats(countRepeats)
     {
+        m_text.preferHugePages();
+        m_ends.preferHugePages();
+        m_counts.preferHugePages();
+        m_firstInputs.preferHugePages();
+        m_firstPlaces.preferHugePages();
     }
 
     qsizetype indexOf(std::string_view value) override;
@@ -55,17 +61,39 @@ public:
 private:
     // Appends value as a new address; the index is the caller's.
     void append(std::string_view value);
+    // One more find of the address at position: counted a few finds later.
+    void countRepeat(std::size_t position)
+    {
+        std::size_t& slot = m_late[m_lateNext];
+        if (m_lateHeld == kLate)
+            ++m_counts[slot];
+        else
+            ++m_lateHeld;
+        slot = position;
+        m_lateNext = (m_lateNext + 1) % kLate;
+        __builtin_prefetch(&m_counts[position], 1);
+    }
+    // Counts the repeats still held in m_late; before anything reads the counts.
+    void settleCounts() const;
 
     AddressIndex m_index;
-    std::string m_text;              // the addresses, one after another
-    std::vector<std::size_t> m_ends; // where each ends in m_text
-    std::vector<uint64_t> m_counts;
+    // Mapped: growing them moves no bytes (a million addresses are tens of megabytes).
+    MappedArray<char> m_text;        // the addresses, one after another
+    MappedArray<std::size_t> m_ends; // where each ends in m_text
+    mutable MappedArray<uint64_t> m_counts;
     bool m_countRepeats;
+    // The counts of a list that outgrows the caches lie far apart: a repeat's
+    // count is loaded as it is found and raised kLate repeats later, so that
+    // the offering thread does not wait for memory on each.
+    static constexpr std::size_t kLate = 16;
+    mutable std::size_t m_late[kLate];
+    mutable std::size_t m_lateHeld = 0;
+    mutable std::size_t m_lateNext = 0; // held: m_late[0, m_lateHeld) until all are taken
 
     // Places only: the inputs named so far, and per address its first find.
     bool m_places = false;
     std::vector<QByteArray> m_inputs;
-    std::vector<std::uint32_t> m_firstInputs; // into m_inputs
-    std::vector<TextPlace> m_firstPlaces;
+    MappedArray<std::uint32_t> m_firstInputs; // into m_inputs
+    MappedArray<TextPlace> m_firstPlaces;
     TextPlace m_nextPlace;
 };

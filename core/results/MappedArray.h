@@ -74,6 +74,15 @@ public:
             ::madvise(m_data, m_bytes, MADV_HUGEPAGE);
     }
 
+    // The same for the room every growth maps from now on, once it spans
+    // a huge page: for an array that grows large and is written as it grows,
+    // the system then clears and maps its memory in far fewer faults.
+    void preferHugePages()
+    {
+        m_hugePages = true;
+        adviseHugePages();
+    }
+
     // Empties the array and gives its memory back.
     void clear() { release(); }
 
@@ -100,7 +109,11 @@ private:
         m_data = static_cast<T*>(memory);
         m_bytes = bytes;
         m_capacity = bytes / sizeof(T);
+        if (m_hugePages && bytes >= kHugePageBytes)
+            ::madvise(m_data, m_bytes, MADV_HUGEPAGE);
     }
+
+    static constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 
     void release()
     {
@@ -116,10 +129,12 @@ private:
         m_size = std::exchange(other.m_size, 0);
         m_capacity = std::exchange(other.m_capacity, 0);
         m_bytes = std::exchange(other.m_bytes, 0);
+        m_hugePages = other.m_hugePages;
     }
 
     T* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
     std::size_t m_bytes = 0;
+    bool m_hugePages = false;
 };

@@ -11,9 +11,19 @@ class TestMappedArray : public QObject
     Q_OBJECT
 
 private slots:
+    void keepsWhatWasAppendedThroughGrowths_data()
+    {
+        QTest::addColumn<bool>("hugePages");
+        QTest::newRow("pages") << false;
+        QTest::newRow("huge pages preferred") << true; // advised from 2 MiB on, through mremap
+    }
+
     void keepsWhatWasAppendedThroughGrowths()
     {
+        QFETCH(bool, hugePages);
         MappedArray<std::uint64_t> values;
+        if (hugePages)
+            values.preferHugePages();
         QVERIFY(values.empty());
         for (std::uint64_t i = 0; i < 1000000; ++i)
             values.push_back(i * 3);
