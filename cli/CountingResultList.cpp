@@ -248,7 +248,8 @@ bool CountingResultList::print(std::FILE* out, ListOrder order, ListFormat forma
         }
     };
     const std::string_view header = listHeader(format);
-    bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    // A plain list has no header, and its empty view may hold no pointer at all.
+    bool ok = header.empty() || std::fwrite(header.data(), 1, header.size(), out) == header.size();
     if (ok)
         ok = writeBlocks(out, positions.size(), formatLines);
     return ok && std::fflush(out) == 0;
