@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,10 @@ constexpr std::size_t kWakeAt = std::size_t(64) << 10;
 // asks for another one behind the events that are waiting: however fast the
 // worker finds, input and repaints are handled in between.
 constexpr std::chrono::milliseconds kEventServeBudget{5};
+// After a serve that listed everything queued, the next waits this long, so
+// that a worker finding fast is served in slices of thousands of finds: a
+// wake-up of the UI thread costs as much as listing a hundred finds.
+constexpr std::chrono::milliseconds kServePause{4};
 // Served finds between two looks at the clock: a find can take tens of
 // microseconds while the result list's fresh pages are first written.
 constexpr int kClockEvery = 64;
@@ -127,8 +132,12 @@ void QueuedResultList::push(std::string_view value, std::uint32_t length)
         m_servePosted = true;
         m_postServe();
     }
-    if (before < kWakeAt && m_pending.size() >= kWakeAt)
+    if (before < kWakeAt && m_pending.size() >= kWakeAt) {
         m_uiWake.notify_all();
+        // A lot is waiting: served now, not only once the UI thread's pause is over.
+        if (m_postServe)
+            m_postServe();
+    }
 }
 
 WorkerResultQueue::WorkerResultQueue(ResultList& uiList, const StopToken& stop)
@@ -136,26 +145,14 @@ WorkerResultQueue::WorkerResultQueue(ResultList& uiList, const StopToken& stop)
     , m_worker(std::make_shared<QueuedResultList>(stop, uiList.clears()))
 {
     m_entryClears = m_floor = m_uiSeenClears = m_worker->m_uiClears->load(std::memory_order_acquire);
+    m_onlyListedHere = uiList.count() == 0;
     if (QCoreApplication::instance()) {
         // Every event processing of this thread serves the queue, also a
         // nested one (another tab's run, a dialog), not only the run's wait.
         m_receiver = std::make_unique<QObject>();
         QObject* receiver = m_receiver.get();
         m_worker->m_postServe = [this, receiver] {
-            QMetaObject::invokeMethod(
-                receiver,
-                [this] {
-                    {
-                        // Only taking the request clears the mark: the run's
-                        // own serves leave it, or every serve of theirs would
-                        // let one more request into the queue, and a single
-                        // event processing would then serve slice after slice.
-                        std::lock_guard lock(m_worker->m_mutex);
-                        m_worker->m_servePosted = false;
-                    }
-                    serve(kEventServeBudget);
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(receiver, [this] { takeServeRequest(); }, Qt::QueuedConnection);
         };
     }
 }
@@ -164,6 +161,19 @@ WorkerResultQueue::~WorkerResultQueue()
 {
     detach();
     // m_receiver goes after this: its pending serve requests are dropped with it.
+}
+
+void WorkerResultQueue::takeServeRequest()
+{
+    {
+        // Only taking the request clears the mark: the run's own serves
+        // leave it, or every serve of theirs would let one more request into
+        // the queue, and a single event processing would then serve slice
+        // after slice.
+        std::lock_guard lock(m_worker->m_mutex);
+        m_worker->m_servePosted = false;
+    }
+    serve(kEventServeBudget);
 }
 
 bool WorkerResultQueue::serve(std::chrono::microseconds budget)
@@ -206,6 +216,10 @@ bool WorkerResultQueue::serve(std::chrono::microseconds budget)
                     m_uiList.clear();
                     // The worker's own Clear: what it hands over next is kept.
                     m_uiSeenClears = m_worker->m_uiClears->load(std::memory_order_acquire);
+                    // The worker forgets what it handed over both now and
+                    // once it sees this Clear: between the two it may hand
+                    // over a line twice.
+                    m_onlyListedHere = false;
                     continue;
                 }
                 if (length == kClearsSeenMark) {
@@ -219,11 +233,22 @@ bool WorkerResultQueue::serve(std::chrono::microseconds budget)
                 // event processing): what the worker handed over before it
                 // saw the Clear is dropped.
                 const std::uint64_t clears = m_worker->m_uiClears->load(std::memory_order_acquire);
-                if (clears != m_uiSeenClears)
+                if (clears != m_uiSeenClears) {
                     m_floor = m_uiSeenClears = clears;
+                    // What is served from now on was handed over after the
+                    // worker forgot what it had handed over before.
+                    m_onlyListedHere = m_uiList.count() == 0;
+                    m_listed = 0;
+                }
                 if (m_entryClears < m_floor)
                     continue;
-                m_uiList.addIfMissing(value, AddressIndex::plainAddressValue(value));
+                if (m_onlyListedHere && m_uiList.count() == m_listed) {
+                    m_uiList.addNew(value);
+                    ++m_listed;
+                } else {
+                    m_onlyListedHere = false;
+                    m_uiList.addIfMissing(value, AddressIndex::plainAddressValue(value));
+                }
             }
         }
     } catch (...) {
@@ -236,10 +261,18 @@ bool WorkerResultQueue::serve(std::chrono::microseconds budget)
     {
         std::lock_guard lock(m_worker->m_mutex);
         m_worker->m_servedCount = m_uiList.count();
-        if (!done && !m_worker->m_servePosted && m_worker->m_postServe) {
-            // Finish the rest at the next event processing, wherever it happens.
-            m_worker->m_servePosted = true;
-            m_worker->m_postServe();
+        if (!m_worker->m_servePosted && m_worker->m_postServe) {
+            if (!done) {
+                // Finish the rest at the next event processing, wherever it happens.
+                m_worker->m_servePosted = true;
+                m_worker->m_postServe();
+            } else if (served > 0 && m_receiver) {
+                // A pause before the next serve, while the mark keeps the
+                // worker from asking: what it finds meanwhile is listed in
+                // one go, not at a wake-up of this thread for every few finds.
+                m_worker->m_servePosted = true;
+                QTimer::singleShot(kServePause, m_receiver.get(), [this] { takeServeRequest(); });
+            }
         }
         finished = done && m_worker->m_workerEnded && !m_worker->m_detached;
     }

@@ -6,6 +6,8 @@
 // them whenever it processes events (a few milliseconds' worth at a time, so
 // the events behind never wait long) and whenever its run serves the queue,
 // and still skips a line the list already holds (one listed before the run).
+// A list that was empty needs no such look-up (the worker's index has done
+// it), so the UI thread then only appends.
 // So the list gets exactly the lines that a walk on the UI thread would have
 // given it, in the same order, each once. A Clear of the list meanwhile takes
 // effect at the worker's next find: what it handed over before is dropped
@@ -110,11 +112,20 @@ public:
     void setWhenDone(std::function<void()> whenDone) { m_whenDone = std::move(whenDone); }
 
 private:
+    // A serve request posted by the worker, or the pause after a serve, is due.
+    void takeServeRequest();
+
     ResultList& m_uiList;
     std::shared_ptr<QueuedResultList> m_worker;
     std::unique_ptr<QObject> m_receiver; // serves on the UI thread's event processing, when there is an event loop
     std::vector<char> m_batch;           // taken from the worker side, served from m_batchPos on
     std::size_t m_batchPos = 0;
+    // While the UI list holds only what this queue listed since the list was
+    // last empty, the worker's own index has kept every entry served new:
+    // they are appended without a look-up. m_listed counts them, so that a
+    // line added to the list by anyone else is noticed.
+    bool m_onlyListedHere = false;
+    qsizetype m_listed = 0;
     // Entries handed over while the worker had seen fewer than m_floor clears
     // of the list were found before a Clear of the user's: they are dropped.
     std::uint64_t m_entryClears = 0; // the worker's count for the entries being served

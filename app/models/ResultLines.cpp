@@ -37,17 +37,41 @@ void freeAside(Parts&&... parts)
 
 } // namespace
 
+qsizetype ResultLines::indexOf(std::string_view value)
+{
+    indexNewLines();
+    return m_index.find(value);
+}
+
 qsizetype ResultLines::add(std::string_view value)
 {
+    indexNewLines();
     m_index.insert(value, count());
+    ++m_indexed;
     return append(value);
 }
 
 qsizetype ResultLines::addIfMissing(std::string_view value, std::optional<uint32_t> key)
 {
+    indexNewLines();
     if (m_index.findOrInsert(value, key, count()) != -1)
         return -1;
+    ++m_indexed;
     return append(value);
+}
+
+qsizetype ResultLines::addNew(std::string_view value)
+{
+    return append(value);
+}
+
+void ResultLines::indexNewLines()
+{
+    for (; m_indexed < count(); ++m_indexed) {
+        const QByteArray value = line(m_indexed).toUtf8();
+        const std::string_view view(value.constData(), std::size_t(value.size()));
+        m_index.findOrInsert(view, AddressIndex::plainAddressValue(view), m_indexed);
+    }
 }
 
 qsizetype ResultLines::append(std::string_view value)
@@ -94,6 +118,7 @@ void ResultLines::clear()
     m_wide = false;
     m_starts.clear();
     m_index.clear();
+    m_indexed = 0;
     m_textCache = QString();
     m_textCacheValid = false;
 }

@@ -18,12 +18,17 @@
 class ResultLines
 {
 public:
-    qsizetype indexOf(std::string_view value) const { return m_index.find(value); }
+    qsizetype indexOf(std::string_view value);
     // Appends value (UTF-8) as the last line; returns its length in UTF-16 units.
     qsizetype add(std::string_view value);
     // The same unless a line equal to value is listed (one look-up for both):
     // then nothing changes and -1 is returned. key: plainAddressValue(value).
     qsizetype addIfMissing(std::string_view value, std::optional<uint32_t> key);
+    // Appends value, known not to be listed, leaving it out of the index
+    // until the next look-up: a run's worker has checked its finds already,
+    // and the next run clears the lines, so the UI thread mostly never
+    // indexes them at all.
+    qsizetype addNew(std::string_view value);
     void clear();
 
     qsizetype count() const { return qsizetype(m_starts.size()); }
@@ -46,6 +51,8 @@ private:
     // The text and start of a new last line, already in the index.
     qsizetype append(std::string_view value);
     void becomeWide();
+    // Brings the index up to the last line.
+    void indexNewLines();
 
     // Appends never copy what is there: a run's UI thread appends millions
     // of lines and must never stop for a growth (see MappedArray).
@@ -54,6 +61,7 @@ private:
     bool m_wide = false;
     MappedArray<qsizetype> m_starts;
     AddressIndex m_index{AddressIndex::Growth::Spread};
+    qsizetype m_indexed = 0; // the lines before it are in m_index
     mutable QString m_textCache; // the narrow text as UTF-16, made on demand
     mutable bool m_textCacheValid = false;
 };

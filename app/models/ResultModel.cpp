@@ -24,6 +24,11 @@ bool ResultModel::addIfMissing(std::string_view value, std::optional<uint32_t> p
     return true;
 }
 
+void ResultModel::addNew(std::string_view value)
+{
+    emit lineAdded(m_lines.addNew(value));
+}
+
 void ResultModel::clear()
 {
     m_lines.clear();

@@ -20,6 +20,7 @@ public:
     qsizetype indexOf(std::string_view value) override;
     void add(std::string_view value) override;
     bool addIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
+    void addNew(std::string_view value) override;
     void clear() override;
     qsizetype count() const override;
 

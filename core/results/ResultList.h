@@ -37,6 +37,10 @@ public:
         add(value);
         return true;
     }
+    // Appends value, which the caller knows is not listed (a worker that
+    // checked it against everything it handed over since the list was
+    // empty); a list may then leave its index until someone looks up.
+    virtual void addNew(std::string_view value) { add(value); }
     // A hint that the address of this plain value is offered soon, so a list
     // whose index outgrows the cache may start loading its place. Changes nothing.
     virtual void prefetch(uint32_t plainValue) { Q_UNUSED(plainValue); }

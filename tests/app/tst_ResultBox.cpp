@@ -3,7 +3,9 @@
 // selection while unfocused, and the worker-thread list that the UI thread
 // serves (and that never hangs once the UI is gone).
 
+#include "app/models/ResultModel.h"
 #include "app/widgets/ResultBox.h"
+#include "core/results/AddressIndex.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <QApplication>
@@ -104,6 +106,25 @@ private slots:
         QCOMPARE(box->model()->indexOf("GRÜßE"), 1);
         QCOMPARE(box->model()->indexOf("grüsse"), -1);
         QCOMPARE(box->text().size(), 6 + 2 + 5 + 2); // UTF-16 units
+    }
+
+    // A run's lines come in unchecked (its worker did the duplicate test);
+    // a later look-up still finds each of them, whatever its kind of text.
+    void linesAddedUncheckedAreFoundLater()
+    {
+        ResultModel model;
+        for (const char* line : {"10.0.0.1", "Host-A", "gr\u00fc\u00dfe", "01.2.3.4"})
+            model.addNew(line);
+        QVERIFY(!model.addIfMissing("10.0.0.1", AddressIndex::plainAddressValue("10.0.0.1")));
+        QCOMPARE(model.indexOf("host-a"), 1);
+        QCOMPARE(model.indexOf("GR\u00dc\u00dfE"), 2);
+        QCOMPARE(model.indexOf("01.2.3.4"), 3);
+        QCOMPARE(model.indexOf("1.2.3.4"), -1);
+        model.addNew("\u65e5\u672c"); // the text turns UTF-16 after the index caught up
+        model.addNew("10.0.0.2");
+        QCOMPARE(model.indexOf("\u65e5\u672c"), 4);
+        QCOMPARE(model.indexOf("10.0.0.2"), 5);
+        QCOMPARE(model.count(), 6);
     }
 
     void linesBeyondLatin1()

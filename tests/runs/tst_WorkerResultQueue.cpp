@@ -127,6 +127,41 @@ private slots:
         QCOMPARE(linesOf(ui), addresses("2.2.2.2 5.5.5.5"));
     }
 
+    // The UI thread appends without a look-up only while the list holds
+    // nothing but what the worker handed over since the list was empty.
+    void appendsWithoutLookUpOnlyWhileThatIsSafe()
+    {
+        {
+            // The worker's own Clear: it forgets what it handed over both at
+            // the Clear and once it sees the list cleared.
+            MemoryResultList ui;
+            WorkerResultQueue queue(ui, m_stop);
+            const auto list = queue.worker();
+            offer(*list, "1.1.1.1");
+            list->clear();
+            offer(*list, "1.1.1.1");
+            offer(*list, "2.2.2.2");
+            queue.serve();
+            offer(*list, "2.2.2.2");
+            offer(*list, "3.3.3.3");
+            queue.serve();
+            QCOMPARE(linesOf(ui), addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
+        }
+        {
+            // A line listed by someone else between two serves.
+            MemoryResultList ui;
+            WorkerResultQueue queue(ui, m_stop);
+            const auto list = queue.worker();
+            offer(*list, "1.1.1.1");
+            queue.serve();
+            ui.add("2.2.2.2");
+            offer(*list, "2.2.2.2");
+            offer(*list, "3.3.3.3");
+            queue.serve();
+            QCOMPARE(linesOf(ui), addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
+        }
+    }
+
     void clearWithFindsStillQueuedDropsThem()
     {
         // The Clear reaches the worker at its next find: what it handed over
