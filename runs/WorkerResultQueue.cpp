@@ -85,6 +85,7 @@ bool QueuedResultList::addIfMissing(std::string_view value, std::optional<uint32
 
 void QueuedResultList::clear()
 {
+    ++m_ownClears;
     followUiClears();
     m_handed.clear();
     m_handedCount = 0;

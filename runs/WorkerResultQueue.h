@@ -49,6 +49,11 @@ public:
     void clear() override;
     // The UI list's count when the queue was last served.
     qsizetype count() const override;
+    // The UI list's Clears and this side's own.
+    std::uint64_t changeCount() const override
+    {
+        return m_uiClears->load(std::memory_order_acquire) + m_ownClears;
+    }
     // The UI list may be cleared, and the words changed, while the worker runs.
     bool mayChangeDuringRun() const override { return true; }
 
@@ -68,6 +73,7 @@ private:
     AddressIndex m_handed;
     qsizetype m_handedCount = 0;
     std::uint64_t m_seenClears = 0;
+    std::uint64_t m_ownClears = 0;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_spaceFreed; // the worker waits here while the queue is full

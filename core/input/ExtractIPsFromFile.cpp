@@ -276,7 +276,7 @@ bool scanInParts(const BoundedFile& file, std::uint64_t textStart, MatchSink& si
         // the readers' memory of the addresses met, which then costs them more
         // than it spares the offering thread.
         scans.emplace(OrderedScans::Pieces::OneText, OrderedScans::defaultReaders(), std::size_t(kMostParts + 1),
-                      false);
+                      OrderedScans::Repeats::Offer);
     } catch (const std::system_error&) {
         return false;
     }

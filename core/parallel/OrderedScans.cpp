@@ -50,7 +50,10 @@ struct Find
     std::uint32_t offset; // into the chunk's text
     std::uint16_t length;
     bool plain;
-    bool metEarlier;     // plain, and met by the same reader in an earlier piece
+    // Plain, and met by the same reader in an earlier piece (not known to be settled).
+    bool metEarlier : 1;
+    // What the reader knew of it being a repeat, when repeats are marked.
+    RepeatMark repeat : 2;
     std::uint32_t value; // AddressIndex::plainAddressValue when plain
 };
 
@@ -80,7 +83,8 @@ thread_local bool t_onReaderThread = false;
 struct OrderedScansState
 {
     OrderedScans::Pieces pieces = OrderedScans::Pieces::Files;
-    std::optional<SettledAddresses> settled; // when readers drop repeats
+    std::optional<SettledAddresses> settled; // when readers drop or mark repeats
+    bool markRepeats = false;                // repeats are marked, not dropped
     std::size_t maxInFlight = 1;
     bool besideWindow = false; // readers give way to a window's thread
 
@@ -298,26 +302,33 @@ private:
     bool record(std::string_view address, bool plain, std::uint32_t value, const TextPlace* place = nullptr)
     {
         bool metEarlier = false;
+        RepeatMark repeat = RepeatMark::None;
         if (m_repeats && plain) {
             switch (m_repeats->look(value)) {
             case RepeatFilter::Seen::New:
                 break;
             case RepeatFilter::Seen::InThisPiece:
+                repeat = RepeatMark::InPiece;
+                break;
             case RepeatFilter::Seen::Settled:
-                return true;
+                repeat = RepeatMark::Settled;
+                break;
             case RepeatFilter::Seen::InEarlierPiece:
                 if (m_shared.settled->contains(value)) {
                     m_repeats->markSettled(value);
-                    return true;
+                    repeat = RepeatMark::Settled;
+                    break;
                 }
                 metEarlier = true; // the offering thread settles it
                 break;
             }
+            if (repeat != RepeatMark::None && !m_shared.markRepeats)
+                return true;
         }
         if (m_chunk.finds.capacity() == 0)
             takeSpare();
-        m_chunk.finds.push_back(
-            Find{std::uint32_t(m_chunk.text.size()), std::uint16_t(address.size()), plain, metEarlier, value});
+        Find find{std::uint32_t(m_chunk.text.size()), std::uint16_t(address.size()), plain, metEarlier, repeat, value};
+        m_chunk.finds.push_back(find);
         m_chunk.text.append(address);
         if (place)
             m_chunk.places.push_back(*place);
@@ -459,7 +470,7 @@ bool offerChunk(MatchSink& run, const Chunk& chunk, SettledAddresses* settled, c
         const std::size_t n = std::min(count - first, kBatch);
         for (std::size_t i = 0; i < n; ++i) {
             const Find& find = chunk.finds[first + i];
-            batch[i] = Ipv4Match{find.offset, find.length, find.plain, find.value};
+            batch[i] = Ipv4Match{find.offset, find.length, find.plain, find.repeat, find.value};
         }
         if (placed) {
             for (std::size_t i = 0; i < n; ++i)
@@ -483,13 +494,14 @@ bool offerChunk(MatchSink& run, const Chunk& chunk, SettledAddresses* settled, c
 
 } // namespace
 
-OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, bool dropRepeats,
+OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, Repeats repeats,
                            bool besideWindow)
     : m_shared(std::make_shared<OrderedScansState>())
 {
     m_shared->pieces = pieces;
-    if (dropRepeats)
+    if (repeats != Repeats::Offer)
         m_shared->settled.emplace(kSharedSettledBits);
+    m_shared->markRepeats = repeats == Repeats::Mark;
     m_shared->maxInFlight = std::max<std::size_t>(piecesAhead, 1);
     m_shared->besideWindow = besideWindow;
     readers = std::max(readers, 1U);
@@ -575,8 +587,10 @@ void OrderedScans::offerAll(MatchSink& sink, const FileProblemReporter& reportPr
     // and the piece whose input the sink was told last (files).
     TextPlace base;
     const PieceJob* told = nullptr;
+    const PieceJob* begun = nullptr; // the piece the sink was told of last
     for (;;) {
         QByteArray beginInput;
+        bool beginPiece = false;
         std::shared_ptr<PieceJob> finished;
         bool wakeLister = false;
         {
@@ -600,6 +614,8 @@ void OrderedScans::offerAll(MatchSink& sink, const FileProblemReporter& reportPr
                     told = &head;
                     beginInput = head.name;
                 }
+                beginPiece = begun != &head;
+                begun = &head;
                 chunk = std::move(head.chunks.front());
                 head.chunks.pop_front();
                 shared.bytesAhead -= chunk.bytes();
@@ -617,6 +633,7 @@ void OrderedScans::offerAll(MatchSink& sink, const FileProblemReporter& reportPr
             if (oneText)
                 base = base.followedBy(outcome.end);
             told = nullptr;
+            begun = nullptr;
             if (!pieceFailed && reportProblem && !outcome.problem.isEmpty())
                 reportProblem(outcome.nativePath, outcome.problem);
             if (oneText && (pieceFailed || outcome.failed || outcome.textEnded)) {
@@ -633,6 +650,8 @@ void OrderedScans::offerAll(MatchSink& sink, const FileProblemReporter& reportPr
         try {
             if (!beginInput.isEmpty())
                 sink.beginInput(beginInput);
+            if (beginPiece)
+                sink.beginPiece();
             going = offerChunk(sink, chunk, shared.settled ? &*shared.settled : nullptr, base);
         } catch (...) {
             pieceFailed = true;

@@ -43,14 +43,25 @@ public:
     // or a zero byte that ends the text, ends the offering.
     enum class Pieces { Files, OneText };
 
+    // What readers do with a plain address met before in the same piece, or
+    // one that an earlier find has already taken through every step of the
+    // sink: offer it like any other, leave it out (for a sink whose
+    // repeatsMatter is false), or mark it (Ipv4Match::repeat) for a sink that
+    // skipsUnchangedRepeats.
+    enum class Repeats { Offer, Drop, Mark };
+    // Which of them suits sink.
+    static Repeats repeatsFor(const MatchSink& sink)
+    {
+        if (!sink.repeatsMatter())
+            return Repeats::Drop;
+        return sink.skipsUnchangedRepeats() ? Repeats::Mark : Repeats::Offer;
+    }
+
     // readers: how many pieces are scanned at once (at least one); piecesAhead:
-    // how many pieces may be queued and not yet offered before Queue waits;
-    // dropRepeats (for a sink whose repeatsMatter is false): readers leave out
-    // a plain address met before in the same piece, or one that an earlier
-    // find has already taken through every step of the sink. Throws
-    // std::system_error when no reader thread can be started. besideWindow:
-    // a window's thread shares the cores, and the readers give way to it.
-    OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, bool dropRepeats,
+    // how many pieces may be queued and not yet offered before Queue waits.
+    // Throws std::system_error when no reader thread can be started.
+    // besideWindow: a window's thread shares the cores, and the readers give way to it.
+    OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, Repeats repeats,
                  bool besideWindow = false);
     // Ends the readers and waits for them; what is still queued is dropped.
     ~OrderedScans();

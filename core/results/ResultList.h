@@ -65,6 +65,8 @@ public:
     // that skips what it already handed to this list sees a Clear at once.
     using ClearCounter = std::shared_ptr<const std::atomic<std::uint64_t>>;
     ClearCounter clears() const { return m_clears; }
+    // Moves with every Clear of the list, on whichever side it was made.
+    virtual std::uint64_t changeCount() const { return m_clears->load(std::memory_order_acquire); }
 
 protected:
     // Called by every Clear of a list that a worker may hand its finds to.

@@ -13,11 +13,13 @@ bool ExtractionRun::offerPlacedMatches(const char* text, const Ipv4Match* matche
     // As offerMatches: the look-ups of a batch overlap.
     if (count > 1) {
         for (std::size_t i = 0; i < count; ++i) {
-            if (matches[i].plain)
+            if (matches[i].plain && matches[i].repeat == RepeatMark::None)
                 expect(matches[i].value);
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
+        if (matches[i].repeat != RepeatMark::None && skipRepeat(matches[i].repeat))
+            continue;
         m_results.setNextPlace(places[i]);
         const std::optional<uint32_t> value =
             matches[i].plain ? std::optional<uint32_t>(matches[i].value) : std::nullopt;

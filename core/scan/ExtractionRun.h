@@ -20,6 +20,8 @@ public:
         : m_results(results)
         , m_context(context)
         , m_filter(context.filter.get())
+        , m_runChanges(changeCount())
+        , m_pieceChanges(m_runChanges)
     {
     }
 
@@ -39,6 +41,14 @@ public:
     // the same text the same verdict), unless the list counts finds, or a
     // Clear or a change of the words may come in between (a window's run).
     bool repeatsMatter() const override { return m_results.notesRepeats() || m_results.mayChangeDuringRun(); }
+    bool skipsUnchangedRepeats() const override { return !m_results.notesRepeats() && m_results.mayChangeDuringRun(); }
+    void beginPiece() override { m_pieceChanges = changeCount(); }
+    // A stop is seen here too: a stretch of skipped repeats must not hide it.
+    bool skipRepeat(RepeatMark mark) override
+    {
+        return !m_context.stop.stopping()
+               && changeCount() == (mark == RepeatMark::InPiece ? m_pieceChanges : m_runChanges);
+    }
 
     bool wantsPlaces() const override { return m_results.wantsPlaces(); }
     bool offerPlacedMatches(const char* text, const Ipv4Match* matches, const TextPlace* places,
@@ -48,7 +58,16 @@ public:
     const RunContext& context() const { return m_context; }
 
 private:
+    // Moves whenever a Clear or a change of the words may give a repeat
+    // another outcome than its earlier find had.
+    std::uint64_t changeCount() const
+    {
+        return m_results.changeCount() + (m_filter ? m_filter->changeCount() : 0);
+    }
+
     ResultList& m_results;
     const RunContext& m_context;
     const AddressFilter* m_filter;
+    const std::uint64_t m_runChanges; // at the start of the run
+    std::uint64_t m_pieceChanges;     // at the start of the piece being offered
 };

@@ -18,6 +18,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// What a reader of a parallel scan knew of a plain match it recorded: the
+// same address earlier in its piece, or one already taken through every step
+// of the run (see MatchSink::skipRepeat). The scanner leaves it None.
+enum class RepeatMark : std::uint8_t { None, InPiece, Settled };
+
 struct Ipv4Match
 {
     std::size_t start = 0;
@@ -26,6 +31,7 @@ struct Ipv4Match
     // zero), and then its 32-bit value: AddressIndex::plainAddressValue of
     // the match, worked out while the match is checked.
     bool plain = false;
+    RepeatMark repeat = RepeatMark::None;
     std::uint32_t value = 0;
 };
 

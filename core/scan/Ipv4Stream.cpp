@@ -338,7 +338,7 @@ bool Ipv4Stream::deliver(const char* text, const Ipv4Match* matches, const TextP
                     written[i][length++] = char('0' + number / 10 % 10);
                 written[i][length++] = char('0' + number % 10);
             }
-            rewritten[i] = Ipv4Match{std::size_t(written[i] - written[0]), length, true, value};
+            rewritten[i] = Ipv4Match{std::size_t(written[i] - written[0]), length, true, RepeatMark::None, value};
         }
         offered = places ? m_sink.offerPlacedMatches(written[0], rewritten, places, count)
                          : m_sink.offerMatches(written[0], rewritten, count);

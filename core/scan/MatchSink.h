@@ -27,6 +27,21 @@ public:
     // the same run, can change anything. When not, a scan on other threads
     // may leave such repeats out and spare the sink's thread their steps.
     virtual bool repeatsMatter() const { return true; }
+    // For a sink whose repeats matter only through a change of what its
+    // steps decide on (a window's run: a Clear of the list, an edit of the
+    // words): readers then mark repeats (Ipv4Match::repeat) instead of leaving
+    // them out, and the sink skips a marked one while nothing has changed.
+    virtual bool skipsUnchangedRepeats() const { return false; }
+    // The offering of a new piece of text begins: repeats marked InPiece
+    // count from here.
+    virtual void beginPiece() { }
+    // Whether a marked repeat may be skipped now: nothing its earlier find
+    // went through can have changed since. Asked as it would be offered.
+    virtual bool skipRepeat(RepeatMark mark)
+    {
+        static_cast<void>(mark);
+        return false;
+    }
 
     // Takes the matches the scanner found together in text, in order: tells
     // of all of them first (their look-ups then overlap instead of each
@@ -53,11 +68,13 @@ public:
     {
         if (count > 1) {
             for (std::size_t i = 0; i < count; ++i) {
-                if (matches[i].plain)
+                if (matches[i].plain && matches[i].repeat == RepeatMark::None)
                     expect(matches[i].value);
             }
         }
         for (std::size_t i = 0; i < count; ++i) {
+            if (matches[i].repeat != RepeatMark::None && skipRepeat(matches[i].repeat))
+                continue;
             const std::optional<uint32_t> value =
                 matches[i].plain ? std::optional<uint32_t>(matches[i].value) : std::nullopt;
             if (!offer(std::string_view(text + matches[i].start, matches[i].length), value))

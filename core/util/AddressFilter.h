@@ -23,4 +23,7 @@ public:
     // A hint that the address of this 32-bit value (one written the usual
     // way) is tested soon, so the test may start loading what it remembers of it.
     virtual void prefetch(std::uint32_t plainValue) const { static_cast<void>(plainValue); }
+    // Moves with every change that may give an address another verdict, and
+    // moves before the change can be seen by a test.
+    virtual std::uint64_t changeCount() const { return 0; }
 };

@@ -257,7 +257,7 @@ bool scanInParallel(const QByteArray& base, const FolderScanOptions& options, bo
         // A list that may change during the run is a window's.
         const bool window = results.mayChangeDuringRun();
         const std::size_t ahead = window ? kFilesAheadPerReaderInWindow : kFilesAheadPerReader;
-        scans.emplace(OrderedScans::Pieces::Files, readers, ahead * readers, !run.repeatsMatter(), window);
+        scans.emplace(OrderedScans::Pieces::Files, readers, ahead * readers, OrderedScans::repeatsFor(run), window);
         if (run.wantsPlaces())
             scans->keepPlaces();
         lister = std::thread([&scans, &base, &options, recurse, decompress, rules, stop] {

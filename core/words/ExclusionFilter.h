@@ -38,13 +38,25 @@ public:
 
     // The Filters tab's switch, read once per test; on until told otherwise
     // (the switch starts checked).
-    void setEnabled(bool enabled) { m_enabled.store(enabled, std::memory_order_release); }
+    void setEnabled(bool enabled)
+    {
+        if (m_enabled.load(std::memory_order_relaxed) == enabled)
+            return;
+        // Counted first: a run that sees the new state sees the count moved.
+        m_switches.fetch_add(1, std::memory_order_release);
+        m_enabled.store(enabled, std::memory_order_release);
+    }
     bool enabled() const { return m_enabled.load(std::memory_order_acquire); }
 
     // Throws InvalidMaskError for a word that is no valid mask, and AppError
     // when the list shrank below the position being read; either ends the run.
     ExclusionVerdict test(std::string_view address, const StopToken& stop) const override;
     void prefetch(uint32_t plainValue) const override;
+    // Every edit of the words and every turn of the switch.
+    uint64_t changeCount() const override
+    {
+        return m_list->generation() + m_switches.load(std::memory_order_acquire);
+    }
     // Test without a stop answered Excluded.
     bool isExcluded(std::string_view address) const;
 
@@ -59,6 +71,7 @@ private:
     const std::shared_ptr<const ExcludeList> m_list;
     const uint64_t m_number;
     std::atomic<bool> m_enabled{true};
+    std::atomic<uint64_t> m_switches{0}; // turns of the switch so far
     mutable QMutex m_indexMutex;
     mutable std::shared_ptr<const WordIndex> m_latest; // guarded by m_indexMutex
 };

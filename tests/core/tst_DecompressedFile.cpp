@@ -389,7 +389,7 @@ private slots:
         // 128 MiB windows: two do not fit in the budget.
         const QByteArray first = QFile::encodeName(write(QStringLiteral("first.zst"), zstdWithWindow("10.0.0.0", 27)));
         const QByteArray second = QFile::encodeName(write(QStringLiteral("second.zst"), zstdWithWindow(many, 27)));
-        OrderedScans scans(OrderedScans::Pieces::Files, 2, 4, false);
+        OrderedScans scans(OrderedScans::Pieces::Files, 2, 4, OrderedScans::Repeats::Offer);
         scans.queue([&](MatchSink& sink) {
             while (DecoderMemory::held() == 0) // the second file's reader has the memory
                 std::this_thread::yield();

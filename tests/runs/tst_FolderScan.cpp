@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -38,6 +39,29 @@ RunContext gated()
     context.filter = WorkerGate::filter();
     return context;
 }
+
+// Leaves 7.7.7.7 out until keep() (as an edit of the words would), while the
+// worker gate holds the worker where a test wants it.
+class ChangingFilter final : public AddressFilter
+{
+public:
+    ExclusionVerdict test(std::string_view address, const StopToken& stop) const override
+    {
+        m_gate->test(address, stop);
+        return m_leavingOut && address == "7.7.7.7" ? ExclusionVerdict::Excluded : ExclusionVerdict::Kept;
+    }
+    std::uint64_t changeCount() const override { return m_changes; }
+    void keep()
+    {
+        ++m_changes;
+        m_leavingOut = false;
+    }
+
+private:
+    const std::shared_ptr<const AddressFilter> m_gate = WorkerGate::filter();
+    std::atomic<bool> m_leavingOut{true};
+    std::atomic<std::uint64_t> m_changes{0};
+};
 
 // The same walk on this thread, for comparison.
 QStringList directWalk(const QString& folder)
@@ -170,11 +194,13 @@ private slots:
     {
         // The walk: top.txt (7.7.7.7, 1.1.1.1), then 200 files of three
         // matches each (7.7.7.7 and two new addresses). The worker is held
-        // at the 51st of those files' first match; once everything before it
-        // is in the result box, the box is cleared (its Clear button). The
-        // held 7.7.7.7 and all later finds are then listed as new.
+        // at the 51st of those files' first new address; once everything
+        // before it is in the result box, the box is cleared (its Clear
+        // button). The held address and all later finds are then listed as
+        // new: 7.7.7.7 too, at the next file, though a reader had met it long
+        // before and the run skipped its repeats until the Clear.
         const QStringList walk = directWalk(m_root);
-        WorkerGate::install(2 + 3 * 50 + 1);
+        WorkerGate::install(2 + 2 * 50 + 1);
         JobScanView view(kStop);
         bool cleared = false;
         const auto user = [&] {
@@ -187,7 +213,32 @@ private slots:
         runFolderScan(view, defaults(m_root), gated());
         QVERIFY(view.waitForFinish(user));
         QVERIFY(cleared);
-        QCOMPARE(view.lines(), QStringList{QStringLiteral("7.7.7.7")} + walk.mid(2 + 50 * 2));
+        QCOMPARE(view.lines(), walk.mid(2 + 50 * 2, 2) + QStringList{QStringLiteral("7.7.7.7")} + walk.mid(2 + 51 * 2));
+    }
+
+    void changedVerdictDuringTheRunReachesLaterRepeats()
+    {
+        // 7.7.7.7 starts every file and is left out, until the filter
+        // changes while the worker is held at the 51st file's first new
+        // address: from the next file on, 7.7.7.7 is listed.
+        const QStringList walk = directWalk(m_root);
+        WorkerGate::install(2 + 2 * 50 + 1);
+        JobScanView view(kStop);
+        const auto filter = std::make_shared<ChangingFilter>();
+        bool changed = false;
+        const auto user = [&] {
+            if (!changed && WorkerGate::holding()) {
+                filter->keep();
+                changed = true;
+                WorkerGate::open();
+            }
+        };
+        RunContext context = plainRun(kStop);
+        context.filter = filter;
+        runFolderScan(view, defaults(m_root), context);
+        QVERIFY(view.waitForFinish(user));
+        QVERIFY(changed);
+        QCOMPARE(view.lines(), walk.mid(1, 1 + 51 * 2) + QStringList{QStringLiteral("7.7.7.7")} + walk.mid(2 + 51 * 2));
     }
 
     void clearBetweenTwoFindsOfOneFileListsTheSecondAgain()
@@ -218,7 +269,7 @@ private slots:
         // The held match had passed its stop test and is listed; the walk
         // ends at the next match.
         const QStringList walk = directWalk(m_root);
-        WorkerGate::install(2 + 3 * 50 + 2);
+        WorkerGate::install(2 + 2 * 50 + 1);
         JobScanView view(kStop);
         const auto user = [&] {
             if (WorkerGate::holding()) {

@@ -1,8 +1,10 @@
 #pragma once
-// Holds a folder-walk worker at a chosen match, through the filter that the
-// worker asks about every address (give filter() to the run), so a test can
-// act at a known point of the walk: the worker waits there until the test
-// opens the gate.
+// Holds a folder-walk worker at a chosen address, through the filter that the
+// worker asks about every address it takes through the run's steps (give
+// filter() to the run), so a test can act at a known point of the walk: the
+// worker waits there until the test opens the gate. Only the first ask about
+// each address counts: while nothing changes, a run may skip repeats that a
+// reader marked, so how often a repeat is asked about depends on timing.
 
 #include "core/util/AddressFilter.h"
 
@@ -10,12 +12,15 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
 
 struct WorkerGateState
 {
     std::mutex mutex;
     std::condition_variable released;
-    int matches = 0;
+    std::set<std::string, std::less<>> asked;
     int holdAt = -1;
     bool holding = false;
     bool open = false;
@@ -24,11 +29,11 @@ struct WorkerGateState
 class WorkerGate
 {
 public:
-    // Holds the worker when it asks about its holdAt-th match (from 1).
+    // Holds the worker when it asks about its holdAt-th address (from 1).
     static void install(int holdAt)
     {
         std::lock_guard lock(s.mutex);
-        s.matches = 0;
+        s.asked.clear();
         s.holdAt = holdAt;
         s.holding = false;
         s.open = false;
@@ -38,9 +43,9 @@ public:
     {
         struct Gate final : AddressFilter
         {
-            ExclusionVerdict test(std::string_view, const StopToken&) const override
+            ExclusionVerdict test(std::string_view address, const StopToken&) const override
             {
-                WorkerGate::test();
+                WorkerGate::test(address);
                 return ExclusionVerdict::Kept;
             }
         };
@@ -60,10 +65,12 @@ public:
     }
 
 private:
-    static void test()
+    static void test(std::string_view address)
     {
         std::unique_lock lock(s.mutex);
-        if (++s.matches == s.holdAt) {
+        if (!s.asked.emplace(address).second)
+            return;
+        if (int(s.asked.size()) == s.holdAt) {
             s.holding = true;
             s.released.wait(lock, [] { return s.open; });
         }
