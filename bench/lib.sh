@@ -13,7 +13,8 @@
 #                                 200 MB, dense 50 MB (a million distinct addresses)
 #   run NAME CMD...               runs CMD once, its output to $out/NAME.txt, and appends
 #                                 "wall_us peak_kb cpu_us" to $out/NAME.times (cpu: user
-#                                 and system); a failed CMD stops the script (set -e)
+#                                 and system); status 1 (quillon-cli found nothing) is a
+#                                 run like any other, a higher one stops the script
 #   median                        the median of the numbers on standard input (%.3f)
 #   median_s COLUMN TIMES         the median of a column of a .times file, in seconds
 #   peak_mb TIMES                 the highest peak memory in a .times file, in MB
@@ -47,10 +48,11 @@ make_corpora() {
 run() {
   local name=$1
   shift
-  local start end
+  local start end status=0
   start=$(date +%s%N)
-  /usr/bin/time -f '%M %U %S' -o "$out/$name.time" "$@" >"$out/$name.txt"
+  /usr/bin/time -f '%M %U %S' -o "$out/$name.time" "$@" >"$out/$name.txt" || status=$?
   end=$(date +%s%N)
+  ((status <= 1)) || { echo "run $name: $1 ended with status $status" >&2; exit "$status"; }
   echo "$(((end - start) / 1000)) $(tail -n 1 "$out/$name.time" | awk '{printf "%d %d", $1, ($2 + $3) * 1e6}')" \
     >>"$out/$name.times"
 }
