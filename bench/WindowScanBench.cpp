@@ -4,11 +4,11 @@
 // close is queued (posted from another thread, so it waits in the queue as a
 // person's click would while the window is busy) to the end of the run.
 //
-//   quillon-window-bench [--file PATH] [--size-mb 200] [--matches 1000000] [--runs 3]
-//   quillon-window-bench --write PATH [--size-mb 200] [--matches 1000000]
-//   quillon-window-bench --folder DIR [--runs 3]
-//   quillon-window-bench --text PATH
-//   quillon-window-bench --urls DIR
+//   quillon-window-scan-bench [--file PATH] [--size-mb 200] [--matches 1000000] [--runs 3]
+//   quillon-window-scan-bench --write PATH [--size-mb 200] [--matches 1000000]
+//   quillon-window-scan-bench --folder DIR [--runs 3]
+//   quillon-window-scan-bench --text PATH
+//   quillon-window-scan-bench --urls DIR
 //   every mode: [--acts 5] [--act-at 1000]
 //
 // Without --file it writes the test file into a temporary folder first

@@ -15,6 +15,7 @@
 # "pipe". Prints medians and peak memory, and checks that the outputs agree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 rounds=${1:-3}
 size=${2:-193}
 
@@ -22,13 +23,13 @@ cli=build/quillon-cli
 gen=build/bench/quillon-gen-corpus
 out=bench/out/decompress
 mkdir -p "$out"
-[ -x "$cli" ] && [ -x "$gen" ] || { echo "decompress_bench: build quillon-cli and quillon-gen-corpus first" >&2; exit 2; }
+need_built decompress_bench "$cli" "$gen"
 for tool in gzip zstd xz bzip2; do
   command -v "$tool" >/dev/null || { echo "decompress_bench: $tool is missing" >&2; exit 2; }
 done
 
 log="$out/log$size.txt"
-[ -s "$log" ] || "$gen" log "$size" "$log"
+make_corpus log "$size" "$log"
 declare -A cat=([gz]=zcat [zst]=zstdcat [xz]=xzcat [bz2]=bzcat)
 pack() {
   case $1 in
@@ -42,18 +43,6 @@ formats=(gz zst xz bz2)
 for f in "${formats[@]}"; do
   [ -s "$log.$f" ] && [ "$log.$f" -nt "$log" ] || pack "$f" >"$log.$f"
 done
-
-# run NAME CMD...: appends "seconds peak_kb" of one run to $out/NAME.times
-run() {
-  local name=$1
-  shift
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$out/$name.mem" "$@" >"$out/$name.txt"
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000)) $(cat "$out/$name.mem")" >>"$out/$name.times"
-}
-median() { sort -n | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3f", m}'; }
 
 before=${BEFORE:-}
 names=(scan)
@@ -75,17 +64,15 @@ done
 
 declare -A med=()
 for name in "${names[@]}"; do
-  med[$name]=$(awk '{print $1/1e6}' "$out/$name.times" | median)
+  med[$name]=$(median_s 1 "$out/$name.times")
 done
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 printf 'scan (plain text as one stream): %s s\n' "${med[scan]}"
 printf '%-4s %8s %8s %8s %8s %10s %12s %8s\n' fmt alone_s pipe_s z_s before_s z/pipe 'z/max(a,s)' z_MB
 same=yes
 for f in "${formats[@]}"; do
   slower=$(awk -v a="${med[alone-$f]}" -v b="${med[scan]}" 'BEGIN {print (a > b) ? a : b}')
-  mem=$(awk '{print $2/1024}' "$out/z-$f.times" | sort -n | tail -1)
   printf '%-4s %8s %8s %8s %8s %10s %12s %8.1f\n' "$f" "${med[alone-$f]}" "${med[pipe-$f]}" "${med[z-$f]}" \
-    "${med[before-$f]:--}" "$(ratio "${med[z-$f]}" "${med[pipe-$f]}")" "$(ratio "${med[z-$f]}" "$slower")" "$mem"
+    "${med[before-$f]:--}" "$(ratio "z-$f" "pipe-$f")" "$(quotient "${med[z-$f]}" "$slower")" "$(peak_mb "$out/z-$f.times")"
   cmp -s "$out/scan.txt" "$out/z-$f.txt" || same=NO
   cmp -s "$out/scan.txt" "$out/pipe-$f.txt" || same=NO
 done

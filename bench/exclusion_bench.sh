@@ -10,18 +10,17 @@
 # Environment: BUILD_DIR (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 
 runs=${1:-5}
 build=${BUILD_DIR:-build}
 corpus=bench/corpora/log.txt
+gen=$build/bench/quillon-gen-corpus
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$build" -j2 --target quillon-cli quillon-gen-corpus > /dev/null
 mkdir -p bench/corpora bench/out
-if [[ ! -s $corpus ]]; then
-    echo "generating $corpus ..."
-    "$build/bench/quillon-gen-corpus" log 200 "$corpus"
-fi
+make_corpora log
 
 words=()
 while IFS= read -r word; do
@@ -34,10 +33,6 @@ time_run() {
     shift
     local TIMEFORMAT='%R %U %S'
     { time "$build/quillon-cli" file "$corpus" "$@" > "$out"; } 2>&1 | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }'
-}
-
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 cat "$corpus" > /dev/null # into the page cache before the first timed run
@@ -53,8 +48,8 @@ plain_wall=$(column 1 "${plain[@]}" | median)
 plain_cpu=$(column 2 "${plain[@]}" | median)
 filtered_wall=$(column 1 "${filtered[@]}" | median)
 filtered_cpu=$(column 2 "${filtered[@]}" | median)
-ratio=$(awk -v a="$filtered_wall" -v b="$plain_wall" 'BEGIN { printf "%.2f", a / b }')
-cpu_ratio=$(awk -v a="$filtered_cpu" -v b="$plain_cpu" 'BEGIN { printf "%.2f", a / b }')
+ratio=$(quotient "$filtered_wall" "$plain_wall")
+cpu_ratio=$(quotient "$filtered_cpu" "$plain_cpu")
 
 echo "corpus: $corpus ($(stat -c %s "$corpus") bytes), $runs runs each, alternating"
 echo "no words: wall $(column 1 "${plain[@]}" | xargs) s; median wall ${plain_wall} s, cpu ${plain_cpu} s;" \

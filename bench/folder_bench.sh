@@ -20,6 +20,7 @@
 # Needs ripgrep, GNU grep, awk and GNU time (QUILLON_BENCH_DEPS=1 scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 
 ROUNDS=${ROUNDS:-5}
 WORK=${QUILLON_BENCH_DIR:-/tmp/quillon-folder-bench}
@@ -36,6 +37,7 @@ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j2 --target quillon-cli quillon-make-folder-tree quillon-window-scan-bench >/dev/null
 CLI=$BUILD/quillon-cli
 mkdir -p "$WORK"
+out=$WORK # where run (bench/lib.sh) writes NAME.txt and NAME.times
 
 # make_tree NAME ARGS...: (re)writes the tree when the generator or its arguments changed.
 make_tree() {
@@ -63,16 +65,8 @@ run_before()  { "$BEFORE" folder "$TREE"; }
 export -f run_quillon run_grep run_rg run_before
 export CLI TREE PATTERN BEFORE
 
-# measure NAME: one timed run; appends "ms kb" to $WORK/NAME.times, output to $WORK/NAME.out.
-measure() {
-  local name=$1 start end
-  start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$WORK/$name.rss" bash -c "run_$name" > "$WORK/$name.out"
-  end=$(date +%s%N)
-  echo "$(( (end - start) / 1000000 )) $(tail -n1 "$WORK/$name.rss")" >> "$WORK/$name.times"
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+# measure NAME: one timed run of run_NAME (bench/lib.sh's run).
+measure() { run "$1" bash -c "run_$1"; }
 
 NAMES=(quillon grep rg)
 [ -z "$BEFORE" ] || NAMES=(quillon before grep rg)
@@ -80,7 +74,7 @@ echo "Tree: $(find "$TREE" -type f | wc -l) files, $(du -sm --apparent-size "$TR
 
 # Warm the page cache and check what each finds.
 for name in "${NAMES[@]}"; do rm -f "$WORK/$name.times"; measure "$name"; done
-for name in "${NAMES[@]}"; do sort "$WORK/$name.out" > "$WORK/$name.sorted"; done
+for name in "${NAMES[@]}"; do sort "$WORK/$name.txt" > "$WORK/$name.sorted"; done
 same=yes
 for name in grep rg; do
   if ! cmp -s "$WORK/quillon.sorted" "$WORK/$name.sorted"; then
@@ -88,15 +82,15 @@ for name in grep rg; do
     same=no
   fi
 done
-if [ -n "$BEFORE" ] && ! cmp -s "$WORK/quillon.out" "$WORK/before.out"; then
+if [ -n "$BEFORE" ] && ! cmp -s "$WORK/quillon.txt" "$WORK/before.txt"; then
   echo "MISMATCH: quillon-cli and BEFORE listed different lines or orders" >&2
   same=no
 fi
-if [ "$(sort -u "$WORK/quillon.out" | wc -l)" != "$(wc -l < "$WORK/quillon.out")" ]; then
+if [ "$(sort -u "$WORK/quillon.txt" | wc -l)" != "$(wc -l < "$WORK/quillon.txt")" ]; then
   echo "MISMATCH: quillon-cli listed an address twice" >&2
   same=no
 fi
-echo "Distinct addresses: $(wc -l < "$WORK/quillon.out") (quillon), $(wc -l < "$WORK/grep.out") (grep), $(wc -l < "$WORK/rg.out") (rg); same set: $same"
+echo "Distinct addresses: $(wc -l < "$WORK/quillon.txt") (quillon), $(wc -l < "$WORK/grep.txt") (grep), $(wc -l < "$WORK/rg.txt") (rg); same set: $same"
 
 # Timed rounds; the order of the commands turns in every round.
 for name in "${NAMES[@]}"; do rm -f "$WORK/$name.times"; done
@@ -108,14 +102,14 @@ done
 
 declare -A MS KB
 for name in "${NAMES[@]}"; do
-  MS[$name]=$(cut -d' ' -f1 "$WORK/$name.times" | median)
+  MS[$name]=$(median_s 1 "$WORK/$name.times" | awk '{ printf "%.0f", $1 * 1000 }')
   KB[$name]=$(cut -d' ' -f2 "$WORK/$name.times" | sort -n | tail -n1)
 done
 printf '%-34s %10s %14s %10s\n' command "median ms" "peak RSS MB" "vs quillon"
 printf '%-34s %10s %14s %10s\n' "quillon-cli folder" "${MS[quillon]}" "$(( KB[quillon] / 1024 ))" "1.00"
-[ -z "$BEFORE" ] || printf '%-34s %10s %14s %10s\n' "BEFORE folder" "${MS[before]}" "$(( KB[before] / 1024 ))" "$(awk -v a="${MS[before]}" -v b="${MS[quillon]}" 'BEGIN { printf "%.2f", a / b }')"
-printf '%-34s %10s %14s %10s\n' "grep -rhoP | awk" "${MS[grep]}" "$(( KB[grep] / 1024 ))" "$(awk -v a="${MS[grep]}" -v b="${MS[quillon]}" 'BEGIN { printf "%.2f", a / b }')"
-printf '%-34s %10s %14s %10s\n' "rg -oI | awk" "${MS[rg]}" "$(( KB[rg] / 1024 ))" "$(awk -v a="${MS[rg]}" -v b="${MS[quillon]}" 'BEGIN { printf "%.2f", a / b }')"
+[ -z "$BEFORE" ] || printf '%-34s %10s %14s %10s\n' "BEFORE folder" "${MS[before]}" "$(( KB[before] / 1024 ))" "$(quotient "${MS[before]}" "${MS[quillon]}")"
+printf '%-34s %10s %14s %10s\n' "grep -rhoP | awk" "${MS[grep]}" "$(( KB[grep] / 1024 ))" "$(quotient "${MS[grep]}" "${MS[quillon]}")"
+printf '%-34s %10s %14s %10s\n' "rg -oI | awk" "${MS[rg]}" "$(( KB[rg] / 1024 ))" "$(quotient "${MS[rg]}" "${MS[quillon]}")"
 echo "(peak RSS of a pipeline is that of its largest process)"
 if [ "${TIMES_ONLY:-0}" = 1 ]; then
   [ "$same" = yes ] || exit 1

@@ -18,6 +18,7 @@
 # issue asks about, and checks that the outputs agree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 rounds=${1:-5}
 
 cli=build/quillon-cli
@@ -25,10 +26,10 @@ gen=build/bench/quillon-gen-corpus
 corpora=bench/corpora
 out=bench/out/logs
 mkdir -p "$corpora" "$out"
-[ -x "$cli" ] && [ -x "$gen" ] || { echo "log_bench: build quillon-cli and quillon-gen-corpus first" >&2; exit 2; }
+need_built log_bench "$cli" "$gen"
 
 log="$corpora/log.txt"
-[ -s "$log" ] || "$gen" log 200 "$log"
+make_corpora log
 [ -s "$log.gz" ] && [ "$log.gz" -nt "$log" ] || gzip -c "$log" >"$log.gz"
 for ((n = 0; n < 128; n++)); do echo "$n.*"; done >"$out/masks.txt"
 for ((n = 0; n < 128; n++)); do echo "$n.0.0.0/8"; done >"$out/blocks.txt"
@@ -39,18 +40,6 @@ if command -v rg >/dev/null; then
 else
   peer="gzip -dc '$log.gz' | grep -oP '$pattern' | awk '!seen[\$0]++'"
 fi
-
-# run NAME CMD...: appends "microseconds peak_kb" of one run to $out/NAME.times
-run() {
-  local name=$1
-  shift
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$out/$name.mem" "$@" >"$out/$name.txt"
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000)) $(cat "$out/$name.mem")" >>"$out/$name.times"
-}
-median() { sort -n | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3f", m}'; }
 
 names=(plain count z peer mask block mask1 block1)
 for name in "${names[@]}"; do rm -f "$out/$name.times"; done
@@ -67,14 +56,7 @@ for ((i = 0; i < rounds; i++)); do
 done
 
 declare -A med=()
-printf '%-8s %10s %10s %10s\n' run median_s peak_MB lines
-for name in "${names[@]}"; do
-  t="$out/$name.times"
-  med[$name]=$(awk '{print $1/1e6}' "$t" | median)
-  mem=$(awk '{print $2/1024}' "$t" | sort -n | tail -1)
-  printf '%-8s %10s %10.1f %10d\n' "$name" "${med[$name]}" "$mem" "$(wc -l <"$out/$name.txt")"
-done
-ratio() { awk -v a="${med[$1]}" -v b="${med[$2]}" 'BEGIN {printf "%.2f", a / b}'; }
+print_runs "" "${names[@]}"
 echo "count / plain = $(ratio count plain)x (goal: at most 1.3)"
 echo "peer / z = $(ratio peer z)x (goal: at least 2)"
 echo "block / mask (128 words) = $(ratio block mask)x, block1 / mask1 = $(ratio block1 mask1)x (goal: at most 1)"

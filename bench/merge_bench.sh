@@ -16,13 +16,14 @@
 # counts against an awk sum.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 shards=${1:-100}
 lines=${2:-1000000}
 
 cli=build/quillon-cli
 out=bench/out/merge
 mkdir -p "$out"
-[ -x "$cli" ] || { echo "merge_bench: build quillon-cli first" >&2; exit 2; }
+need_built merge_bench "$cli"
 
 universe=4000000
 stamp="$out/shards-$shards-$lines"
@@ -43,30 +44,27 @@ files=("$out"/shard*.txt)
 tenth=("${files[@]:0:$(((shards + 9) / 10))}")
 cat "${files[@]}" >/dev/null # into the page cache
 
-# run NAME CMD...: prints and keeps "seconds peak_MB" of one run
-declare -A secs=() mem=()
-run() {
-  local name=$1
-  shift
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$out/$name.mem" "$@" >"$out/$name.txt"
-  end=$(date +%s%N)
-  secs[$name]=$(awk -v ns=$((end - start)) 'BEGIN {printf "%.2f", ns / 1e9}')
-  mem[$name]=$(awk '{printf "%.1f", $1 / 1024}' "$out/$name.mem")
-}
+names=(merge sortuniq merge10)
+for name in "${names[@]}"; do rm -f "$out/$name.times"; done
 run merge "$cli" merge "${files[@]}"
 run sortuniq sh -c 'cat "$@" | LC_ALL=C sort | uniq' sh "${files[@]}"
 run merge10 "$cli" merge "${tenth[@]}"
+# Seconds and peak MB of the one run of each.
+declare -A secs=() mem=()
+for name in "${names[@]}"; do
+  read -r us kb _ <"$out/$name.times"
+  secs[$name]=$(quotient "$us" 1e6)
+  mem[$name]=$(quotient "$kb" 1024 1)
+done
 
 input_mb=$(du -cm "${files[@]}" | tail -1 | cut -f1)
 printf '%-9s %10s %10s %12s\n' run seconds peak_MB lines_out
-for name in merge sortuniq merge10; do
+for name in "${names[@]}"; do
   printf '%-9s %10s %10s %12d\n' "$name" "${secs[$name]}" "${mem[$name]}" "$(wc -l <"$out/$name.txt")"
 done
 echo "input: $shards lists of $lines lines, $input_mb MB"
-echo "sort|uniq / merge = $(awk -v a="${secs[sortuniq]}" -v b="${secs[merge]}" 'BEGIN {printf "%.2f", a / b}')x (goal: at least 1)"
-echo "merge memory / merge of a tenth = $(awk -v a="${mem[merge]}" -v b="${mem[merge10]}" 'BEGIN {printf "%.2f", a / b}')x (the same distinct addresses: about 1)"
+echo "sort|uniq / merge = $(quotient "${secs[sortuniq]}" "${secs[merge]}")x (goal: at least 1)"
+echo "merge memory / merge of a tenth = $(quotient "${mem[merge]}" "${mem[merge10]}")x (the same distinct addresses: about 1)"
 
 # The sums, by another road.
 status=0

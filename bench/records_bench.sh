@@ -16,6 +16,7 @@
 # as fast as the earlier build's), and checks that the lists agree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 rounds=${1:-3}
 base=${2:-}
 
@@ -24,23 +25,8 @@ gen=build/bench/quillon-gen-corpus
 corpora=bench/corpora
 out=bench/out/records
 mkdir -p "$corpora" "$out"
-[ -x "$cli" ] && [ -x "$gen" ] || { echo "records_bench: build quillon-cli and quillon-gen-corpus first" >&2; exit 2; }
-declare -A sizes=([log]=200 [dense]=50)
-for kind in log dense; do
-  [ -s "$corpora/$kind.txt" ] || "$gen" "$kind" "${sizes[$kind]}" "$corpora/$kind.txt"
-done
-
-# run NAME CMD...: appends "microseconds peak_kb" of one run to $out/NAME.times
-run() {
-  local name=$1
-  shift
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$out/$name.mem" "$@" >"$out/$name.txt"
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000)) $(cat "$out/$name.mem")" >>"$out/$name.times"
-}
-median() { sort -n | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3f", m}'; }
+need_built records_bench "$cli" "$gen"
+make_corpora log dense
 
 status=0
 for kind in log dense; do
@@ -58,14 +44,7 @@ for kind in log dense; do
   done
   declare -A med=()
   echo "== $kind ($(du -m "$f" | cut -f1) MB)"
-  printf '%-8s %10s %10s %10s\n' run median_s peak_MB lines
-  for name in "${names[@]}"; do
-    t="$out/$kind-$name.times"
-    med[$name]=$(awk '{print $1/1e6}' "$t" | median)
-    mem=$(awk '{print $2/1024}' "$t" | sort -n | tail -1)
-    printf '%-8s %10s %10.1f %10d\n' "$name" "${med[$name]}" "$mem" "$(wc -l <"$out/$kind-$name.txt")"
-  done
-  ratio() { awk -v a="${med[$1]}" -v b="${med[$2]}" 'BEGIN {printf "%.2f", a / b}'; }
+  print_runs "$kind-" "${names[@]}"
   echo "json / plain = $(ratio json plain)x, csv / plain = $(ratio csv plain)x (goal: at most 1.5), count / plain = $(ratio count plain)x"
   [ -z "$base" ] || echo "plain / base = $(ratio plain base)x (goal: about 1, places cost nothing unless asked for)"
   # The same addresses in the same order, with the same counts.

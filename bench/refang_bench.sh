@@ -19,6 +19,7 @@
 # dense corpus, lists what the plain run lists).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 rounds=${1:-5}
 before=${BEFORE:-}
 
@@ -29,29 +30,11 @@ out=bench/out/refang
 mkdir -p "$corpora" "$out"
 cmake --build build -j2 --target quillon-cli quillon-gen-corpus >/dev/null
 
-declare -A sizes=([log]=200 [prose]=200 [dense]=50)
-for kind in log prose dense; do
-  f="$corpora/$kind.txt"
-  [ -s "$f" ] || "$gen" "$kind" "${sizes[$kind]}" "$f"
-done
+make_corpora log prose dense
 defanged="$corpora/dense-defanged.txt"
 [ -s "$defanged" ] && [ "$defanged" -nt "$corpora/dense.txt" ] || sed 's/\./[.]/g' "$corpora/dense.txt" >"$defanged"
 
 command -v /usr/bin/time >/dev/null || { echo "refang_bench: needs GNU time (/usr/bin/time)" >&2; exit 2; }
-
-# run NAME CMD...: appends the wall and CPU microseconds of one run to $out/NAME.times
-run() {
-  local name=$1
-  shift
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f '%U %S' -o "$out/$name.cpu" "$@" >"$out/$name.txt"
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000)) $(awk '{printf "%d", ($1 + $2) * 1e6}' "$out/$name.cpu")" >>"$out/$name.times"
-}
-# median COLUMN < times: in seconds
-median() { awk -v c="$1" '{print $c}' | sort -n | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3f", m / 1e6}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
 kinds=(log prose dense dense-defanged)
 ways=(plain refang strict)
@@ -75,19 +58,19 @@ status=0
 for kind in "${kinds[@]}"; do
   declare -A wall=() cpu=()
   for way in "${ways[@]}"; do
-    wall[$way]=$(median 1 <"$out/$kind.$way.times")
-    cpu[$way]=$(median 2 <"$out/$kind.$way.times")
+    wall[$way]=$(median_s 1 "$out/$kind.$way.times")
+    cpu[$way]=$(median_s 3 "$out/$kind.$way.times")
     printf '%-15s %-7s %7s %7s %9d\n' "$kind" "$way" "${wall[$way]}" "${cpu[$way]}" "$(wc -l <"$out/$kind.$way.txt")"
   done
   base=$kind
   [ "$kind" != dense-defanged ] || base=dense # the plain run finds nothing there: compare with the dense corpus's
-  baseWall=$(median 1 <"$out/$base.plain.times")
-  baseCpu=$(median 2 <"$out/$base.plain.times")
+  baseWall=$(median_s 1 "$out/$base.plain.times")
+  baseCpu=$(median_s 3 "$out/$base.plain.times")
   reference="$out/$base.plain.txt"
-  echo "$kind: refang / plain = $(ratio "${wall[refang]}" "$baseWall")x wall, $(ratio "${cpu[refang]}" "$baseCpu")x cpu;" \
-    "refang --strict / plain = $(ratio "${wall[strict]}" "$baseWall")x wall, $(ratio "${cpu[strict]}" "$baseCpu")x cpu"
+  echo "$kind: refang / plain = $(quotient "${wall[refang]}" "$baseWall" 3)x wall, $(quotient "${cpu[refang]}" "$baseCpu" 3)x cpu;" \
+    "refang --strict / plain = $(quotient "${wall[strict]}" "$baseWall" 3)x wall, $(quotient "${cpu[strict]}" "$baseCpu" 3)x cpu"
   [ -z "$before" ] ||
-    echo "$kind: plain / before = $(ratio "${wall[plain]}" "${wall[before]}")x wall, $(ratio "${cpu[plain]}" "${cpu[before]}")x cpu"
+    echo "$kind: plain / before = $(quotient "${wall[plain]}" "${wall[before]}" 3)x wall, $(quotient "${cpu[plain]}" "${cpu[before]}" 3)x cpu"
   cmp -s "$out/$kind.refang.txt" "$reference" || { echo "$kind: refang lists other addresses" >&2; status=1; }
   [ -z "$before" ] || cmp -s "$out/$kind.plain.txt" "$out/$kind.before.txt" ||
     { echo "$kind: before and after differ" >&2; status=1; }

@@ -5,11 +5,10 @@
 // a folder.
 
 #include "tests/support/CliProcess.h"
-#include "tests/support/Compress.h"
+#include "tests/support/CliReadWays.h"
 #include "tests/support/FixtureFolder.h"
 #include "tests/support/StrictReference.h"
 
-#include <QDir>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
@@ -109,20 +108,10 @@ private slots:
         const bool strict = way == QStringLiteral("stdin");
         const QStringList expected = firstFound(canonicalReference(strictReference(text, strict)));
         QVERIFY(expected.size() > 1000);
-        QStringList args;
-        QByteArray input;
-        if (strict) {
-            args = {QStringLiteral("text"), QStringLiteral("--strict")};
-            input = text;
-        } else if (way == QStringLiteral("folder")) {
-            QDir(m_dir.path()).mkpath(QStringLiteral("tree"));
-            m_dir.write(QStringLiteral("tree/one.log"), text);
-            args = {QStringLiteral("folder"), m_dir.path() + QStringLiteral("/tree")};
-        } else {
-            const QByteArray bytes = way == QStringLiteral("file") ? text : compressed(Compression::Gzip, text);
-            args = {QStringLiteral("file"), m_dir.write(QStringLiteral("random.log"), bytes), QStringLiteral("-z")};
-        }
-        const CliResult run = runCli(args + QStringList{QStringLiteral("--canonical")}, input);
+        QStringList options{QStringLiteral("--canonical")};
+        if (strict)
+            options.prepend(QStringLiteral("--strict"));
+        const CliResult run = runCliReading(way, text, options, m_dir);
         QCOMPARE(run.errors(), QString());
         QCOMPARE(run.status, 0);
         QVERIFY(run.lines() == expected);

@@ -6,6 +6,7 @@
 // astride the reader's 1 MiB pieces and the parts of a big file.
 
 #include "tests/support/CliProcess.h"
+#include "tests/support/CliReadWays.h"
 #include "tests/support/Compress.h"
 #include "tests/support/FixtureFolder.h"
 #include "tests/support/StrictReference.h"
@@ -211,26 +212,10 @@ private slots:
             const QByteArray text = borderText(rng, 4 * kMiB, 32 * 1024, 32 * 1024);
             const QStringList expected = firstFound(refangReference(text, strict));
             QVERIFY(expected.size() > 1000);
-            QStringList args;
-            QByteArray input;
-            if (way == QStringLiteral("stdin")) {
-                args = {QStringLiteral("text")};
-                input = text;
-            } else if (way == QStringLiteral("folder")) {
-                QDir(m_dir.path()).mkpath(QStringLiteral("tree"));
-                m_dir.write(QStringLiteral("tree/one.log"), text);
-                args = {QStringLiteral("folder"), m_dir.path() + QStringLiteral("/tree")};
-            } else {
-                const bool gzip = way == QStringLiteral("gzip");
-                const QByteArray bytes = way == QStringLiteral("file")
-                                             ? text
-                                             : compressed(gzip ? Compression::Gzip : Compression::Zstd, text);
-                args = {QStringLiteral("file"), m_dir.write(QStringLiteral("random.log"), bytes), QStringLiteral("-z")};
-            }
-            args.append(QStringLiteral("--refang"));
+            QStringList options{QStringLiteral("--refang")};
             if (strict)
-                args.append(QStringLiteral("--strict"));
-            const CliResult run = runCli(args, input);
+                options.append(QStringLiteral("--strict"));
+            const CliResult run = runCliReading(way, text, options, m_dir);
             QCOMPARE(run.errors(), QString());
             QCOMPARE(run.status, 0);
             QVERIFY2(run.lines() == expected, qPrintable(QStringLiteral("seed %1").arg(seed)));

@@ -5,11 +5,10 @@
 // a big file scanned in parts on several threads.
 
 #include "tests/support/CliProcess.h"
-#include "tests/support/Compress.h"
+#include "tests/support/CliReadWays.h"
 #include "tests/support/FixtureFolder.h"
 #include "tests/support/StrictReference.h"
 
-#include <QDir>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
@@ -151,24 +150,7 @@ private slots:
             const QByteArray text = borderText(rng, 4);
             const QStringList expected = firstFound(strictReference(text));
             QVERIFY(expected.size() > 1000);
-            QStringList args;
-            QByteArray input;
-            if (way == QStringLiteral("stdin")) {
-                args = {QStringLiteral("text"), QStringLiteral("--strict")};
-                input = text;
-            } else if (way == QStringLiteral("folder")) {
-                QDir(m_dir.path()).mkpath(QStringLiteral("tree"));
-                m_dir.write(QStringLiteral("tree/one.log"), text);
-                args = {QStringLiteral("folder"), m_dir.path() + QStringLiteral("/tree"), QStringLiteral("--strict")};
-            } else {
-                const bool gzip = way == QStringLiteral("gzip");
-                const QByteArray bytes = way == QStringLiteral("file")
-                                             ? text
-                                             : compressed(gzip ? Compression::Gzip : Compression::Zstd, text);
-                args = {QStringLiteral("file"), m_dir.write(QStringLiteral("random.log"), bytes),
-                        QStringLiteral("--strict"), QStringLiteral("-z")};
-            }
-            const CliResult run = runCli(args, input);
+            const CliResult run = runCliReading(way, text, {QStringLiteral("--strict")}, m_dir);
             QCOMPARE(run.errors(), QString());
             QCOMPARE(run.status, 0);
             QVERIFY2(run.lines() == expected, qPrintable(QStringLiteral("seed %1").arg(seed)));
