@@ -29,6 +29,8 @@ constexpr std::chrono::milliseconds kEventServeBudget{5};
 // that a worker finding fast is served in slices of thousands of finds: a
 // wake-up of the UI thread costs as much as listing a hundred finds.
 constexpr std::chrono::milliseconds kServePause{4};
+// New lines handed to the list in one call.
+constexpr std::size_t kFreshRun = 256;
 // Served finds between two looks at the clock: a find can take tens of
 // microseconds while the result list's fresh pages are first written.
 constexpr int kClockEvery = 64;
@@ -187,6 +189,17 @@ bool WorkerResultQueue::serve(std::chrono::microseconds budget)
     bool done = false;
     bool spent = false;
     int served = 0;
+    // New lines go to the list a run at a time: one call, and one signal to
+    // its views, for up to kFreshRun lines.
+    std::string_view fresh[kFreshRun];
+    std::size_t freshCount = 0;
+    const auto flushFresh = [&] {
+        if (freshCount == 0)
+            return;
+        const std::size_t count = std::exchange(freshCount, 0);
+        m_uiList.addNewLines(fresh, count);
+        m_listed += qsizetype(count);
+    };
     m_serving = true;
     try {
         while (!spent) {
@@ -214,6 +227,7 @@ bool WorkerResultQueue::serve(std::chrono::microseconds budget)
                 std::memcpy(&length, data + m_batchPos, sizeof length);
                 m_batchPos += sizeof length;
                 if (length == kClearMark) {
+                    flushFresh();
                     m_uiList.clear();
                     // The worker's own Clear: what it hands over next is kept.
                     m_uiSeenClears = m_worker->m_uiClears->load(std::memory_order_acquire);
@@ -244,13 +258,16 @@ bool WorkerResultQueue::serve(std::chrono::microseconds budget)
                 if (m_entryClears < m_floor)
                     continue;
                 if (m_onlyListedHere && m_uiList.count() == m_listed) {
-                    m_uiList.addNew(value);
-                    ++m_listed;
+                    fresh[freshCount++] = value;
+                    if (freshCount == kFreshRun)
+                        flushFresh();
                 } else {
+                    flushFresh();
                     m_onlyListedHere = false;
                     m_uiList.addIfMissing(value, AddressIndex::plainAddressValue(value));
                 }
             }
+            flushFresh(); // before the batch they lie in is let go
         }
     } catch (...) {
         // The list failed on the UI thread; the run goes on with what it holds.

@@ -12,21 +12,31 @@ qsizetype ResultModel::indexOf(std::string_view value)
 
 void ResultModel::add(std::string_view value)
 {
-    emit lineAdded(m_lines.add(value));
+    m_lines.add(value);
+    emit linesAdded(m_lines.count() - 1, 1);
 }
 
 bool ResultModel::addIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
 {
-    const qsizetype length = m_lines.addIfMissing(value, plainValue);
-    if (length < 0)
+    if (m_lines.addIfMissing(value, plainValue) < 0)
         return false;
-    emit lineAdded(length);
+    emit linesAdded(m_lines.count() - 1, 1);
     return true;
 }
 
 void ResultModel::addNew(std::string_view value)
 {
-    emit lineAdded(m_lines.addNew(value));
+    m_lines.addNew(value);
+    emit linesAdded(m_lines.count() - 1, 1);
+}
+
+void ResultModel::addNewLines(const std::string_view* values, std::size_t count)
+{
+    const qsizetype first = m_lines.count();
+    for (std::size_t i = 0; i < count; ++i)
+        m_lines.addNew(values[i]);
+    if (count > 0)
+        emit linesAdded(first, qsizetype(count));
 }
 
 void ResultModel::clear()

@@ -21,14 +21,15 @@ public:
     void add(std::string_view value) override;
     bool addIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
     void addNew(std::string_view value) override;
+    void addNewLines(const std::string_view* values, std::size_t count) override;
     void clear() override;
     qsizetype count() const override;
 
     const ResultLines& lines() const { return m_lines; }
 
 signals:
-    // A line of length UTF-16 units was added as the last line.
-    void lineAdded(qsizetype length);
+    // count lines were added at the end, from line first on.
+    void linesAdded(qsizetype first, qsizetype count);
     // Every line is gone.
     void cleared();
 

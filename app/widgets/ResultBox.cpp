@@ -19,7 +19,7 @@ ResultBox::ResultBox(QWidget* parent, ResultModel* model)
     : QAbstractScrollArea(parent)
     , m_model(model ? model : new ResultModel(this))
 {
-    connect(m_model, &ResultModel::lineAdded, this, &ResultBox::noteAdded);
+    connect(m_model, &ResultModel::linesAdded, this, &ResultBox::noteAdded);
     connect(m_model, &ResultModel::cleared, this, &ResultBox::noteCleared);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -35,13 +35,17 @@ ResultBox::ResultBox(QWidget* parent, ResultModel* model)
 
 ResultBox::~ResultBox() = default;
 
-void ResultBox::noteAdded(qsizetype length)
+void ResultBox::noteAdded(qsizetype first, qsizetype count)
 {
-    if (length > m_longestLength) {
-        // Digits share one width in common fonts, so the longest line is
-        // (nearly always) the widest; only a new longest line is measured.
-        m_longestLength = length;
-        m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(lines().line(lines().count() - 1)));
+    const ResultLines& all = lines();
+    for (qsizetype line = first; line < first + count; ++line) {
+        const qsizetype length = all.lineEnd(line) - all.lineStart(line);
+        if (length > m_longestLength) {
+            // Digits share one width in common fonts, so the longest line is
+            // (nearly always) the widest; only a new longest line is measured.
+            m_longestLength = length;
+            m_widest = qMax(m_widest, fontMetrics().horizontalAdvance(all.line(line)));
+        }
     }
     scheduleRefresh();
 }

@@ -68,7 +68,7 @@ protected:
 private:
     const ResultLines& lines() const { return m_model->lines(); }
     // A line of length units was added last.
-    void noteAdded(qsizetype length);
+    void noteAdded(qsizetype first, qsizetype count);
     // The model lost every line: no selection, the view at the top.
     void noteCleared();
     void scheduleRefresh();

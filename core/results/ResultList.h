@@ -41,6 +41,12 @@ public:
     // checked it against everything it handed over since the list was
     // empty); a list may then leave its index until someone looks up.
     virtual void addNew(std::string_view value) { add(value); }
+    // The same for count values in order, none equal to another.
+    virtual void addNewLines(const std::string_view* values, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            addNew(values[i]);
+    }
     // A hint that the address of this plain value is offered soon, so a list
     // whose index outgrows the cache may start loading its place. Changes nothing.
     virtual void prefetch(uint32_t plainValue) { Q_UNUSED(plainValue); }
