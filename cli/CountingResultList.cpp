@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <system_error>
@@ -39,17 +41,46 @@ constexpr std::size_t kFormatAsideFrom = std::size_t(1) << 16;
 // Blocks formatted and not yet written.
 constexpr std::size_t kBlocksAhead = 4;
 
-// Writes `lines` lines, formatted in blocks by format(from, to, buffer), which
-// appends lines [from, to) to buffer; false when a write failed.
+// The bytes of a block of lines, written through a raw pointer: appending to
+// a string checked its room for every piece of every record.
+class LineBlock
+{
+public:
+    void clear() { m_size = 0; }
+    // Room for n more bytes at end(); what is written there is kept by grow().
+    char* room(std::size_t n)
+    {
+        if (n > m_capacity - m_size) {
+            const std::size_t capacity = std::max(m_size + n, m_capacity * 2);
+            auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+            if (m_size > 0)
+                std::memcpy(bytes.get(), m_bytes.get(), m_size);
+            m_bytes = std::move(bytes);
+            m_capacity = capacity;
+        }
+        return m_bytes.get() + m_size;
+    }
+    void grow(char* end) { m_size = std::size_t(end - m_bytes.get()); }
+    const char* data() const { return m_bytes.get(); }
+    std::size_t size() const { return m_size; }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
+};
+
+// Writes `lines` lines, formatted in blocks by format(from, to, block), which
+// appends lines [from, to) to block; false when a write failed.
 bool writeBlocks(std::FILE* out, std::size_t lines,
-                 const std::function<void(std::size_t, std::size_t, std::string&)>& format)
+                 const std::function<void(std::size_t, std::size_t, LineBlock&)>& format)
 {
     const std::size_t blocks = (lines + kBlockLines - 1) / kBlockLines;
     const auto blockEnd = [lines](std::size_t block) { return std::min(lines, (block + 1) * kBlockLines); };
-    const auto write = [out](const std::string& bytes) {
+    const auto write = [out](const LineBlock& bytes) {
         return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     };
-    std::string buffers[kBlocksAhead];
+    LineBlock buffers[kBlocksAhead];
     std::mutex mutex;
     std::condition_variable formatted; // a block is ready, or the formatter failed
     std::condition_variable written;   // a buffer is free again, or the writing ended
@@ -69,7 +100,7 @@ bool writeBlocks(std::FILE* out, std::size_t lines,
                             if (ended)
                                 return;
                         }
-                        std::string& buffer = buffers[block % kBlocksAhead];
+                        LineBlock& buffer = buffers[block % kBlocksAhead];
                         buffer.clear();
                         format(block * kBlockLines, blockEnd(block), buffer);
                         {
@@ -234,7 +265,7 @@ bool CountingResultList::print(std::FILE* out, ListOrder order, ListFormat forma
             fields.push_back(inputField(format, input));
     }
     const std::vector<std::uint32_t> positions = orderedPositions(order);
-    const auto formatLines = [&](std::size_t from, std::size_t to, std::string& buffer) {
+    const auto formatLines = [&](std::size_t from, std::size_t to, LineBlock& buffer) {
         FirstFind first;
         for (std::size_t n = from; n < to; ++n) {
             const std::size_t i = positions[n];
@@ -243,8 +274,9 @@ bool CountingResultList::print(std::FILE* out, ListOrder order, ListFormat forma
                 first.inputField = fields[m_firstInputs[i]];
                 first.place = m_firstPlaces[i];
             }
-            appendListLine(buffer, format, std::string_view(m_text.data() + begin, m_ends[i] - begin), m_counts[i],
-                           first);
+            const std::string_view address(m_text.data() + begin, m_ends[i] - begin);
+            char* end = buffer.room(maxListLineLength(address.size(), first.inputField.size()));
+            buffer.grow(writeListLine(end, format, address, m_counts[i], first));
         }
     };
     const std::string_view header = listHeader(format);

@@ -1,13 +1,29 @@
 #include "cli/ListFormat.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace {
 
-void appendNumber(std::string& out, std::uint64_t n)
+char* put(char* out, std::string_view bytes)
 {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+}
+
+// out has room for 20 digits. Counts and columns are mostly one or two digits.
+char* putNumber(char* out, std::uint64_t n)
+{
+    if (n < 10) {
+        *out = char('0' + n);
+        return out + 1;
+    }
+    if (n < 100) {
+        out[0] = char('0' + n / 10);
+        out[1] = char('0' + n % 10);
+        return out + 2;
+    }
+    return std::to_chars(out, out + 20, n).ptr;
 }
 
 // The length of the valid UTF-8 sequence at p (end - p > 0), or 0.
@@ -111,44 +127,51 @@ void appendJsonString(std::string& out, const QByteArray& bytes)
     out.push_back('"');
 }
 
-void appendListLine(std::string& out, ListFormat format, std::string_view address, std::uint64_t count,
+std::size_t maxListLineLength(std::size_t addressLength, std::size_t inputFieldLength)
+{
+    // The Json record's fixed text, and three numbers of up to 20 digits.
+    return addressLength + inputFieldLength + 64 + 3 * 20;
+}
+
+char* writeListLine(char* out, ListFormat format, std::string_view address, std::uint64_t count,
                     const FirstFind& first)
 {
     switch (format) {
     case ListFormat::Lines:
-        out.append(address);
-        out.push_back('\n');
+        out = put(out, address);
+        *out++ = '\n';
         break;
     case ListFormat::Counts:
-        out.append(address);
-        out.push_back('\t');
-        appendNumber(out, count);
-        out.push_back('\n');
+        out = put(out, address);
+        *out++ = '\t';
+        out = putNumber(out, count);
+        *out++ = '\n';
         break;
     case ListFormat::Json:
-        out += "{\"address\":\"";
-        out.append(address);
-        out += "\",\"count\":";
-        appendNumber(out, count);
-        out += ",\"first\":{\"input\":";
-        out.append(first.inputField);
-        out += ",\"line\":";
-        appendNumber(out, first.place.line + 1);
-        out += ",\"column\":";
-        appendNumber(out, first.place.column + 1);
-        out += "}}\n";
+        out = put(out, "{\"address\":\"");
+        out = put(out, address);
+        out = put(out, "\",\"count\":");
+        out = putNumber(out, count);
+        out = put(out, ",\"first\":{\"input\":");
+        out = put(out, first.inputField);
+        out = put(out, ",\"line\":");
+        out = putNumber(out, first.place.line + 1);
+        out = put(out, ",\"column\":");
+        out = putNumber(out, first.place.column + 1);
+        out = put(out, "}}\n");
         break;
     case ListFormat::Csv:
-        out.append(address);
-        out.push_back(',');
-        appendNumber(out, count);
-        out.push_back(',');
-        out.append(first.inputField);
-        out.push_back(',');
-        appendNumber(out, first.place.line + 1);
-        out.push_back(',');
-        appendNumber(out, first.place.column + 1);
-        out += "\r\n";
+        out = put(out, address);
+        *out++ = ',';
+        out = putNumber(out, count);
+        *out++ = ',';
+        out = put(out, first.inputField);
+        *out++ = ',';
+        out = putNumber(out, first.place.line + 1);
+        *out++ = ',';
+        out = putNumber(out, first.place.column + 1);
+        out = put(out, "\r\n");
         break;
     }
+    return out;
 }
