@@ -5,6 +5,7 @@
 #include "core/scan/Refang.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -105,12 +106,54 @@ std::uint64_t countCharacters(const char* p, const char* end)
     return n;
 }
 
+// Places: spans up to this long (the gap between two matches of a dense
+// text) are counted 64 bytes at a time in bit masks, without a library call;
+// longer ones jump from LF to LF as above.
+constexpr std::size_t kShortSpan = 256;
+
+// The LFs and the bytes that continue a UTF-8 sequence (10xxxxxx) among the
+// 64 bytes at p, one bit each.
+void maskBlock(const char* p, std::uint64_t& lineFeeds, std::uint64_t& continuing)
+{
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i firstLead = _mm_set1_epi8(char(0xC0)); // 0x80..0xBF are below it as signed bytes
+    lineFeeds = 0;
+    continuing = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        lineFeeds |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) << (16 * i);
+        continuing |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, firstLead)))) << (16 * i);
+    }
+#else
+    lineFeeds = 0;
+    continuing = 0;
+    for (int i = 0; i < 64; ++i) {
+        lineFeeds |= std::uint64_t(p[i] == '\n') << i;
+        continuing |= std::uint64_t((static_cast<unsigned char>(p[i]) & 0xC0) == 0x80) << i;
+    }
+#endif
+}
+
+// The set bits of a mask that has few: LFs between two matches, the
+// continuation bytes of mostly ASCII text. (The baseline instruction set
+// has no instruction that counts bits.)
+int sparseBits(std::uint64_t bits)
+{
+    if (bits == 0)
+        return 0;
+    if ((bits & (bits - 1)) == 0)
+        return 1;
+    return std::popcount(bits);
+}
+
 } // namespace
 
 Ipv4Stream::Ipv4Stream(MatchSink& sink, std::size_t pieceSize, MatchRules rules)
     : m_sink(sink)
     , m_pieceSize(pieceSize)
-    , m_buffer(std::make_unique_for_overwrite<char[]>(pieceSize + Ipv4ScanCarryMax + kLongestSeparator))
+    , m_bufferSize(pieceSize + Ipv4ScanCarryMax + kLongestSeparator)
+    , m_buffer(std::make_unique_for_overwrite<char[]>(m_bufferSize))
     , m_places(sink.wantsPlaces())
     , m_strict(rules.strict)
     , m_canonical(rules.canonical)
@@ -120,7 +163,39 @@ Ipv4Stream::Ipv4Stream(MatchSink& sink, std::size_t pieceSize, MatchRules rules)
 
 TextPlace Ipv4Stream::placeAt(std::size_t index)
 {
-    if (index > m_countedTo) {
+    if (index > m_countedTo && index - m_countedTo <= kShortSpan) {
+        // 64 bytes at a time; the bytes up to the buffer's end may be read.
+        const char* const buffer = m_buffer.get();
+        for (std::size_t at = m_countedTo; at < index;) {
+            const std::size_t n = std::min<std::size_t>(64, index - at);
+            std::uint64_t lineFeeds;
+            std::uint64_t continuing;
+            if (m_bufferSize - at >= 64) {
+                maskBlock(buffer + at, lineFeeds, continuing);
+            } else {
+                char block[64] = {};
+                std::memcpy(block, buffer + at, n);
+                maskBlock(block, lineFeeds, continuing);
+            }
+            const std::uint64_t within = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+            lineFeeds &= within;
+            continuing &= within;
+            if (lineFeeds != 0) {
+                const int last = 63 - std::countl_zero(lineFeeds);
+                const std::uint64_t after = continuing & ~((std::uint64_t(2) << last) - 1);
+                m_counted.line += std::uint64_t(sparseBits(lineFeeds));
+                m_counted.column = n - std::size_t(last + 1) - std::uint64_t(sparseBits(after));
+                if (m_refang)
+                    m_counted.column += separatorExtra(at + std::size_t(last + 1), at + n);
+            } else {
+                m_counted.column += n - std::uint64_t(sparseBits(continuing));
+                if (m_refang)
+                    m_counted.column += separatorExtra(at, at + n);
+            }
+            at += n;
+        }
+        m_countedTo = index;
+    } else if (index > m_countedTo) {
         const char* from = m_buffer.get() + m_countedTo;
         const char* to = m_buffer.get() + index;
         if (const void* lastLf = ::memrchr(from, '\n', std::size_t(to - from))) {
