@@ -212,7 +212,7 @@ void CountingResultList::append(std::string_view value)
         if (m_inputs.empty())
             m_inputs.emplace_back();
         m_firstInputs.push_back(std::uint32_t(m_inputs.size() - 1));
-        m_firstPlaces.push_back(m_nextPlace);
+        m_firstPlaces.push_back(nextPlace());
     }
 }
 

@@ -51,7 +51,6 @@ public:
     void keepPlaces() { m_places = true; }
     bool wantsPlaces() const override { return m_places; }
     void beginInput(const QByteArray& name) override;
-    void setNextPlace(const TextPlace& place) override { m_nextPlace = place; }
 
     // The list in the given format and order; false when it could not all be written.
     bool print(std::FILE* out, ListOrder order = ListOrder::FirstFound, ListFormat format = ListFormat::Counts) const;
@@ -95,5 +94,4 @@ private:
     std::vector<QByteArray> m_inputs;
     MappedArray<std::uint32_t> m_firstInputs; // into m_inputs
     MappedArray<TextPlace> m_firstPlaces;
-    TextPlace m_nextPlace;
 };
