@@ -207,6 +207,7 @@ void CountingResultList::append(std::string_view value)
 {
     m_text.append(value.data(), value.size());
     m_ends.push_back(m_text.size());
+    m_longestAddress = std::max(m_longestAddress, value.size());
     m_counts.push_back(1);
     if (m_places) {
         if (m_inputs.empty())
@@ -229,6 +230,7 @@ void CountingResultList::clear()
     m_lateNext = 0;
     m_text.clear();
     m_ends.clear();
+    m_longestAddress = 0;
     m_counts.clear();
     m_inputs.clear();
     m_firstInputs.clear();
@@ -264,6 +266,11 @@ bool CountingResultList::print(std::FILE* out, ListOrder order, ListFormat forma
         for (const QByteArray& input : m_inputs)
             fields.push_back(inputField(format, input));
     }
+    std::size_t longestField = 0;
+    for (const std::string& field : fields)
+        longestField = std::max(longestField, field.size());
+    // Room for the longest line any address can make.
+    const std::size_t lineRoom = maxListLineLength(m_longestAddress, longestField);
     const std::vector<std::uint32_t> positions = orderedPositions(order);
     const auto formatLines = [&](std::size_t from, std::size_t to, LineBlock& buffer) {
         FirstFind first;
@@ -275,8 +282,7 @@ bool CountingResultList::print(std::FILE* out, ListOrder order, ListFormat forma
                 first.place = m_firstPlaces[i];
             }
             const std::string_view address(m_text.data() + begin, m_ends[i] - begin);
-            char* end = buffer.room(maxListLineLength(address.size(), first.inputField.size()));
-            buffer.grow(writeListLine(end, format, address, m_counts[i], first));
+            buffer.grow(writeListLine(buffer.room(lineRoom), format, address, m_counts[i], first));
         }
     };
     const std::string_view header = listHeader(format);

@@ -79,6 +79,7 @@ private:
     // Mapped: growing them moves no bytes (a million addresses are tens of megabytes).
     MappedArray<char> m_text;        // the addresses, one after another
     MappedArray<std::size_t> m_ends; // where each ends in m_text
+    std::size_t m_longestAddress = 0;
     mutable MappedArray<uint64_t> m_counts;
     bool m_countRepeats;
     // The counts of a list that outgrows the caches lie far apart: a repeat's

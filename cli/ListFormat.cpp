@@ -11,8 +11,14 @@ char* put(char* out, std::string_view bytes)
     return out + bytes.size();
 }
 
-// out has room for 20 digits. Counts and columns are mostly one or two digits.
-char* putNumber(char* out, std::uint64_t n)
+[[gnu::noinline]] char* putLongNumber(char* out, std::uint64_t n)
+{
+    return std::to_chars(out, out + 20, n).ptr;
+}
+
+// out has room for 20 digits. Counts and columns are mostly one or two
+// digits: those are written here, inline.
+inline char* putNumber(char* out, std::uint64_t n)
 {
     if (n < 10) {
         *out = char('0' + n);
@@ -23,7 +29,7 @@ char* putNumber(char* out, std::uint64_t n)
         out[1] = char('0' + n % 10);
         return out + 2;
     }
-    return std::to_chars(out, out + 20, n).ptr;
+    return putLongNumber(out, n);
 }
 
 // The length of the valid UTF-8 sequence at p (end - p > 0), or 0.
