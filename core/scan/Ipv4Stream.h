@@ -71,7 +71,6 @@ private:
 
     MatchSink& m_sink;
     std::size_t m_pieceSize;
-    std::size_t m_bufferSize;
     std::unique_ptr<char[]> m_buffer; // not zero-filled: a scan of many small files must not pay for that
     std::size_t m_len = 0;            // bytes held
     std::size_t m_pos = 0;            // where the next search starts
