@@ -168,53 +168,90 @@ qsizetype CountingResultList::indexOf(std::string_view value)
 
 void CountingResultList::add(std::string_view value)
 {
-    m_index.insert(value, qsizetype(m_counts.size()));
-    append(value);
+    m_index.insert(value, qsizetype(m_keys.size()));
+    append(value, AddressIndex::plainAddressValue(value));
 }
 
 bool CountingResultList::addIfMissing(std::string_view value, std::optional<uint32_t> plainValue)
 {
-    const qsizetype position = m_index.findOrInsert(value, plainValue, qsizetype(m_counts.size()));
+    const qsizetype position = m_index.findOrInsert(value, plainValue, qsizetype(m_keys.size()));
     if (position >= 0) {
         if (m_countRepeats)
             countRepeat(std::size_t(position));
         return false;
     }
-    append(value);
+    append(value, plainValue);
     return true;
 }
 
 void CountingResultList::addFinds(std::string_view value, std::optional<uint32_t> plainValue, std::uint64_t count)
 {
-    const qsizetype position = m_index.findOrInsert(value, plainValue, qsizetype(m_counts.size()));
+    const qsizetype position = m_index.findOrInsert(value, plainValue, qsizetype(m_keys.size()));
     if (position >= 0) {
-        m_counts[std::size_t(position)] += count;
+        raiseCount(std::size_t(position), count);
         return;
     }
-    append(value);
-    m_counts[m_counts.size() - 1] = count;
+    append(value, plainValue);
+    m_counts[m_counts.size() - 1] = 0;
+    raiseCount(m_counts.size() - 1, count);
 }
 
 void CountingResultList::settleCounts() const
 {
     for (std::size_t i = 0; i < m_lateHeld; ++i)
-        ++m_counts[m_late[i]];
+        raiseCount(m_late[i], 1);
     m_lateHeld = 0;
     m_lateNext = 0;
 }
 
-void CountingResultList::append(std::string_view value)
+void CountingResultList::append(std::string_view value, std::optional<uint32_t> plainValue)
 {
-    m_text.append(value.data(), value.size());
-    m_ends.push_back(m_text.size());
+    const std::size_t position = m_keys.size();
+    if (position % 64 == 0)
+        m_other.push_back(0);
+    if (plainValue) {
+        m_keys.push_back(*plainValue);
+    } else {
+        m_other[position / 64] |= std::uint64_t(1) << (position % 64);
+        m_keys.push_back(std::uint32_t(m_otherEnds.size()));
+        m_otherText.append(value.data(), value.size());
+        m_otherEnds.push_back(m_otherText.size());
+    }
     m_longestAddress = std::max(m_longestAddress, value.size());
     m_counts.push_back(1);
     if (m_places) {
         if (m_inputs.empty())
             m_inputs.emplace_back();
-        m_firstInputs.push_back(std::uint32_t(m_inputs.size() - 1));
-        m_firstPlaces.push_back(nextPlace());
+        const TextPlace& place = nextPlace();
+        if (place.line < kFar && place.column <= UINT32_MAX) [[likely]] {
+            m_firstFinds.push_back(
+                {std::uint32_t(m_inputs.size() - 1), std::uint32_t(place.line), std::uint32_t(place.column)});
+        } else {
+            m_firstFinds.push_back({std::uint32_t(m_inputs.size() - 1), kFar, 0});
+            m_farPlaces[position] = place;
+        }
     }
+}
+
+std::string_view CountingResultList::addressAt(std::size_t position, char (&scratch)[16]) const
+{
+    const std::uint32_t key = m_keys[position];
+    if (m_other[position / 64] >> (position % 64) & 1) {
+        const std::size_t begin = key == 0 ? 0 : m_otherEnds[key - 1];
+        return std::string_view(m_otherText.data() + begin, m_otherEnds[key] - begin);
+    }
+    char* out = scratch;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned number = key >> shift & 0xFF;
+        if (number >= 100)
+            *out++ = char('0' + number / 100);
+        if (number >= 10)
+            *out++ = char('0' + number / 10 % 10);
+        *out++ = char('0' + number % 10);
+        if (shift > 0)
+            *out++ = '.';
+    }
+    return std::string_view(scratch, std::size_t(out - scratch));
 }
 
 void CountingResultList::beginInput(const QByteArray& name)
@@ -228,32 +265,35 @@ void CountingResultList::clear()
     m_index.clear();
     m_lateHeld = 0; // positions in the list that goes
     m_lateNext = 0;
-    m_text.clear();
-    m_ends.clear();
+    m_keys.clear();
+    m_other.clear();
+    m_otherText.clear();
+    m_otherEnds.clear();
     m_longestAddress = 0;
     m_counts.clear();
+    m_highCounts.clear();
     m_inputs.clear();
-    m_firstInputs.clear();
-    m_firstPlaces.clear();
+    m_firstFinds.clear();
+    m_farPlaces.clear();
 }
 
 std::vector<std::uint32_t> CountingResultList::orderedPositions(ListOrder order) const
 {
     settleCounts();
-    std::vector<std::uint32_t> positions(m_counts.size());
+    std::vector<std::uint32_t> positions(m_keys.size());
     std::iota(positions.begin(), positions.end(), 0u);
     // Stable sorts: equal keys keep first-found order.
     if (order == ListOrder::Address) {
-        std::vector<std::uint32_t> values(m_counts.size());
+        std::vector<std::uint32_t> values(m_keys.size());
         for (std::size_t i = 0; i < values.size(); ++i) {
-            const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
-            values[i] = addressValue(std::string_view(m_text.data() + begin, m_ends[i] - begin));
+            char scratch[16];
+            values[i] = addressValue(addressAt(i, scratch));
         }
         std::stable_sort(positions.begin(), positions.end(),
                          [&values](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
     } else if (order == ListOrder::Count) {
         std::stable_sort(positions.begin(), positions.end(),
-                         [this](std::uint32_t a, std::uint32_t b) { return m_counts[a] > m_counts[b]; });
+                         [this](std::uint32_t a, std::uint32_t b) { return countAt(a) > countAt(b); });
     }
     return positions;
 }
@@ -274,15 +314,15 @@ bool CountingResultList::print(std::FILE* out, ListOrder order, ListFormat forma
     const std::vector<std::uint32_t> positions = orderedPositions(order);
     const auto formatLines = [&](std::size_t from, std::size_t to, LineBlock& buffer) {
         FirstFind first;
+        char scratch[16];
         for (std::size_t n = from; n < to; ++n) {
             const std::size_t i = positions[n];
-            const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
             if (places) {
-                first.inputField = fields[m_firstInputs[i]];
-                first.place = m_firstPlaces[i];
+                const KeptFind& kept = m_firstFinds[i];
+                first.inputField = fields[kept.input];
+                first.place = kept.line != kFar ? TextPlace{kept.line, kept.column} : m_farPlaces.at(i);
             }
-            const std::string_view address(m_text.data() + begin, m_ends[i] - begin);
-            buffer.grow(writeListLine(buffer.room(lineRoom), format, address, m_counts[i], first));
+            buffer.grow(writeListLine(buffer.room(lineRoom), format, addressAt(i, scratch), countAt(i), first));
         }
     };
     const std::string_view header = listHeader(format);
