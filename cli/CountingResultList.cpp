@@ -1,6 +1,7 @@
 #include "cli/CountingResultList.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
@@ -30,6 +31,30 @@ std::uint32_t addressValue(std::string_view address)
     }
     return value << 8 | (number & 0xFF);
 }
+
+// The numbers 0 to 255 as an address writes them, each with a dot after it.
+struct OctetText
+{
+    char text[4];
+    std::size_t length; // without the dot
+};
+constexpr std::array<OctetText, 256> octetTexts()
+{
+    std::array<OctetText, 256> octets{};
+    for (unsigned n = 0; n < 256; ++n) {
+        OctetText& octet = octets[n];
+        std::size_t at = 0;
+        if (n >= 100)
+            octet.text[at++] = char('0' + n / 100);
+        if (n >= 10)
+            octet.text[at++] = char('0' + n / 10 % 10);
+        octet.text[at++] = char('0' + n % 10);
+        octet.text[at] = '.';
+        octet.length = at;
+    }
+    return octets;
+}
+constexpr std::array<OctetText, 256> kOctets = octetTexts();
 
 // Lines formatted at a time.
 constexpr std::size_t kBlockLines = std::size_t(1) << 14;
@@ -240,18 +265,14 @@ std::string_view CountingResultList::addressAt(std::size_t position, char (&scra
         const std::size_t begin = key == 0 ? 0 : m_otherEnds[key - 1];
         return std::string_view(m_otherText.data() + begin, m_otherEnds[key] - begin);
     }
+    // Each number with the dot after it, four bytes copied at a time.
     char* out = scratch;
     for (int shift = 24; shift >= 0; shift -= 8) {
-        const unsigned number = key >> shift & 0xFF;
-        if (number >= 100)
-            *out++ = char('0' + number / 100);
-        if (number >= 10)
-            *out++ = char('0' + number / 10 % 10);
-        *out++ = char('0' + number % 10);
-        if (shift > 0)
-            *out++ = '.';
+        const OctetText& octet = kOctets[key >> shift & 0xFF];
+        std::memcpy(out, octet.text, 4);
+        out += octet.length + 1;
     }
-    return std::string_view(scratch, std::size_t(out - scratch));
+    return std::string_view(scratch, std::size_t(out - scratch - 1));
 }
 
 void CountingResultList::beginInput(const QByteArray& name)
