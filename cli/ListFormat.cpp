@@ -1,5 +1,6 @@
 #include "cli/ListFormat.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -11,9 +12,39 @@ char* put(char* out, std::string_view bytes)
     return out + bytes.size();
 }
 
+// "00" to "99".
+constexpr std::array<char, 200> digitPairs()
+{
+    std::array<char, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = char('0' + n / 10);
+        pairs[2 * n + 1] = char('0' + n % 10);
+    }
+    return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = digitPairs();
+
+// n of three digits or more. Below 10^8 (the lines of all but the largest
+// inputs) in 32-bit steps of two digits, from the last.
 [[gnu::noinline]] char* putLongNumber(char* out, std::uint64_t n)
 {
-    return std::to_chars(out, out + 20, n).ptr;
+    if (n >= 100000000)
+        return std::to_chars(out, out + 20, n).ptr;
+    const std::size_t digits = n < 1000 ? 3 : n < 10000 ? 4 : n < 100000 ? 5 : n < 1000000 ? 6 : n < 10000000 ? 7 : 8;
+    char* p = out + digits;
+    auto v = std::uint32_t(n);
+    while (v >= 100) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs.data() + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs.data() + 2 * v, 2);
+    } else {
+        *--p = char('0' + v);
+    }
+    return out + digits;
 }
 
 // out has room for 20 digits. Counts and columns are mostly one or two
