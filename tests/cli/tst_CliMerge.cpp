@@ -208,7 +208,8 @@ private slots:
     }
 
     // Counts and places past 32 bits (a count summed over huge logs, a line
-    // of a file of billions of lines) come through whole, beside small ones.
+    // of a file of billions of lines) come through whole, beside small ones,
+    // and numbers of every length are written as they were read.
     void numbersPast32BitsSurvive_data()
     {
         QTest::addColumn<QByteArray>("lists");
@@ -230,6 +231,12 @@ private slots:
                                << QByteArray("address,count,input,line,column\r\n9.9.9.9,4294967296,a,1,4294967296\r\n");
         QTest::newRow("--count") << QByteArray("1.2.3.4\t4294967295\n10.0.0.1\t1\n1.2.3.4\t4294967296\n")
                                  << QByteArray("1.2.3.4\t8589934591\n10.0.0.1\t1\n");
+        // Every length of number up to past 32 bits, as counts are written.
+        QByteArray lengths;
+        for (const char* count : {"9", "10", "99", "100", "999", "1000", "10000", "100001", "1234567", "99999999",
+                                  "100000000", "987654321", "4294967296"})
+            lengths += QByteArray("10.0.0.") + QByteArray::number(lengths.count('\n')) + '\t' + count + '\n';
+        QTest::newRow("--count, every length") << lengths << lengths;
     }
 
     void numbersPast32BitsSurvive()
