@@ -56,8 +56,9 @@ constexpr std::array<OctetText, 256> octetTexts()
 }
 constexpr std::array<OctetText, 256> kOctets = octetTexts();
 
-// Lines formatted at a time.
-constexpr std::size_t kBlockLines = std::size_t(1) << 14;
+// Lines formatted at a time: a few hundred kilobytes of --json, so that the
+// blocks in flight are few pages to fault in and stay in the cache.
+constexpr std::size_t kBlockLines = std::size_t(1) << 12;
 // From this many lines on, they are formatted on a thread of their own while
 // this one writes the blocks formatted before: a record of --json is several
 // times its address long, and formatting and writing the records take about
@@ -332,12 +333,15 @@ bool CountingResultList::print(std::FILE* out, ListOrder order, ListFormat forma
         longestField = std::max(longestField, field.size());
     // Room for the longest line any address can make.
     const std::size_t lineRoom = maxListLineLength(m_longestAddress, longestField);
-    const std::vector<std::uint32_t> positions = orderedPositions(order);
+    // First-found order is the order the addresses are kept in: no positions to look up.
+    settleCounts();
+    const bool sorted = order != ListOrder::FirstFound;
+    const std::vector<std::uint32_t> positions = sorted ? orderedPositions(order) : std::vector<std::uint32_t>();
     const auto formatLines = [&](std::size_t from, std::size_t to, LineBlock& buffer) {
         FirstFind first;
         char scratch[16];
         for (std::size_t n = from; n < to; ++n) {
-            const std::size_t i = positions[n];
+            const std::size_t i = sorted ? positions[n] : n;
             if (places) {
                 const KeptFind& kept = m_firstFinds[i];
                 first.inputField = fields[kept.input];
@@ -350,6 +354,6 @@ bool CountingResultList::print(std::FILE* out, ListOrder order, ListFormat forma
     // A plain list has no header, and its empty view may hold no pointer at all.
     bool ok = header.empty() || std::fwrite(header.data(), 1, header.size(), out) == header.size();
     if (ok)
-        ok = writeBlocks(out, positions.size(), formatLines);
+        ok = writeBlocks(out, m_keys.size(), formatLines);
     return ok && std::fflush(out) == 0;
 }
