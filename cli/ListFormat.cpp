@@ -1,13 +1,66 @@
 #include "cli/ListFormat.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
-void appendNumber(std::string& out, std::uint64_t n)
+char* put(char* out, std::string_view bytes)
 {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+}
+
+// "00" to "99".
+constexpr std::array<char, 200> digitPairs()
+{
+    std::array<char, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = char('0' + n / 10);
+        pairs[2 * n + 1] = char('0' + n % 10);
+    }
+    return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = digitPairs();
+
+// n of three digits or more. Below 10^8 (the lines of all but the largest
+// inputs) in 32-bit steps of two digits, from the last.
+[[gnu::noinline]] char* putLongNumber(char* out, std::uint64_t n)
+{
+    if (n >= 100000000)
+        return std::to_chars(out, out + 20, n).ptr;
+    const std::size_t digits = n < 1000 ? 3 : n < 10000 ? 4 : n < 100000 ? 5 : n < 1000000 ? 6 : n < 10000000 ? 7 : 8;
+    char* p = out + digits;
+    auto v = std::uint32_t(n);
+    while (v >= 100) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs.data() + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs.data() + 2 * v, 2);
+    } else {
+        *--p = char('0' + v);
+    }
+    return out + digits;
+}
+
+// out has room for 20 digits. Counts and columns are mostly one or two
+// digits: those are written here, inline.
+inline char* putNumber(char* out, std::uint64_t n)
+{
+    if (n < 10) {
+        *out = char('0' + n);
+        return out + 1;
+    }
+    if (n < 100) {
+        out[0] = char('0' + n / 10);
+        out[1] = char('0' + n % 10);
+        return out + 2;
+    }
+    return putLongNumber(out, n);
 }
 
 // The length of the valid UTF-8 sequence at p (end - p > 0), or 0.
@@ -111,44 +164,51 @@ void appendJsonString(std::string& out, const QByteArray& bytes)
     out.push_back('"');
 }
 
-void appendListLine(std::string& out, ListFormat format, std::string_view address, std::uint64_t count,
+std::size_t maxListLineLength(std::size_t addressLength, std::size_t inputFieldLength)
+{
+    // The Json record's fixed text, and three numbers of up to 20 digits.
+    return addressLength + inputFieldLength + 64 + 3 * 20;
+}
+
+char* writeListLine(char* out, ListFormat format, std::string_view address, std::uint64_t count,
                     const FirstFind& first)
 {
     switch (format) {
     case ListFormat::Lines:
-        out.append(address);
-        out.push_back('\n');
+        out = put(out, address);
+        *out++ = '\n';
         break;
     case ListFormat::Counts:
-        out.append(address);
-        out.push_back('\t');
-        appendNumber(out, count);
-        out.push_back('\n');
+        out = put(out, address);
+        *out++ = '\t';
+        out = putNumber(out, count);
+        *out++ = '\n';
         break;
     case ListFormat::Json:
-        out += "{\"address\":\"";
-        out.append(address);
-        out += "\",\"count\":";
-        appendNumber(out, count);
-        out += ",\"first\":{\"input\":";
-        out.append(first.inputField);
-        out += ",\"line\":";
-        appendNumber(out, first.place.line + 1);
-        out += ",\"column\":";
-        appendNumber(out, first.place.column + 1);
-        out += "}}\n";
+        out = put(out, "{\"address\":\"");
+        out = put(out, address);
+        out = put(out, "\",\"count\":");
+        out = putNumber(out, count);
+        out = put(out, ",\"first\":{\"input\":");
+        out = put(out, first.inputField);
+        out = put(out, ",\"line\":");
+        out = putNumber(out, first.place.line + 1);
+        out = put(out, ",\"column\":");
+        out = putNumber(out, first.place.column + 1);
+        out = put(out, "}}\n");
         break;
     case ListFormat::Csv:
-        out.append(address);
-        out.push_back(',');
-        appendNumber(out, count);
-        out.push_back(',');
-        out.append(first.inputField);
-        out.push_back(',');
-        appendNumber(out, first.place.line + 1);
-        out.push_back(',');
-        appendNumber(out, first.place.column + 1);
-        out += "\r\n";
+        out = put(out, address);
+        *out++ = ',';
+        out = putNumber(out, count);
+        *out++ = ',';
+        out = put(out, first.inputField);
+        *out++ = ',';
+        out = putNumber(out, first.place.line + 1);
+        *out++ = ',';
+        out = putNumber(out, first.place.column + 1);
+        out = put(out, "\r\n");
         break;
     }
+    return out;
 }

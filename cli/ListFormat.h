@@ -35,8 +35,15 @@ std::string_view listHeader(ListFormat format);
 // when it must be); worked out once per input, not per address.
 std::string inputField(ListFormat format, const QByteArray& name);
 
-// Appends the line of one address; first matters for Json and Csv only.
-void appendListLine(std::string& out, ListFormat format, std::string_view address, std::uint64_t count,
+// The most bytes the line of an address this long with an input field this
+// long can take, whatever its numbers.
+std::size_t maxListLineLength(std::size_t addressLength, std::size_t inputFieldLength);
+
+// Writes the line of one address at out, which has room for
+// maxListLineLength of it, and returns where it ends; first matters for Json
+// and Csv only. Raw bytes: a list of millions of records spends most of its
+// printing here.
+char* writeListLine(char* out, ListFormat format, std::string_view address, std::uint64_t count,
                     const FirstFind& first);
 
 // A JSON string of bytes: valid UTF-8 as it is (", \ and control characters

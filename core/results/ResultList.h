@@ -61,10 +61,11 @@ public:
 
     // Whether the list keeps where each address was first found. The scans
     // then tell it the input (beginInput) and, before each match offered
-    // to it, the match's place (setNextPlace).
+    // to it, the match's place (setNextPlace; not virtual, as it comes with
+    // every find: the list reads nextPlace() when it appends).
     virtual bool wantsPlaces() const { return false; }
     virtual void beginInput(const QByteArray& name) { Q_UNUSED(name); }
-    virtual void setNextPlace(const TextPlace& place) { Q_UNUSED(place); }
+    void setNextPlace(const TextPlace& place) { m_nextPlace = place; }
 
     // How often the list has been cleared, readable from any thread and for
     // as long as the reader holds it (the list may be gone by then): a worker
@@ -77,7 +78,10 @@ public:
 protected:
     // Called by every Clear of a list that a worker may hand its finds to.
     void noteCleared() { m_clears->fetch_add(1, std::memory_order_release); }
+    // The place told last by setNextPlace.
+    const TextPlace& nextPlace() const { return m_nextPlace; }
 
 private:
+    TextPlace m_nextPlace;
     std::shared_ptr<std::atomic<std::uint64_t>> m_clears = std::make_shared<std::atomic<std::uint64_t>>(0);
 };

@@ -2,6 +2,13 @@
 
 #include "core/results/AddressIndex.h"
 
+#include <algorithm>
+
+namespace {
+// The batch of a stream or a chunk.
+constexpr std::size_t kOfferedTogether = 16;
+} // namespace
+
 bool ExtractionRun::offer(std::string_view address)
 {
     return offer(address, AddressIndex::plainAddressValue(address));
@@ -17,14 +24,26 @@ bool ExtractionRun::offerPlacedMatches(const char* text, const Ipv4Match* matche
                 expect(matches[i].value);
         }
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (matches[i].repeat != RepeatMark::None && skipRepeat(matches[i].repeat))
-            continue;
-        m_results.setNextPlace(places[i]);
-        const std::optional<uint32_t> value =
-            matches[i].plain ? std::optional<uint32_t>(matches[i].value) : std::nullopt;
-        if (!offer(std::string_view(text + matches[i].start, matches[i].length), value))
-            return false;
+    // The values are made before the offers, not each just before its own:
+    // the compiler writes an optional in two stores and reads it back whole,
+    // which stalls when the stores are that fresh.
+    std::optional<uint32_t> values[kOfferedTogether];
+    for (std::size_t from = 0; from < count; from += kOfferedTogether) {
+        const std::size_t n = std::min(count - from, kOfferedTogether);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (matches[from + i].plain)
+                values[i] = matches[from + i].value;
+            else
+                values[i].reset();
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const Ipv4Match& match = matches[from + i];
+            if (match.repeat != RepeatMark::None && skipRepeat(match.repeat))
+                continue;
+            m_results.setNextPlace(places[from + i]);
+            if (!offer(std::string_view(text + match.start, match.length), values[i]))
+                return false;
+        }
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "core/scan/Refang.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -105,6 +106,65 @@ std::uint64_t countCharacters(const char* p, const char* end)
     return n;
 }
 
+// Places: spans up to this long (the gap between two matches of a dense
+// text) are counted 64 bytes at a time in bit masks, without a library call;
+// longer ones jump from LF to LF as above.
+constexpr std::size_t kShortSpan = 256;
+
+// The LFs among the 64 bytes at p, one bit each.
+std::uint64_t lineFeedMask(const char* p)
+{
+    std::uint64_t mask = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i found[4];
+    for (int i = 0; i < 4; ++i)
+        found[i] = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), lf);
+    // Most blocks of a line have none: one test for all four.
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(found[0], found[1]), _mm_or_si128(found[2], found[3]))) == 0)
+        return 0;
+    for (int i = 0; i < 4; ++i)
+        mask |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(found[i]))) << (16 * i);
+#else
+    for (int i = 0; i < 64; ++i)
+        mask |= std::uint64_t(p[i] == '\n') << i;
+#endif
+    return mask;
+}
+
+// The same for the LFs and for the bytes that continue a UTF-8 sequence (10xxxxxx).
+void lineFeedAndContinuationMasks(const char* p, std::uint64_t& lineFeeds, std::uint64_t& continuing)
+{
+    lineFeeds = 0;
+    continuing = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i firstLead = _mm_set1_epi8(char(0xC0)); // 0x80..0xBF are below it as signed bytes
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        lineFeeds |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) << (16 * i);
+        continuing |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, firstLead)))) << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        lineFeeds |= std::uint64_t(p[i] == '\n') << i;
+        continuing |= std::uint64_t((static_cast<unsigned char>(p[i]) & 0xC0) == 0x80) << i;
+    }
+#endif
+}
+
+// The set bits of a mask that has few: LFs between two matches, the
+// continuation bytes of mostly ASCII text. (The baseline instruction set
+// has no instruction that counts bits.)
+int sparseBits(std::uint64_t bits)
+{
+    if (bits == 0)
+        return 0;
+    if ((bits & (bits - 1)) == 0)
+        return 1;
+    return std::popcount(bits);
+}
+
 } // namespace
 
 Ipv4Stream::Ipv4Stream(MatchSink& sink, std::size_t pieceSize, MatchRules rules)
@@ -120,7 +180,59 @@ Ipv4Stream::Ipv4Stream(MatchSink& sink, std::size_t pieceSize, MatchRules rules)
 
 TextPlace Ipv4Stream::placeAt(std::size_t index)
 {
-    if (index > m_countedTo) {
+    if (index > m_countedTo && index - m_countedTo <= kShortSpan) {
+        // 64 bytes at a time, from the match back: the characters are counted
+        // only up to the last LF, and before it only LFs are looked for.
+        const char* const buffer = m_buffer.get();
+        std::uint64_t lineFeeds = 0;
+        std::uint64_t characters = 0; // after the last LF
+        std::size_t lineStart = 0;    // just after the last LF, once found
+        bool lineFound = false;
+        for (std::size_t end = index; end > m_countedTo;) {
+            const std::size_t n = std::min<std::size_t>(64, end - m_countedTo);
+            // The 64 bytes that end at `end`, bit 63 the last; those before
+            // the buffer's start are taken as blanks.
+            const char* block = buffer + end - 64;
+            char padded[64];
+            if (end < 64) {
+                std::memset(padded, ' ', 64 - end);
+                std::memcpy(padded + 64 - end, buffer, end);
+                block = padded;
+            }
+            const std::uint64_t within = n == 64 ? ~std::uint64_t(0) : ~((std::uint64_t(1) << (64 - n)) - 1);
+            if (lineFound) {
+                lineFeeds += std::uint64_t(sparseBits(lineFeedMask(block) & within));
+            } else {
+                std::uint64_t feeds;
+                std::uint64_t continuing;
+                lineFeedAndContinuationMasks(block, feeds, continuing);
+                feeds &= within;
+                continuing &= within;
+                if (feeds != 0) {
+                    const int last = 63 - std::countl_zero(feeds);
+                    const std::uint64_t after = continuing & ~((std::uint64_t(2) << last) - 1);
+                    characters += std::uint64_t(63 - last) - std::uint64_t(sparseBits(after));
+                    lineFeeds += std::uint64_t(sparseBits(feeds));
+                    lineStart = end - 64 + std::size_t(last) + 1;
+                    lineFound = true;
+                } else {
+                    characters += n - std::uint64_t(sparseBits(continuing));
+                }
+            }
+            end -= n;
+        }
+        if (lineFound) {
+            m_counted.line += lineFeeds;
+            m_counted.column = characters;
+            if (m_refang)
+                m_counted.column += separatorExtra(lineStart, index);
+        } else {
+            m_counted.column += characters;
+            if (m_refang)
+                m_counted.column += separatorExtra(m_countedTo, index);
+        }
+        m_countedTo = index;
+    } else if (index > m_countedTo) {
         const char* from = m_buffer.get() + m_countedTo;
         const char* to = m_buffer.get() + index;
         if (const void* lastLf = ::memrchr(from, '\n', std::size_t(to - from))) {

@@ -207,6 +207,47 @@ private slots:
         QVERIFY2(isUsageError(run), run.err.constData());
     }
 
+    // Counts and places past 32 bits (a count summed over huge logs, a line
+    // of a file of billions of lines) come through whole, beside small ones,
+    // and numbers of every length are written as they were read.
+    void numbersPast32BitsSurvive_data()
+    {
+        QTest::addColumn<QByteArray>("lists");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("--json")
+            << QByteArray("{\"address\":\"1.2.3.4\",\"count\":4294967295,\"first\":{\"input\":\"a\",\"line\":"
+                          "5000000000,\"column\":4294967297}}\n"
+                          "{\"address\":\"010.0.0.1\",\"count\":7,\"first\":{\"input\":\"b\",\"line\":2,\"column\":3}}\n"
+                          "{\"address\":\"1.2.3.4\",\"count\":3,\"first\":{\"input\":\"b\",\"line\":1,\"column\":1}}\n"
+                          "{\"address\":\"5.6.7.8\",\"count\":18446744069414584320,\"first\":{\"input\":\"b\",\"line\":"
+                          "4294967296,\"column\":1}}\n")
+            << QByteArray("{\"address\":\"1.2.3.4\",\"count\":4294967298,\"first\":{\"input\":\"a\",\"line\":"
+                          "5000000000,\"column\":4294967297}}\n"
+                          "{\"address\":\"010.0.0.1\",\"count\":7,\"first\":{\"input\":\"b\",\"line\":2,\"column\":3}}\n"
+                          "{\"address\":\"5.6.7.8\",\"count\":18446744069414584320,\"first\":{\"input\":\"b\",\"line\":"
+                          "4294967296,\"column\":1}}\n");
+        QTest::newRow("--csv") << QByteArray("address,count,input,line,column\r\n9.9.9.9,1,a,1,4294967296\r\n"
+                                             "9.9.9.9,4294967295,b,1,1\r\n")
+                               << QByteArray("address,count,input,line,column\r\n9.9.9.9,4294967296,a,1,4294967296\r\n");
+        QTest::newRow("--count") << QByteArray("1.2.3.4\t4294967295\n10.0.0.1\t1\n1.2.3.4\t4294967296\n")
+                                 << QByteArray("1.2.3.4\t8589934591\n10.0.0.1\t1\n");
+        // Every length of number up to past 32 bits, as counts are written.
+        QByteArray lengths;
+        for (const char* count : {"9", "10", "99", "100", "999", "1000", "10000", "100001", "1234567", "99999999",
+                                  "100000000", "987654321", "4294967296"})
+            lengths += QByteArray("10.0.0.") + QByteArray::number(lengths.count('\n')) + '\t' + count + '\n';
+        QTest::newRow("--count, every length") << lengths << lengths;
+    }
+
+    void numbersPast32BitsSurvive()
+    {
+        QFETCH(QByteArray, lists);
+        QFETCH(QByteArray, expected);
+        const CliResult merged = runCli({QStringLiteral("merge"), QStringLiteral("-")}, lists);
+        QCOMPARE(merged.err, QByteArray());
+        QCOMPARE(merged.out, expected);
+    }
+
     void missingFileAndEmptyLists()
     {
         const CliResult missing = runCli({QStringLiteral("merge"), m_dir.filePath(QStringLiteral("none.out"))});
