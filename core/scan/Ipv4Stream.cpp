@@ -192,12 +192,13 @@ TextPlace Ipv4Stream::placeAt(std::size_t index)
             const std::size_t n = std::min<std::size_t>(64, end - m_countedTo);
             // The 64 bytes that end at `end`, bit 63 the last; those before
             // the buffer's start are taken as blanks.
-            const char* block = buffer + end - 64;
             char padded[64];
-            if (end < 64) {
+            const char* block = padded;
+            if (end >= 64) {
+                block = buffer + end - 64;
+            } else {
                 std::memset(padded, ' ', 64 - end);
                 std::memcpy(padded + 64 - end, buffer, end);
-                block = padded;
             }
             const std::uint64_t within = n == 64 ? ~std::uint64_t(0) : ~((std::uint64_t(1) << (64 - n)) - 1);
             if (lineFound) {
