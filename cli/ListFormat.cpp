@@ -170,8 +170,7 @@ std::size_t maxListLineLength(std::size_t addressLength, std::size_t inputFieldL
     return addressLength + inputFieldLength + 64 + 3 * 20;
 }
 
-char* writeListLine(char* out, ListFormat format, std::string_view address, std::uint64_t count,
-                    const FirstFind& first)
+char* writeListLine(char* out, ListFormat format, std::string_view address, std::uint64_t count, const FirstFind& first)
 {
     switch (format) {
     case ListFormat::Lines:

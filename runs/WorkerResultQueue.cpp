@@ -155,7 +155,8 @@ WorkerResultQueue::WorkerResultQueue(ResultList& uiList, const StopToken& stop)
         m_receiver = std::make_unique<QObject>();
         QObject* receiver = m_receiver.get();
         m_worker->m_postServe = [this, receiver] {
-            QMetaObject::invokeMethod(receiver, [this] { takeServeRequest(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                receiver, [this] { takeServeRequest(); }, Qt::QueuedConnection);
         };
     }
 }

@@ -61,7 +61,7 @@ private:
     bool m_wide = false;
     MappedArray<qsizetype> m_starts;
     AddressIndex m_index{AddressIndex::Growth::Spread};
-    qsizetype m_indexed = 0; // the lines before it are in m_index
+    qsizetype m_indexed = 0;     // the lines before it are in m_index
     mutable QString m_textCache; // the narrow text as UTF-16, made on demand
     mutable bool m_textCacheValid = false;
 };

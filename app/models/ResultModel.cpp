@@ -24,12 +24,6 @@ bool ResultModel::addIfMissing(std::string_view value, std::optional<uint32_t> p
     return true;
 }
 
-void ResultModel::addNew(std::string_view value)
-{
-    m_lines.addNew(value);
-    emit linesAdded(m_lines.count() - 1, 1);
-}
-
 void ResultModel::addNewLines(const std::string_view* values, std::size_t count)
 {
     const qsizetype first = m_lines.count();

@@ -20,7 +20,6 @@ public:
     qsizetype indexOf(std::string_view value) override;
     void add(std::string_view value) override;
     bool addIfMissing(std::string_view value, std::optional<uint32_t> plainValue) override;
-    void addNew(std::string_view value) override;
     void addNewLines(const std::string_view* values, std::size_t count) override;
     void clear() override;
     qsizetype count() const override;

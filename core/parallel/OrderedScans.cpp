@@ -494,8 +494,7 @@ bool offerChunk(MatchSink& run, const Chunk& chunk, SettledAddresses* settled, c
 
 } // namespace
 
-OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, Repeats repeats,
-                           bool besideWindow)
+OrderedScans::OrderedScans(Pieces pieces, unsigned readers, std::size_t piecesAhead, Repeats repeats, bool besideWindow)
     : m_shared(std::make_shared<OrderedScansState>())
 {
     m_shared->pieces = pieces;

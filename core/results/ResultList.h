@@ -37,15 +37,14 @@ public:
         add(value);
         return true;
     }
-    // Appends value, which the caller knows is not listed (a worker that
-    // checked it against everything it handed over since the list was
-    // empty); a list may then leave its index until someone looks up.
-    virtual void addNew(std::string_view value) { add(value); }
-    // The same for count values in order, none equal to another.
+    // Appends count values in order, which the caller knows are not listed
+    // and differ from each other (a worker that checked them against
+    // everything it handed over since the list was empty); a list may then
+    // leave its index until someone looks up.
     virtual void addNewLines(const std::string_view* values, std::size_t count)
     {
         for (std::size_t i = 0; i < count; ++i)
-            addNew(values[i]);
+            add(values[i]);
     }
     // A hint that the address of this plain value is offered soon, so a list
     // whose index outgrows the cache may start loading its place. Changes nothing.

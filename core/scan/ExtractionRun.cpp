@@ -17,13 +17,7 @@ bool ExtractionRun::offer(std::string_view address)
 bool ExtractionRun::offerPlacedMatches(const char* text, const Ipv4Match* matches, const TextPlace* places,
                                        std::size_t count)
 {
-    // As offerMatches: the look-ups of a batch overlap.
-    if (count > 1) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (matches[i].plain && matches[i].repeat == RepeatMark::None)
-                expect(matches[i].value);
-        }
-    }
+    expectAll(matches, count);
     // The values are made before the offers, not each just before its own:
     // the compiler writes an optional in two stores and reads it back whole,
     // which stalls when the stores are that fresh.
@@ -38,7 +32,7 @@ bool ExtractionRun::offerPlacedMatches(const char* text, const Ipv4Match* matche
         }
         for (std::size_t i = 0; i < n; ++i) {
             const Ipv4Match& match = matches[from + i];
-            if (match.repeat != RepeatMark::None && skipRepeat(match.repeat))
+            if (skips(match))
                 continue;
             m_results.setNextPlace(places[from + i]);
             if (!offer(std::string_view(text + match.start, match.length), values[i]))

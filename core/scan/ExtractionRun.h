@@ -60,10 +60,7 @@ public:
 private:
     // Moves whenever a Clear or a change of the words may give a repeat
     // another outcome than its earlier find had.
-    std::uint64_t changeCount() const
-    {
-        return m_results.changeCount() + (m_filter ? m_filter->changeCount() : 0);
-    }
+    std::uint64_t changeCount() const { return m_results.changeCount() + (m_filter ? m_filter->changeCount() : 0); }
 
     ResultList& m_results;
     const RunContext& m_context;

@@ -66,14 +66,9 @@ public:
 
     virtual bool offerMatches(const char* text, const Ipv4Match* matches, std::size_t count)
     {
-        if (count > 1) {
-            for (std::size_t i = 0; i < count; ++i) {
-                if (matches[i].plain && matches[i].repeat == RepeatMark::None)
-                    expect(matches[i].value);
-            }
-        }
+        expectAll(matches, count);
         for (std::size_t i = 0; i < count; ++i) {
-            if (matches[i].repeat != RepeatMark::None && skipRepeat(matches[i].repeat))
+            if (skips(matches[i]))
                 continue;
             const std::optional<uint32_t> value =
                 matches[i].plain ? std::optional<uint32_t>(matches[i].value) : std::nullopt;
@@ -82,4 +77,20 @@ public:
         }
         return true;
     }
+
+protected:
+    // Tells of a batch's plain matches before any is offered, so that their
+    // look-ups overlap instead of each waiting for memory in turn; marked
+    // repeats are left out, being mostly skipped.
+    void expectAll(const Ipv4Match* matches, std::size_t count)
+    {
+        if (count < 2)
+            return;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (matches[i].plain && matches[i].repeat == RepeatMark::None)
+                expect(matches[i].value);
+        }
+    }
+    // Whether match is a marked repeat that may be skipped now.
+    bool skips(const Ipv4Match& match) { return match.repeat != RepeatMark::None && skipRepeat(match.repeat); }
 };

@@ -53,10 +53,7 @@ public:
     ExclusionVerdict test(std::string_view address, const StopToken& stop) const override;
     void prefetch(uint32_t plainValue) const override;
     // Every edit of the words and every turn of the switch.
-    uint64_t changeCount() const override
-    {
-        return m_list->generation() + m_switches.load(std::memory_order_acquire);
-    }
+    uint64_t changeCount() const override { return m_list->generation() + m_switches.load(std::memory_order_acquire); }
     // Test without a stop answered Excluded.
     bool isExcluded(std::string_view address) const;
 

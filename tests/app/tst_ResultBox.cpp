@@ -14,8 +14,10 @@
 #include <QThread>
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -113,15 +115,17 @@ private slots:
     void linesAddedUncheckedAreFoundLater()
     {
         ResultModel model;
-        for (const char* line : {"10.0.0.1", "Host-A", "gr\u00fc\u00dfe", "01.2.3.4"})
-            model.addNew(line);
+        const auto addNew = [&model](std::initializer_list<std::string_view> lines) {
+            model.addNewLines(lines.begin(), lines.size());
+        };
+        addNew({"10.0.0.1", "Host-A", "gr\u00fc\u00dfe", "01.2.3.4"});
         QVERIFY(!model.addIfMissing("10.0.0.1", AddressIndex::plainAddressValue("10.0.0.1")));
         QCOMPARE(model.indexOf("host-a"), 1);
         QCOMPARE(model.indexOf("GR\u00dc\u00dfE"), 2);
         QCOMPARE(model.indexOf("01.2.3.4"), 3);
         QCOMPARE(model.indexOf("1.2.3.4"), -1);
-        model.addNew("\u65e5\u672c"); // the text turns UTF-16 after the index caught up
-        model.addNew("10.0.0.2");
+        addNew({"\u65e5\u672c"}); // the text turns UTF-16 after the index caught up
+        addNew({"10.0.0.2"});
         QCOMPARE(model.indexOf("\u65e5\u672c"), 4);
         QCOMPARE(model.indexOf("10.0.0.2"), 5);
         QCOMPARE(model.count(), 6);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -131,35 +132,34 @@ private slots:
     // nothing but what the worker handed over since the list was empty.
     void appendsWithoutLookUpOnlyWhileThatIsSafe()
     {
-        {
-            // The worker's own Clear: it forgets what it handed over both at
-            // the Clear and once it sees the list cleared.
+        // firstRound: the worker's finds up to the first serve; between: what
+        // happens to the list before the worker finds 2.2.2.2 and 3.3.3.3.
+        const auto run = [this](const std::function<void(QueuedResultList&)>& firstRound,
+                                const std::function<void(MemoryResultList&)>& between) {
             MemoryResultList ui;
             WorkerResultQueue queue(ui, m_stop);
             const auto list = queue.worker();
-            offer(*list, "1.1.1.1");
-            list->clear();
-            offer(*list, "1.1.1.1");
-            offer(*list, "2.2.2.2");
+            firstRound(*list);
             queue.serve();
+            between(ui);
             offer(*list, "2.2.2.2");
             offer(*list, "3.3.3.3");
             queue.serve();
-            QCOMPARE(linesOf(ui), addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
-        }
-        {
-            // A line listed by someone else between two serves.
-            MemoryResultList ui;
-            WorkerResultQueue queue(ui, m_stop);
-            const auto list = queue.worker();
-            offer(*list, "1.1.1.1");
-            queue.serve();
-            ui.add("2.2.2.2");
-            offer(*list, "2.2.2.2");
-            offer(*list, "3.3.3.3");
-            queue.serve();
-            QCOMPARE(linesOf(ui), addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
-        }
+            return linesOf(ui);
+        };
+        // The worker's own Clear: it forgets what it handed over both at the
+        // Clear and once it sees the list cleared.
+        const auto ownClear = [](QueuedResultList& list) {
+            offer(list, "1.1.1.1");
+            list.clear();
+            offer(list, "1.1.1.1");
+            offer(list, "2.2.2.2");
+        };
+        QCOMPARE(run(ownClear, [](MemoryResultList&) {}), addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
+        // A line listed by someone else between two serves.
+        const auto listedElsewhere = [](MemoryResultList& ui) { ui.add("2.2.2.2"); };
+        QCOMPARE(run([](QueuedResultList& list) { offer(list, "1.1.1.1"); }, listedElsewhere),
+                 addresses("1.1.1.1 2.2.2.2 3.3.3.3"));
     }
 
     void clearWithFindsStillQueuedDropsThem()
